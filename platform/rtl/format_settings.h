@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace rtl {
+
+// Regional settings used by the formatting routines; the defaults are Brazilian.
+// Format letters follow the original runtime: d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss, z, zzz.
+struct TFormatSettings {
+    QChar DecimalSeparator = QLatin1Char(',');
+    QChar ThousandSeparator = QLatin1Char('.');
+    QChar DateSeparator = QLatin1Char('/');
+    QChar TimeSeparator = QLatin1Char(':');
+    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QString LongDateFormat = QStringLiteral("dddd, d' de 'mmmm' de 'yyyy");
+    QString ShortTimeFormat = QStringLiteral("hh:nn");
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+    int TwoDigitYearCenturyWindow = 50;
+};
+
+// The process-wide settings (the session's). Routines without a settings argument use these.
+TFormatSettings& FormatSettings();
+
+// Settings with "." as decimal separator and no thousands separator: for numbers written into SQL or XML.
+const TFormatSettings& InvariantFormatSettings();
+
+// Restores the process-wide settings when it goes out of scope.
+class ScopedFormatSettings {
+public:
+    ScopedFormatSettings() : saved_(FormatSettings()) {}
+    ~ScopedFormatSettings() { FormatSettings() = saved_; }
+    ScopedFormatSettings(const ScopedFormatSettings&) = delete;
+    ScopedFormatSettings& operator=(const ScopedFormatSettings&) = delete;
+
+private:
+    TFormatSettings saved_;
+};
+
+}  // namespace rtl
