@@ -15,9 +15,13 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
 
-TDateTime FromQDate(const QDate& d);
+// Joins a date (whole days) and a time of day (a fraction in [0, 1)); before 1899-12-30 the time is
+// subtracted, so that the fraction's absolute value stays the time of day.
+TDateTime ComposeDateTime(TDateTime date, TDateTime time);
+
+TDateTime FromQDate(const QDate& d);  // an invalid date gives 0
 TDateTime FromQDateTime(const QDateTime& dt);
-QDate ToQDate(TDateTime dt);
+QDate ToQDate(TDateTime dt);          // invalid when dt is outside years 1..9999
 QDateTime ToQDateTime(TDateTime dt);  // local time, millisecond precision
 
 TDateTime Now();   // from the injectable clock

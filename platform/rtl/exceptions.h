@@ -34,6 +34,12 @@ public:
     using Exception::Exception;
 };
 
+// A floating-point value that does not fit where it goes (a rounding beyond 64 bits, say).
+class EInvalidOp : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A position outside a list.
 class EListError : public Exception {
 public:

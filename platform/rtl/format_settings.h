@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 
 namespace rtl {
 
@@ -17,12 +18,23 @@ struct TFormatSettings {
     QString ShortTimeFormat = QStringLiteral("hh:nn");
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
     int TwoDigitYearCenturyWindow = 50;
+    QString TimeAMString = QStringLiteral("AM");
+    QString TimePMString = QStringLiteral("PM");
+    // Names for "mmm", "mmmm", "ddd" and "dddd"; day names start on Sunday.
+    std::array<QString, 12> ShortMonthNames{"jan", "fev", "mar", "abr", "mai", "jun",
+                                            "jul", "ago", "set", "out", "nov", "dez"};
+    std::array<QString, 12> LongMonthNames{"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                                           "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+    std::array<QString, 7> ShortDayNames{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
+    std::array<QString, 7> LongDayNames{"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                                        "quinta-feira", "sexta-feira",   "sábado"};
 };
 
 // The process-wide settings (the session's). Routines without a settings argument use these.
 TFormatSettings& FormatSettings();
 
-// Settings with "." as decimal separator and no thousands separator: for numbers written into SQL or XML.
+// Settings with "." as decimal separator and no thousands separator (a null ThousandSeparator): for numbers
+// written into SQL or XML. Dates read and write as "yyyy-mm-dd" and times as "hh:nn:ss".
 const TFormatSettings& InvariantFormatSettings();
 
 // Restores the process-wide settings when it goes out of scope.

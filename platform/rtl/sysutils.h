@@ -12,7 +12,9 @@ namespace rtl {
 // --- numbers ---------------------------------------------------------------------------------------------
 // FormatFloat: "0" digit, "#" optional digit, "." decimal point, "," thousands (anywhere in the integer
 // part), "E+"/"E-" exponent, quoted literals, up to three ";" sections (positive;negative;zero).
-// Rounds half away from zero at the last shown digit, as the original runtime did.
+// The value is first written with 15 significant digits, then that decimal text is rounded half away from
+// zero at the last shown digit (so 2.675 shows as "2,68" with two decimals). A value that shows as zero
+// never gets a minus sign. Non-finite values give "NAN", "INF" or "-INF".
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs = FormatSettings());
 QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings());  // up to 15 significant digits
 QString CurrToStr(double value, const TFormatSettings& fs = FormatSettings());
@@ -42,6 +44,7 @@ TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs = FormatSett
 TDateTime StrToTime(const QString& s, const TFormatSettings& fs = FormatSettings());      // EConvertError
 bool TryStrToDate(const QString& s, TDateTime& out, const TFormatSettings& fs = FormatSettings());
 bool TryStrToDateTime(const QString& s, TDateTime& out, const TFormatSettings& fs = FormatSettings());
+bool TryStrToTime(const QString& s, TDateTime& out, const TFormatSettings& fs = FormatSettings());
 TDateTime StrToDateDef(const QString& s, TDateTime def, const TFormatSettings& fs = FormatSettings());
 TDateTime StrToDateTimeDef(const QString& s, TDateTime def, const TFormatSettings& fs = FormatSettings());
 
