@@ -16,7 +16,7 @@ ClockFunction& currentClock() {
     return clock;
 }
 
-}  // namespace
+} // namespace
 
 QDateTime CurrentDateTime() {
     ClockFunction clock;
@@ -39,6 +39,8 @@ ScopedClock::ScopedClock(ClockFunction clock) {
     previous_ = std::exchange(currentClock(), std::move(clock));
 }
 
-ScopedClock::~ScopedClock() { SetClock(std::move(previous_)); }
+ScopedClock::~ScopedClock() {
+    SetClock(std::move(previous_));
+}
 
-}  // namespace rtl
+} // namespace rtl

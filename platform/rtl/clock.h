@@ -25,4 +25,4 @@ private:
     ClockFunction previous_;
 };
 
-}  // namespace rtl
+} // namespace rtl

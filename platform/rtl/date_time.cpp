@@ -25,35 +25,38 @@ struct Stamp {
 
 Stamp split(TDateTime dt) {
     Stamp st;
-    if (!std::isfinite(dt) || dt < kMinDay - 1 || dt > kMaxDay + 1)
-        return st;
+    if (!std::isfinite(dt) || dt < kMinDay - 1 || dt > kMaxDay + 1) return st;
     // Ties go to the even millisecond, as the runtime's FPU rounding did.
     const qint64 ms = static_cast<qint64>(std::nearbyint(dt * double(kMsecsPerDay)));
-    st.days = ms / kMsecsPerDay;  // truncates towards zero, like the runtime's div
+    st.days = ms / kMsecsPerDay; // truncates towards zero, like the runtime's div
     st.msec = static_cast<int>(std::llabs(ms) % kMsecsPerDay);
     st.valid = st.days >= kMinDay && st.days <= kMaxDay;
     return st;
 }
 
-QDate dayToDate(qint64 days) { return QDate::fromJulianDay(days + kJulianDayOfZero); }
+QDate dayToDate(qint64 days) {
+    return QDate::fromJulianDay(days + kJulianDayOfZero);
+}
 
-qint64 dateToDay(const QDate& d) { return d.toJulianDay() - kJulianDayOfZero; }
+qint64 dateToDay(const QDate& d) {
+    return d.toJulianDay() - kJulianDayOfZero;
+}
 
-TDateTime timeFraction(int msec) { return double(msec) / double(kMsecsPerDay); }
+TDateTime timeFraction(int msec) {
+    return double(msec) / double(kMsecsPerDay);
+}
 
-}  // namespace
+} // namespace
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
-        return false;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month)) return false;
     out = double(dateToDay(QDate(year, month, day)));
     return true;
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
     TDateTime out = 0;
-    if (!TryEncodeDate(year, month, day, out))
-        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    if (!TryEncodeDate(year, month, day, out)) throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     return out;
 }
 
@@ -66,8 +69,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
 void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
     const Stamp st = split(dt);
     year = month = day = 0;
-    if (st.valid)
-        dayToDate(st.days).getDate(&year, &month, &day);
+    if (st.valid) dayToDate(st.days).getDate(&year, &month, &day);
 }
 
 void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec) {
@@ -84,11 +86,12 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time) {
     return days < 0 ? days - t : days + t;
 }
 
-TDateTime FromQDate(const QDate& d) { return d.isValid() ? double(dateToDay(d)) : 0.0; }
+TDateTime FromQDate(const QDate& d) {
+    return d.isValid() ? double(dateToDay(d)) : 0.0;
+}
 
 TDateTime FromQDateTime(const QDateTime& dt) {
-    if (!dt.isValid())
-        return 0.0;
+    if (!dt.isValid()) return 0.0;
     return ComposeDateTime(FromQDate(dt.date()), timeFraction(dt.time().msecsSinceStartOfDay()));
 }
 
@@ -99,14 +102,19 @@ QDate ToQDate(TDateTime dt) {
 
 QDateTime ToQDateTime(TDateTime dt) {
     const Stamp st = split(dt);
-    if (!st.valid)
-        return {};
+    if (!st.valid) return {};
     return QDateTime(dayToDate(st.days), QTime::fromMSecsSinceStartOfDay(st.msec));
 }
 
-TDateTime Now() { return FromQDateTime(CurrentDateTime()); }
-TDateTime Date() { return DateOf(Now()); }
-TDateTime Time() { return TimeOf(Now()); }
+TDateTime Now() {
+    return FromQDateTime(CurrentDateTime());
+}
+TDateTime Date() {
+    return DateOf(Now());
+}
+TDateTime Time() {
+    return TimeOf(Now());
+}
 
 int YearOf(TDateTime dt) {
     int y, m, d;
@@ -131,12 +139,13 @@ int DayOfWeek(TDateTime dt) {
     return d.isValid() ? d.dayOfWeek() % 7 + 1 : 0;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInAMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
+    if (month < 1 || month > 12) return 0;
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
@@ -155,8 +164,12 @@ TDateTime IncMonth(TDateTime dt, int months) {
     return ComposeDateTime(EncodeDate(ny, nm, nd), timeFraction(split(dt).msec));
 }
 
-TDateTime DateOf(TDateTime dt) { return double(split(dt).days); }
+TDateTime DateOf(TDateTime dt) {
+    return double(split(dt).days);
+}
 
-TDateTime TimeOf(TDateTime dt) { return timeFraction(split(dt).msec); }
+TDateTime TimeOf(TDateTime dt) {
+    return timeFraction(split(dt).msec);
+}
 
-}  // namespace rtl
+} // namespace rtl

@@ -49,4 +49,4 @@ public:
 // Raises a silent abort.
 [[noreturn]] void Abort();
 
-}  // namespace rtl
+} // namespace rtl

@@ -23,4 +23,4 @@ const TFormatSettings& InvariantFormatSettings() {
     return settings;
 }
 
-}  // namespace rtl
+} // namespace rtl

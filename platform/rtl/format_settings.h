@@ -49,4 +49,4 @@ private:
     TFormatSettings saved_;
 };
 
-}  // namespace rtl
+} // namespace rtl

@@ -18,18 +18,17 @@ bool parseInteger(const QString& s, qint64 minValue, qint64 maxValue, qint64& ou
     while (i < n && s[i] == QLatin1Char(' '))
         ++i;
     bool negative = false;
-    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) negative = s[i++] == QLatin1Char('-');
     int base = 10;
     if (i < n && s[i] == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < n && s[i] == QLatin1Char('0') &&
+               (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
-    if (i >= n)
-        return false;
+    if (i >= n) return false;
     // Accumulated as a negative number so that the lowest value fits.
     qint64 acc = 0;
     const qint64 limit = negative ? minValue : -maxValue;
@@ -42,10 +41,8 @@ bool parseInteger(const QString& s, qint64 minValue, qint64 maxValue, qint64& ou
             digit = c - u'a' + 10;
         else if (base == 16 && c >= u'A' && c <= u'F')
             digit = c - u'A' + 10;
-        if (digit < 0)
-            return false;
-        if (acc < (limit + digit) / base)
-            return false;
+        if (digit < 0) return false;
+        if (acc < (limit + digit) / base) return false;
         acc = acc * base - digit;
     }
     out = negative ? acc : -acc;
@@ -63,24 +60,24 @@ QString asciiCase(const QString& s, bool upper) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // --- whole numbers ---------------------------------------------------------------------------------------
 
-QString IntToStr(qint64 value) { return QString::number(value); }
+QString IntToStr(qint64 value) {
+    return QString::number(value);
+}
 
 bool TryStrToInt(const QString& s, int& out) {
     qint64 v = 0;
-    if (!parseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
-        return false;
+    if (!parseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v)) return false;
     out = int(v);
     return true;
 }
 
 int StrToInt(const QString& s) {
     int v = 0;
-    if (!TryStrToInt(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    if (!TryStrToInt(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
     return v;
 }
 
@@ -107,35 +104,39 @@ qint64 toInt64(double x) {
     return static_cast<qint64>(x);
 }
 
-}  // namespace
+} // namespace
 
 qint64 Round(double x) {
     const double lower = std::floor(x);
     const double diff = x - lower;
     double r = lower;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0))
-        r = lower + 1.0;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0)) r = lower + 1.0;
     return toInt64(r);
 }
 
-qint64 Trunc(double x) { return toInt64(std::trunc(x)); }
-double Int(double x) { return std::trunc(x); }
-double Frac(double x) { return x - std::trunc(x); }
-double Power(double base, double exponent) { return std::pow(base, exponent); }
+qint64 Trunc(double x) {
+    return toInt64(std::trunc(x));
+}
+double Int(double x) {
+    return std::trunc(x);
+}
+double Frac(double x) {
+    return x - std::trunc(x);
+}
+double Power(double base, double exponent) {
+    return std::pow(base, exponent);
+}
 
 // --- texts -----------------------------------------------------------------------------------------------
 
 QString Copy(const QString& s, int index, int count) {
-    if (index < 1)
-        index = 1;
-    if (count <= 0 || index > s.size())
-        return {};
+    if (index < 1) index = 1;
+    if (count <= 0 || index > s.size()) return {};
     return s.mid(index - 1, count);
 }
 
 int Pos(const QString& sub, const QString& s, int offset) {
-    if (sub.isEmpty() || offset < 1 || offset > s.size())
-        return 0;
+    if (sub.isEmpty() || offset < 1 || offset > s.size()) return 0;
     return int(s.indexOf(sub, offset - 1, Qt::CaseSensitive)) + 1;
 }
 
@@ -153,11 +154,19 @@ QString TrimRight(const QString& s) {
     return s.left(i);
 }
 
-QString Trim(const QString& s) { return TrimLeft(TrimRight(s)); }
+QString Trim(const QString& s) {
+    return TrimLeft(TrimRight(s));
+}
 
-QString UpperCase(const QString& s) { return asciiCase(s, true); }
-QString LowerCase(const QString& s) { return asciiCase(s, false); }
-QString AnsiUpperCase(const QString& s) { return s.toUpper(); }
+QString UpperCase(const QString& s) {
+    return asciiCase(s, true);
+}
+QString LowerCase(const QString& s) {
+    return asciiCase(s, false);
+}
+QString AnsiUpperCase(const QString& s) {
+    return s.toUpper();
+}
 
 QString QuotedStr(const QString& s) {
     QString out = s;
@@ -165,25 +174,26 @@ QString QuotedStr(const QString& s) {
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-QString StringOfChar(QChar c, int count) { return count > 0 ? QString(count, c) : QString(); }
+QString StringOfChar(QChar c, int count) {
+    return count > 0 ? QString(count, c) : QString();
+}
 
 QString StringReplace(const QString& s, const QString& from, const QString& to, bool all, bool ignoreCase) {
-    if (from.isEmpty())
-        return s;
+    if (from.isEmpty()) return s;
     const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (all)
-        return QString(s).replace(from, to, cs);
+    if (all) return QString(s).replace(from, to, cs);
     const qsizetype at = s.indexOf(from, 0, cs);
     return at < 0 ? s : QString(s).replace(at, from.size(), to);
 }
 
-bool SameText(const QString& a, const QString& b) { return UpperCase(a) == UpperCase(b); }
+bool SameText(const QString& a, const QString& b) {
+    return UpperCase(a) == UpperCase(b);
+}
 
 // --- variants --------------------------------------------------------------------------------------------
 
 QString VarToStr(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return {};
+    if (v.isNull() || !v.isValid()) return {};
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -201,4 +211,4 @@ QString VarToStr(const QVariant& v) {
     }
 }
 
-}  // namespace rtl
+} // namespace rtl

@@ -16,21 +16,21 @@ namespace rtl {
 // zero at the last shown digit (so 2.675 shows as "2,68" with two decimals). A value that shows as zero
 // never gets a minus sign. Non-finite values give "NAN", "INF" or "-INF".
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs = FormatSettings());
-QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings());  // up to 15 significant digits
+QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings()); // up to 15 significant digits
 QString CurrToStr(double value, const TFormatSettings& fs = FormatSettings());
-double StrToFloat(const QString& s, const TFormatSettings& fs = FormatSettings());  // EConvertError
+double StrToFloat(const QString& s, const TFormatSettings& fs = FormatSettings()); // EConvertError
 double StrToFloatDef(const QString& s, double def, const TFormatSettings& fs = FormatSettings());
 bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs = FormatSettings());
 QString IntToStr(qint64 value);
-qint64 StrToInt64(const QString& s);  // EConvertError
-int StrToInt(const QString& s);       // EConvertError: "'x' is not a valid integer value"
+qint64 StrToInt64(const QString& s); // EConvertError
+int StrToInt(const QString& s);      // EConvertError: "'x' is not a valid integer value"
 int StrToIntDef(const QString& s, int def);
 bool TryStrToInt(const QString& s, int& out);
 
-qint64 Round(double x);  // banker's rounding: exact halves go to the even neighbour
-qint64 Trunc(double x);  // towards zero
-double Int(double x);    // whole part, towards zero
-double Frac(double x);   // x - Int(x)
+qint64 Round(double x); // banker's rounding: exact halves go to the even neighbour
+qint64 Trunc(double x); // towards zero
+double Int(double x);   // whole part, towards zero
+double Frac(double x);  // x - Int(x)
 double Power(double base, double exponent);
 
 // --- dates -----------------------------------------------------------------------------------------------
@@ -39,9 +39,9 @@ QString DateToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
 QString TimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
 // Date and long time; a midnight time is left out.
 QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
-TDateTime StrToDate(const QString& s, const TFormatSettings& fs = FormatSettings());      // EConvertError
-TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs = FormatSettings());  // EConvertError
-TDateTime StrToTime(const QString& s, const TFormatSettings& fs = FormatSettings());      // EConvertError
+TDateTime StrToDate(const QString& s, const TFormatSettings& fs = FormatSettings());     // EConvertError
+TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs = FormatSettings()); // EConvertError
+TDateTime StrToTime(const QString& s, const TFormatSettings& fs = FormatSettings());     // EConvertError
 bool TryStrToDate(const QString& s, TDateTime& out, const TFormatSettings& fs = FormatSettings());
 bool TryStrToDateTime(const QString& s, TDateTime& out, const TFormatSettings& fs = FormatSettings());
 bool TryStrToTime(const QString& s, TDateTime& out, const TFormatSettings& fs = FormatSettings());
@@ -49,15 +49,15 @@ TDateTime StrToDateDef(const QString& s, TDateTime def, const TFormatSettings& f
 TDateTime StrToDateTimeDef(const QString& s, TDateTime def, const TFormatSettings& fs = FormatSettings());
 
 // --- texts (positions count from 1, as in the original runtime) -------------------------------------------
-QString Copy(const QString& s, int index, int count);  // out-of-range parts are clipped, never fail
-int Pos(const QString& sub, const QString& s, int offset = 1);  // 0 when absent
-QString Trim(const QString& s);       // removes characters <= ' ' at both ends
+QString Copy(const QString& s, int index, int count);          // out-of-range parts are clipped, never fail
+int Pos(const QString& sub, const QString& s, int offset = 1); // 0 when absent
+QString Trim(const QString& s);                                // removes characters <= ' ' at both ends
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
-QString UpperCase(const QString& s);  // ASCII letters only
-QString LowerCase(const QString& s);  // ASCII letters only
+QString UpperCase(const QString& s); // ASCII letters only
+QString LowerCase(const QString& s); // ASCII letters only
 QString AnsiUpperCase(const QString& s);
-QString QuotedStr(const QString& s);  // 'text' with inner quotes doubled
+QString QuotedStr(const QString& s); // 'text' with inner quotes doubled
 QString StringOfChar(QChar c, int count);
 QString StringReplace(const QString& s, const QString& from, const QString& to, bool all = true,
                       bool ignoreCase = false);
@@ -66,4 +66,4 @@ bool SameText(const QString& a, const QString& b);
 // Variant helpers used by data sets: null-safe reading as the original did (null reads as 0 / "").
 QString VarToStr(const QVariant& v);
 
-}  // namespace rtl
+} // namespace rtl

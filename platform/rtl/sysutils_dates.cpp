@@ -11,10 +11,12 @@ namespace {
 
 struct Parts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    int dayOfWeek = 0;  // 1 = Sunday
+    int dayOfWeek = 0; // 1 = Sunday
 };
 
-QString pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
+QString pad(int value, int width) {
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
 
 int countRun(const QString& f, int i) {
     const QChar c = f[i].toUpper();
@@ -38,16 +40,14 @@ bool twelveHourClock(const QString& f, int i) {
 }
 
 void formatInto(QString& out, const QString& f, const Parts& p, const TFormatSettings& fs, int level) {
-    if (level > 2)
-        return;
+    if (level > 2) return;
     QChar lastToken;
     for (int i = 0; i < f.size();) {
         const QChar c = f[i];
         QChar token = c.toUpper();
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             int end = f.indexOf(c, i + 1);
-            if (end < 0)
-                end = int(f.size());
+            if (end < 0) end = int(f.size());
             out += f.mid(i + 1, end - i - 1);
             i = end + 1;
             continue;
@@ -64,8 +64,7 @@ void formatInto(QString& out, const QString& f, const Parts& p, const TFormatSet
         }
         if (token >= QLatin1Char('A') && token <= QLatin1Char('Z')) {
             // "m" right after an hour means minutes.
-            if (token == QLatin1Char('M') && lastToken == QLatin1Char('H'))
-                token = QLatin1Char('N');
+            if (token == QLatin1Char('M') && lastToken == QLatin1Char('H')) token = QLatin1Char('N');
             lastToken = token;
         }
         const int n = token.isLetter() ? countRun(f, i) : 1;
@@ -93,8 +92,7 @@ void formatInto(QString& out, const QString& f, const Parts& p, const TFormatSet
             int h = p.hour;
             if (twelveHourClock(f, i)) {
                 h %= 12;
-                if (h == 0)
-                    h = 12;
+                if (h == 0) h = 12;
             }
             out += pad(h, std::min(n, 2));
             break;
@@ -192,8 +190,7 @@ public:
     }
     bool word(const QString& w) {
         blanks();
-        if (w.isEmpty() || s_.mid(pos_, w.size()).compare(w, Qt::CaseInsensitive) != 0)
-            return false;
+        if (w.isEmpty() || s_.mid(pos_, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
         pos_ += int(w.size());
         return true;
     }
@@ -226,11 +223,9 @@ DateOrder dateOrder(const QString& format) {
 
 bool scanDate(Scanner& sc, TDateTime& out, const TFormatSettings& fs) {
     int n1, n2, n3 = 0, l1, l2, l3 = 0;
-    if (!sc.number(n1, l1) || !sc.character(fs.DateSeparator) || !sc.number(n2, l2))
-        return false;
+    if (!sc.number(n1, l1) || !sc.character(fs.DateSeparator) || !sc.number(n2, l2)) return false;
     const bool three = sc.character(fs.DateSeparator);
-    if (three && !sc.number(n3, l3))
-        return false;
+    if (three && !sc.number(n3, l3)) return false;
     const DateOrder order = dateOrder(fs.ShortDateFormat);
     const int currentYear = CurrentDateTime().date().year();
     int y, m, d, yearLength;
@@ -255,49 +250,39 @@ bool scanDate(Scanner& sc, TDateTime& out, const TFormatSettings& fs) {
         // Two-digit years fall in the window of TwoDigitYearCenturyWindow years before now.
         const int base = currentYear - fs.TwoDigitYearCenturyWindow;
         y += base / 100 * 100;
-        if (fs.TwoDigitYearCenturyWindow > 0 && y < base)
-            y += 100;
+        if (fs.TwoDigitYearCenturyWindow > 0 && y < base) y += 100;
     }
     return TryEncodeDate(y, m, d, out);
 }
 
 bool scanTime(Scanner& sc, TDateTime& out, const TFormatSettings& fs) {
     auto marker = [&]() -> int {
-        if (sc.word(fs.TimeAMString) || sc.word(QStringLiteral("AM")))
-            return 0;
-        if (sc.word(fs.TimePMString) || sc.word(QStringLiteral("PM")))
-            return 12;
+        if (sc.word(fs.TimeAMString) || sc.word(QStringLiteral("AM"))) return 0;
+        if (sc.word(fs.TimePMString) || sc.word(QStringLiteral("PM"))) return 12;
         return -1;
     };
     int baseHour = marker();
     int hour, minute = 0, second = 0, msec = 0, len;
-    if (!sc.number(hour, len, 2))
-        return false;
+    if (!sc.number(hour, len, 2)) return false;
     if (sc.character(fs.TimeSeparator)) {
-        if (!sc.number(minute, len, 2))
-            return false;
+        if (!sc.number(minute, len, 2)) return false;
         if (sc.character(fs.TimeSeparator)) {
-            if (!sc.number(second, len, 2))
-                return false;
+            if (!sc.number(second, len, 2)) return false;
             if (sc.character(fs.DecimalSeparator) || sc.character(QLatin1Char('.'))) {
-                if (!sc.number(msec, len, 3))
-                    return false;
+                if (!sc.number(msec, len, 3)) return false;
                 for (; len < 3; ++len)
                     msec *= 10;
                 int ignored, more;
-                sc.number(ignored, more, 64);  // finer fractions are dropped
+                sc.number(ignored, more, 64); // finer fractions are dropped
             }
         }
     }
-    if (baseHour < 0)
-        baseHour = marker();
+    if (baseHour < 0) baseHour = marker();
     if (baseHour >= 0) {
-        if (hour == 0 || hour > 12)
-            return false;
+        if (hour == 0 || hour > 12) return false;
         hour = hour % 12 + baseHour;
     }
-    if (hour > 23 || minute > 59 || second > 59)
-        return false;
+    if (hour > 23 || minute > 59 || second > 59) return false;
     out = EncodeTime(hour, minute, second, msec);
     return true;
 }
@@ -306,7 +291,7 @@ EConvertError conversionError(const char* what, const QString& s) {
     return EConvertError(QStringLiteral("'%1' is not a valid %2").arg(s, QLatin1String(what)));
 }
 
-}  // namespace
+} // namespace
 
 QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSettings& fs) {
     QString out;
@@ -314,15 +299,20 @@ QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSetting
     return out;
 }
 
-QString DateToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(fs.ShortDateFormat, dt, fs); }
-QString TimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(fs.LongTimeFormat, dt, fs); }
-QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(QStringLiteral("c"), dt, fs); }
+QString DateToStr(TDateTime dt, const TFormatSettings& fs) {
+    return FormatDateTime(fs.ShortDateFormat, dt, fs);
+}
+QString TimeToStr(TDateTime dt, const TFormatSettings& fs) {
+    return FormatDateTime(fs.LongTimeFormat, dt, fs);
+}
+QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs) {
+    return FormatDateTime(QStringLiteral("c"), dt, fs);
+}
 
 bool TryStrToDate(const QString& s, TDateTime& out, const TFormatSettings& fs) {
     Scanner sc(s);
     TDateTime d = 0;
-    if (!scanDate(sc, d, fs) || !sc.atEnd())
-        return false;
+    if (!scanDate(sc, d, fs) || !sc.atEnd()) return false;
     out = d;
     return true;
 }
@@ -330,8 +320,7 @@ bool TryStrToDate(const QString& s, TDateTime& out, const TFormatSettings& fs) {
 bool TryStrToTime(const QString& s, TDateTime& out, const TFormatSettings& fs) {
     Scanner sc(s);
     TDateTime t = 0;
-    if (!scanTime(sc, t, fs) || !sc.atEnd())
-        return false;
+    if (!scanTime(sc, t, fs) || !sc.atEnd()) return false;
     out = t;
     return true;
 }
@@ -349,22 +338,19 @@ bool TryStrToDateTime(const QString& s, TDateTime& out, const TFormatSettings& f
 
 TDateTime StrToDate(const QString& s, const TFormatSettings& fs) {
     TDateTime v = 0;
-    if (!TryStrToDate(s, v, fs))
-        throw conversionError("date", s);
+    if (!TryStrToDate(s, v, fs)) throw conversionError("date", s);
     return v;
 }
 
 TDateTime StrToTime(const QString& s, const TFormatSettings& fs) {
     TDateTime v = 0;
-    if (!TryStrToTime(s, v, fs))
-        throw conversionError("time", s);
+    if (!TryStrToTime(s, v, fs)) throw conversionError("time", s);
     return v;
 }
 
 TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs) {
     TDateTime v = 0;
-    if (!TryStrToDateTime(s, v, fs))
-        throw conversionError("date and time", s);
+    if (!TryStrToDateTime(s, v, fs)) throw conversionError("date and time", s);
     return v;
 }
 
@@ -378,4 +364,4 @@ TDateTime StrToDateTimeDef(const QString& s, TDateTime def, const TFormatSetting
     return TryStrToDateTime(s, v, fs) ? v : def;
 }
 
-}  // namespace rtl
+} // namespace rtl

@@ -26,30 +26,25 @@ struct Decimal {
 
     bool isZero() const { return digits.empty(); }
     // The digit at a position counted from the decimal point (0 = first integer digit of 0.d x 10^exponent).
-    char digitAt(int index) const {
-        return index >= 0 && index < int(digits.size()) ? digits[size_t(index)] : '0';
-    }
+    char digitAt(int index) const { return index >= 0 && index < int(digits.size()) ? digits[size_t(index)] : '0'; }
 };
 
 void stripTrailingZeros(Decimal& d) {
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
-    if (d.digits.empty())
-        d.exponent = 0;
+    if (d.digits.empty()) d.exponent = 0;
 }
 
 Decimal toDecimal(double magnitude, int precision = kDoublePrecision) {
     Decimal d;
-    if (magnitude == 0.0)
-        return d;
+    if (magnitude == 0.0) return d;
     char buf[64];
     // to_chars is independent of the process locale, unlike printf.
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
     const std::string text(buf, res.ptr);
     const size_t e = text.find('e');
     for (size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            d.digits.push_back(text[i]);
+        if (text[i] != '.') d.digits.push_back(text[i]);
     d.exponent = std::stoi(text.substr(e + 1)) + 1;
     stripTrailingZeros(d);
     return d;
@@ -57,8 +52,7 @@ Decimal toDecimal(double magnitude, int precision = kDoublePrecision) {
 
 // Keeps the first `keep` digits, rounding half up on the dropped ones.
 void roundToDigits(Decimal& d, int keep) {
-    if (keep >= int(d.digits.size()))
-        return;
+    if (keep >= int(d.digits.size())) return;
     if (keep < 0) {
         d = Decimal();
         return;
@@ -79,15 +73,15 @@ void roundToDigits(Decimal& d, int keep) {
     stripTrailingZeros(d);
 }
 
-void roundToDecimals(Decimal& d, int decimals) { roundToDigits(d, d.exponent + decimals); }
+void roundToDecimals(Decimal& d, int decimals) {
+    roundToDigits(d, d.exponent + decimals);
+}
 
 // Shortest text of up to `precision` significant digits; scientific outside the fixed range.
 QString generalText(const Decimal& d, bool negative, int precision, const TFormatSettings& fs) {
-    if (d.isZero())
-        return QStringLiteral("0");
+    if (d.isZero()) return QStringLiteral("0");
     QString out;
-    if (negative)
-        out += QLatin1Char('-');
+    if (negative) out += QLatin1Char('-');
     const int len = int(d.digits.size());
     if (d.exponent > precision || d.exponent < -4) {
         out += QLatin1Char(d.digits[0]);
@@ -113,8 +107,7 @@ QString generalText(const Decimal& d, bool negative, int precision, const TForma
 }
 
 QString nonFinite(double value) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
+    if (std::isnan(value)) return QStringLiteral("NAN");
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
@@ -122,9 +115,9 @@ QString nonFinite(double value) {
 
 struct Token {
     enum Kind { IntDigit, DecDigit, Point, Literal, Exponent } kind;
-    QString text;          // literal text, or the exponent letter
-    bool expPlus = false;  // "E+": a sign is always written
-    int expDigits = 0;     // minimum digits of the exponent
+    QString text;         // literal text, or the exponent letter
+    bool expPlus = false; // "E+": a sign is always written
+    int expDigits = 0;    // minimum digits of the exponent
 };
 
 struct Section {
@@ -142,13 +135,11 @@ std::vector<QString> splitSections(const QString& format) {
     QChar quote;
     for (const QChar c : format) {
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
         } else if (c == QLatin1Char(';')) {
-            if (sections.size() == 3)
-                break;
+            if (sections.size() == 3) break;
             sections.emplace_back();
             continue;
         }
@@ -172,29 +163,24 @@ Section parseSection(const QString& f) {
         const QChar c = f[i];
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             int end = f.indexOf(c, i + 1);
-            if (end < 0)
-                end = int(f.size());
+            if (end < 0) end = int(f.size());
             literal(f.mid(i + 1, end - i - 1));
             i = end;
         } else if ((c == QLatin1Char('0') || c == QLatin1Char('#')) && !s.scientific) {
             if (!point) {
-                if (c == QLatin1Char('0') && firstIntZero < 0)
-                    firstIntZero = s.intCount;
+                if (c == QLatin1Char('0') && firstIntZero < 0) firstIntZero = s.intCount;
                 ++s.intCount;
                 s.tokens.push_back({Token::IntDigit, {}});
             } else {
-                if (c == QLatin1Char('0'))
-                    lastDecZero = s.decCount;
+                if (c == QLatin1Char('0')) lastDecZero = s.decCount;
                 ++s.decCount;
                 s.tokens.push_back({Token::DecDigit, {}});
             }
         } else if (c == QLatin1Char('.') && !s.scientific) {
-            if (!point)
-                s.tokens.push_back({Token::Point, {}});
+            if (!point) s.tokens.push_back({Token::Point, {}});
             point = true;
         } else if (c == QLatin1Char(',') && !s.scientific) {
-            if (!point)
-                s.thousands = true;
+            if (!point) s.thousands = true;
         } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && !s.scientific && i + 1 < f.size() &&
                    (f[i + 1] == QLatin1Char('+') || f[i + 1] == QLatin1Char('-'))) {
             Token t{Token::Exponent, QString(c)};
@@ -218,8 +204,7 @@ Section parseSection(const QString& f) {
 
 bool roundsToZero(double magnitude, const Section& s) {
     Decimal d = toDecimal(magnitude);
-    if (s.scientific)
-        return d.isZero();
+    if (s.scientific) return d.isZero();
     roundToDecimals(d, s.decCount);
     return d.isZero();
 }
@@ -231,11 +216,9 @@ QString render(const Section& s, double magnitude, bool negative, const TFormatS
     int exponent = 0;
     if (s.scientific) {
         roundToDigits(d, std::max(1, s.intCount + s.decCount));
-        if (!d.isZero())
-            exponent = d.exponent - s.intCount;
+        if (!d.isZero()) exponent = d.exponent - s.intCount;
         for (int i = 0; i < s.intCount; ++i)
-            if (!d.isZero() || i >= s.intCount - s.intMin)
-                intDigits += d.digitAt(i);
+            if (!d.isZero() || i >= s.intCount - s.intMin) intDigits += d.digitAt(i);
         for (int i = 0; i < s.decCount; ++i)
             fracDigits += d.digitAt(s.intCount + i);
     } else {
@@ -244,8 +227,7 @@ QString render(const Section& s, double magnitude, bool negative, const TFormatS
             intDigits += d.digitAt(i);
         for (int i = 0; i < s.decCount; ++i)
             fracDigits += d.digitAt(d.exponent + i);
-        if (int(intDigits.size()) < s.intMin)
-            intDigits.insert(0, size_t(s.intMin) - intDigits.size(), '0');
+        if (int(intDigits.size()) < s.intMin) intDigits.insert(0, size_t(s.intMin) - intDigits.size(), '0');
     }
     while (int(fracDigits.size()) > s.decMin && fracDigits.back() == '0')
         fracDigits.pop_back();
@@ -255,16 +237,14 @@ QString render(const Section& s, double magnitude, bool negative, const TFormatS
     QString out;
     bool signDone = !negative;
     auto sign = [&] {
-        if (!signDone)
-            out += QLatin1Char('-');
+        if (!signDone) out += QLatin1Char('-');
         signDone = true;
     };
     auto putInt = [&](int idx) {
         sign();
         out += QLatin1Char(intDigits[size_t(idx)]);
         const int fromRight = n - 1 - idx;
-        if (separate && fromRight > 0 && fromRight % 3 == 0)
-            out += fs.ThousandSeparator;
+        if (separate && fromRight > 0 && fromRight % 3 == 0) out += fs.ThousandSeparator;
     };
     int intSeen = 0;
     int decSeen = 0;
@@ -275,8 +255,7 @@ QString render(const Section& s, double magnitude, bool negative, const TFormatS
             if (intSeen == 0)
                 for (int i = 0; i < n - s.intCount; ++i)
                     putInt(i);
-            if (fromRight < n)
-                putInt(n - 1 - fromRight);
+            if (fromRight < n) putInt(n - 1 - fromRight);
             ++intSeen;
             break;
         }
@@ -290,8 +269,7 @@ QString render(const Section& s, double magnitude, bool negative, const TFormatS
             }
             break;
         case Token::DecDigit:
-            if (decSeen < int(fracDigits.size()))
-                out += QLatin1Char(fracDigits[size_t(decSeen)]);
+            if (decSeen < int(fracDigits.size())) out += QLatin1Char(fracDigits[size_t(decSeen)]);
             ++decSeen;
             break;
         case Token::Literal:
@@ -308,25 +286,21 @@ QString render(const Section& s, double magnitude, bool negative, const TFormatS
         }
         }
     }
-    if (!signDone)
-        out.prepend(QLatin1Char('-'));
+    if (!signDone) out.prepend(QLatin1Char('-'));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    if (format.isEmpty())
-        return FloatToStr(value, fs);
+    if (!std::isfinite(value)) return nonFinite(value);
+    if (format.isEmpty()) return FloatToStr(value, fs);
     const std::vector<QString> sections = splitSections(format);
     const Section first = parseSection(sections[0]);
     const double magnitude = std::fabs(value);
     if (roundsToZero(magnitude, first)) {
         // A value that shows as zero never gets a minus sign.
-        if (sections.size() == 3 && !sections[2].isEmpty())
-            return render(parseSection(sections[2]), 0.0, false, fs);
+        if (sections.size() == 3 && !sections[2].isEmpty()) return render(parseSection(sections[2]), 0.0, false, fs);
         return render(first, magnitude, false, fs);
     }
     if (value < 0) {
@@ -338,14 +312,12 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
 }
 
 QString FloatToStr(double value, const TFormatSettings& fs) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
+    if (!std::isfinite(value)) return nonFinite(value);
     return generalText(toDecimal(std::fabs(value)), value < 0, kDoublePrecision, fs);
 }
 
 QString CurrToStr(double value, const TFormatSettings& fs) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
+    if (!std::isfinite(value)) return nonFinite(value);
     // Currency keeps four decimals.
     Decimal d = toDecimal(std::fabs(value));
     roundToDecimals(d, 4);
@@ -366,8 +338,7 @@ bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs) {
         return count;
     };
     if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        if (t[i] == QLatin1Char('-'))
-            ascii += '-';
+        if (t[i] == QLatin1Char('-')) ascii += '-';
         ++i;
     }
     int mantissa = digits();
@@ -376,22 +347,17 @@ bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs) {
         ++i;
         mantissa += digits();
     }
-    if (mantissa == 0)
-        return false;
+    if (mantissa == 0) return false;
     if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
         ascii += 'e';
         ++i;
-        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-            ascii += char(t[i++].unicode());
-        if (digits() == 0)
-            return false;
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ascii += char(t[i++].unicode());
+        if (digits() == 0) return false;
     }
-    if (i != n)
-        return false;
+    if (i != n) return false;
     double v = 0;
     const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
-    if (res.ec != std::errc() || !std::isfinite(v))
-        return false;
+    if (res.ec != std::errc() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -408,4 +374,4 @@ double StrToFloatDef(const QString& s, double def, const TFormatSettings& fs) {
     return TryStrToFloat(s, v, fs) ? v : def;
 }
 
-}  // namespace rtl
+} // namespace rtl

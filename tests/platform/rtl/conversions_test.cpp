@@ -8,8 +8,7 @@ using namespace rtl;
 
 namespace {
 
-template <typename F>
-QString errorOf(F&& f) {
+template <typename F> QString errorOf(F&& f) {
     try {
         f();
     } catch (const EConvertError& e) {
@@ -20,12 +19,19 @@ QString errorOf(F&& f) {
 
 const QDateTime kToday(QDate(2024, 6, 15), QTime(10, 0));
 
-}  // namespace
+} // namespace
 
 TEST(StrToInt, ReadsDecimalAndHexAndRejectsTheRest) {
     const std::pair<const char*, int> good[] = {
-        {"42", 42}, {" 42", 42}, {"-7", -7}, {"+7", 7}, {"$FF", 255}, {"0x10", 16},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"007", 7},
+        {"42", 42},
+        {" 42", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"$FF", 255},
+        {"0x10", 16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"007", 7},
     };
     for (const auto& [text, value] : good)
         EXPECT_EQ(StrToInt(text), value) << text;
@@ -55,8 +61,17 @@ TEST(StrToFloat, ReadsTheSettingsDecimalSeparatorOnly) {
 
 TEST(Rounding, BankersRoundAndTruncation) {
     const std::pair<double, qint64> cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {1e15 + 0.5, 1000000000000000},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4999, 2},
+        {2.5001, 3},
+        {-2.6, -3},
+        {1e15 + 0.5, 1000000000000000},
     };
     for (const auto& [x, r] : cases)
         EXPECT_EQ(Round(x), r) << x;
@@ -70,14 +85,14 @@ TEST(Rounding, BankersRoundAndTruncation) {
 }
 
 TEST(FormatDateTime, LettersTable) {
-    const TDateTime dt = EncodeDate(2016, 3, 5) + EncodeTime(14, 2, 33, 45);  // a Saturday
+    const TDateTime dt = EncodeDate(2016, 3, 5) + EncodeTime(14, 2, 33, 45); // a Saturday
     const std::pair<const char*, const char*> cases[] = {
         {"dd/mm/yyyy hh:nn:ss", "05/03/2016 14:02:33"},
         {"d/m/yy", "5/3/16"},
         {"yyyymmdd", "20160305"},
         {"dddd, d 'de' mmmm 'de' yyyy", "sábado, 5 de março de 2016"},
         {"ddd mmm", "sáb mar"},
-        {"hh:mm", "14:02"},  // "m" after an hour is minutes
+        {"hh:mm", "14:02"}, // "m" after an hour is minutes
         {"h:nn am/pm", "2:02 pm"},
         {"h:nn AM/PM", "2:02 PM"},
         {"h a/p", "2 p"},
@@ -119,7 +134,7 @@ TEST(StrToDate, ReadsInTheOrderOfTheShortFormat) {
         {"5/3/2016", {2016, 3, 5}},
         {" 5 / 3 / 2016 ", {2016, 3, 5}},
         {"29/02/2016", {2016, 2, 29}},
-        {"05/03", {2024, 3, 5}},  // the current year
+        {"05/03", {2024, 3, 5}}, // the current year
         // Two-digit years fall within 50 years before the current year (1974..2073).
         {"05/03/16", {2016, 3, 5}},
         {"05/03/80", {1980, 3, 5}},
@@ -130,8 +145,8 @@ TEST(StrToDate, ReadsInTheOrderOfTheShortFormat) {
     for (const auto& [text, date] : cases)
         EXPECT_EQ(ToQDate(StrToDate(text)), date) << text;
 
-    for (const char* bad : {"", "abc", "31/02/2016", "05/13/2016", "2016-03-05", "05/03/2016 10:00", "05/03/20161",
-                            "05/", "05/03/"}) {
+    for (const char* bad :
+         {"", "abc", "31/02/2016", "05/13/2016", "2016-03-05", "05/03/2016 10:00", "05/03/20161", "05/", "05/03/"}) {
         EXPECT_EQ(errorOf([&] { StrToDate(bad); }), QStringLiteral("'%1' is not a valid date").arg(bad));
         EXPECT_EQ(StrToDateDef(bad, -7), -7) << bad;
     }
@@ -163,8 +178,9 @@ TEST(StrToDateTime, DateTimeAndTimeAlone) {
     EXPECT_DOUBLE_EQ(StrToDateTime("2016-03-05 14:02:33", xml), EncodeDate(2016, 3, 5) + EncodeTime(14, 2, 33, 0));
 
     const std::pair<const char*, double> times[] = {
-        {"14:02:33", EncodeTime(14, 2, 33, 0)}, {"14", EncodeTime(14, 0, 0, 0)}, {"2:00 PM", EncodeTime(14, 0, 0, 0)},
-        {"12:00 AM", 0.0},                      {"am 9:30", EncodeTime(9, 30, 0, 0)},
+        {"14:02:33", EncodeTime(14, 2, 33, 0)}, {"14", EncodeTime(14, 0, 0, 0)},
+        {"2:00 PM", EncodeTime(14, 0, 0, 0)},   {"12:00 AM", 0.0},
+        {"am 9:30", EncodeTime(9, 30, 0, 0)},
     };
     for (const auto& [text, value] : times)
         EXPECT_DOUBLE_EQ(StrToTime(text), value) << text;

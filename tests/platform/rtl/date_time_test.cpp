@@ -13,7 +13,7 @@ struct Decoded {
     int y, m, d, h, n, s, ms;
 };
 
-}  // namespace
+} // namespace
 
 TEST(DateTime, DecodesDaysSince1899WithTimeAsAbsoluteFraction) {
     const Decoded cases[] = {
@@ -98,7 +98,7 @@ TEST(DateTime, IncMonthCutsTheDayAndKeepsTheTime) {
         QDate to;
     };
     const Case cases[] = {
-        {{2016, 1, 31}, 1, {2016, 2, 29}},  {{2015, 1, 31}, 1, {2015, 2, 28}},   {{2016, 3, 31}, -1, {2016, 2, 29}},
+        {{2016, 1, 31}, 1, {2016, 2, 29}},   {{2015, 1, 31}, 1, {2015, 2, 28}},    {{2016, 3, 31}, -1, {2016, 2, 29}},
         {{2016, 1, 15}, -1, {2015, 12, 15}}, {{2016, 1, 15}, -13, {2014, 12, 15}}, {{2016, 11, 30}, 14, {2018, 1, 30}},
         {{2016, 5, 10}, 0, {2016, 5, 10}},
     };

@@ -16,7 +16,7 @@ struct FloatCase {
     const char* expected;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FormatFloat, BrazilianSettingsTable) {
     const FloatCase cases[] = {

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace ui {
+
+// Shows the busy cursor while it lives; guards nest. Does nothing without a GUI application.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool active_ = false;
+};
+
+// Lets the application handle its pending events (repaints, input) during a long operation.
+void ProcessMessages();
+
+} // namespace ui

@@ -1,0 +1,36 @@
+#include "platform/ui/log_dialogs.h"
+
+namespace ui {
+
+LogDialogs::LogDialogs(LineWriter writer) : writer_(std::move(writer)) {}
+
+void LogDialogs::write(const QString& text) {
+    if (!writer_) return;
+    // One dialog, one log line.
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    writer_(line);
+}
+
+int LogDialogs::messageDlg(const QString& text, MsgType, Buttons buttons, const QString&, const ButtonTexts&) {
+    write(text);
+    return DefaultResult(buttons);
+}
+
+bool LogDialogs::inputQuery(const QString&, const QString& prompt, QString&) {
+    write(prompt);
+    return true;
+}
+
+void LogDialogs::showMessage(const QString& text) {
+    write(text);
+}
+
+ReconcileAction LogDialogs::reconcileError(const ReconcileRequest& request) {
+    write(request.updateKind.isEmpty() ? request.message : request.updateKind + QStringLiteral(": ") + request.message);
+    return request.defaultAction;
+}
+
+} // namespace ui

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/ui/qt_dialogs.h"
+
+using namespace ui;
+
+namespace {
+
+// Runs `act` on the modal dialog as soon as it is shown.
+void whenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+QPushButton* button(QWidget* dialog, const char* name) {
+    return dialog->findChild<QPushButton*>(name);
+}
+
+const ButtonTexts kPortuguese = {{mbYes, "&Sim"},       {mbNo, "&Não"},        {mbCancel, "&Cancelar"},
+                                 {mbAbort, "&Abortar"}, {mbRetry, "&Repetir"}, {mbIgnore, "&Ignorar"},
+                                 {mbAll, "&Todos"},     {mbHelp, "A&juda"}};
+
+} // namespace
+
+TEST(QtDialogs, MessageShowsCallerCaptionAndButtonTextsAndReturnsTheClickedResult) {
+    QtDialogs dialogs;
+    QString title, message;
+    QStringList names, texts;
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        message = w->findChild<QLabel*>("Message")->text();
+        for (auto* b : w->findChildren<QPushButton*>()) {
+            names << b->objectName();
+            texts << b->text();
+        }
+        QTest::mouseClick(button(w, "NO"), Qt::LeftButton);
+    });
+    const int result = dialogs.messageDlg("Deseja continuar?", MsgType::Confirmation, mbYesNoCancel | mbHelp,
+                                          "Confirmação", kPortuguese);
+    EXPECT_EQ(result, mrNo);
+    EXPECT_EQ(title, "Confirmação");
+    EXPECT_EQ(message, "Deseja continuar?");
+    EXPECT_EQ(names, QStringList({"YES", "NO", "CANCEL", "HELP"}));
+    EXPECT_EQ(texts, QStringList({"&Sim", "&Não", "&Cancelar", "A&juda"}));
+}
+
+TEST(QtDialogs, EscapeAnswersWithTheCancelButtonAndHelpDoesNotClose) {
+    struct Case {
+        Buttons buttons;
+        int escapeResult;
+    };
+    for (const Case c :
+         {Case{mbYesNoCancel, mrCancel}, Case{mbYesNo, mrNo}, Case{mbOK, mrOk}, Case{mbAbortRetryIgnore, mrCancel}}) {
+        QtDialogs dialogs;
+        whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        EXPECT_EQ(dialogs.messageDlg("x", MsgType::Warning, c.buttons), c.escapeResult) << c.buttons;
+    }
+
+    QtDialogs dialogs;
+    bool stillOpen = false;
+    QString defaultCaption;
+    whenModal([&](QWidget* w) {
+        defaultCaption = w->windowTitle();
+        QTest::mouseClick(button(w, "HELP"), Qt::LeftButton);
+        stillOpen = w->isVisible();
+        QTest::keyClick(w, Qt::Key_Return); // the default button
+    });
+    EXPECT_EQ(dialogs.messageDlg("x", MsgType::Warning, mbYesNo | mbHelp), mrYes);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(defaultCaption, "Warning");
+}
+
+TEST(QtDialogs, InputQueryReturnsTheTypedTextOrKeepsTheValueOnCancel) {
+    QtDialogs dialogs({{mbOK, "OK"}, {mbCancel, "&Cancelar"}});
+    QString value = "antigo";
+    QString prompt, cancelText;
+    whenModal([&](QWidget* w) {
+        prompt = w->findChild<QLabel*>()->text();
+        cancelText = w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
+        auto* edit = w->findChild<QLineEdit*>();
+        edit->clear();
+        QTest::keyClicks(edit, "novo valor");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(dialogs.inputQuery("Senha", "Informe o valor:", value));
+    EXPECT_EQ(value, "novo valor");
+    EXPECT_EQ(prompt, "Informe o valor:");
+    EXPECT_EQ(cancelText, "&Cancelar");
+
+    whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_FALSE(dialogs.inputQuery("Senha", "Informe o valor:", value));
+    EXPECT_EQ(value, "novo valor");
+
+    whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.inputBox("c", "p", "padrão"), "padrão");
+}
+
+TEST(QtDialogs, ShowMessageUsesTheProgramNameAndAnOkButton) {
+    QCoreApplication::setApplicationName("Programa");
+    QtDialogs dialogs;
+    QString title;
+    QStringList names;
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        for (auto* b : w->findChildren<QPushButton*>())
+            names << b->objectName();
+        QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
+    });
+    dialogs.showMessage("Processo concluído.");
+    EXPECT_EQ(title, "Programa");
+    EXPECT_EQ(names, QStringList({"OK"}));
+}
+
+TEST(QtDialogs, ReconcileShowsTheFieldsAndReturnsTheChosenAction) {
+    ReconcileRequest request;
+    request.message = "violation of PRIMARY or UNIQUE KEY";
+    request.updateKind = "Insert";
+    request.fields = {{"CODIGO", 7, QVariant(), 8}, {"NOME", "Novo", "Antigo", QVariant()}};
+    QtDialogs dialogs;
+    QStringList cells;
+    whenModal([&](QWidget* w) {
+        auto* table = w->findChild<QTableWidget*>("Fields");
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells << table->item(r, c)->text();
+        w->findChild<QRadioButton*>("rbCorrect")->click();
+        QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.reconcileError(request), ReconcileAction::Correct);
+    EXPECT_EQ(cells, QStringList({"CODIGO", "7", "8", "<Null>", "NOME", "Novo", "<Null>", "Antigo"}));
+
+    whenModal([](QWidget* w) { QTest::mouseClick(button(w, "CANCEL"), Qt::LeftButton); });
+    EXPECT_EQ(dialogs.reconcileError(request), ReconcileAction::Abort);
+
+    request.defaultAction = ReconcileAction::Refresh;
+    whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    EXPECT_EQ(dialogs.reconcileError(request), ReconcileAction::Refresh);
+}
