@@ -1,6 +1,7 @@
 #include "platform/rtl/clock.h"
 
 #include <mutex>
+#include <utility>
 
 namespace rtl {
 

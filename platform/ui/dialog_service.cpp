@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <utility>
 
 #include "platform/ui/log_dialogs.h"
 #include "platform/ui/qt_dialogs.h"
