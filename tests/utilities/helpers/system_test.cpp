@@ -1,0 +1,113 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/utilities/helpers/qt_print.h"
+
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "utilities/zubo_utils.h"
+
+namespace {
+
+QByteArray conteudo(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+TEST(GravaLog, AppendsTheExactLineForm) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("logeis.txt");
+    {
+        rtl::ScopedClock relogio(QDateTime(QDate(2016, 3, 5), QTime(14, 2, 33, 900)));
+        EXPECT_EQ(GravaLog(arquivo, QString::fromUtf8("primeira ação")), "NULL");
+    }
+    {
+        rtl::ScopedClock relogio(QDateTime(QDate(2016, 12, 31), QTime(0, 0, 1)));
+        GravaLog(arquivo, "segunda");
+    }
+    EXPECT_EQ(conteudo(arquivo), QString::fromUtf8("[05/03/2016] [14:02:33] : primeira ação\n"
+                                                   "[31/12/2016] [00:00:01] : segunda\n")
+                                     .toUtf8());
+}
+
+TEST(GravaLog, UnwritableFileRaisesAndNamesIt) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("nao/existe/log.txt");
+    try {
+        GravaLog(arquivo, "x");
+        FAIL();
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message.contains(arquivo)) << e.Message.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExecutaEAguarda, RunsWithAnArgumentListAndReportsStartErrors) {
+    QTemporaryDir pasta;
+    // Shell syntax in an argument stays part of that argument.
+    const QString nome = pasta.filePath("x;touch y");
+    EXPECT_EQ(ExecutaEAguarda("touch", {nome}), 0);
+    EXPECT_TRUE(QFile::exists(nome));
+    EXPECT_FALSE(QFile::exists(pasta.filePath("y")));
+    EXPECT_EQ(ExecutaEAguarda("sh", {"-c", "exit 3"}), 0);           // it ran: its own exit code is not the result
+    EXPECT_EQ(ExecutaEAguarda(pasta.filePath("nao-existe"), {}), 2); // the system's "no such file"
+}
+
+TEST(Memoria, FiguresAndTrimming) {
+    EXPECT_GT(RetornaMemoriaUsada(), 0);
+    LiberaMemoria();
+}
+
+TEST(ExibeMensagem, PortugueseCaptionsAndButtonsThroughTheDialogService) {
+    ui::ScriptedDialogsGuard dialogos;
+    dialogos->queueAnswer(ui::mrYes);
+    EXPECT_EQ(ExibeMensagem("Continuar?", ui::MsgType::Confirmation, ui::mbYes | ui::mbCancel), 6);
+    dialogos->queueAnswer(ui::mrOk);
+    EXPECT_EQ(ExibeMensagem("Falhou", ui::MsgType::Error, ui::mbOK), ui::mrOk);
+    ExibeMensagem("Atenção", ui::MsgType::Warning, ui::mbAbortRetryIgnore | ui::mbAll | ui::mbHelp | ui::mbNo);
+    ExibeMensagem("Pronto", ui::MsgType::Information, ui::mbOK);
+    ExibeMensagem("Livre", ui::MsgType::Custom, ui::mbOK);
+
+    const auto& vistos = dialogos->shown();
+    ASSERT_EQ(vistos.size(), 5u);
+    EXPECT_EQ(vistos[0].caption, QString::fromUtf8("Confirmação"));
+    EXPECT_EQ(vistos[0].text, "Continuar?");
+    EXPECT_EQ(vistos[0].buttons, ui::mbYes | ui::mbCancel);
+    EXPECT_EQ(vistos[0].buttonTexts, (ui::ButtonTexts{{ui::mbYes, "&Sim"}, {ui::mbCancel, "&Cancelar"}}));
+    EXPECT_EQ(vistos[1].caption, "Erro");
+    EXPECT_TRUE(vistos[1].buttonTexts.empty());
+    EXPECT_EQ(vistos[2].caption, "Aviso");
+    EXPECT_EQ(vistos[2].buttonTexts, (ui::ButtonTexts{{ui::mbAbort, "&Abortar"},
+                                                      {ui::mbRetry, "&Repetir"},
+                                                      {ui::mbIgnore, "&Ignorar"},
+                                                      {ui::mbAll, "&Todos"},
+                                                      {ui::mbHelp, "A&juda"},
+                                                      {ui::mbNo, QString::fromUtf8("&Não")}}));
+    EXPECT_EQ(vistos[3].caption, QString::fromUtf8("Informação"));
+    EXPECT_EQ(vistos[4].caption, ""); // the platform's own caption
+}
+
+// A program that loads the utility library stops with a message naming the file when it is not beside it.
+TEST(BibliotecaZqUtils01, MissingLibraryStopsTheProgramNamingTheFile) {
+    QTemporaryDir pasta;
+    const QString programa = pasta.filePath("chave_tool");
+    ASSERT_TRUE(QFile::copy(testsupport::binDir() + "/chave_tool", programa));
+    QFile::setPermissions(programa, QFile::permissions(programa) | QFile::ExeOwner);
+    QProcess p;
+    p.start(programa, {pasta.filePath("k.key")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0);
+    const QString erro = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(erro.contains(pasta.filePath("libZqUtils01.so"))) << erro.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta.filePath("k.key")));
+}
+
+} // namespace

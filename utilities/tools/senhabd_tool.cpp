@@ -1,0 +1,34 @@
+// Writes a password file (senhabd.dat) with the scrambled form of a password read from standard input
+// (one line; read there so that it never shows in the process list).
+//   echo 'password' | senhabd_tool [file]      default file: senhabd.dat in the current folder
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "platform/rtl/exceptions.h"
+#include "utilities/zubo_utils.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(QLatin1Char('-')))) {
+        std::fprintf(stderr, "uso: senhabd_tool [arquivo] < senha\n");
+        return 2;
+    }
+    const QString arquivo = args.isEmpty() ? QStringLiteral("senhabd.dat") : args[0];
+    QTextStream entrada(stdin);
+    const QString senha = entrada.readLine();
+    try {
+        const QString embaralhada = EmbaralhaTexto(senha);
+        QSaveFile f(arquivo); // written whole or not at all
+        if (!f.open(QIODevice::WriteOnly) || f.write(embaralhada.toLatin1()) < 0 || !f.commit()) {
+            std::fprintf(stderr, "Não foi possível gravar %s: %s\n", qPrintable(arquivo), qPrintable(f.errorString()));
+            return 1;
+        }
+        return 0;
+    } catch (const rtl::Exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message));
+        return 1;
+    }
+}
