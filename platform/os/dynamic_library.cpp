@@ -23,11 +23,20 @@ bool DynamicLibrary::isValidName(const QString& name) {
     return true;
 }
 
-QString DynamicLibrary::pathFor(const QString& name) {
-    if (!isValidName(name))
+namespace {
+
+// lib<name>.so in the folder, as an absolute path; the name cannot lead anywhere else.
+QString libraryFile(const QString& folder, const QString& name) {
+    if (!DynamicLibrary::isValidName(name))
         throw ELibraryError(
             QStringLiteral("Invalid library name \"%1\": only letters, digits and \"_\" are allowed").arg(name));
-    return QDir(ProgramFolder()).absoluteFilePath(QStringLiteral("lib%1.so").arg(name));
+    return QDir(QDir(folder).absolutePath()).absoluteFilePath(QStringLiteral("lib%1.so").arg(name));
+}
+
+} // namespace
+
+QString DynamicLibrary::pathFor(const QString& name) {
+    return libraryFile(ProgramFolder(), name);
 }
 
 std::shared_ptr<DynamicLibrary> DynamicLibrary::open(const QString& name) {
@@ -35,10 +44,7 @@ std::shared_ptr<DynamicLibrary> DynamicLibrary::open(const QString& name) {
 }
 
 std::shared_ptr<DynamicLibrary> DynamicLibrary::openIn(const QString& folder, const QString& name) {
-    if (!isValidName(name))
-        throw ELibraryError(
-            QStringLiteral("Invalid library name \"%1\": only letters, digits and \"_\" are allowed").arg(name));
-    const QString path = QDir(QDir(folder).absolutePath()).absoluteFilePath(QStringLiteral("lib%1.so").arg(name));
+    const QString path = libraryFile(folder, name);
     if (!QFileInfo::exists(path)) throw ELibraryError(QStringLiteral("Library file not found: %1").arg(path));
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)

@@ -83,7 +83,7 @@ QString generalText(const Decimal& d, bool negative, int precision, const TForma
     QString out;
     if (negative) out += QLatin1Char('-');
     const int len = int(d.digits.size());
-    if (d.exponent > precision || d.exponent < -4) {
+    if (d.exponent > precision || d.exponent < -3) {
         out += QLatin1Char(d.digits[0]);
         if (len > 1) {
             out += fs.DecimalSeparator;

@@ -16,12 +16,12 @@ public:
     struct Shown {
         Kind kind = Kind::Message;
         MsgType type = MsgType::Custom;
-        QString caption; // as passed (empty when the caller left it to the default)
+        QString caption; // as passed (empty when left to the default); a refused update's kind
         QString text;    // the message, the input prompt, or the refused update's error text
         Buttons buttons = 0;
         ButtonTexts buttonTexts;
-        QString offered; // the value an input offered
-        int answer = mrNone;
+        QString offered;     // the value an input offered
+        int answer = mrNone; // the modal result given; for a refused update, the ReconcileAction as int
     };
 
     void queueAnswer(int modalResult);

@@ -107,7 +107,7 @@ TEST(FloatToStr, FifteenSignificantDigitsGeneralForm) {
         {1e15, "1E15"},
         {-2.5e20, "-2,5E20"},
         {0.0001, "0,0001"},
-        {0.00001, "0,00001"},
+        {0.00001, "1E-5"},
         {1.5e-6, "1,5E-6"},
     };
     for (const auto& [value, expected] : cases)
