@@ -1,0 +1,123 @@
+#include "utilities/sql_translator.h"
+
+#include "utilities/sql_text_search.h"
+#include "utilities/sql_translator_passes.h"
+
+using namespace sqltext;
+
+QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bool parametros) {
+    QString s = TrocaColunasPreco(sql, revenda, parametros);
+    if (upper(bancoDados) != u"SQLSERVER") {
+        return s;
+    }
+    s = sqlserverpasses::aggregateSpacing(s);
+    s = sqlserverpasses::joinConditions(s);
+    s = sqlserverpasses::aggregateSubselects(s);
+    s = sqlserverpasses::lineFeeds(s);
+    s = sqlserverpasses::concatenation(s);
+    s = sqlserverpasses::renames(s);
+    return trimmedStr(s);
+}
+
+namespace sqlserverpasses {
+
+QString aggregateSpacing(const QString& sql) {
+    // SQL Server accepts no blank between an aggregate name and its parenthesis.
+    static constexpr QStringView kNames[] = {u" SUM ", u",SUM ", u" COUNT ", u",COUNT ", u" MIN ",
+                                             u",MIN ", u" MAX ", u",MAX ", u" AVG ", u",AVG "};
+    QString s = sql;
+    auto anyLeft = [&s] {
+        for (QStringView n : kNames) {
+            if (containsUpper(s, n)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Every round removes at least one blank, so the loop ends.
+    while (anyLeft()) {
+        for (QStringView n : kNames) {
+            s = replaceAllCI(s, n, n.chopped(1));
+        }
+    }
+    return s;
+}
+
+QString joinConditions(const QString& sql) {
+    static constexpr QStringView kEnds[] = {u"LEFT", u"RIGTH", u"INNER", u"FULL", u"WHERE"};
+    QString out;
+    QString rest = sql;
+    qsizetype on;
+    // Each round consumes the first " ON " of the rest, so the loop ends.
+    while ((on = findUpper(rest, u" ON ")) >= 0) {
+        out += trimmed(leftOf(rest, on + 4));
+        rest = trimmedStr(fromPos(rest, on + 4));
+        if (rest.startsWith(QLatin1Char('('))) {
+            continue;
+        }
+        rest.prepend(QStringLiteral(" ("));
+        qsizetype end = findExact(rest, u",");
+        for (QStringView word : kEnds) {
+            const qsizetype at = findUpper(rest, word);
+            if (at >= 0 && (end < 0 || at < end)) {
+                end = at;
+            }
+        }
+        if (end < 0) {
+            rest += QStringLiteral(") ");
+        } else {
+            out += QLatin1Char(' ');
+            out += trimmed(leftOf(rest, end));
+            out += QStringLiteral(") ");
+            rest = trimmedStr(fromPos(rest, end));
+        }
+    }
+    return out + rest;
+}
+
+QString lineFeeds(const QString& sql) {
+    QString s = sql;
+    return s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString renames(const QString& sql) {
+    // Each rename names the key that its searched text holds; the key is checked once, where its group of
+    // renames starts, and a group whose key is absent is skipped (it could replace nothing).
+    struct Rename {
+        QStringView key;
+        QStringView from;
+        QStringView to;
+    };
+    static constexpr Rename kRenames[] = {
+        {u"DATE", u" DATE ", u" DATETIME "},
+        {u"DATE", u" DATE)", u" DATETIME)"},
+        {u"DATE", u"CURRENT_DATE", u"CURRENT_TIMESTAMP"},
+        {u"NUMBER", u" NUMBER ", u" NUMERIC "},
+        {u"NUMBER", u" NUMBER)", u" NUMERIC)"},
+        {u"NUMBER", u" NUMBER(", u" NUMERIC("},
+        {u"SUBSTR", u" SUBSTR(", u" SUBSTRING( "},
+        {u"SUBSTR", u" SUBSTR ", u" SUBSTRING  "},
+        {u"SUBSTR", u"(SUBSTR(", u"(SUBSTRING("},
+        {u"SUBSTR", u"(SUBSTR ", u"(SUBSTRING "},
+        {u"SUBSTR", u"||SUBSTR ", u"||SUBSTRING "},
+        {u"SUBSTR", u"||SUBSTR(", u"||SUBSTRING("},
+        {u"SUBSTR", u"+SUBSTR ", u"+SUBSTRING "},
+        {u"SUBSTR", u"+SUBSTR(", u"+SUBSTRING("},
+        {u"||", u"||", u"+"},
+    };
+    QString s = sql;
+    QStringView group;
+    bool present = false;
+    for (const Rename& r : kRenames) {
+        if (r.key != group) {
+            group = r.key;
+            present = containsUpper(s, group);
+        }
+        if (present) {
+            s = replaceAllCI(s, r.from, r.to);
+        }
+    }
+    return trimmedStr(s);
+}
+
+}  // namespace sqlserverpasses
