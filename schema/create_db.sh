@@ -34,6 +34,7 @@ trap 'rm -f "$script"' EXIT
 {
   echo "SET SQL DIALECT 3;"
   echo "SET NAMES UTF8;"
+  echo "SET AUTODDL OFF;"
   echo "CREATE DATABASE '$db' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;"
   for f in "${files[@]}"; do
     echo "INPUT '$f';"
