@@ -2,6 +2,7 @@
 // scrambling have their own sources).
 #include "utilities/zubo_utils.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/rtl/exceptions.h"
@@ -26,6 +27,11 @@ TDateTime ConverteDataHoraXML(const QString& texto, const QString& formato) {
     rtl::FormatSettings().ShortDateFormat = formato;
     TDateTime resultado;
     if (rtl::TryStrToDateTime(t, resultado)) return resultado;
+    // Date-times of the later NF-e layouts end with their UTC offset ("-03:00", "Z"): the value is taken as the
+    // local date-time written, rather than falling back to the current time.
+    static const QRegularExpression offset(QStringLiteral("(\\d)(Z|[+-]\\d\\d:\\d\\d)$"));
+    const QString semOffset = t.trimmed().replace(offset, QStringLiteral("\\1"));
+    if (semOffset != t.trimmed() && rtl::TryStrToDateTime(semOffset, resultado)) return resultado;
     return rtl::Now();
 }
 

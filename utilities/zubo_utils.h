@@ -56,7 +56,7 @@ void GeraArquivoChaveCript(const QString& arquivo);
 // --- dates --------------------------------------------------------------------------------------------------
 TDateTime PrimeiroDiaMes(TDateTime data);
 // Reads an XML date-time ("T" taken as a blank) with "-" as date separator and the given short date format;
-// the current date-time when it does not read.
+// a UTC offset after the time ("-03:00", "Z") is left out; the current date-time when it does not read.
 TDateTime ConverteDataHoraXML(const QString& texto, const QString& formato);
 bool AnoBissexto(int ano);
 int DiasDoMes(int mes, int ano);
@@ -103,8 +103,8 @@ QString RetornaCredenciamentoUF(const QString& uf, const QString& versao);
 // A file that cannot be written raises rtl::Exception.
 QString GravaLog(const QString& arquivo, const QString& texto);
 // Starts the program with its arguments (never through a shell), waits at most one hour for it to end and
-// returns 0; when it cannot be started, returns the system error code without waiting. The window state
-// (1 normal) is passed on for programs that open a window.
+// returns 0; when it cannot be started, returns the system error code (errno: 2 for a missing program)
+// without waiting. The window state is accepted for the callers' sake: a started program places its own windows.
 int ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int estadoJanela = 1);
 void LiberaMemoria();
 qint64 RetornaMemoriaUsada(); // working set in KB, 0 when it cannot be read

@@ -74,11 +74,15 @@ TEST(Datas, ConverteDataHoraXMLReadsAndRestoresSettings) {
     EXPECT_EQ(txt(ConverteDataHoraXML(QStringLiteral("2016-03-05T14:02:33"), formato)), "05/03/2016 14:02:33");
     EXPECT_EQ(txt(ConverteDataHoraXML(QStringLiteral("2016-03-05t14:02:33"), formato)), "05/03/2016 14:02:33");
     EXPECT_EQ(txt(ConverteDataHoraXML(QStringLiteral("2016-03-05"), formato)), "05/03/2016");
+    // A UTC offset after the time is left out: the local date-time as written.
+    EXPECT_EQ(txt(ConverteDataHoraXML(QStringLiteral("2016-03-05T14:02:33-03:00"), formato)), "05/03/2016 14:02:33");
+    EXPECT_EQ(txt(ConverteDataHoraXML(QStringLiteral("2016-03-05T14:02:33+01:00"), formato)), "05/03/2016 14:02:33");
+    EXPECT_EQ(txt(ConverteDataHoraXML(QStringLiteral("2016-03-05T14:02:33Z"), formato)), "05/03/2016 14:02:33");
     EXPECT_EQ(rtl::FormatSettings().DateSeparator, QLatin1Char('/'));
     EXPECT_EQ(rtl::FormatSettings().ShortDateFormat, "dd/mm/yyyy");
 
     rtl::ScopedClock relogio(QDateTime(QDate(2020, 7, 1), QTime(8, 30, 0)));
-    for (const char* ruim : {"", "lixo", "2016-13-40T10:00:00"})
+    for (const char* ruim : {"", "lixo", "2016-13-40T10:00:00", "2016-03-05T14:02:33-3", "-03:00"})
         EXPECT_EQ(txt(ConverteDataHoraXML(QString::fromUtf8(ruim), formato)), "01/07/2020 08:30:00") << ruim;
 }
 
