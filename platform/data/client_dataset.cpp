@@ -1,0 +1,216 @@
+#include "platform/data/client_dataset.h"
+
+#include <QSet>
+
+#include "platform/data/provider.h"
+#include "platform/data/values.h"
+
+namespace dal {
+
+TClientDataSet::TClientDataSet(QObject* owner, const QString& name) : TDataSet(owner, name) { logChanges_ = true; }
+TClientDataSet::~TClientDataSet() = default;
+
+TDataSetProvider* TClientDataSet::Provider() const { return provider_.data(); }
+
+void TClientDataSet::SetProvider(TDataSetProvider* provider) {
+    provider_ = provider;
+    providerName_ = provider ? provider->Name() : QString();
+}
+
+void TClientDataSet::InternalOpen() {
+    TDataPacket packet;
+    if (hasPending_) {
+        packet = std::move(pending_);
+        pending_ = TDataPacket();
+        hasPending_ = false;
+    } else if (provider_) {
+        packet = provider_->GetRecords(CommandText, &params_);
+    } else {
+        Error(QStringLiteral("Missing data provider or data packet"));
+    }
+    fieldDefs_ = std::move(packet.Fields);
+    store_ = std::move(packet.Rows);
+}
+
+void TClientDataSet::CreateDataSet() {
+    Close();
+    TDataPacket packet;
+    packet.Fields = fieldDefs_;
+    if (packet.Fields.isEmpty()) {
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField* f = Fields()[i];
+            if (f->FieldKind != fkData) continue;
+            TFieldDef& d = packet.Fields.Add(f->FieldName, f->DataType, f->Size, f->Required);
+            d.ProviderFlags = f->ProviderFlags;
+        }
+    }
+    if (packet.Fields.isEmpty()) Error(QStringLiteral("Field definitions are missing"));
+    pending_ = packet;
+    hasPending_ = true;
+    Open();
+}
+
+TDataPacket TClientDataSet::Data() const {
+    TDataPacket packet;
+    if (!Active()) return packet;
+    packet.Fields = Delta().Fields;
+    packet.Rows = store_;
+    return packet;
+}
+
+void TClientDataSet::SetData(const TDataPacket& packet) {
+    Close();
+    if (packet.IsEmpty()) return;
+    pending_ = packet;
+    hasPending_ = true;
+    Open();
+}
+
+TDelta TClientDataSet::Delta() const {
+    TDelta delta;
+    delta.Fields = fieldDefs_;
+    // The flags the client's fields carry now are the ones the provider uses.
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* f = Fields()[i];
+        if (f->FieldKind == fkData && f->FieldNo() > 0) delta.Fields[f->FieldNo() - 1].ProviderFlags = f->ProviderFlags;
+    }
+    for (const TStoredRow* r : store_.Changes()) {
+        TDeltaRecord d;
+        d.Id = r->Id;
+        switch (r->Status) {
+        case usModified:
+            d.UpdateKind = ukModify;
+            d.OldValues = r->Original;
+            d.NewValues = r->Values;
+            break;
+        case usInserted:
+            d.UpdateKind = ukInsert;
+            d.NewValues = r->Values;
+            break;
+        default:
+            d.UpdateKind = ukDelete;
+            d.OldValues = r->Values;
+            break;
+        }
+        delta.Records.append(d);
+    }
+    return delta;
+}
+
+TUpdateStatus TClientDataSet::UpdateStatus() const {
+    if (State() == dsInsert) return usInserted;
+    const int row = CurrentRow();
+    return row >= 0 && row < store_.Rows.size() ? store_.Rows.at(row).Status : usUnmodified;
+}
+
+int TClientDataSet::ApplyUpdates(int maxErrors) {
+    CheckBrowseMode();
+    if (ChangeCount() == 0) return 0;
+    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    const TDelta delta = Delta();
+    const TApplyResult result = provider_->ApplyUpdates(delta, maxErrors);
+    Reconcile(delta, result);
+    return result.ErrorCount;
+}
+
+namespace {
+
+// A data set holding the failing record alone, so the handler reads its values, OldValue and NewValue.
+void LoadReconcileRecord(TClientDataSet& target, const TDelta& delta, const TDeltaRecord& r) {
+    TDataPacket packet;
+    packet.Fields = delta.Fields;
+    if (r.UpdateKind == ukInsert) {
+        packet.Rows.Insert(0, r.NewValues, true);
+    } else {
+        packet.Rows.AppendBase(r.OldValues);
+        if (r.UpdateKind == ukModify) packet.Rows.Modify(0, r.NewValues, true);
+    }
+    target.SetData(packet);
+}
+
+}  // namespace
+
+void TClientDataSet::Reconcile(const TDelta& delta, const TApplyResult& result) {
+    QSet<qint32> keep;
+    if (result.RolledBack)
+        for (const TDeltaRecord& r : delta.Records) keep.insert(r.Id);
+    QList<qint32> revert;
+    QList<QPair<qint32, QVariantList>> corrected;
+    bool aborted = false;
+    for (const TUpdateError& e : result.Errors) {
+        keep.insert(e.Id);
+        if (aborted || !OnReconcileError) continue;
+        const TDeltaRecord* record = nullptr;
+        for (const TDeltaRecord& r : delta.Records)
+            if (r.Id == e.Id) record = &r;
+        if (!record) continue;
+        TClientDataSet failing(nullptr, Name());
+        LoadReconcileRecord(failing, delta, *record);
+        TReconcileAction action = raSkip;
+        OnReconcileError(&failing, EReconcileError(e.Message), e.UpdateKind, action);
+        switch (action) {
+        case raSkip: break;
+        case raAbort: aborted = true; break;
+        case raMerge: keep.remove(e.Id); break;
+        case raCorrect:
+            failing.CheckBrowseMode();
+            if (!failing.StoredRows().Rows.isEmpty()) corrected.append({e.Id, failing.StoredRows().Rows.first().Values});
+            break;
+        case raCancel:
+        case raRefresh:  // the record goes back to its values as loaded
+            keep.remove(e.Id);
+            revert.append(e.Id);
+            break;
+        }
+    }
+    const TBookmark current = Bookmark();
+    for (qint32 id : revert) store_.Revert(id);
+    for (const auto& c : corrected) {
+        const int row = store_.IndexOfId(c.first);
+        if (row >= 0) store_.Rows[row].Values = c.second;
+    }
+    store_.MergeAll(keep);
+    Reorder();
+    Resync(current);
+}
+
+void TClientDataSet::CancelUpdates() {
+    if (!Active()) return;
+    Cancel();
+    const TBookmark current = Bookmark();
+    store_.CancelAll();
+    Reorder();
+    Resync(current);
+}
+
+void TClientDataSet::MergeChangeLog() {
+    if (!Active()) return;
+    CheckBrowseMode();
+    store_.MergeAll();
+}
+
+void TClientDataSet::EmptyDataSet() {
+    CheckActive();
+    Cancel();
+    store_.Clear();
+    Resync();
+}
+
+void TClientDataSet::FetchParams() {
+    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    params_ = provider_->GetParams(CommandText);
+}
+
+void TClientDataSet::Execute() {
+    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    provider_->Execute(CommandText, &params_);
+}
+
+void TClientDataSet::Refresh() {
+    CheckBrowseMode();
+    if (ChangeCount() > 0) Error(QStringLiteral("Must apply updates before refreshing data"));
+    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    TDataSet::Refresh();
+}
+
+}  // namespace dal

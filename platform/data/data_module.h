@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "platform/data/component.h"
+
+namespace dal {
+
+class TClientDataSet;
+class TDataSetProvider;
+class TSQLConnection;
+
+// A data module owns its components (data sets, providers, timers) by name. A server module offers its
+// providers to a client module in the same process.
+class TDataModule : public TComponent {
+    Q_OBJECT
+public:
+    explicit TDataModule(QObject* owner = nullptr, const QString& name = QString()) : TComponent(owner, name) {}
+
+    // Creates a component owned by this module.
+    template <class T>
+    T* Create(const QString& name) {
+        return new T(this, name);
+    }
+    TDataSetProvider* FindProvider(const QString& name) const;  // letter case ignored
+    QStringList ProviderNames() const;
+    // The components of a kind, in creation order.
+    template <class T>
+    QList<T*> ComponentsOf() const {
+        QList<T*> out;
+        for (QObject* c : children())
+            if (T* t = qobject_cast<T*>(c)) out.append(t);
+        return out;
+    }
+};
+
+// How the "cds"/"sds" part of a data set's name is matched when it becomes "dsp".
+enum class TNameCase { Exact, IgnoreCase };
+
+// The provider name of a client data set: its name with the first prefix ("cds", or "sds" for a DML data
+// set) replaced by "dsp"; a name without the prefix stays as it is.
+QString PairedProviderName(const QString& dataSetName, const QString& prefix, TNameCase nameCase);
+
+// Binds a client data set to the server module's provider of its paired name (none when absent).
+void BindToServerProvider(TClientDataSet* dataSet, TDataModule* server, TNameCase nameCase);
+
+// The in-process pairing of a client module with its server module: every client data set of the client
+// module is bound to its provider (a DML data set also takes the connection), and a data set without a
+// BeforeOpen handler gets one that binds it again before each open.
+void PairWithServer(TDataModule* client, TDataModule* server, TSQLConnection* connection, TNameCase nameCase);
+
+}  // namespace dal

@@ -1,0 +1,820 @@
+#include "platform/data/dataset.h"
+
+#include <algorithm>
+
+#include "platform/data/filter_expression.h"
+#include "platform/data/values.h"
+
+namespace dal {
+
+// Points field reads at another record (a filter candidate, a calculated-field pass) for its lifetime.
+class TDataSet::ContextGuard {
+public:
+    ContextGuard(const TDataSet* ds, const QVariantList* values, QVariantList* calc, TDataSetState state)
+        : ds_(ds), values_(ds->contextValues_), calc_(ds->contextCalc_), state_(ds->contextState_) {
+        ds->contextValues_ = values;
+        ds->contextCalc_ = calc;
+        ds->contextState_ = state;
+    }
+    ~ContextGuard() {
+        ds_->contextValues_ = values_;
+        ds_->contextCalc_ = calc_;
+        ds_->contextState_ = state_;
+    }
+
+private:
+    const TDataSet* ds_;
+    const QVariantList* values_;
+    QVariantList* calc_;
+    TDataSetState state_;
+};
+
+TDataSet::TDataSet(QObject* owner, const QString& name) : TComponent(owner, name) {}
+TDataSet::~TDataSet() = default;
+
+TField* TDataSet::FieldByName(const QString& name) const {
+    TField* f = fields_.FindField(name);
+    if (!f) Error(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+TField* TDataSet::AddField(const QString& name, TFieldType type, int size, TFieldKind kind) {
+    if (Active()) Error(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (fields_.FindField(name)) Error(QStringLiteral("Duplicate field name '%1'").arg(name));
+    auto f = std::make_unique<TField>(this, name, type, size, kind);
+    f->persistent_ = true;
+    TField* raw = f.get();
+    fields_.Add(std::move(f));
+    return raw;
+}
+
+void TDataSet::RemoveField(TField* field) {
+    if (Active()) Error(QStringLiteral("Cannot perform this operation on an open dataset"));
+    auto& items = fields_.items_;
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& f) { return f.get() == field; }),
+                items.end());
+    fields_.Rebuild();
+}
+
+void TDataSet::BindFields() {
+    auto& items = fields_.items_;
+    std::vector<std::unique_ptr<TField>> data(size_t(fieldDefs_.size()));
+    std::vector<std::unique_ptr<TField>> others;
+    for (auto& f : items) {
+        const int col = f->FieldKind == fkData ? fieldDefs_.IndexOf(f->FieldName) : -1;
+        if (f->FieldKind != fkData) {
+            others.push_back(std::move(f));
+        } else if (col >= 0 && !data[size_t(col)]) {
+            data[size_t(col)] = std::move(f);
+        } else if (f->persistent_) {
+            const QString name = f->FieldName;
+            items.clear();
+            for (auto& d : data)
+                if (d) items.push_back(std::move(d));
+            for (auto& o : others) items.push_back(std::move(o));
+            fields_.Rebuild();
+            Error(QStringLiteral("Field '%1' not found").arg(name));
+        }
+    }
+    items.clear();
+    for (int col = 0; col < fieldDefs_.size(); ++col) {
+        const TFieldDef& def = fieldDefs_.at(col);
+        auto& f = data[size_t(col)];
+        if (!f) f = std::make_unique<TField>(this, def.Name, def.DataType, def.Size);
+        f->DataType = def.DataType;
+        f->Size = def.Size;
+        f->Precision = def.Precision;
+        f->Required = def.Required;
+        f->ProviderFlags = def.ProviderFlags;
+        f->column_ = col;
+        f->calcSlot_ = -1;
+        items.push_back(std::move(f));
+    }
+    calcCount_ = 0;
+    for (auto& o : others) {
+        o->column_ = -1;
+        o->calcSlot_ = calcCount_++;
+        items.push_back(std::move(o));
+    }
+    fields_.Rebuild();
+}
+
+// --- open and close ---------------------------------------------------------------------------------------
+
+void TDataSet::Open() {
+    if (Active()) return;
+    DoEvent(BeforeOpen);
+    try {
+        store_.Clear();
+        InternalOpen();
+        BindFields();
+        SetupFilter();
+        state_ = dsBrowse;
+        Reorder();
+    } catch (...) {
+        state_ = dsInactive;
+        store_.Clear();
+        throw;
+    }
+    modified_ = false;
+    ResetCursorToFirst();
+    RecalcCurrent();
+    NotifyChanged();
+    DoEvent(AfterOpen);
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::Close() {
+    if (!Active()) return;
+    DoEvent(BeforeClose);
+    state_ = dsInactive;
+    InternalClose();
+    store_.Clear();
+    editBuffer_.clear();
+    calcBuffer_.clear();
+    filterExpr_.reset();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    modified_ = false;
+    auto& items = fields_.items_;
+    items.erase(std::remove_if(items.begin(), items.end(), [](const auto& f) { return !f->persistent_; }), items.end());
+    for (auto& f : items) f->column_ = f->calcSlot_ = -1;
+    fields_.Rebuild();
+    NotifyChanged();
+    DoEvent(AfterClose);
+}
+
+void TDataSet::CheckActive() const {
+    if (!Active()) Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::CheckCanModify() const {
+    if (!CanModify()) Error(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::Refresh() {
+    CheckBrowseMode();
+    const int recNo = RecNo();
+    store_.Clear();
+    InternalOpen();
+    BindFields();
+    SetupFilter();
+    Reorder();
+    ResetCursorToFirst();
+    if (recNo > 1) {
+        for (int i = 1; i < recNo; ++i) {
+            const int n = NextVisible(cur_, 1);
+            if (n < 0) break;
+            cur_ = n;
+        }
+        bof_ = eof_ = cur_ < 0;
+    }
+    RecalcCurrent();
+    NotifyChanged();
+}
+
+void TDataSet::Resync(TBookmark keep) {
+    const int byId = keep ? store_.IndexOfId(keep) : -1;
+    if (byId >= 0) cur_ = byId;
+    if (cur_ >= store_.Rows.size()) cur_ = int(store_.Rows.size()) - 1;
+    if (cur_ >= 0 && !RowVisible(cur_)) {
+        int n = NextVisible(cur_, 1);
+        cur_ = n >= 0 ? n : NextVisible(cur_, -1);
+    }
+    if (cur_ < 0) cur_ = NextVisible(-1, 1);
+    eof_ = bof_ = cur_ < 0;
+    RecalcCurrent();
+    NotifyChanged();
+}
+
+void TDataSet::NotifyChanged() {
+    InvalidateView();
+    if (disableCount_ > 0) {
+        pendingNotify_ = true;
+        return;
+    }
+    emit DataSetChanged();
+}
+
+void TDataSet::DisableControls() { ++disableCount_; }
+void TDataSet::EnableControls() {
+    if (disableCount_ > 0 && --disableCount_ == 0 && pendingNotify_) {
+        pendingNotify_ = false;
+        emit DataSetChanged();
+    }
+}
+
+// --- values ----------------------------------------------------------------------------------------------
+
+const QVariantList* TDataSet::ActiveValues() const {
+    if (contextValues_) return contextValues_;
+    if (state_ == dsEdit || state_ == dsInsert) return &editBuffer_;
+    if (cur_ >= 0 && cur_ < store_.Rows.size()) return &store_.Rows.at(cur_).Values;
+    return nullptr;
+}
+
+const QVariantList* TDataSet::ActiveCalc() const {
+    if (contextCalc_) return contextCalc_;
+    return calcCount_ ? &calcBuffer_ : nullptr;
+}
+
+QVariant TDataSet::GetFieldValue(const TField* f) const {
+    if (f->column_ >= 0) {
+        const QVariantList* v = ActiveValues();
+        return v && f->column_ < v->size() ? v->at(f->column_) : QVariant();
+    }
+    if (f->calcSlot_ >= 0) {
+        const QVariantList* c = ActiveCalc();
+        return c && f->calcSlot_ < c->size() ? c->at(f->calcSlot_) : QVariant();
+    }
+    return QVariant();
+}
+
+QVariant TDataSet::GetOldFieldValue(const TField* f) const {
+    if (f->column_ < 0 || contextValues_) return GetFieldValue(f);
+    if (state_ == dsInsert || cur_ < 0 || cur_ >= store_.Rows.size()) return QVariant();
+    const TStoredRow& r = store_.Rows.at(cur_);
+    if (r.Status == usInserted) return QVariant();
+    return (r.Status == usModified ? r.Original : r.Values).value(f->column_);
+}
+
+void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
+    if (f->FieldKind != fkData) {
+        if (contextCalc_ && contextState_ == dsCalcFields && f->calcSlot_ >= 0) {
+            (*contextCalc_)[f->calcSlot_] = CoerceValue(value, f->DataType);
+            return;
+        }
+        Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
+    }
+    if (contextValues_ || (state_ != dsEdit && state_ != dsInsert)) Error(QStringLiteral("Dataset not in edit or insert mode"));
+    if (f->ReadOnly) Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
+    if (f->column_ < 0) Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
+    editBuffer_[f->column_] = CoerceValue(value, f->DataType);
+    modified_ = true;
+    if (f->OnChange) f->OnChange(f);
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+}
+
+void TDataSet::CalculateFields(const QVariantList* values, QVariantList& calcOut) const {
+    calcOut = QVariantList(calcCount_);
+    if (!calcCount_) return;
+    ContextGuard guard(this, values, &calcOut, dsCalcFields);
+    for (const auto& f : fields_.items_) {
+        if (f->FieldKind != fkLookup || !f->LookupDataSet || !f->LookupDataSet->Active()) continue;
+        QVariantList keys;
+        for (TField* k : FieldList(f->KeyFields)) keys.append(GetFieldValue(k));
+        calcOut[f->calcSlot_] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys),
+                                                          f->LookupResultField);
+    }
+    if (OnCalcFields) OnCalcFields(const_cast<TDataSet*>(this));
+}
+
+void TDataSet::RecalcCurrent() {
+    if (!calcCount_) return;
+    const QVariantList* values = nullptr;
+    if (state_ == dsEdit || state_ == dsInsert) values = &editBuffer_;
+    else if (cur_ >= 0 && cur_ < store_.Rows.size()) values = &store_.Rows.at(cur_).Values;
+    if (!values) {
+        calcBuffer_ = QVariantList(calcCount_);
+        return;
+    }
+    QVariantList out;
+    CalculateFields(values, out);
+    calcBuffer_ = std::move(out);
+}
+
+QList<TField*> TDataSet::FieldList(const QString& names) const {
+    QList<TField*> out;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) out.append(FieldByName(n.trimmed()));
+    return out;
+}
+
+// --- filter ----------------------------------------------------------------------------------------------
+
+bool TDataSet::SetupFilter() {
+    filterExpr_.reset();
+    if (!filtered_ || filter_.trimmed().isEmpty()) return filtered_ && OnFilterRecord;
+    filterExpr_ = std::make_unique<TFilterExpression>(filter_, [this](const QString& name) { return FieldByName(name)->DataType; });
+    return true;
+}
+
+bool TDataSet::RowVisible(int row) const {
+    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return true;
+    const QVariantList* values = &store_.Rows.at(row).Values;
+    QVariantList calc;
+    if (calcCount_) CalculateFields(values, calc);
+    ContextGuard guard(this, values, calcCount_ ? &calc : nullptr, dsFilter);
+    bool ok = !filterExpr_ || filterExpr_->Evaluate([this](const QString& n) { return GetFieldValue(FieldByName(n)); },
+                                                    filterOptions_);
+    if (ok && OnFilterRecord) OnFilterRecord(const_cast<TDataSet*>(this), ok);
+    return ok;
+}
+
+int TDataSet::NextVisible(int from, int step) const {
+    const int n = int(store_.Rows.size());
+    for (int i = from + step; i >= 0 && i < n; i += step)
+        if (RowVisible(i)) return i;
+    return -1;
+}
+
+void TDataSet::SetFilter(const QString& text) {
+    if (text == filter_) return;
+    const QString old = filter_;
+    filter_ = text;
+    if (!Active() || !filtered_) return;
+    CheckBrowseMode();
+    try {
+        SetupFilter();
+    } catch (...) {
+        filter_ = old;
+        SetupFilter();
+        throw;
+    }
+    ResetCursorToFirst();
+    RecalcCurrent();
+    NotifyChanged();
+}
+
+void TDataSet::SetFiltered(bool on) {
+    if (on == filtered_) return;
+    filtered_ = on;
+    if (!Active()) return;
+    CheckBrowseMode();
+    try {
+        SetupFilter();
+    } catch (...) {
+        filtered_ = false;
+        SetupFilter();
+        throw;
+    }
+    ResetCursorToFirst();
+    RecalcCurrent();
+    NotifyChanged();
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions o) {
+    filterOptions_ = o;
+    if (Active() && filtered_) {
+        ResetCursorToFirst();
+        RecalcCurrent();
+        NotifyChanged();
+    }
+}
+
+// --- navigation ------------------------------------------------------------------------------------------
+
+void TDataSet::ResetCursorToFirst() {
+    cur_ = NextVisible(-1, 1);
+    bof_ = true;
+    eof_ = cur_ < 0;
+}
+
+void TDataSet::First() {
+    CheckBrowseMode();
+    DoEvent(BeforeScroll);
+    ResetCursorToFirst();
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::Last() {
+    CheckBrowseMode();
+    DoEvent(BeforeScroll);
+    cur_ = NextVisible(int(store_.Rows.size()), -1);
+    eof_ = true;
+    bof_ = cur_ < 0;
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+    DoEvent(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance) {
+    CheckBrowseMode();
+    DoEvent(BeforeScroll);
+    int moved = 0;
+    if (distance > 0 && !eof_) {
+        bof_ = false;
+        while (moved < distance) {
+            const int n = NextVisible(cur_, 1);
+            if (n < 0) {
+                eof_ = true;
+                break;
+            }
+            cur_ = n;
+            ++moved;
+        }
+    } else if (distance < 0 && !bof_) {
+        eof_ = false;
+        while (moved < -distance) {
+            const int n = NextVisible(cur_, -1);
+            if (n < 0) {
+                bof_ = true;
+                break;
+            }
+            cur_ = n;
+            ++moved;
+        }
+    }
+    if (moved) {
+        RecalcCurrent();
+        if (!disableCount_) emit CurrentRecordChanged();
+    }
+    DoEvent(AfterScroll);
+    return distance < 0 ? -moved : moved;
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+bool TDataSet::IsEmpty() const {
+    if (!Active()) return true;
+    if (state_ == dsInsert) return false;
+    return NextVisible(-1, 1) < 0;
+}
+
+int TDataSet::RecordCount() const {
+    if (!Active()) return 0;
+    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return int(store_.Rows.size());
+    int n = 0;
+    for (int i = 0; i < store_.Rows.size(); ++i) n += RowVisible(i) ? 1 : 0;
+    return n;
+}
+
+int TDataSet::RecNo() const {
+    if (!Active() || cur_ < 0 || state_ == dsInsert) return state_ == dsInsert ? -1 : 0;
+    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return cur_ + 1;
+    int n = 0;
+    for (int i = 0; i <= cur_; ++i) n += RowVisible(i) ? 1 : 0;
+    return n;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    CheckBrowseMode();
+    if (recNo < 1) recNo = 1;
+    MoveBy(recNo - RecNo());
+}
+
+TBookmark TDataSet::Bookmark() const {
+    return Active() && cur_ >= 0 && cur_ < store_.Rows.size() ? store_.Rows.at(cur_).Id : 0;
+}
+
+bool TDataSet::BookmarkValid(TBookmark b) const { return b && store_.IndexOfId(b) >= 0; }
+
+void TDataSet::GotoBookmark(TBookmark b) {
+    CheckBrowseMode();
+    const int i = store_.IndexOfId(b);
+    if (!b || i < 0) Error(QStringLiteral("Record not found"));
+    DoEvent(BeforeScroll);
+    cur_ = i;
+    eof_ = bof_ = false;
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+    DoEvent(AfterScroll);
+}
+
+int TDataSet::FindMatch(const QList<TField*>& fields, const QVariantList& values, TLocateOptions options) const {
+    if (values.size() != fields.size()) Error(QStringLiteral("Key values do not match the key fields"));
+    QVariantList wanted;
+    for (int k = 0; k < fields.size(); ++k) {
+        const TField* f = fields.at(k);
+        wanted.append(IsTextType(f->DataType) ? QVariant(ValueToText(values.at(k))) : CoerceValue(values.at(k), f->DataType));
+        if (IsNullValue(values.at(k))) wanted.last() = QVariant();
+    }
+    const bool needCalc = std::any_of(fields.begin(), fields.end(), [](TField* f) { return f->FieldKind != fkData; });
+    const bool ci = options.testFlag(loCaseInsensitive), partial = options.testFlag(loPartialKey);
+    for (int i = 0; i < store_.Rows.size(); ++i) {
+        if (!RowVisible(i)) continue;
+        const QVariantList& row = store_.Rows.at(i).Values;
+        QVariantList calc;
+        if (needCalc) CalculateFields(&row, calc);
+        ContextGuard guard(this, &row, needCalc ? &calc : nullptr, state_);
+        bool match = true;
+        for (int k = 0; k < fields.size() && match; ++k) {
+            const QVariant have = GetFieldValue(fields.at(k));
+            const QVariant& want = wanted.at(k);
+            if (IsNullValue(want) || IsNullValue(have)) {
+                match = IsNullValue(want) && IsNullValue(have);
+            } else if (IsTextType(fields.at(k)->DataType)) {
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                const QString h = have.toString(), w = want.toString();
+                match = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            } else {
+                match = CompareValues(have, want) == 0;
+            }
+        }
+        if (match) return i;
+    }
+    return -1;
+}
+
+static QVariantList KeyValueList(const QVariant& v, int fieldCount) {
+    if (fieldCount > 1 || v.metaType().id() == QMetaType::QVariantList) return v.toList();
+    return QVariantList{v};
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) {
+    CheckBrowseMode();
+    const QList<TField*> fields = FieldList(keyFields);
+    DoEvent(BeforeScroll);
+    const int i = FindMatch(fields, KeyValueList(keyValues, int(fields.size())), options);
+    if (i < 0) return false;
+    cur_ = i;
+    eof_ = bof_ = false;
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+    DoEvent(AfterScroll);
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) {
+    if (!Active()) return QVariant();
+    const QList<TField*> fields = FieldList(keyFields);
+    const int i = FindMatch(fields, KeyValueList(keyValues, int(fields.size())), {});
+    if (i < 0) return QVariant();
+    const QList<TField*> results = FieldList(resultFields);
+    const QVariantList& row = store_.Rows.at(i).Values;
+    QVariantList calc;
+    CalculateFields(&row, calc);
+    ContextGuard guard(this, &row, &calc, state_);
+    if (results.size() == 1) return GetFieldValue(results.first());
+    QVariantList out;
+    for (TField* f : results) out.append(GetFieldValue(f));
+    return out;
+}
+
+// --- editing ---------------------------------------------------------------------------------------------
+
+void TDataSet::Insert() { BeginInsert(false); }
+void TDataSet::Append() { BeginInsert(true); }
+
+void TDataSet::BeginInsert(bool append) {
+    CheckActive();
+    CheckBrowseMode();
+    CheckCanModify();
+    DoEvent(BeforeInsert);
+    DoEvent(BeforeScroll);
+    insertPos_ = append || cur_ < 0 ? int(store_.Rows.size()) : cur_;
+    if (!append && cur_ < 0) insertPos_ = 0;
+    editBuffer_ = QVariantList(fieldDefs_.size());
+    state_ = dsInsert;
+    modified_ = false;
+    eof_ = bof_ = false;
+    InvalidateView();
+    try {
+        DoEvent(OnNewRecord);
+    } catch (...) {
+        state_ = dsBrowse;
+        editBuffer_.clear();
+        modified_ = false;
+        eof_ = bof_ = cur_ < 0;
+        RecalcCurrent();
+        NotifyChanged();
+        throw;
+    }
+    modified_ = false;
+    RecalcCurrent();
+    NotifyChanged();
+    DoEvent(AfterInsert);
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::Edit() {
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    CheckCanModify();
+    DoEvent(BeforeEdit);
+    editBuffer_ = store_.Rows.at(cur_).Values;
+    state_ = dsEdit;
+    modified_ = false;
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+    DoEvent(AfterEdit);
+}
+
+void TDataSet::Post() {
+    CheckActive();
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    DoEvent(BeforePost);
+    for (const auto& f : fields_.items_)
+        if (f->FieldKind == fkData && f->Required && f->column_ >= 0 && IsNullValue(editBuffer_.at(f->column_)))
+            Error(QStringLiteral("Field '%1' must have a value").arg(f->FieldName));
+    if (state_ == dsEdit) {
+        CheckUniqueIndexes(editBuffer_, store_.Rows.at(cur_).Id);
+        store_.Modify(cur_, editBuffer_, logChanges_);
+    } else {
+        CheckUniqueIndexes(editBuffer_, 0);
+        cur_ = store_.Insert(insertPos_, editBuffer_, logChanges_);
+    }
+    state_ = dsBrowse;
+    editBuffer_.clear();
+    modified_ = false;
+    PlaceByIndex(cur_);
+    if (!RowVisible(cur_)) {
+        const int n = NextVisible(cur_, 1);
+        cur_ = n >= 0 ? n : NextVisible(cur_, -1);
+    }
+    eof_ = bof_ = cur_ < 0;
+    RecalcCurrent();
+    NotifyChanged();
+    DoEvent(AfterPost);
+}
+
+void TDataSet::Cancel() {
+    CheckActive();
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    DoEvent(BeforeCancel);
+    state_ = dsBrowse;
+    editBuffer_.clear();
+    modified_ = false;
+    if (cur_ >= store_.Rows.size()) cur_ = NextVisible(int(store_.Rows.size()), -1);
+    eof_ = bof_ = cur_ < 0;
+    RecalcCurrent();
+    NotifyChanged();
+    DoEvent(AfterCancel);
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty()) Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    CheckBrowseMode();
+    CheckCanModify();
+    DoEvent(BeforeDelete);
+    DoEvent(BeforeScroll);
+    store_.Remove(cur_, logChanges_);
+    int n = cur_ < store_.Rows.size() && RowVisible(cur_) ? cur_ : NextVisible(cur_ - 1, 1);
+    if (n < 0) n = NextVisible(std::min(cur_, int(store_.Rows.size())), -1);
+    cur_ = n;
+    eof_ = bof_ = cur_ < 0;
+    RecalcCurrent();
+    NotifyChanged();
+    DoEvent(AfterDelete);
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) {
+        if (modified_) Post();
+        else Cancel();
+    }
+}
+
+// --- indexes ---------------------------------------------------------------------------------------------
+
+QList<TDataSet::IndexKey> TDataSet::CurrentIndexKeys() const {
+    QString names;
+    TIndexOptions options;
+    if (!indexName_.isEmpty()) {
+        auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(),
+                                [&](const TIndexDef& d) { return d.Name.compare(indexName_, Qt::CaseInsensitive) == 0; });
+        if (def == indexDefs_.end()) Error(QStringLiteral("Index '%1' not found").arg(indexName_));
+        names = def->Fields;
+        options = def->Options;
+    } else {
+        names = indexFieldNames_;
+    }
+    QList<IndexKey> keys;
+    for (TField* f : FieldList(names)) {
+        if (f->column_ < 0) Error(QStringLiteral("Field '%1' cannot be used in an index").arg(f->FieldName));
+        keys.append({f->column_, options.testFlag(ixDescending), options.testFlag(ixCaseInsensitive)});
+    }
+    return keys;
+}
+
+int TDataSet::CompareRows(const QVariantList& a, const QVariantList& b, const QList<IndexKey>& keys) const {
+    for (const IndexKey& k : keys) {
+        const int c = CompareValues(a.at(k.column), b.at(k.column), k.caseInsensitive);
+        if (c) return k.descending ? -c : c;
+    }
+    return 0;
+}
+
+void TDataSet::Reorder() {
+    if (!Active()) return;
+    const QList<IndexKey> keys = CurrentIndexKeys();
+    if (keys.isEmpty()) return;
+    const TBookmark keep = Bookmark();
+    std::stable_sort(store_.Rows.begin(), store_.Rows.end(),
+                     [&](const TStoredRow& a, const TStoredRow& b) { return CompareRows(a.Values, b.Values, keys) < 0; });
+    if (keep) cur_ = store_.IndexOfId(keep);
+}
+
+void TDataSet::PlaceByIndex(int row) {
+    const QList<IndexKey> keys = CurrentIndexKeys();
+    if (keys.isEmpty() || row < 0) return;
+    TStoredRow r = store_.Rows.takeAt(row);
+    auto pos = std::upper_bound(store_.Rows.cbegin(), store_.Rows.cend(), r, [&](const TStoredRow& x, const TStoredRow& y) {
+        return CompareRows(x.Values, y.Values, keys) < 0;
+    });
+    const int at = int(pos - store_.Rows.cbegin());
+    store_.Rows.insert(at, std::move(r));
+    cur_ = at;
+}
+
+void TDataSet::CheckUniqueIndexes(const QVariantList& values, qint32 selfId) const {
+    for (const TIndexDef& def : indexDefs_) {
+        if (!(def.Options & (ixUnique | ixPrimary))) continue;
+        QList<int> cols;
+        for (TField* f : FieldList(def.Fields)) cols.append(f->column_);
+        for (const TStoredRow& r : store_.Rows) {
+            if (r.Id == selfId) continue;
+            bool same = true;
+            for (int c : cols) same = same && CompareValues(r.Values.at(c), values.at(c), def.Options.testFlag(ixCaseInsensitive)) == 0;
+            if (same) Error(QStringLiteral("Key violation."));
+        }
+    }
+}
+
+void TDataSet::SetIndexFieldNames(const QString& names) {
+    indexFieldNames_ = names;
+    indexName_.clear();
+    if (!Active()) return;
+    CheckBrowseMode();
+    Reorder();
+    NotifyChanged();
+}
+
+void TDataSet::SetIndexName(const QString& name) {
+    indexName_ = name;
+    indexFieldNames_.clear();
+    if (!Active()) return;
+    CheckBrowseMode();
+    Reorder();
+    NotifyChanged();
+}
+
+bool TDataSet::FindKey(const QVariantList& values) {
+    CheckBrowseMode();
+    const QList<IndexKey> keys = CurrentIndexKeys();
+    if (keys.isEmpty()) Error(QStringLiteral("No index currently active"));
+    QList<TField*> fields;
+    for (int k = 0; k < std::min(keys.size(), values.size()); ++k)
+        for (const auto& f : fields_.items_)
+            if (f->column_ == keys.at(k).column) fields.append(f.get());
+    const int i = FindMatch(fields, values.mid(0, fields.size()), {});
+    if (i < 0) return false;
+    DoEvent(BeforeScroll);
+    cur_ = i;
+    eof_ = bof_ = false;
+    RecalcCurrent();
+    if (!disableCount_) emit CurrentRecordChanged();
+    DoEvent(AfterScroll);
+    return true;
+}
+
+// --- view rows for grids ---------------------------------------------------------------------------------
+
+void TDataSet::BuildView() const {
+    if (viewValid_) return;
+    view_.clear();
+    if (Active()) {
+        for (int i = 0; i < store_.Rows.size(); ++i) {
+            if (state_ == dsInsert && i == insertPos_) view_.append(-1);
+            if (RowVisible(i)) view_.append(i);
+        }
+        if (state_ == dsInsert && insertPos_ >= store_.Rows.size()) view_.append(-1);
+    }
+    viewValid_ = true;
+}
+
+int TDataSet::ViewCount() const {
+    BuildView();
+    return int(view_.size());
+}
+
+QVariant TDataSet::ViewValue(int viewRow, const TField* field) const {
+    BuildView();
+    if (viewRow < 0 || viewRow >= view_.size()) return QVariant();
+    const int r = view_.at(viewRow);
+    const QVariantList* values = (r < 0 || (r == cur_ && state_ == dsEdit)) ? &editBuffer_ : &store_.Rows.at(r).Values;
+    if (field->column_ >= 0) return values->value(field->column_);
+    QVariantList calc;
+    CalculateFields(values, calc);
+    return calc.value(field->calcSlot_);
+}
+
+int TDataSet::CurrentViewRow() const {
+    BuildView();
+    return int(view_.indexOf(state_ == dsInsert ? -1 : cur_));
+}
+
+void TDataSet::GotoViewRow(int viewRow) {
+    BuildView();
+    if (viewRow < 0 || viewRow >= view_.size() || view_.at(viewRow) < 0) return;
+    const TBookmark target = store_.Rows.at(view_.at(viewRow)).Id;
+    if (target == Bookmark() && state_ != dsInsert) return;
+    CheckBrowseMode();
+    if (store_.IndexOfId(target) >= 0) GotoBookmark(target);
+}
+
+}  // namespace dal

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "platform/data/component.h"
+#include "platform/data/data_types.h"
+#include "platform/data/field.h"
+#include "platform/data/field_def.h"
+#include "platform/data/row_store.h"
+
+namespace dal {
+
+class TFilterExpression;
+
+using TBookmark = qint32;  // 0: no record
+
+// An in-memory index: the data set is kept ordered by these fields.
+struct TIndexDef {
+    QString Name;
+    QString Fields;  // names separated by ";"
+    TIndexOptions Options;
+};
+
+// The cursor, state machine and events shared by the SQL data set and the client data set. Rows live in
+// memory (TRowStore); a subclass fills them when the data set opens. An exception thrown by a Before...
+// event (rtl::Abort() for a silent one) stops the operation and leaves the data set as it was.
+class TDataSet : public TComponent {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject* owner = nullptr, const QString& name = QString());
+    ~TDataSet() override;
+
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+    TFilterRecordEvent OnFilterRecord;
+
+    // --- state ---
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    void Open();
+    void Close();
+    // dsCalcFields and dsFilter while calculated fields or a filter are being evaluated.
+    TDataSetState State() const { return contextState_ != dsInactive ? contextState_ : state_; }
+    bool Modified() const { return modified_; }
+    virtual bool CanModify() const { return true; }
+
+    // --- fields ---
+    const TFields& Fields() const { return fields_; }
+    int FieldCount() const { return fields_.Count(); }
+    TField* FindField(const QString& name) const { return fields_.FindField(name); }
+    TField* FieldByName(const QString& name) const;  // EDatabaseError "Field 'X' not found"
+    // A persistent field, added while the data set is closed (calculated and lookup fields, or a data
+    // field whose display settings must survive reopening).
+    TField* AddField(const QString& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
+    void RemoveField(TField* field);
+    // The column definitions of the open data (or, before CreateDataSet, the ones to create).
+    TFieldDefs& FieldDefs() { return fieldDefs_; }
+    const TFieldDefs& FieldDefs() const { return fieldDefs_; }
+
+    // --- navigation ---
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    int RecordCount() const;
+    int RecNo() const;  // 1-based among the visible records; 0 when none
+    void SetRecNo(int recNo);
+    TBookmark Bookmark() const;
+    bool BookmarkValid(TBookmark b) const;
+    void GotoBookmark(TBookmark b);
+    // keyFields "A;B"; keyValues a single value or a QVariantList with one value per field.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
+    // The value(s) of resultFields of the first matching record, without moving; null when none.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    // --- editing ---
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();  // posts a modified record, cancels an unmodified one
+    void CheckActive() const;
+    virtual void Refresh();
+
+    // --- filter and order ---
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString& text);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool on);
+    TFilterOptions FilterOptions() const { return filterOptions_; }
+    void SetFilterOptions(TFilterOptions o);
+    QString IndexFieldNames() const { return indexFieldNames_; }
+    void SetIndexFieldNames(const QString& names);
+    QList<TIndexDef>& IndexDefs() { return indexDefs_; }
+    QString IndexName() const { return indexName_; }
+    void SetIndexName(const QString& name);
+    // Finds the record whose current-index fields equal the values (FindKey of the platform).
+    bool FindKey(const QVariantList& values);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // --- row access for grids (view rows are the visible records plus a record being inserted) ---
+    int ViewCount() const;
+    QVariant ViewValue(int viewRow, const TField* field) const;
+    int CurrentViewRow() const;  // -1 when none
+    void GotoViewRow(int viewRow);
+
+    // The rows and their change log as they are stored (packets share them).
+    const TRowStore& StoredRows() const { return store_; }
+
+    // --- used by TField ---
+    QVariant GetFieldValue(const TField* field) const;
+    void SetFieldValue(TField* field, const QVariant& value);
+    QVariant GetOldFieldValue(const TField* field) const;
+
+signals:
+    void DataSetChanged();          // rows, order, fields or state changed: views reload
+    void CurrentRecordChanged();    // the current record or its values changed
+
+protected:
+    // Fills store_ and fieldDefs_ (called by Open between its events).
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() {}
+    // The data changed underneath (a new packet, an apply, a cancel): keeps the cursor near where it was.
+    void Resync(TBookmark keep = 0);
+    void NotifyChanged();
+    [[noreturn]] void Error(const QString& message) const { DatabaseError(message, Name()); }
+    void CheckCanModify() const;
+    int CurrentRow() const { return cur_; }
+    void BindFields();
+    void ResetCursorToFirst();
+    bool SetupFilter();
+    void Reorder();
+    void RecalcCurrent();
+    void DoEvent(const TDataSetNotifyEvent& e) {
+        if (e) e(this);
+    }
+
+    TRowStore store_;
+    TFieldDefs fieldDefs_;
+    bool logChanges_ = false;
+
+private:
+    class ContextGuard;
+    void BeginInsert(bool append);
+    struct IndexKey {
+        int column;
+        bool descending;
+        bool caseInsensitive;
+    };
+    const QVariantList* ActiveValues() const;
+    const QVariantList* ActiveCalc() const;
+    bool RowVisible(int row) const;
+    int NextVisible(int from, int step) const;
+    void CalculateFields(const QVariantList* values, QVariantList& calcOut) const;
+    QList<IndexKey> CurrentIndexKeys() const;
+    int CompareRows(const QVariantList& a, const QVariantList& b, const QList<IndexKey>& keys) const;
+    void CheckUniqueIndexes(const QVariantList& values, qint32 selfId) const;
+    void PlaceByIndex(int row);
+    QList<TField*> FieldList(const QString& names) const;
+    int FindMatch(const QList<TField*>& fields, const QVariantList& values, TLocateOptions options) const;
+    void InvalidateView() const { viewValid_ = false; }
+    void BuildView() const;
+    void RecalcIfNeeded();
+
+    TFields fields_;
+    TDataSetState state_ = dsInactive;
+    int cur_ = -1;
+    bool eof_ = true, bof_ = true, modified_ = false;
+    QVariantList editBuffer_;
+    int insertPos_ = 0;
+    QVariantList calcBuffer_;
+    int calcCount_ = 0;
+    mutable const QVariantList* contextValues_ = nullptr;
+    mutable QVariantList* contextCalc_ = nullptr;
+    mutable TDataSetState contextState_ = dsInactive;
+    QString filter_;
+    bool filtered_ = false;
+    TFilterOptions filterOptions_;
+    std::unique_ptr<TFilterExpression> filterExpr_;
+    QString indexFieldNames_;
+    QList<TIndexDef> indexDefs_;
+    QString indexName_;
+    int disableCount_ = 0;
+    bool pendingNotify_ = false;
+    mutable bool viewValid_ = false;
+    mutable QList<int> view_;  // store rows of the view; -1 stands for the record being inserted
+};
+
+}  // namespace dal

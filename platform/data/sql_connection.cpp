@@ -1,0 +1,438 @@
+#include "platform/data/sql_connection.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/data/values.h"
+
+namespace dal {
+
+namespace {
+
+struct KindInfo {
+    TDatabaseKind kind;
+    const char* name;         // the session's name
+    const char* family;       // the driver family the platform reported
+    const char* tracePrefix;  // how the kind's own trace lines start
+};
+const KindInfo kKinds[] = {
+    {dkFirebird, "INTERBASE", "Interbase", "INTERBASE - "},
+    {dkOracle, "ORACLE", "Oracle", "OCI - "},
+    {dkSQLServer, "SQLSERVER", "MSSQL", "OLEDB - "},
+    {dkDB2, "DB2", "DB2", "DB2 - "},
+};
+
+const struct {
+    const char* driver;
+    TDatabaseKind kind;
+} kDrivers[] = {
+    {"Firebird", dkFirebird},   {"Interbase", dkFirebird}, {"DevartInterBase", dkFirebird},
+    {"Oracle", dkOracle},       {"DevartOracle", dkOracle}, {"MSSQL", dkSQLServer},
+    {"DevartSQLServer", dkSQLServer}, {"DB2", dkDB2},
+};
+
+const KindInfo* Info(TDatabaseKind kind) {
+    for (const KindInfo& k : kKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+QString ErrorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
+
+QAtomicInt gConnectionCounter;
+
+}  // namespace
+
+TDatabaseKind DatabaseKindFromName(const QString& bancoDados) {
+    for (const KindInfo& k : kKinds)
+        if (bancoDados.trimmed().compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) return k.kind;
+    return dkUnknown;
+}
+
+QString DatabaseKindName(TDatabaseKind kind) {
+    const KindInfo* k = Info(kind);
+    return k ? QString::fromLatin1(k->name) : QString();
+}
+
+TDatabaseKind DatabaseKindFromDriver(const QString& driverName) {
+    for (const auto& d : kDrivers)
+        if (driverName.compare(QLatin1String(d.driver), Qt::CaseInsensitive) == 0) return d.kind;
+    return dkUnknown;
+}
+
+QString DriverFamilyName(TDatabaseKind kind) {
+    const KindInfo* k = Info(kind);
+    return k ? QString::fromLatin1(k->family) : QString();
+}
+
+bool IsServerDatabase(const QString& database) {
+    const int colon = int(database.indexOf(QLatin1Char(':')));
+    if (colon <= 1) return false;  // no host, or a drive letter
+    const QString host = database.left(colon);
+    return !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('.')) && !host.contains(QLatin1Char('\\'));
+}
+
+struct TSQLConnection::RecordingState {
+    QList<TRecordedStatement> statements;
+    QList<QPair<QString, TCannedResult>> canned;
+};
+
+TSQLConnection::TSQLConnection(QObject* owner, const QString& name)
+    : TComponent(owner, name), qtName_(QStringLiteral("pelmar_dal_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1))) {}
+
+TSQLConnection::~TSQLConnection() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+QString TSQLConnection::ParamValue(const QString& name) const {
+    for (const QString& p : Params) {
+        const int eq = int(p.indexOf(QLatin1Char('=')));
+        if (eq >= 0 && p.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return p.mid(eq + 1);
+    }
+    return QString();
+}
+
+void TSQLConnection::SetParamValue(const QString& name, const QString& value) {
+    for (QString& p : Params) {
+        const int eq = int(p.indexOf(QLatin1Char('=')));
+        if (eq >= 0 && p.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            p = p.left(eq + 1) + value;
+            return;
+        }
+    }
+    Params.append(name + QLatin1Char('=') + value);
+}
+
+TDatabaseKind TSQLConnection::DatabaseKind() const {
+    return kind_ != dkUnknown ? kind_ : DatabaseKindFromDriver(DriverName);
+}
+
+QSqlDatabase TSQLConnection::Database() const {
+    return recording_ ? QSqlDatabase() : QSqlDatabase::database(qtName_, false);
+}
+
+void TSQLConnection::Fail(const QString& text) const { throw rtl::EDatabaseError(text); }
+
+void TSQLConnection::Trace(const QString& text) const {
+    for (const auto& l : listeners_) l.second(text);
+}
+
+void TSQLConnection::Open() {
+    if (connected_) return;
+    const KindInfo* info = Info(DatabaseKind());
+    const QString prefix = info ? QString::fromLatin1(info->tracePrefix) : QString();
+    if (!recording_) {
+        if (DatabaseKind() != dkFirebird)
+            Fail(QStringLiteral("The driver \"%1\" is not available on this installation").arg(DriverName));
+        const QString database = ParamValue(QStringLiteral("Database"));
+        if (database.trimmed().isEmpty()) Fail(QStringLiteral("No database name given in the connection settings"));
+        QSqlDatabase db = QSqlDatabase::contains(qtName_) ? QSqlDatabase::database(qtName_, false)
+                                                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), qtName_);
+        db.setDatabaseName(database);
+        db.setUserName(ParamValue(QStringLiteral("User_Name")));
+        // An embedded (local) database takes no password.
+        db.setPassword(IsServerDatabase(database) ? ParamValue(QStringLiteral("Password")) : QString());
+        if (!db.open()) {
+            const QString err = ErrorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName_);
+            Fail(err);
+        }
+    }
+    connected_ = true;
+    Trace(prefix + QStringLiteral("attach"));
+    if (AfterConnect) AfterConnect(this);
+}
+
+void TSQLConnection::Close() {
+    if (!connected_) return;
+    if (BeforeDisconnect) BeforeDisconnect(this);
+    if (inTransaction_) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+    if (!recording_) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(qtName_);
+    }
+    connected_ = false;
+    inTransaction_ = false;
+}
+
+void TSQLConnection::CheckConnected() {
+    if (!connected_) Open();
+}
+
+// --- recording -------------------------------------------------------------------------------------------
+
+void TSQLConnection::SetRecording(bool on) {
+    if (on == bool(recording_)) return;
+    Close();
+    recording_ = on ? std::make_shared<RecordingState>() : nullptr;
+}
+
+QList<TRecordedStatement> TSQLConnection::RecordedStatements() const {
+    return recording_ ? recording_->statements : QList<TRecordedStatement>();
+}
+
+void TSQLConnection::ClearRecorded() {
+    if (recording_) recording_->statements.clear();
+}
+
+void TSQLConnection::AddCannedResult(const QString& textContains, const TCannedResult& result) {
+    if (!recording_) SetRecording(true);
+    recording_->canned.append({textContains, result});
+}
+
+const TCannedResult* TSQLConnection::Canned(const QString& sql) const {
+    for (const auto& c : recording_->canned)
+        if (c.first.isEmpty() || sql.contains(c.first, Qt::CaseInsensitive)) return &c.second;
+    return nullptr;
+}
+
+void TSQLConnection::Record(const QString& sql, const QVariantList& values) const {
+    recording_->statements.append({sql, values});
+}
+
+// --- transactions ----------------------------------------------------------------------------------------
+
+void TSQLConnection::StartTransaction() {
+    CheckConnected();
+    if (inTransaction_) Fail(QStringLiteral("A transaction is already active"));
+    if (!recording_) {
+        QSqlDatabase db = Database();
+        if (!db.transaction()) Fail(ErrorText(db.lastError()));
+    }
+    inTransaction_ = true;
+}
+
+void TSQLConnection::Commit() {
+    if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
+    if (!recording_) {
+        QSqlDatabase db = Database();
+        if (!db.commit()) Fail(ErrorText(db.lastError()));
+    }
+    inTransaction_ = false;
+}
+
+void TSQLConnection::Rollback() {
+    if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
+    inTransaction_ = false;
+    if (!recording_) {
+        QSqlDatabase db = Database();
+        if (!db.rollback()) Fail(ErrorText(db.lastError()));
+    }
+}
+
+std::unique_ptr<TSQLConnection> TSQLConnection::CloneConnection() const {
+    auto c = std::make_unique<TSQLConnection>(nullptr, Name());
+    c->ConnectionName = ConnectionName;
+    c->DriverName = DriverName;
+    c->GetDriverFunc = GetDriverFunc;
+    c->LibraryName = LibraryName;
+    c->VendorLib = VendorLib;
+    c->Params = Params;
+    c->LoginPrompt = LoginPrompt;
+    c->kind_ = kind_;
+    c->recording_ = recording_;
+    return c;
+}
+
+// --- statements ------------------------------------------------------------------------------------------
+
+TQueryResult TSQLConnection::Fetch(QSqlQuery& q) {
+    TQueryResult r;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QList<bool> textBlob(n, false);
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        TFieldDef def;
+        def.Name = f.name();
+        const int sqlType = f.typeID() & ~1;
+        switch (f.metaType().id()) {
+        case QMetaType::Int: def.DataType = sqlType == 500 ? ftSmallint : ftInteger; break;
+        case QMetaType::LongLong: def.DataType = ftLargeint; break;
+        case QMetaType::Double:
+            def.DataType = ftFloat;
+            def.Precision = f.precision();
+            break;
+        case QMetaType::QString:
+            def.DataType = ftString;
+            def.Size = f.length() > 0 && f.length() % 4 == 0 ? int(f.length() / 4) : int(f.length());
+            break;
+        case QMetaType::QDateTime: def.DataType = ftTimeStamp; break;
+        case QMetaType::QDate: def.DataType = ftDate; break;
+        case QMetaType::QTime: def.DataType = ftTime; break;
+        case QMetaType::Bool: def.DataType = ftBoolean; break;
+        case QMetaType::QByteArray:
+            // A text blob carries its character set where a binary blob has none: its UTF-8 bytes become text.
+            textBlob[i] = sqlType == 520 && f.precision() != 0;
+            def.DataType = textBlob[i] ? ftMemo : ftBlob;
+            break;
+        default: def.DataType = FieldTypeOf(f.metaType()); break;
+        }
+        r.Fields.append(def);
+    }
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (v.isNull()) values.append(QVariant());
+            else if (textBlob.at(i)) values.append(QString::fromUtf8(v.toByteArray()));
+            else values.append(std::move(v));
+        }
+        r.Rows.AppendBase(std::move(values));
+    }
+    return r;
+}
+
+TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
+    CheckConnected();
+    Trace(sql);
+    const TParsedSQL parsed = ParseParameters(sql);
+    const QVariantList values = params.ValuesFor(parsed.Names);
+    if (recording_) {
+        Record(sql, values);
+        TQueryResult r;
+        const TCannedResult* c = Canned(sql);
+        if (!c) return r;
+        if (!c->Error.isEmpty()) Fail(c->Error);
+        for (int col = 0; col < c->FieldNames.size(); ++col) {
+            TFieldDef def;
+            def.Name = c->FieldNames.at(col);
+            def.DataType = ftString;
+            for (const QVariantList& row : c->Rows)
+                if (!IsNullValue(row.value(col))) {
+                    def.DataType = FieldTypeOf(row.value(col).metaType());
+                    break;
+                }
+            r.Fields.append(def);
+        }
+        for (const QVariantList& row : c->Rows) {
+            QVariantList values;
+            for (int col = 0; col < c->FieldNames.size(); ++col)
+                values.append(CoerceValue(row.value(col), r.Fields.at(col).DataType));
+            r.Rows.AppendBase(values);
+        }
+        return r;
+    }
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!q.exec()) Fail(ErrorText(q.lastError()));
+    return Fetch(q);
+}
+
+int TSQLConnection::Execute(const QString& sql, const TParams& params) {
+    CheckConnected();
+    const TParsedSQL parsed = ParseParameters(sql);
+    if (parsed.Names.isEmpty()) return ExecuteDirect(sql);
+    Trace(sql);
+    const QVariantList values = params.ValuesFor(parsed.Names);
+    if (recording_) {
+        Record(sql, values);
+        const TCannedResult* c = Canned(sql);
+        if (c && !c->Error.isEmpty()) Fail(c->Error);
+        return c ? c->RowsAffected : 1;
+    }
+    QSqlQuery q(Database());
+    if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!q.exec()) Fail(ErrorText(q.lastError()));
+    return q.numRowsAffected();
+}
+
+int TSQLConnection::ExecuteDirect(const QString& sql) {
+    CheckConnected();
+    Trace(sql);
+    if (recording_) {
+        Record(sql, {});
+        const TCannedResult* c = Canned(sql);
+        if (c && !c->Error.isEmpty()) Fail(c->Error);
+        return c ? c->RowsAffected : 1;
+    }
+    QSqlQuery q(Database());
+    if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
+    return q.numRowsAffected();
+}
+
+int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache) {
+    CheckConnected();
+    Trace(sql);
+    if (recording_) {
+        Record(sql, values);
+        const TCannedResult* c = Canned(sql);
+        if (c && !c->Error.isEmpty()) Fail(c->Error);
+        return c ? c->RowsAffected : 1;
+    }
+    std::unique_ptr<QSqlQuery> local;
+    QSqlQuery* q = cache ? cache->queries_.value(sql, nullptr) : nullptr;
+    if (!q) {
+        local = std::make_unique<QSqlQuery>(Database());
+        if (!local->prepare(sql)) Fail(ErrorText(local->lastError()));
+        q = local.get();
+        if (cache) cache->queries_.insert(sql, local.release());
+    }
+    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values.at(i));
+    if (!q->exec()) Fail(ErrorText(q->lastError()));
+    return q->numRowsAffected();
+}
+
+TSQLConnection::TStatementCache::~TStatementCache() { qDeleteAll(queries_); }
+
+int TSQLConnection::AddTraceListener(TTraceListener listener) {
+    const int id = nextListener_++;
+    listeners_.append({id, std::move(listener)});
+    return id;
+}
+
+void TSQLConnection::RemoveTraceListener(int id) {
+    listeners_.removeIf([id](const auto& l) { return l.first == id; });
+}
+
+// --- monitor ---------------------------------------------------------------------------------------------
+
+TSQLMonitor::~TSQLMonitor() { Detach(); }
+
+void TSQLMonitor::SetSQLConnection(TSQLConnection* connection) {
+    if (connection == connection_) return;
+    Detach();
+    connection_ = connection;
+    if (active_) Attach();
+}
+
+void TSQLMonitor::SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    if (on) Attach();
+    else Detach();
+}
+
+void TSQLMonitor::Attach() {
+    if (!connection_ || listener_) return;
+    listener_ = connection_->AddTraceListener([this](const QString& text) {
+        TraceList.append(text);
+        if (OnLogTrace) OnLogTrace(this, text);
+    });
+}
+
+void TSQLMonitor::Detach() {
+    if (connection_ && listener_) connection_->RemoveTraceListener(listener_);
+    listener_ = 0;
+}
+
+}  // namespace dal

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "platform/data/component.h"
+#include "platform/data/field_def.h"
+#include "platform/data/param.h"
+#include "platform/data/row_store.h"
+
+class QSqlQuery;
+
+namespace dal {
+
+// The database kinds the system knows. Only Firebird runs here; the others work through a recording
+// connection that keeps the SQL text it is asked to run.
+enum TDatabaseKind { dkUnknown, dkFirebird, dkOracle, dkSQLServer, dkDB2 };
+
+// The session's names of the kinds: "INTERBASE", "ORACLE", "SQLSERVER", "DB2".
+TDatabaseKind DatabaseKindFromName(const QString& bancoDados);
+QString DatabaseKindName(TDatabaseKind kind);
+// The kind a driver name stands for ("Firebird", "Interbase", "DevartOracle", "MSSQL", ...).
+TDatabaseKind DatabaseKindFromDriver(const QString& driverName);
+// The driver family names the platform reported: "Interbase", "Oracle", "MSSQL", "DB2".
+QString DriverFamilyName(TDatabaseKind kind);
+// True for "host:path" and "host/port:path"; false for a local path (embedded engine).
+bool IsServerDatabase(const QString& database);
+
+struct TQueryResult {
+    TFieldDefs Fields;
+    TRowStore Rows;
+};
+
+// A statement run through a recording connection, as it was given, with its parameter values in order.
+struct TRecordedStatement {
+    QString Text;
+    QVariantList Values;
+};
+
+// What a recording connection answers to a statement whose text contains a given piece.
+struct TCannedResult {
+    QStringList FieldNames;
+    QList<QVariantList> Rows;
+    int RowsAffected = 1;
+    QString Error;  // when set, the statement fails with this text
+};
+
+// The database connection: wraps a QSqlDatabase (driver QIBASE for Firebird) and keeps the settings the
+// system configures (driver, parameter list "Name=Value"). A failing statement raises EDatabaseError with
+// the database's error text.
+class TSQLConnection : public TComponent {
+    Q_OBJECT
+public:
+    explicit TSQLConnection(QObject* owner = nullptr, const QString& name = QString());
+    ~TSQLConnection() override;
+
+    QString ConnectionName;
+    QString DriverName;
+    QString GetDriverFunc;
+    QString LibraryName;
+    QString VendorLib;
+    QStringList Params;
+    bool LoginPrompt = false;
+    bool LoadParamsOnConnect = false;
+    bool KeepConnection = true;
+    std::function<void(TSQLConnection*)> AfterConnect, BeforeDisconnect;
+
+    QString ParamValue(const QString& name) const;  // "" when absent
+    void SetParamValue(const QString& name, const QString& value);
+
+    // The kind set explicitly, else the one the driver name stands for.
+    TDatabaseKind DatabaseKind() const;
+    void SetDatabaseKind(TDatabaseKind kind) { kind_ = kind; }
+
+    bool Connected() const { return connected_; }
+    void SetConnected(bool on) { on ? Open() : Close(); }
+    void Open();
+    void Close();
+
+    // --- recording mode (the kinds that cannot run here, and tests) ---
+    void SetRecording(bool on);
+    bool Recording() const { return bool(recording_); }
+    QList<TRecordedStatement> RecordedStatements() const;
+    void ClearRecorded();
+    // The first canned result whose piece the statement contains (letter case ignored) answers it; an empty
+    // piece answers every statement. Without one, a query gives no rows and a statement one affected row.
+    void AddCannedResult(const QString& textContains, const TCannedResult& result);
+
+    // --- transactions ---
+    bool InTransaction() const { return inTransaction_; }
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    // A new, closed connection with the same settings (a recording connection shares the record).
+    std::unique_ptr<TSQLConnection> CloneConnection() const;
+
+    // --- statements (":NAME" parameters) ---
+    int ExecuteDirect(const QString& sql);
+    int Execute(const QString& sql, const TParams& params);
+    TQueryResult Query(const QString& sql, const TParams& params);
+
+    // Prepared statements kept for one batch (a provider's apply); free it before committing.
+    class TStatementCache {
+    public:
+        explicit TStatementCache(TSQLConnection* connection) : connection_(connection) {}
+        ~TStatementCache();
+        TStatementCache(const TStatementCache&) = delete;
+        TStatementCache& operator=(const TStatementCache&) = delete;
+
+    private:
+        friend class TSQLConnection;
+        TSQLConnection* connection_;
+        QHash<QString, QSqlQuery*> queries_;
+    };
+    // A statement with "?" placeholders; returns the rows affected.
+    int ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache = nullptr);
+
+    // --- trace ---
+    using TTraceListener = std::function<void(const QString& text)>;
+    int AddTraceListener(TTraceListener listener);
+    void RemoveTraceListener(int id);
+
+    QSqlDatabase Database() const;  // the Qt connection (invalid in recording mode)
+
+private:
+    struct RecordingState;
+    void CheckConnected();
+    void Trace(const QString& text) const;
+    const TCannedResult* Canned(const QString& sql) const;
+    void Record(const QString& sql, const QVariantList& values) const;
+    [[noreturn]] void Fail(const QString& text) const;
+    static TQueryResult Fetch(QSqlQuery& q);
+
+    TDatabaseKind kind_ = dkUnknown;
+    bool connected_ = false;
+    bool inTransaction_ = false;
+    QString qtName_;
+    std::shared_ptr<RecordingState> recording_;
+    QList<QPair<int, TTraceListener>> listeners_;
+    int nextListener_ = 1;
+};
+
+// Keeps the trace of a connection while active: each traced text is added to TraceList, then OnLogTrace.
+class TSQLMonitor : public TComponent {
+    Q_OBJECT
+public:
+    explicit TSQLMonitor(QObject* owner = nullptr, const QString& name = QString()) : TComponent(owner, name) {}
+    ~TSQLMonitor() override;
+
+    TSQLConnection* SQLConnection() const { return connection_; }
+    void SetSQLConnection(TSQLConnection* connection);
+    bool Active() const { return active_; }
+    void SetActive(bool on);
+
+    QStringList TraceList;
+    std::function<void(TSQLMonitor* Sender, const QString& text)> OnLogTrace;
+
+private:
+    void Attach();
+    void Detach();
+    QPointer<TSQLConnection> connection_;
+    bool active_ = false;
+    int listener_ = 0;
+};
+
+}  // namespace dal
