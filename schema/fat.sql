@@ -626,7 +626,7 @@ CREATE TABLE FAT_PESSOA_FISICA (
 CREATE TABLE FAT_PESSOA_JURIDICA (
     CLIENTE                         INTEGER NOT NULL,
     CGC                             BIGINT,
-    DDD_LOCADOR                     VARCHAR(20),
+    DDD_LOCADOR                     INTEGER,
     DTA_FUNDACAO                    TIMESTAMP,
     EH_ORGAO_PUBLICO                VARCHAR(1),
     INCIDE_COFINS_ST                VARCHAR(1),
@@ -959,7 +959,7 @@ CREATE TABLE FAT_VENDEDOR (
     FUNCAO                          INTEGER,
     NOME                            VARCHAR(60),
     PARTICIPA_CHECKIN               VARCHAR(1),
-    SENHA_RAMAL                     VARCHAR(250),
+    SENHA_RAMAL                     VARCHAR(320),
     TIME_VENDA                      INTEGER,
     USUARIO                         INTEGER,
     VISIVEL_OPERACOES_SITE          VARCHAR(1),

@@ -138,6 +138,9 @@ CREATE TABLE FIN_RECIBO (
     ID_RECIBO                       BIGINT NOT NULL,
     CLIENTE                         INTEGER,
     DUPLICATA                       VARCHAR(4),
+    EMPRESA                         INTEGER,
+    NRO_PAGAMENTO                   INTEGER,
+    REVENDA                         INTEGER,
     TIPO                            VARCHAR(10),
     TITULO                          INTEGER,
     CONSTRAINT PK_FIN_RECIBO PRIMARY KEY (ID_RECIBO)

@@ -152,3 +152,39 @@ TEST_F(SchemaCatalogue, RowsAndKeysFitTheEngineLimitsAndNoColumnIsChar) {
         if (it.value() > keyLimit) problems << it.key() + QStringLiteral(": key of %1 bytes").arg(it.value());
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
+
+// Stored secrets are enciphered as "v1:" + base64(12-byte nonce + ciphertext + 16-byte tag); a narrower
+// column would cut the text and lose the secret. Typed secrets are bounded by their form boxes, at up to
+// four UTF-8 bytes a character; the private key is ASCII text.
+TEST_F(SchemaCatalogue, EncipheredColumnsHoldTheCiphertextOfTheirLongestSecret) {
+    struct Secret {
+        const char* table;
+        const char* column;
+        int plainBytes;
+    };
+    const Secret secrets[] = {
+        {"GER_USUARIO", "SENHA", 4 * 50},
+        {"GER_USUARIO", "NFE_SERVICO_SENHA_ACESSO", 4 * 50},
+        {"GER_REVENDA", "SENHA_EMAIL", 4 * 20},
+        {"GER_REVENDA", "NFE_SENHA_EMAIL", 4 * 50},
+        {"GER_REVENDA", "NFS_SENHA_EMAIL", 4 * 50},
+        {"GER_REVENDA", "PASSWORD_CERTIFICADO", 4 * 50},
+        {"GER_REVENDA", "SENHA_SMS", 4 * 50},
+        {"GER_REVENDA", "SENHA_NFSE", 4 * 50},
+        {"GER_REVENDA", "SENHA_LOJA_ICARROS", 4 * 100},
+        {"GER_REVENDA", "SENHA_LOJA_ICARROS_FINANCEIRA", 4 * 100},
+        {"GER_REVENDA", "SENHA_ACESSO_CHECKAUTO", 4 * 50},
+        {"FAT_VENDEDOR", "SENHA_RAMAL", 4 * 20},
+        {"GER_DADOS_PAF_ECF", "CHAVE_PRIVADA", 1800},
+    };
+    for (const Secret& s : secrets) {
+        QSqlQuery q(c_);
+        ASSERT_TRUE(q.exec(QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                          "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                          "where rf.rdb$relation_name = '%1' and rf.rdb$field_name = '%2'")
+                               .arg(QLatin1String(s.table), QLatin1String(s.column))));
+        ASSERT_TRUE(q.next()) << s.table << "." << s.column << " is missing";
+        const int cipherChars = 3 + 4 * ((12 + s.plainBytes + 16 + 2) / 3);
+        EXPECT_GE(q.value(0).toInt(), cipherChars) << s.table << "." << s.column;
+    }
+}
