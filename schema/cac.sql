@@ -17,6 +17,7 @@ CREATE TABLE CAC_CAMPANHA (
     EMPRESA                         INTEGER NOT NULL,
     CAMPANHA                        INTEGER NOT NULL,
     DES_CAMPANHA                    VARCHAR(60),
+    DTA_VALIDADE_FIM                TIMESTAMP,
     DTA_VALIDADE_INI                TIMESTAMP,
     TIPO                            VARCHAR(10),
     CONSTRAINT PK_CAC_CAMPANHA PRIMARY KEY (EMPRESA, CAMPANHA)

@@ -279,7 +279,7 @@ CREATE TABLE FAT_NFE_DOWNLOAD (
     CNPJ_EMITENTE                   VARCHAR(18),
     DT_EMISSAO                      TIMESTAMP,
     IE_EMITENTE                     VARCHAR(20),
-    NFE_DOWNLOAD                    INTEGER,
+    NFE_DOWNLOAD                    VARCHAR(1),
     NRO_DOCUMENTO                   INTEGER,
     NSU                             BIGINT,
     RAZAO_SOCIAL                    VARCHAR(60),

@@ -16,6 +16,7 @@ CREATE TABLE ICA_ANUNCIO (
     ANO_MODELO                      INTEGER,
     DESCRICAO                       VARCHAR(1000),
     DTA_ALTERACAO                   TIMESTAMP,
+    DTA_CRIACAO                     TIMESTAMP,
     EMPRESA                         INTEGER,
     ID_COMBUSTIVEL                  INTEGER,
     ID_COR                          INTEGER,
@@ -26,7 +27,7 @@ CREATE TABLE ICA_ANUNCIO (
     PRECO                           NUMERIC(15,2),
     PRECO_REVENDA                   NUMERIC(15,2),
     PRIORIDADE                      INTEGER,
-    RECURSO1                        INTEGER,
+    RECURSO1                        VARCHAR(1),
     REVENDA                         INTEGER,
     VEICULO                         VARCHAR(20),
     CONSTRAINT PK_ICA_ANUNCIO PRIMARY KEY (ID)

@@ -188,3 +188,31 @@ TEST_F(SchemaCatalogue, EncipheredColumnsHoldTheCiphertextOfTheirLongestSecret) 
         EXPECT_GE(q.value(0).toInt(), cipherChars) << s.table << "." << s.column;
     }
 }
+
+// Columns that statements use beyond the tables' own descriptions, and the optional columns the programs
+// probe for: all of them are part of the base schema.
+TEST_F(SchemaCatalogue, ColumnsUsedOutsideTheTableDescriptionsExist) {
+    const QStringList columns = column(
+        c_, "select trim(rdb$relation_name) || '.' || trim(rdb$field_name) from rdb$relation_fields");
+    const char* required[] = {
+        "GER_REVENDA.SERVIDOR_NFE", "GER_REVENDA.SERVIDOR_NFE_BKP", "GER_REVENDA.UTILIZA_VEP",
+        "GER_REVENDA.DTA_ULT_BUSCA_ICARROS_CONT", "GER_REVENDA.EH_ENCERRAMES_CONVERSAO", "GER_USUARIO.CARGO",
+        "GER_USUARIO.EMAIL", "GER_USUARIO.CPF", "GER_USUARIO.NFE_SERVICO_SENHA_ACESSO", "GER_USUARIO.QTD_VISITAS_DIA",
+        "GER_USUARIO.TEMPO_MAXIMO", "GER_USUARIO.RAMAL_TELEFONICO", "FAT_CLIENTE.LOGRADOURO_ENTREGA",
+        "FAT_CLIENTE.CEP_COBRANCA", "FAT_CLIENTE.MUNICIPIO_ENTREGA", "FAT_CLIENTE.EMPRESA_ORIGEM",
+        "FAT_CLIENTE_EMAIL.RECEBE_EMAIL_TITULOS_PAGAR", "FAT_MOVIMENTO_CAPA.NFE_RECIBO_SEFAZ",
+        "FAT_MOVIMENTO_CAPA.NFE_DATA_HORA_RECIBO", "FAT_MOVIMENTO_CAPA.DPEC_DTHR_REGISTRO",
+        "FAT_MOVIMENTO_CAPA.DPEC_NRO_REGISTRO", "FAT_MOVIMENTO_ITEM.VAL_CUSTO_MEDIO_SEM_ICMSRET",
+        "FAT_MOVIMENTO_ITEM.CODIGO_FCI", "FAT_MOVIMENTO_ITEM.QTDE_CADA_FCI", "FIN_TITULO.NRO_CHEQUE",
+        "FIN_TITULO.NUMERO_CHEQUE", "FIN_TITULO.NOSSONUMERO", "FIN_TITULO.DV_NOSSO_NUMERO",
+        "FIN_TITULO.DTA_ENVIO_EMAIL_AUTOMATICO", "FAT_PESSOA_FISICA.DTA_NASCIMENTO", "FAT_PESSOA_JURIDICA.RESPONSAVEL",
+        "FAT_PESSOA_JURIDICA.TELEFONE_LOCADOR", "GER_ESTADO.ORGAO_RECEPCAO_EVENTO_NFE", "FAT_VENDEDOR.SENHA_RAMAL",
+        "GER_AGENDAMENTO.CORPO_MENSAGEM", "FAT_OPERACAO_CONDICAO.REINTEGRACAO_SEPARADA",
+        "GER_CODIGO_TRIBUTACAO.CODIGO_CST", "PEC_PARAMETRO.TRANSACOES_NAO_MOVIMENTA", "PEC_PARAMETRO.CONSISTE_DESC_LOTE",
+        "FAT_TIPO_TRANSACAO.INATIVO_CONSULTAS", "FAT_MOVIMENTO_VEICULO.PENDENTE_ICA",
+    };
+    QStringList missing;
+    for (const char* c : required)
+        if (!columns.contains(QLatin1String(c))) missing << QLatin1String(c);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+}
