@@ -236,8 +236,12 @@ private:
     const TFilterExpression::FieldTypeOf& types_;
 };
 
-bool Compare(const QVariant& left, TFieldType type, const QString& op, const QVariant& rightRaw, TFilterOptions o) {
-    if (IsNullValue(left) || IsNullValue(rightRaw)) return false;
+// Comparisons with a null are unknown, as in SQL; a record is shown only when the whole expression is true.
+enum Truth { False, True, Unknown };
+Truth Of(bool b) { return b ? True : False; }
+
+Truth Compare(const QVariant& left, TFieldType type, const QString& op, const QVariant& rightRaw, TFilterOptions o) {
+    if (IsNullValue(left) || IsNullValue(rightRaw)) return Unknown;
     const bool ci = o.testFlag(foCaseInsensitive);
     QVariant right = rightRaw;
     if (type != ftUnknown && !IsTextType(type)) {
@@ -254,33 +258,48 @@ bool Compare(const QVariant& left, TFieldType type, const QString& op, const QVa
             equal = ValueToText(left).startsWith(pattern.chopped(1), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
         else
             equal = CompareValues(left, right, ci) == 0;
-        return op == QLatin1String("=") ? equal : !equal;
+        return Of(op == QLatin1String("=") ? equal : !equal);
     }
     const int c = CompareValues(left, right, ci);
-    if (op == QLatin1String("<")) return c < 0;
-    if (op == QLatin1String(">")) return c > 0;
-    if (op == QLatin1String("<=")) return c <= 0;
-    return c >= 0;
+    if (op == QLatin1String("<")) return Of(c < 0);
+    if (op == QLatin1String(">")) return Of(c > 0);
+    if (op == QLatin1String("<=")) return Of(c <= 0);
+    return Of(c >= 0);
 }
 
-bool Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValueOf& values, TFilterOptions o) {
+Truth Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValueOf& values, TFilterOptions o) {
     using Node = TFilterExpression::Node;
     switch (n.kind) {
-    case Node::Or: return Eval(*n.children[0], values, o) || Eval(*n.children[1], values, o);
-    case Node::And: return Eval(*n.children[0], values, o) && Eval(*n.children[1], values, o);
-    case Node::Not: return !Eval(*n.children[0], values, o);
+    case Node::Or: {
+        const Truth a = Eval(*n.children[0], values, o);
+        if (a == True) return True;
+        const Truth b = Eval(*n.children[1], values, o);
+        return b == True ? True : (a == Unknown || b == Unknown ? Unknown : False);
+    }
+    case Node::And: {
+        const Truth a = Eval(*n.children[0], values, o);
+        if (a == False) return False;
+        const Truth b = Eval(*n.children[1], values, o);
+        return b == False ? False : (a == Unknown || b == Unknown ? Unknown : True);
+    }
+    case Node::Not: {
+        const Truth a = Eval(*n.children[0], values, o);
+        return a == Unknown ? Unknown : Of(a == False);
+    }
     default: break;
     }
     const QVariant left = n.field.isEmpty() ? n.leftConstant : values(n.field);
     switch (n.kind) {
-    case Node::IsNull: return IsNullValue(left) != n.negated;
+    case Node::IsNull: return Of(IsNullValue(left) != n.negated);
     case Node::In: {
+        if (IsNullValue(left)) return Unknown;
         bool found = false;
-        for (const QVariant& c : n.constants) found = found || Compare(left, n.fieldType, QStringLiteral("="), c, o | foNoPartialCompare);
-        return found != n.negated;
+        for (const QVariant& c : n.constants)
+            found = found || Compare(left, n.fieldType, QStringLiteral("="), c, o | foNoPartialCompare) == True;
+        return Of(found != n.negated);
     }
     case Node::Like: {
-        if (IsNullValue(left)) return false;
+        if (IsNullValue(left)) return Unknown;
         QString pattern;
         for (const QChar ch : ValueToText(n.constants.first())) {
             if (ch == QLatin1Char('%')) pattern += QLatin1String(".*");
@@ -290,7 +309,7 @@ bool Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValueO
         QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
                               o.testFlag(foCaseInsensitive) ? QRegularExpression::CaseInsensitiveOption
                                                             : QRegularExpression::NoPatternOption);
-        return re.match(ValueToText(left)).hasMatch() != n.negated;
+        return Of(re.match(ValueToText(left)).hasMatch() != n.negated);
     }
     default: {
         const QVariant right = n.rightField.isEmpty() ? n.constants.first() : values(n.rightField);
@@ -310,7 +329,7 @@ TFilterExpression::TFilterExpression(TFilterExpression&&) noexcept = default;
 TFilterExpression& TFilterExpression::operator=(TFilterExpression&&) noexcept = default;
 
 bool TFilterExpression::Evaluate(const FieldValueOf& values, TFilterOptions options) const {
-    return Eval(*root_, values, options);
+    return Eval(*root_, values, options) == True;
 }
 
 }  // namespace dal

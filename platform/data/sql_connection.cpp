@@ -1,6 +1,7 @@
 #include "platform/data/sql_connection.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -367,7 +368,10 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     }
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
-    return q.numRowsAffected();
+    // Definitions affect no rows (and the driver has no count for them).
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch() ? 0 : q.numRowsAffected();
 }
 
 int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache) {
