@@ -19,19 +19,19 @@ QString Modulo11(const QString& Texto, int PesoMaximo, bool RetornaResto) {
         peso = peso >= PesoMaximo ? 2 : peso + 1;
     }
     const int resto = soma % 11;
-    if (resto == 0 || resto == 1)
-        return QStringLiteral("0");
+    if (resto == 0 || resto == 1) return QStringLiteral("0");
     return QString::number(RetornaResto ? resto : 11 - resto);
 }
 
 namespace {
 
-QString DoisDigitos(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString DoisDigitos(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 bool SoDigitos(const QString& text) {
     for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
 
@@ -42,11 +42,10 @@ QString CodigoNumerico(double cNF) {
     return rtl::FormatFloat(QStringLiteral("00000000"), rtl::StrToFloat(text, fs), fs);
 }
 
-}  // namespace
+} // namespace
 
 void TNotaFiscalEletronica::GeraChave() {
-    if (!FChaveDeAcesso.isEmpty())
-        return;
+    if (!FChaveDeAcesso.isEmpty()) return;
     const auto& fs = rtl::InvariantFormatSettings();
     TIde& ide = Identificacao();
     int ano = 0, mes = 0, dia = 0;
@@ -97,4 +96,4 @@ QString TNotaFiscalEletronica::DadosAdicionais() {
     return FDadosAdicionais;
 }
 
-}  // namespace nfe
+} // namespace nfe

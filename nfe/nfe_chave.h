@@ -9,4 +9,4 @@ namespace nfe {
 // A character that is not a digit raises EConvertError.
 QString Modulo11(const QString& Texto, int PesoMaximo, bool RetornaResto);
 
-}  // namespace nfe
+} // namespace nfe

@@ -41,33 +41,26 @@ public:
     QStringList lines;
 
     void Value(const char* name, const QString& v) {
-        if (!v.isEmpty())
-            Line(name, Escaped(v));
+        if (!v.isEmpty()) Line(name, Escaped(v));
     }
     void Value(const char* name, int v) {
-        if (v != 0)
-            Line(name, QString::number(v));
+        if (v != 0) Line(name, QString::number(v));
     }
     void Value(const char* name, double v) {
-        if (v != 0)
-            Line(name, QString::number(v, 'f', QLocale::FloatingPointShortest));
+        if (v != 0) Line(name, QString::number(v, 'f', QLocale::FloatingPointShortest));
     }
     void Value(const char* name, bool v) {
-        if (v)
-            Line(name, QStringLiteral("True"));
+        if (v) Line(name, QStringLiteral("True"));
     }
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0> void Value(const char* name, E v) {
-        if (static_cast<int>(v) != 0)
-            Line(name, EnumName(v));
+        if (static_cast<int>(v) != 0) Line(name, EnumName(v));
     }
     void Date(const char* name, TDateTime v) {
-        if (v == 0)
-            return;
+        if (v == 0) return;
         const auto& fs = rtl::InvariantFormatSettings();
         QString text = rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), v, fs);
         const QString msec = rtl::FormatDateTime(QStringLiteral("zzz"), v, fs);
-        if (msec != QLatin1String("000"))
-            text += QLatin1Char('.') + msec;
+        if (msec != QLatin1String("000")) text += QLatin1Char('.') + msec;
         Line(name, text);
     }
     template <class G> void Group(const char* name, const G& group) {
@@ -76,8 +69,7 @@ public:
         Leave();
     }
     template <class T> void List(const char* name, const TObjectList<T>& list) {
-        if (list.IsEmpty())
-            return;
+        if (list.IsEmpty()) return;
         Line(QStringLiteral("%1.Count").arg(QLatin1String(name)), QString::number(list.Count()));
         for (int i = 0; i < list.Count(); ++i) {
             Enter(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i));
@@ -86,8 +78,7 @@ public:
         }
     }
     void Texts(const char* name, const QStringList& texts) {
-        if (texts.isEmpty())
-            return;
+        if (texts.isEmpty()) return;
         Line(QStringLiteral("%1.Count").arg(QLatin1String(name)), QString::number(texts.size()));
         for (int i = 0; i < texts.size(); ++i)
             Line(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i), Escaped(texts.at(i)));
@@ -101,13 +92,12 @@ private:
     void Line(const char* name, const QString& value) { Line(QString::fromLatin1(name), value); }
     void Line(const QString& name, const QString& value) {
         QString full = path_.join(QLatin1Char('.'));
-        if (!full.isEmpty())
-            full += QLatin1Char('.');
+        if (!full.isEmpty()) full += QLatin1Char('.');
         lines.append(full + name + QLatin1Char('=') + value);
     }
 };
 
-}  // namespace
+} // namespace
 
 QString DumpNota(const TNotaFiscalEletronica& nota) {
     Dumper dumper;
@@ -115,4 +105,4 @@ QString DumpNota(const TNotaFiscalEletronica& nota) {
     return dumper.lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-}  // namespace nfe
+} // namespace nfe

@@ -14,4 +14,4 @@ class TNotaFiscalEletronica;
 
 QString DumpNota(const TNotaFiscalEletronica& nota);
 
-}  // namespace nfe
+} // namespace nfe

@@ -4,7 +4,11 @@
 
 namespace nfe {
 
-void TIde::set_natOp(const QString& value) { FnatOp = TextoLimpo(value); }
-void TIde::set_xJust(const QString& value) { FxJust = TextoLimpo(value); }
+void TIde::set_natOp(const QString& value) {
+    FnatOp = TextoLimpo(value);
+}
+void TIde::set_xJust(const QString& value) {
+    FxJust = TextoLimpo(value);
+}
 
-}  // namespace nfe
+} // namespace nfe

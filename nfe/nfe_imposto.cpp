@@ -5,8 +5,12 @@
 namespace nfe {
 
 // A three-character code is a CSOSN and stays; anything else is a two-digit situation.
-void TIcms::set_CST(const QString& value) { FCST = value.length() == 3 ? value : NumeroFiscal(value, 2); }
+void TIcms::set_CST(const QString& value) {
+    FCST = value.length() == 3 ? value : NumeroFiscal(value, 2);
+}
 
-void TIPI::set_CST(const QString& value) { FCST = NumeroFiscal(value, 2); }
+void TIPI::set_CST(const QString& value) {
+    FCST = NumeroFiscal(value, 2);
+}
 
-}  // namespace nfe
+} // namespace nfe

@@ -44,4 +44,4 @@ private:
     std::vector<std::unique_ptr<T>> items_;
 };
 
-}  // namespace nfe
+} // namespace nfe

@@ -4,12 +4,20 @@
 
 namespace nfe {
 
-QString TextoLimpo(const QString& value) { return LimpaTextoXML(value, QString(), false); }
+QString TextoLimpo(const QString& value) {
+    return LimpaTextoXML(value, QString(), false);
+}
 
-QString NumeroFiscal(const QString& value, int width) { return CompletaTexto(value, width, true, QLatin1Char('0')); }
+QString NumeroFiscal(const QString& value, int width) {
+    return CompletaTexto(value, width, true, QLatin1Char('0'));
+}
 
-bool SoBrancos(const QString& value) { return RemoveEspacos(value).isEmpty(); }
+bool SoBrancos(const QString& value) {
+    return RemoveEspacos(value).isEmpty();
+}
 
-QString SemBrancos(const QString& value) { return RemoveEspacos(value); }
+QString SemBrancos(const QString& value) {
+    return RemoveEspacos(value);
+}
 
-}  // namespace nfe
+} // namespace nfe

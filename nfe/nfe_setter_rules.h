@@ -15,4 +15,4 @@ bool SoBrancos(const QString& value);
 // The value with every blank removed.
 QString SemBrancos(const QString& value);
 
-}  // namespace nfe
+} // namespace nfe

@@ -59,7 +59,7 @@ QString EnumName(TTipoPessoa v);
 QString EnumName(TModalidadeFrete v);
 QString EnumName(TTipoOperacaoVeic v);
 
-}  // namespace nfe
+} // namespace nfe
 
 // Each class lists its stored values once, in declaration order, as NFE_<CLASS>_FIELDS(P, D, S):
 //   P(type, name)  a value stored as given,
@@ -67,29 +67,33 @@ QString EnumName(TTipoOperacaoVeic v);
 //   S(type, name)  a value whose setter transforms it (the setter is defined in the class's .cpp).
 // Every value gets a storage field F<name>, a reader name() and a writer set_name(); Visit hands each
 // value with its name to a visitor, in declaration order.
-#define NFE_FIELD(type, name)                                                                                  \
-public:                                                                                                        \
-    const type& name() const { return F##name; }                                                               \
-                                                                                                               \
-private:                                                                                                       \
+#define NFE_FIELD(type, name)                                                                                          \
+public:                                                                                                                \
+    const type& name() const {                                                                                         \
+        return F##name;                                                                                                \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
     type F##name{};
 
-#define NFE_PLAIN(type, name)                                                                                  \
-    NFE_FIELD(type, name)                                                                                      \
-public:                                                                                                        \
-    void set_##name(const type& value) { F##name = value; }
+#define NFE_PLAIN(type, name)                                                                                          \
+    NFE_FIELD(type, name)                                                                                              \
+public:                                                                                                                \
+    void set_##name(const type& value) {                                                                               \
+        F##name = value;                                                                                               \
+    }
 
-#define NFE_CUSTOM(type, name)                                                                                 \
-    NFE_FIELD(type, name)                                                                                      \
-public:                                                                                                        \
+#define NFE_CUSTOM(type, name)                                                                                         \
+    NFE_FIELD(type, name)                                                                                              \
+public:                                                                                                                \
     void set_##name(const type& value);
 
 #define NFE_VISIT_VALUE(type, name) visitor.Value(#name, F##name);
 #define NFE_VISIT_DATE(type, name) visitor.Date(#name, F##name);
 
-#define NFE_DECLARE_FIELDS(LIST)                                                                               \
-    LIST(NFE_PLAIN, NFE_PLAIN, NFE_CUSTOM)                                                                     \
-public:                                                                                                        \
-    template <class Visitor> void VisitValues(Visitor& visitor) const {                                       \
-        LIST(NFE_VISIT_VALUE, NFE_VISIT_DATE, NFE_VISIT_VALUE)                                                 \
+#define NFE_DECLARE_FIELDS(LIST)                                                                                       \
+    LIST(NFE_PLAIN, NFE_PLAIN, NFE_CUSTOM)                                                                             \
+public:                                                                                                                \
+    template <class Visitor> void VisitValues(Visitor& visitor) const {                                                \
+        LIST(NFE_VISIT_VALUE, NFE_VISIT_DATE, NFE_VISIT_VALUE)                                                         \
     }

@@ -4,7 +4,9 @@
 
 namespace nfe {
 
-TNotaFiscalEletronica::TNotaFiscalEletronica() { FImpCRT = QStringLiteral("N"); }
+TNotaFiscalEletronica::TNotaFiscalEletronica() {
+    FImpCRT = QStringLiteral("N");
+}
 
 const QString& TNotaFiscalEletronica::ChaveDeAcesso() {
     GeraChave();
@@ -21,9 +23,13 @@ QString TextoAdicional(const QString& value) {
     return text;
 }
 
-}  // namespace
+} // namespace
 
-void TNotaFiscalEletronica::set_infAdFisco(const QString& value) { FinfAdFisco = TextoAdicional(value); }
-void TNotaFiscalEletronica::set_infCpl(const QString& value) { FinfCpl = TextoAdicional(value); }
+void TNotaFiscalEletronica::set_infAdFisco(const QString& value) {
+    FinfAdFisco = TextoAdicional(value);
+}
+void TNotaFiscalEletronica::set_infCpl(const QString& value) {
+    FinfCpl = TextoAdicional(value);
+}
 
-}  // namespace nfe
+} // namespace nfe

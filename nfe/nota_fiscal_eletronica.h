@@ -54,21 +54,21 @@ public:
     // negative total, a formatted CNPJ) raises EConvertError.
     QString DadosAdicionais();
 
-#define NFE_TNOTAFISCALELETRONICA_FIELDS(P, D, S)                                                              \
-    S(QString, infAdFisco)                                                                                     \
-    S(QString, infCpl)                                                                                         \
-    P(bool, ImpValDesc)                                                                                        \
-    P(bool, ImpTotDesc)                                                                                        \
-    P(bool, ImpPerDesc)                                                                                        \
-    P(bool, NaoImpIPIItem)                                                                                     \
-    P(TVersao, Versao)                                                                                         \
-    P(QString, TranspBranco)                                                                                   \
-    P(bool, ImpDtHrSaida)                                                                                      \
-    P(QString, ImpCRT)                                                                                         \
-    P(QString, RegDpec)                                                                                        \
-    P(int, TimeZone)                                                                                           \
-    P(QString, xNEmp)                                                                                          \
-    P(QString, xPedEmp)                                                                                        \
+#define NFE_TNOTAFISCALELETRONICA_FIELDS(P, D, S)                                                                      \
+    S(QString, infAdFisco)                                                                                             \
+    S(QString, infCpl)                                                                                                 \
+    P(bool, ImpValDesc)                                                                                                \
+    P(bool, ImpTotDesc)                                                                                                \
+    P(bool, ImpPerDesc)                                                                                                \
+    P(bool, NaoImpIPIItem)                                                                                             \
+    P(TVersao, Versao)                                                                                                 \
+    P(QString, TranspBranco)                                                                                           \
+    P(bool, ImpDtHrSaida)                                                                                              \
+    P(QString, ImpCRT)                                                                                                 \
+    P(QString, RegDpec)                                                                                                \
+    P(int, TimeZone)                                                                                                   \
+    P(QString, xNEmp)                                                                                                  \
+    P(QString, xPedEmp)                                                                                                \
     P(QString, xCont)
     NFE_DECLARE_FIELDS(NFE_TNOTAFISCALELETRONICA_FIELDS)
 public:
@@ -110,4 +110,4 @@ private:
     std::unique_ptr<TObjectList<TTPag>> FPag = std::make_unique<TObjectList<TTPag>>();
 };
 
-}  // namespace nfe
+} // namespace nfe

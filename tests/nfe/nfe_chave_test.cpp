@@ -22,7 +22,7 @@ void Preenche(TNotaFiscalEletronica& nota) {
     nota.Emitente().set_CNPJ("98765432000198");
 }
 
-}  // namespace
+} // namespace
 
 TEST(Modulo11, CheckDigits) {
     struct Caso {
@@ -31,11 +31,11 @@ TEST(Modulo11, CheckDigits) {
         const char* digito;
     };
     const Caso casos[] = {
-        {"12", false, "4"},  // 2*2 + 1*3 = 7, 11 - 7
-        {"0", false, "0"},   // remainder 0
-        {"6", false, "0"},   // remainder 1
-        {"5", false, "1"},   // remainder 10
-        {"5", true, "10"},   // the remainder itself
+        {"12", false, "4"}, // 2*2 + 1*3 = 7, 11 - 7
+        {"0", false, "0"},  // remainder 0
+        {"6", false, "0"},  // remainder 1
+        {"5", false, "1"},  // remainder 10
+        {"5", true, "10"},  // the remainder itself
         {"1", false, "9"},
         // weights run 2..9 and start again at 2: the ninth digit from the right weighs 2
         {"100000000", false, "9"},

@@ -69,8 +69,8 @@ TEST(NotaFiscalEletronica, CarrierAndDownloaderKeepTheirNumberWhenGivenBlanks) {
 }
 
 TEST(NotaFiscalEletronica, TaxCodesAndNcmFollowTheirWidths) {
-    const std::pair<QString, QString> icms[] = {{"101", "101"}, {"0", "00"}, {"", "00"},
-                                                {"4", "04"},     {"1234", "12"}, {"40", "40"}};
+    const std::pair<QString, QString> icms[] = {{"101", "101"}, {"0", "00"},    {"", "00"},
+                                                {"4", "04"},    {"1234", "12"}, {"40", "40"}};
     for (const auto& [valor, esperado] : icms) {
         TIcms g;
         g.set_CST(valor);
@@ -113,7 +113,7 @@ TEST(NotaFiscalEletronica, TextsAreCleanedForXml) {
     nota.Emitente().enderEmit().set_xLgr("Rua São João, nº 10");
     EXPECT_EQ(nota.Emitente().enderEmit().xLgr(), "Rua Sao Joao, no 10");
     nota.Emitente().enderEmit().set_fone("(11) 5555-0100");
-    EXPECT_EQ(nota.Emitente().enderEmit().fone(), "(11) 5555-0100");  // stored as given
+    EXPECT_EQ(nota.Emitente().enderEmit().fone(), "(11) 5555-0100"); // stored as given
 }
 
 TEST(NotaFiscalEletronica, ListsOwnTheirEntriesAndCheckPositions) {
