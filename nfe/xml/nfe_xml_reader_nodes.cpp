@@ -9,12 +9,14 @@
 namespace nfe::leitura {
 
 // QDomDocument's own parser drops text made only of blanks; the documents are built here instead so that
-// such a value reads as it was written.
+// such a value reads as it was written. Blanks between elements (indentation) are not kept.
 void CarregaDocumento(QDomDocument& doc, const QString& texto) {
     doc = QDomDocument();
     QXmlStreamReader xml(texto);
     xml.setNamespaceProcessing(true);
-    QDomNode atual; // taken from the document once its first node exists
+    QDomNode atual;        // taken from the document once its first node exists
+    QString brancos;       // blank text not yet known to be a value or indentation
+    bool temFilho = false; // whether the current element already holds an element
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -27,13 +29,24 @@ void CarregaDocumento(QDomDocument& doc, const QString& texto) {
                                             a.value().toString());
             }
             atual = (atual.isNull() ? QDomNode(doc) : atual).appendChild(elemento);
+            brancos.clear();
+            temFilho = false;
             break;
         }
         case QXmlStreamReader::EndElement:
+            if (!brancos.isEmpty() && !temFilho) atual.appendChild(doc.createTextNode(brancos));
+            brancos.clear();
             atual = atual.parentNode();
+            temFilho = true;
             break;
         case QXmlStreamReader::Characters:
-            if (atual.isElement()) atual.appendChild(doc.createTextNode(xml.text().toString()));
+            if (!atual.isElement()) break;
+            if (xml.isWhitespace() && !xml.isCDATA()) {
+                brancos += xml.text();
+            } else {
+                atual.appendChild(doc.createTextNode(brancos + xml.text().toString()));
+                brancos.clear();
+            }
             break;
         default:
             break;
