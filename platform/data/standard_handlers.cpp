@@ -1,21 +1,24 @@
 #include "platform/data/standard_handlers.h"
 
 #include "platform/data/client_dataset.h"
+#include "platform/ui/dialog_service.h"
 
 namespace dal {
 
-namespace {
-TReconcileErrorDialog& Dialog() {
-    static TReconcileErrorDialog dialog;
-    return dialog;
-}
-}  // namespace
+static_assert(int(ui::ReconcileAction::Skip) == raSkip && int(ui::ReconcileAction::Refresh) == raRefresh,
+              "the dialog's actions map one to one");
 
-void SetReconcileErrorDialog(TReconcileErrorDialog dialog) { Dialog() = std::move(dialog); }
-
-TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
-                                      const QString& caption) {
-    return Dialog() ? Dialog()(DataSet, E, UpdateKind, caption) : raSkip;
+TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind) {
+    ui::ReconcileRequest request;
+    request.message = E.Message;
+    static const char* kinds[] = {"Modify", "Insert", "Delete"};
+    request.updateKind = QString::fromLatin1(kinds[UpdateKind]);
+    for (int i = 0; DataSet && i < DataSet->FieldCount(); ++i) {
+        const TField* f = DataSet->Fields()[i];
+        if (f->FieldKind != fkData) continue;
+        request.fields.push_back({f->FieldName, UpdateKind == ukDelete ? QVariant() : f->Value(), f->OldValue(), QVariant()});
+    }
+    return TReconcileAction(int(ui::Dialogs().reconcileError(request)));
 }
 
 void StandardAfterPost(TDataSet* DataSet) {

@@ -1,20 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "platform/data/data_types.h"
 
 namespace dal {
 
-// The update-error dialog: shows the failing record and its error and returns the action the user picks.
-// The user-interface layer installs it at start-up; until then (and in unattended runs) the answer is
-// raSkip, which leaves the change pending.
-using TReconcileErrorDialog = std::function<TReconcileAction(TDataSet* DataSet, const EReconcileError& E,
-                                                             TUpdateKind UpdateKind, const QString& caption)>;
-void SetReconcileErrorDialog(TReconcileErrorDialog dialog);
-TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
-                                      const QString& caption = QStringLiteral("Erro na Alteração"));
+// Shows a refused update in the dialog service's update-error dialog (the failing record's fields with
+// their values as edited and as loaded) and returns the action picked there; unattended runs take raSkip,
+// which leaves the change pending.
+TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind);
 
 // The standard behaviour of the client data sets of every module pair: each post and delete is applied
 // at once with no error limit; a failed post goes back to edit state, a failed delete is undone; a

@@ -1,5 +1,6 @@
 // Writing client changes back through a provider, on embedded Firebird.
 #include "platform/data/standard_handlers.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/data/fixture.h"
 
 using namespace dal;
@@ -97,14 +98,8 @@ TEST_F(FirebirdFixture, TextBlobsAndUnicodeComeBackAsText) {
 }
 
 TEST_F(FirebirdFixture, FailedApplyReturnsPostToEditAndUndoesDelete) {
-    cds->AfterPost = StandardAfterPost;
-    cds->AfterDelete = StandardAfterDelete;
-    QList<QPair<TUpdateKind, QString>> seen;
-    cds->OnReconcileError = [&](TClientDataSet* d, const EReconcileError& e, TUpdateKind k, TReconcileAction& a) {
-        seen.append({k, e.Message});
-        EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 1);
-        a = raSkip;
-    };
+    ui::ScriptedDialogsGuard dialogs;  // the update-error dialog answers Skip
+    InstallStandardHandlers(cds);
     cds->Open();
     cds->FieldByName("ID")->ProviderFlags |= pfInKey;
     dsp->UpdateMode = upWhereKeyOnly;
@@ -115,11 +110,12 @@ TEST_F(FirebirdFixture, FailedApplyReturnsPostToEditAndUndoesDelete) {
     cds->Post();
     EXPECT_EQ(cds->State(), dsEdit);
     EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "longo demais para a coluna");
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].first, ukModify);
-    EXPECT_TRUE(seen[0].second.contains("truncation", Qt::CaseInsensitive)) << seen[0].second.toStdString();
-    cds->Cancel();
-    cds->CancelUpdates();
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_EQ(dialogs->shown()[0].kind, ui::ScriptedDialogs::Kind::Reconcile);
+    EXPECT_TRUE(dialogs->shown()[0].text.contains("truncation", Qt::CaseInsensitive));
+    cds->Cancel();  // the standard after-cancel drops the pending change
+    EXPECT_EQ(cds->ChangeCount(), 0);
+    EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "um");
 
     // Another table refers to row 1: the delete fails and the record comes back.
     conn->ExecuteDirect("create table GER_FILHO (ID integer references GER_TESTE (ID))");
@@ -128,9 +124,17 @@ TEST_F(FirebirdFixture, FailedApplyReturnsPostToEditAndUndoesDelete) {
     cds->Delete();
     EXPECT_EQ(Ids(*cds), (QList<int>{1, 2, 3}));
     EXPECT_EQ(cds->ChangeCount(), 0);
-    ASSERT_EQ(seen.size(), 2);
-    EXPECT_EQ(seen[1].first, ukDelete);
+    EXPECT_EQ(dialogs->shown().size(), 2u);
     conn->ExecuteDirect("drop table GER_FILHO");
+
+    // Posts that succeed leave nothing pending.
+    cds->Locate("ID", 2);
+    cds->Edit();
+    cds->FieldByName("NOME")->SetAsString("Dois");
+    cds->Post();
+    EXPECT_EQ(cds->State(), dsBrowse);
+    EXPECT_EQ(cds->ChangeCount(), 0);
+    EXPECT_EQ(Scalar("select NOME from GER_TESTE where ID = 2"), "Dois");
 }
 
 TEST_F(FirebirdFixture, ReconcileSeesEachFailingRecordAndMergesTheRest) {
