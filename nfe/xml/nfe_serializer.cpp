@@ -1,8 +1,6 @@
 #include "nfe/xml/nfe_serializer.h"
 
 #include "nfe/xml/nfe_xml_reader.h"
-#include "nfe/xml/nfe_xml_reader_nodes.h"
-#include "nfe/xml/nfe_xml_reader_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "utilities/zubo_utils.h"
@@ -12,6 +10,17 @@ namespace nfe {
 namespace {
 
 const QString kErroMontarNota = QStringLiteral("Erro ao montar Nota");
+
+// Any failure of a reader ends the reading with the one message its callers know; the document is closed
+// in every case.
+void Le(QDomDocument& doc, const QString& xml, TNotaFiscalEletronica& nota, leitura::Leiaute leiaute, QString& erro) {
+    try {
+        leitura::LeDocumento(doc, xml, nota, leiaute);
+    } catch (const std::exception&) {
+        erro = kErroMontarNota;
+    }
+    doc = QDomDocument();
+}
 
 } // namespace
 
@@ -36,41 +45,13 @@ bool TNFeSerializer::XMLToNota(const QString& Xml, TNotaFiscalEletronica& Nota, 
 }
 
 void TNFeSerializer::XMLToNota310(const QString& Xml) {
-    using namespace leitura;
     FNota->set_Versao(TVersao::tv310);
-    try {
-        CarregaDocumento(FXMLDoc, DocumentoLeiaute310(PreparaTexto(Xml)));
-        const QDomElement nfeProc = FXMLDoc.documentElement();
-        LeitorNFe leitor(*FNota, Leiaute::v310);
-        leitor.LeProtNFe(Filho(nfeProc, u"protNFe"));
-        leitor.LeInfNFe(Caminho(nfeProc, u"NFe/infNFe"));
-    } catch (const std::exception&) {
-        FErroXML = kErroMontarNota;
-    }
-    FXMLDoc = QDomDocument();
+    Le(FXMLDoc, Xml, *FNota, leitura::Leiaute::v310, FErroXML);
 }
 
 void TNFeSerializer::XMLToNota200(const QString& Xml) {
-    using namespace leitura;
     FNota->set_Versao(TVersao::tv200);
-    try {
-        CarregaDocumento(FXMLDoc, DocumentoLeiaute200(PreparaTexto(Xml)));
-        const QDomElement raiz = FXMLDoc.documentElement();
-        LeitorNFe leitor(*FNota, Leiaute::v200);
-        QDomElement NFe;
-        if (raiz.localName() == QLatin1String("nfeProc")) {
-            leitor.LeProtNFe(Filho(raiz, u"protNFe"));
-            NFe = Filho(raiz, u"NFe");
-        } else if (raiz.localName() == QLatin1String("NFe")) {
-            NFe = raiz;
-        } else {
-            throw rtl::Exception(QStringLiteral("Documento sem NFe: <%1>").arg(raiz.tagName()));
-        }
-        leitor.LeInfNFe(Filho(NFe, u"infNFe"));
-    } catch (const std::exception&) {
-        FErroXML = kErroMontarNota;
-    }
-    FXMLDoc = QDomDocument();
+    Le(FXMLDoc, Xml, *FNota, leitura::Leiaute::v200, FErroXML);
 }
 
 QString TNFeSerializer::FormataDataHoraUTC(rtl::TDateTime Value) const {

@@ -3,6 +3,7 @@
 // The reading steps of the NF-e readers: each fills one part of the invoice object from its group of the
 // parsed document. Layouts 3.10 and 2.00 share the steps; where they differ the layout decides.
 
+#include <QDomDocument>
 #include <QDomElement>
 
 #include "nfe/nota_fiscal_eletronica.h"
@@ -10,6 +11,10 @@
 namespace nfe::leitura {
 
 enum class Leiaute { v310, v200 };
+
+// Prepares the text, parses it into the document and reads it into the invoice as the layout's reader does
+// (the protocol, then the groups of infNFe). Raises on any failure; what was read before stays in the invoice.
+void LeDocumento(QDomDocument& doc, const QString& xml, TNotaFiscalEletronica& nota, Leiaute leiaute);
 
 class LeitorNFe {
 public:

@@ -124,6 +124,27 @@ void LeGrupoICMS(const QDomElement& g, const GrupoICMS& grupo, TIcms& icms) {
     }
 }
 
+// Base, rate (p + tax) and value (v + tax) of a PIS or COFINS group.
+template <class G>
+void LeValores(const QDomElement& g, const QString& tributo, G& destino, void (G::*aliquota)(const double&),
+               void (G::*valor)(const double&)) {
+    destino.set_vBC(Numero(Texto(g, u"vBC")));
+    (destino.*aliquota)(Numero(Texto(g, QString(QLatin1Char('p') + tributo))));
+    (destino.*valor)(Numero(Texto(g, QString(QLatin1Char('v') + tributo))));
+}
+
+// PIS and COFINS: the rate variant, the non-taxed variant (code only), then the "other" variant.
+template <class G>
+void LeContribuicao(const QDomElement& grupo, const QString& tributo, G& destino, void (G::*aliquota)(const double&),
+                    void (G::*valor)(const double&)) {
+    for (const char* variante : {"Aliq", "NT", "Outr"}) {
+        const QDomElement g = Filho(grupo, QString(tributo + QLatin1String(variante)));
+        if (!Presente(g, u"CST")) continue;
+        destino.set_CST(Texto(g, u"CST"));
+        if (qstrcmp(variante, "NT") != 0) LeValores(g, tributo, destino, aliquota, valor);
+    }
+}
+
 } // namespace
 
 void LeitorNFe::LeICMS(const QDomElement& ICMS, TIcms& icms) {
@@ -146,41 +167,13 @@ void LeitorNFe::LeImposto(const QDomElement& imposto, TImposto& destino) {
     }
     if (const QDomElement g = Filho(IPI, u"IPINT"); Presente(g, u"CST")) ipi.set_CST(Texto(g, u"CST"));
 
-    // PIS and COFINS: the rate variant, the non-taxed variant, then the "other" variant.
-    const QDomElement PIS = Filho(imposto, u"PIS");
-    TPIS& pis = destino.Pis();
-    for (const char16_t* variante : {u"PISAliq", u"PISNT", u"PISOutr"}) {
-        const QDomElement g = Filho(PIS, variante);
-        if (!Presente(g, u"CST")) continue;
-        pis.set_CST(Texto(g, u"CST"));
-        if (QStringView(variante) != u"PISNT") {
-            pis.set_vBC(Numero(Texto(g, u"vBC")));
-            pis.set_pPIS(Numero(Texto(g, u"pPIS")));
-            pis.set_vPIS(Numero(Texto(g, u"vPIS")));
-        }
-    }
-    const QDomElement COFINS = Filho(imposto, u"COFINS");
-    TCOFINS& cofins = destino.Cofins();
-    for (const char16_t* variante : {u"COFINSAliq", u"COFINSNT", u"COFINSOutr"}) {
-        const QDomElement g = Filho(COFINS, variante);
-        if (!Presente(g, u"CST")) continue;
-        cofins.set_CST(Texto(g, u"CST"));
-        if (QStringView(variante) != u"COFINSNT") {
-            cofins.set_vBC(Numero(Texto(g, u"vBC")));
-            cofins.set_pCOFINS(Numero(Texto(g, u"pCOFINS")));
-            cofins.set_vCOFINS(Numero(Texto(g, u"vCOFINS")));
-        }
-    }
-
+    LeContribuicao(Filho(imposto, u"PIS"), QStringLiteral("PIS"), destino.Pis(), &TPIS::set_pPIS, &TPIS::set_vPIS);
+    LeContribuicao(Filho(imposto, u"COFINS"), QStringLiteral("COFINS"), destino.Cofins(), &TCOFINS::set_pCOFINS,
+                   &TCOFINS::set_vCOFINS);
     // Read for every item; absent groups give zeros.
-    const QDomElement PISST = Filho(imposto, u"PISST");
-    destino.PisST().set_vBC(Numero(Texto(PISST, u"vBC")));
-    destino.PisST().set_pPIS(Numero(Texto(PISST, u"pPIS")));
-    destino.PisST().set_vPIS(Numero(Texto(PISST, u"vPIS")));
-    const QDomElement COFINSST = Filho(imposto, u"COFINSST");
-    destino.CofinsST().set_vBC(Numero(Texto(COFINSST, u"vBC")));
-    destino.CofinsST().set_pCOFINS(Numero(Texto(COFINSST, u"pCOFINS")));
-    destino.CofinsST().set_vCOFINS(Numero(Texto(COFINSST, u"vCOFINS")));
+    LeValores(Filho(imposto, u"PISST"), QStringLiteral("PIS"), destino.PisST(), &TPISST::set_pPIS, &TPISST::set_vPIS);
+    LeValores(Filho(imposto, u"COFINSST"), QStringLiteral("COFINS"), destino.CofinsST(), &TCOFINSST::set_pCOFINS,
+              &TCOFINSST::set_vCOFINS);
     const QDomElement ISSQN = Filho(imposto, u"ISSQN");
     TISSQN& issqn = destino.ISSQN();
     issqn.set_vBC(Numero(Texto(ISSQN, u"vBC")));
