@@ -1,0 +1,62 @@
+#pragma once
+
+// Helpers of the NF-e writer tests: invoices to write, the write itself, and a small view of the written
+// document by paths of element names.
+
+#include <QDomDocument>
+#include <QString>
+#include <memory>
+
+#include "nfe/nota_fiscal_eletronica.h"
+
+namespace nfewriter {
+
+using nfe::TNotaFiscalEletronica;
+using nfe::TVersao;
+
+// A small invoice that every layout writes without error: issuer in the normal regime, a domestic
+// company as recipient, production environment, one item taxed under ICMS CST 00 and PIS/COFINS 01.
+std::unique_ptr<TNotaFiscalEletronica> NotaBase(TVersao versao);
+
+// A complete invoice for the golden documents: referenced documents, three goods items (a vehicle, an
+// imported part, a relieved part) and a service item, transport with carrier, vehicle and volume,
+// instalments, observations, export and purchase data.
+std::unique_ptr<TNotaFiscalEletronica> NotaCompleta(TVersao versao);
+
+// Adds an item like the one of NotaBase (CFOP 5102, ICMS 00) and returns it.
+nfe::TProduto& NovoItem(TNotaFiscalEletronica& nota, const QString& cProd);
+
+struct Escrita {
+    bool ok = false;
+    QString xml;
+    QString erro;
+};
+
+// Writes through TNFeSerializer::NotaToXML.
+Escrita Escreve(TNotaFiscalEletronica& nota);
+
+// The written document. Paths are element names separated by "/", starting below infNFe ("ide/idDest");
+// "det[2]" is the second det (counting from 1). A missing element is a null element and reads as "".
+class Documento {
+public:
+    explicit Documento(const QString& xml);
+    QDomElement No(const QString& caminho) const;
+    bool Tem(const QString& caminho) const { return !No(caminho).isNull(); }
+    QString Texto(const QString& caminho) const { return No(caminho).text(); }
+    // The names of the element's children, joined by ",".
+    QString Filhos(const QString& caminho) const;
+    int Conta(const QString& caminho, const QString& nome) const;
+
+private:
+    QDomDocument doc_;
+    QDomElement infNFe_;
+};
+
+// Validates a layout 3.10 document against the published schema with xmllint; empty when valid, else the
+// tool's messages.
+QString ValidaEsquema310(const QString& xml);
+
+QString LeArquivo(const QString& caminho);
+void GravaArquivo(const QString& caminho, const QString& texto);
+
+}  // namespace nfewriter
