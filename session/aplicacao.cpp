@@ -30,7 +30,7 @@ void bindDialogButtons() {
 
 }  // namespace
 
-TAplicacao::TAplicacao(QObject* AOwner) : QObject(AOwner) {
+TAplicacao::TAplicacao(QObject* AOwner) : dal::TComponent(AOwner) {
     FDataProcessamento = rtl::Date();
     SetPosicaoForm(30);
     FPctMaxMemoriaUsada = 85;

@@ -5,16 +5,16 @@
 // named property with a read accessor Name() and a write accessor SetName(value). One instance exists,
 // reached through the global Aplicacao.
 
-#include <QObject>
 #include <QString>
 
+#include "platform/data/component.h"
 #include "platform/rtl/date_time.h"
 #include "session/aplicacao_propriedades.h"
 #include "utilities/zubo_lists.h"
 
 class QTimer;
 
-class TAplicacao : public QObject {
+class TAplicacao : public dal::TComponent {
     Q_OBJECT
 
 public:
