@@ -399,6 +399,12 @@ int Documento::Conta(const QString& caminho, const QString& nome) const {
     return n;
 }
 
+Documento Escrito(TNotaFiscalEletronica& nota) {
+    const Escrita e = Escreve(nota);
+    EXPECT_TRUE(e.ok) << e.erro.toStdString();
+    return Documento(e.xml);
+}
+
 QString ValidaEsquema310(const QString& xml) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("nfe.xml"));

@@ -52,6 +52,9 @@ private:
     QDomElement infNFe_;
 };
 
+// Writes the invoice (a failed write is a test failure) and returns the document.
+Documento Escrito(TNotaFiscalEletronica& nota);
+
 // Validates a layout 3.10 document against the published schema with xmllint; empty when valid, else the
 // tool's messages.
 QString ValidaEsquema310(const QString& xml);
