@@ -53,11 +53,6 @@ bool restOf(QStringView t, QStringView name, QStringView& rest) {
     return true;
 }
 
-bool followedByParenthesis(QStringView t, QStringView name) {
-    QStringView rest;
-    return restOf(t, name, rest) && rest.startsWith(QLatin1Char('('));
-}
-
 bool appliesToSubselect(QStringView rest) {
     if (!rest.startsWith(QLatin1Char('('))) {
         return false;
@@ -219,6 +214,29 @@ QString tidy(QString s) {
     return s;
 }
 
+// Where the join of a derived table can follow the outer table: the searched text and what replaces it.
+struct Place {
+    QString searched;
+    QString replacement;
+};
+struct Placement {
+    const Place* place = nullptr;
+    qsizetype at = -1;
+};
+
+// The place found first in the text (ignoring case).
+template <std::size_t N>
+Placement firstPlace(QStringView text, const Place (&places)[N]) {
+    Placement best;
+    for (const Place& place : places) {
+        const qsizetype at = findCI(text, place.searched);
+        if (at >= 0 && (best.place == nullptr || at < best.at)) {
+            best = {&place, at};
+        }
+    }
+    return best;
+}
+
 // Rewrites the aggregate `a` whose argument holds a sub-select, with the rewrite number n.
 QString rewrite(const QString& text, const Aggregate& a, int n) {
     QStringView rest;
@@ -317,18 +335,26 @@ QString rewrite(const QString& text, const Aggregate& a, int n) {
         const qsizetype start = found >= 0 ? found + outer.size() + 2 : outer.size() + 1;
         const QStringView after = trimmed(fromPos(part, start));
         if (!startsWithUpper(after, u"ON")) {
-            const QString unplaced = part;
-            part = replaceFirstCI(part, needle, cat({needle, derived}));
-            part = replaceFirstCI(part, cat({u" ", outer, u"\r"}), cat({u" ", outer, u"\r", derived}));
-            part = replaceFirstCI(part, cat({u" ", outer, u","}), cat({u" ", outer, derived, u","}));
-            // Texts with bare line feeds, or ending with the outer table, would otherwise lose the join.
-            if (part == unplaced && !outer.isEmpty()) {
-                part = replaceFirstCI(part, cat({u" ", outer, u"\n"}), cat({u" ", outer, u"\n", derived}));
+            // The join goes after the first of " <O> ", " <O>" + CR and " <O>,"; one copy only, as a second
+            // derived table T<n> would be refused. Texts with bare line feeds, or ending with the outer table,
+            // would otherwise lose the join.
+            const Place places[] = {
+                {needle, cat({needle, derived})},
+                {cat({u" ", outer, u"\r"}), cat({u" ", outer, u"\r", derived})},
+                {cat({u" ", outer, u","}), cat({u" ", outer, derived, u","})},
+            };
+            Placement where = firstPlace(part, places);
+            if (where.place == nullptr && !outer.isEmpty()) {
+                const Place lineFeed[] = {{cat({u" ", outer, u"\n"}), cat({u" ", outer, u"\n", derived})}};
+                where = firstPlace(part, lineFeed);
                 const QString tail = cat({u" ", outer});
-                if (part == unplaced && part.size() >= tail.size() &&
-                    findUpper(QStringView(part).last(tail.size()), upper(tail)) == 0) {
+                if (where.place == nullptr && part.size() >= tail.size() &&
+                    findCI(QStringView(part).last(tail.size()), tail) == 0) {
                     part += derived;
                 }
+            }
+            if (where.place != nullptr) {
+                part = replaceRange(part, where.at, where.at + where.place->searched.size(), where.place->replacement);
             }
         } else {
             const qsizetype groupStart = after.data() - part.constData();
@@ -354,32 +380,34 @@ QString aggregateSubselects(const QString& sql) {
     for (qsizetype at = findUpper(t, u"SELECT"); at >= 0; at = findUpper(t, u"SELECT", at + 6)) {
         ++maxRewrites;
     }
+    // A rewrite copies condition columns into the derived table; on texts built to nest that again and again
+    // the growth stops here (no statement of the system comes near it).
+    const qsizetype maxSize = 16 * sql.size() + 65536;
     int n = 0;
     bool marked = false;
     bool rewrote = true;
     while (rewrote) {
         rewrote = false;
+        // Scan steps while an aggregate name is followed by a parenthesis. Each step either rewrites one
+        // aggregate or replaces at least one name by its marker (a marker never spells a name).
         for (;;) {
             bool any = false;
-            for (const Aggregate& a : kAggregates) {
-                any = any || followedByParenthesis(t, a.name);
-            }
-            if (!any) {
-                break;
-            }
-            // Each step either rewrites one aggregate or replaces at least one name by its marker.
             const Aggregate* chosen = nullptr;
             for (const Aggregate& a : kAggregates) {
                 QStringView rest;
-                if (!restOf(t, a.name, rest)) {
+                if (!restOf(t, a.name, rest) || !rest.startsWith(QLatin1Char('('))) {
                     continue;
                 }
-                if (n < maxRewrites && appliesToSubselect(rest)) {
+                any = true;
+                if (n < maxRewrites && t.size() <= maxSize && appliesToSubselect(rest)) {
                     chosen = &a;
-                } else if (rest.startsWith(QLatin1Char('('))) {
+                } else {
                     t = replaceFirstCI(t, a.name, a.marker);
                     marked = true;
                 }
+            }
+            if (!any) {
+                break;
             }
             if (chosen) {
                 t = rewrite(t, *chosen, ++n);

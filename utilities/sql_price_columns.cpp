@@ -1,5 +1,7 @@
 #include "utilities/sql_translator.h"
 
+#include <iterator>
+
 #include "utilities/sql_text_search.h"
 
 using namespace sqltext;
@@ -64,20 +66,36 @@ QString TrocaColunasPreco(const QString& sql, int revenda, bool parametros) {
     text = replaceAllExact(text, u"\r\n", u" ");
 
     // Double blanks before a column; each round removes at least one blank.
-    while (containsUpper(text, u"  PRECO_PUBLICO_ATUAL") || containsUpper(text, u"  PRECO_GARANTIA ") ||
-           containsUpper(text, u"  PRECO_ALTERNATIVO ") || containsUpper(text, u"  PRECO_A_VISTA ")) {
+    while (containsUpper(text, u"  PRECO_") &&
+           (containsUpper(text, u"  PRECO_PUBLICO_ATUAL") || containsUpper(text, u"  PRECO_GARANTIA ") ||
+            containsUpper(text, u"  PRECO_ALTERNATIVO ") || containsUpper(text, u"  PRECO_A_VISTA "))) {
         for (QStringView col : kPriceColumns) {
             text = replaceAllCI(text, cat({u"  ", col}), cat({u" ", col}));
         }
     }
 
+    // Every step below works on texts holding the column's name, which no other column's step writes: a
+    // column absent now is skipped.
+    bool present[std::size(kPriceColumns)];
+    for (std::size_t i = 0; i < std::size(kPriceColumns); ++i) {
+        present[i] = containsUpper(text, kPriceColumns[i]);
+    }
+
     // "coalesce(...) PRECO_GARANTIA" names an expression: the marker keeps it from reading as a bare column.
-    for (QStringView col : kPriceColumns) {
+    for (std::size_t i = 0; i < std::size(kPriceColumns); ++i) {
+        if (!present[i]) {
+            continue;
+        }
+        const QStringView col = kPriceColumns[i];
         text = replaceAllCI(text, cat({u")", col}), cat({u") ", col}));
         text = replaceAllCI(text, cat({u") ", col}), cat({u") $$$", col}));
     }
 
-    for (QStringView col : kPriceColumns) {
+    for (std::size_t i = 0; i < std::size(kPriceColumns); ++i) {
+        if (!present[i]) {
+            continue;
+        }
+        const QStringView col = kPriceColumns[i];
         const bool garantia = col == kGarantia;
         const QString dotted = cat({u".", col});
         const QString generated = cat({col, u"XXX"});
@@ -116,8 +134,10 @@ QString TrocaColunasPreco(const QString& sql, int revenda, bool parametros) {
         }
     }
 
-    for (QStringView col : kPriceColumns) {
-        text = replaceAllCI(text, cat({u") $$$", col}), cat({u") ", col}));
+    for (std::size_t i = 0; i < std::size(kPriceColumns); ++i) {
+        if (present[i]) {
+            text = replaceAllCI(text, cat({u") $$$", kPriceColumns[i]}), cat({u") ", kPriceColumns[i]}));
+        }
     }
     return text + grouping;
 }

@@ -84,44 +84,108 @@ qsizetype findExact(QStringView text, QStringView needle, qsizetype from) {
     return text.indexOf(needle, from, Qt::CaseSensitive);
 }
 
+namespace {
+
+// Matching starts at one character of the needle: its rarest ASCII letter when it has one (blanks, punctuation
+// and common letters start many false candidates in SQL texts). A letter matches both cases with one
+// comparison: only bit 5 tells them apart.
+struct Anchor {
+    qsizetype index = 0;
+    char16_t exact = 0;   // the character when it is no letter
+    char16_t folded = 0;  // the letter with bit 5 set, else 0
+};
+
+// Rank of each letter A..Z from the most (0) to the least frequent in the Portuguese names and SQL words of
+// the statements: A E O S R I N D M U T C L P V G H Q B F Z J X K W Y.
+constexpr int kRarity[26] = {0, 18, 11, 7, 1, 19, 15, 16, 5, 21, 23, 12, 8, 6, 2, 13, 17, 4, 3, 10, 9, 14, 24, 22, 25, 20};
+
+inline int rarity(char16_t upperLetter) { return kRarity[upperLetter - u'A']; }
+
+bool hasSmallAsciiLetter(QStringView needle) {
+    for (QChar c : needle) {
+        if (c.unicode() >= u'a' && c.unicode() <= u'z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+Anchor anchorOf(QStringView needle) {
+    Anchor a;
+    int best = -1;
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        const char16_t c = needle[i].unicode();
+        if (c >= u'A' && c <= u'Z' && rarity(c) > best) {
+            best = rarity(c);
+            a.index = i;
+            a.folded = char16_t(c | 0x20);
+        }
+    }
+    if (best < 0) {
+        a.exact = needle[0].unicode();
+    }
+    return a;
+}
+
+inline bool anchorMatches(const Anchor& a, char16_t c) { return a.folded ? (c | 0x20) == a.folded : c == a.exact; }
+
+inline bool matchesAt(const QChar* t, QStringView needle) {
+    for (qsizetype j = 0; j < needle.size(); ++j) {
+        if (foldChar(t[j]) != needle[j]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 qsizetype findUpper(QStringView text, QStringView needle, qsizetype from) {
     const qsizetype n = needle.size();
-    if (n == 0) {
-        return -1;
+    if (n == 0 || n > text.size() || hasSmallAsciiLetter(needle)) {
+        return -1;  // the upper-cased text holds no small ASCII letter
     }
     if (from < 0) {
         from = 0;
     }
-    const QChar* t = text.data();
-    const QChar* nd = needle.data();
-    const QChar first = nd[0];
-    for (qsizetype i = from, last = text.size() - n; i <= last; ++i) {
-        if (foldChar(t[i]) != first) {
-            continue;
+    const Anchor a = anchorOf(needle);
+    const qsizetype last = text.size() - n + a.index;  // last position the anchor can stand at
+    // The anchor's candidates come from the library's vectorised character search: one search for a
+    // character, two (capital and small) for a letter.
+    const QChar big = QChar(a.folded ? char16_t(a.folded & ~0x20) : a.exact);
+    const QChar small = QChar(a.folded ? a.folded : a.exact);
+    qsizetype nextBig = text.indexOf(big, from + a.index);
+    qsizetype nextSmall = a.folded ? text.indexOf(small, from + a.index) : -1;
+    for (;;) {
+        qsizetype i;
+        if (nextBig >= 0 && (nextSmall < 0 || nextBig < nextSmall)) {
+            i = nextBig;
+            nextBig = text.indexOf(big, i + 1);
+        } else if (nextSmall >= 0) {
+            i = nextSmall;
+            nextSmall = text.indexOf(small, i + 1);
+        } else {
+            return -1;
         }
-        qsizetype j = 1;
-        while (j < n && foldChar(t[i + j]) == nd[j]) {
-            ++j;
+        if (i > last) {
+            return -1;
         }
-        if (j == n) {
-            return i;
+        if (matchesAt(text.data() + i - a.index, needle)) {
+            return i - a.index;
         }
     }
-    return -1;
 }
 
 qsizetype findLastUpper(QStringView text, QStringView needle) {
     const qsizetype n = needle.size();
-    if (n == 0) {
+    if (n == 0 || n > text.size() || hasSmallAsciiLetter(needle)) {
         return -1;
     }
-    for (qsizetype i = text.size() - n; i >= 0; --i) {
-        qsizetype j = 0;
-        while (j < n && foldChar(text[i + j]) == needle[j]) {
-            ++j;
-        }
-        if (j == n) {
-            return i;
+    const Anchor a = anchorOf(needle);
+    const QChar* t = text.data();
+    for (qsizetype i = text.size() - n + a.index; i >= a.index; --i) {
+        if (anchorMatches(a, t[i].unicode()) && matchesAt(t + i - a.index, needle)) {
+            return i - a.index;
         }
     }
     return -1;

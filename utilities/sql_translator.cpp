@@ -22,22 +22,29 @@ QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bo
 namespace sqlserverpasses {
 
 QString aggregateSpacing(const QString& sql) {
-    // SQL Server accepts no blank between an aggregate name and its parenthesis.
-    static constexpr QStringView kNames[] = {u" SUM ", u",SUM ", u" COUNT ", u",COUNT ", u" MIN ",
-                                             u",MIN ", u" MAX ", u",MAX ", u" AVG ", u",AVG "};
-    QString s = sql;
-    auto anyLeft = [&s] {
-        for (QStringView n : kNames) {
-            if (containsUpper(s, n)) {
-                return true;
+    // SQL Server accepts no blank between an aggregate name and its parenthesis. The searched texts are
+    // " NAME " and ",NAME " for the five names.
+    static constexpr QStringView kNames[] = {u"SUM ", u"COUNT ", u"MIN ", u"MAX ", u"AVG "};
+    auto anyLeft = [](QStringView s) {
+        for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+            const char16_t next = s[i + 1].unicode() & ~0x20;  // the name's first letter, either case
+            if ((s[i] == QLatin1Char(' ') || s[i] == QLatin1Char(',')) &&
+                (next == u'S' || next == u'C' || next == u'M' || next == u'A')) {
+                for (QStringView n : kNames) {
+                    if (startsWithUpper(s.sliced(i + 1), n)) {
+                        return true;
+                    }
+                }
             }
         }
         return false;
     };
+    QString s = sql;
     // Every round removes at least one blank, so the loop ends.
-    while (anyLeft()) {
+    while (anyLeft(s)) {
         for (QStringView n : kNames) {
-            s = replaceAllCI(s, n, n.chopped(1));
+            s = replaceAllCI(s, cat({u" ", n}), cat({u" ", n.chopped(1)}));
+            s = replaceAllCI(s, cat({u",", n}), cat({u",", n.chopped(1)}));
         }
     }
     return s;
@@ -76,6 +83,9 @@ QString joinConditions(const QString& sql) {
 }
 
 QString lineFeeds(const QString& sql) {
+    if (!sql.contains(QLatin1Char('\n'))) {
+        return sql;
+    }
     QString s = sql;
     return s.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }

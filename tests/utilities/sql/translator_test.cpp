@@ -181,6 +181,12 @@ TEST(TraduzSQL, AggregatesOverSubselects) {
          "SELECT A.X, MAX((T2.VALOR)) D, SUM((T1.VALOR)) S FROM ITENS A  left outer join (select P.ITEM,  P.DATA  "
          "VALOR FROM PRECO P) T2 on ( T2.ITEM = A.ITEM) left outer join (select Q.ITEM,  Q.QTD  VALOR FROM SALDO Q) "
          "T1 on ( T1.ITEM = A.ITEM)GROUP BY A.X"},
+        {"the join is placed once, after the first place that fits",
+         "SELECT SUM((SELECT P.PRECO FROM PRECO P WHERE P.ITEM = A.ITEM)) T FROM ITENS A, GRUPOS G WHERE G.NOME = "
+         "'X A Y'",
+         "SQLSERVER", false,
+         "SELECT SUM((T1.VALOR)) T FROM ITENS A left outer join (select P.ITEM,  P.PRECO  VALOR FROM PRECO P) T1 on "
+         "( T1.ITEM = A.ITEM), GRUPOS G WHERE G.NOME = 'X A Y'"},
         {"the outer table ends the statement: the join is appended",
          "SELECT SUM((SELECT P.PRECO FROM PRECO P WHERE P.ITEM = A.ITEM)) T FROM ITENS A", "SQLSERVER", false,
          "SELECT SUM((T1.VALOR)) T FROM ITENS A left outer join (select P.ITEM,  P.PRECO  VALOR FROM PRECO P) T1 on "
