@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QSqlError>
-#include <QSqlQuery>
-
+#include "platform/data/sql_connection.h"
+#include "platform/rtl/exceptions.h"
 #include "tests/support/test_database.h"
+#include "updater/connection_catalogue.h"
 #include "updater/ddl_translator.h"
-#include "updater/firebird_catalogue.h"
 
 using namespace updater;
 
@@ -19,21 +18,26 @@ protected:
                  "ALTER TABLE FAT_X ADD CONSTRAINT CK_FAT_X_SIT CHECK (SITUACAO IN ('A','B'));\n"
                  "INSERT INTO FAT_X VALUES (1, NULL, 'S');\n"
                  "COMMIT;\n");
-        conn_ = db_.open(QStringLiteral("catalogue"));
-        catalogue_ = std::make_unique<FirebirdCatalogue>(conn_);
+        conn_.DriverName = QStringLiteral("Firebird");
+        conn_.Params = {QStringLiteral("Database=") + db_.path()};
+        conn_.Open();
+        catalogue_ = std::make_unique<ConnectionCatalogue>(&conn_);
         ctx_.BancoDados = kInterbase;
         ctx_.catalogue = catalogue_.get();
     }
     bool exec(const QString& sql) {
-        QSqlQuery q(conn_);
-        const bool ok = q.exec(sql);
-        if (!ok) lastError_ = q.lastError().text();
-        return ok;
+        try {
+            conn_.ExecuteDirect(sql);
+            return true;
+        } catch (const rtl::Exception& e) {
+            lastError_ = e.Message;
+            return false;
+        }
     }
 
     testsupport::TestDatabase db_{testsupport::TestDatabase::Content::Empty};
-    QSqlDatabase conn_;
-    std::unique_ptr<FirebirdCatalogue> catalogue_;
+    dal::TSQLConnection conn_;
+    std::unique_ptr<ConnectionCatalogue> catalogue_;
     DdlContext ctx_;
     QString lastError_;
 };

@@ -1,0 +1,26 @@
+// Quindle: brings a database up to date with the script compiled into it.
+//   quindle [/DIR=<folder of conexao.dat>] [/EXE=AUTO]
+// Exit code of an unattended run: 0 every command ran, 1 some commands failed (see the run log),
+// 2 no connection, or the run stopped early.
+#include <QApplication>
+
+#include "updater/frm_principal.h"
+
+int main(int argc, char** argv) {
+    // An unattended run on a machine without a display still needs a window system for its window.
+    bool automatic = false;
+    for (int i = 1; i < argc; ++i)
+        automatic |= QString::fromLocal8Bit(argv[i]).toUpper().contains(QLatin1String("/EXE")) &&
+                     QString::fromLocal8Bit(argv[i]).endsWith(QLatin1String("=AUTO"));
+    if (automatic && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quindles"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quindles"));
+    updater::TFrmPrincipal form(QApplication::arguments().mid(1));
+    form.show();
+    app.exec();
+    return form.CodigoSaida();
+}

@@ -1,0 +1,201 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include "platform/os/sleeper.h"
+#include "platform/rtl/clock.h"
+#include "tests/updater/updater_fixture.h"
+
+using namespace updater;
+
+namespace {
+
+class FirebirdRun : public UpdaterEngineTest {
+protected:
+    void SetUp() override {
+        db.isql("INSERT INTO GER_REVENDA (EMPRESA, REVENDA) VALUES (1, 1);\nCOMMIT;\n");
+        configureFirebird(db.path());
+        ASSERT_TRUE(engine->Conecta());
+    }
+    bool tableExists(const QString& name) {
+        return scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" + name + "'").toInt() == 1;
+    }
+    testsupport::TestDatabase db;
+};
+
+TEST_F(FirebirdRun, RunsTheScriptAndLogsOnlyTheFailures) {
+    rtl::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 2, 33, 123)));
+    const RunResult result = run({
+        "//VERSAOBANCO=3.03U01;",
+        "create table upd_t (id integer not null, descr varchar2(20), obs varchar2(10));",
+        "insert into upd_t values (1, 'a;b', null);",
+        "insert into upd_t values (2, 'O''Brien', 'x');",
+        "update upd_t set obs = ';', descr = 'c'",
+        "where id = 2;",
+        "insert into tabela_inexistente values (1);",
+        "TRY insert into tabela_inexistente values (2);",
+        "{ORACLE}insert into upd_t values (3, 'oracle', null);",
+        "alter table upd_t add COUNTRY varchar(2);",
+        "update GER_REVENDA",
+        "set UTILIZA_VEP = 'S';",
+    });
+    EXPECT_EQ(result, RunResult::CommandsFailed);
+    EXPECT_EQ(ExitCodeOf(result), 1);
+
+    EXPECT_EQ(QFileInfo(engine->CaminhoLog()).fileName(), "LogExecucao_20240305140233123.txt");
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0],
+              "Base: " + db.path() + " Data: 05/03/2024 14:02:33 Script: " + QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(log[1].startsWith("Comando: insert into tabela_inexistente values (1);  Erro:  "))
+        << log[1].toStdString();
+    EXPECT_TRUE(log[1].contains("TABELA_INEXISTENTE"));
+
+    EXPECT_EQ(scalar("SELECT DESCR FROM UPD_T WHERE ID = 1").toString(), "a;b");
+    EXPECT_EQ(scalar("SELECT DESCR || OBS FROM UPD_T WHERE ID = 2").toString(), "c;");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM UPD_T").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'UPD_T' AND "
+                     "RDB$FIELD_NAME = 'COUNTRY'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar("SELECT UTILIZA_VEP FROM GER_REVENDA").toString(), "S");
+
+    EXPECT_EQ(view.progress, 100);
+    EXPECT_EQ(view.shown.last(), "update GER_REVENDA set UTILIZA_VEP = 'S';");
+    EXPECT_TRUE(view.cleared);
+    EXPECT_EQ(dialogs->texts(),
+              QStringList({"SQL Finalizado. Veja Arquivo de LOG - LogExecucao_20240305140233123.txt"}));
+}
+
+TEST_F(FirebirdRun, ColumnChangesAndChangesRefusedAtCommit) {
+    const RunResult result = run({
+        "create table upd_n (id integer, a varchar(10), b varchar(10));", "insert into upd_n values (1, null, 'x');",
+        "alter table upd_n modify a not null;",             // refused: a null is stored
+        "alter table upd_n modify b varchar(20) not null;", // the table is not left locked by the refusal
+        "alter table upd_n add constraint ck_a check (a in ('p','q'));", "insert into upd_n values (2, null, 'y');",
+        "alter table upd_n add constraint pk_upd_n primary key (id);", // refused: id accepts nulls
+    });
+    EXPECT_EQ(result, RunResult::CommandsFailed);
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[1].startsWith("Comando: ALTER TABLE UPD_N ALTER A SET NOT NULL  Erro::  ")) << log[1].toStdString();
+    EXPECT_TRUE(log[1].contains("NULLs present"));
+    EXPECT_TRUE(log[2].startsWith("Comando: ALTER TABLE UPD_N ADD CONSTRAINT PK_UPD_N PRIMARY KEY (ID);  Erro:  "));
+
+    EXPECT_EQ(scalar("SELECT RDB$NULL_FLAG FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'UPD_N' AND "
+                     "RDB$FIELD_NAME = 'B'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                     "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'UPD_N' AND "
+                     "R.RDB$FIELD_NAME = 'B'")
+                  .toInt(),
+              20);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM UPD_N WHERE A IS NULL").toInt(), 2);
+}
+
+TEST_F(FirebirdRun, DirectivesThatStopTheRun) {
+    struct Case {
+        const char* name;
+        QStringList script;
+        int answer; // queued answer, or mrNone
+        RunResult result;
+        const char* shown; // part of the first dialog text
+    };
+    const QString create = "create table upd_s (a integer);";
+    const Case cases[] = {
+        {"version mismatch",
+         {"VERSAOBANCO=9.99;", create},
+         ui::mrNone,
+         RunResult::Stopped,
+         "Versão Atual do Banco [3.03U01] \nVersão esperada [9.99]."},
+        {"test mark left out", {"//VERSAOBANCO=3.03TU01;", create}, ui::mrNone, RunResult::Completed, "SQL Finalizado"},
+        {"test version refused",
+         {"//VERSAO_ATUALIZACAO=3.04T02;", create},
+         ui::mrNo,
+         RunResult::Stopped,
+         "exclusiva para testes"},
+        {"test version confirmed",
+         {"//VERSAO_ATUALIZACAO=3.04T02;", create},
+         ui::mrYes,
+         RunResult::Completed,
+         "exclusiva para testes"},
+        {"expired", {"//DATAVALIDADE=01/01/2001;", create}, ui::mrNone, RunResult::Stopped, "Expirada [01/01/01]"},
+        {"not expired", {"//DATAVALIDADE=31/12/2999;", create}, ui::mrNone, RunResult::Completed, "SQL Finalizado"},
+        {"not a date", {"//DATAVALIDADE=amanha;", create}, ui::mrNone, RunResult::Stopped, "amanha"},
+        // a script that ends inside a command runs none of its commands
+        {"no terminator",
+         {create, "create table upd_x (a integer)"},
+         ui::mrNone,
+         RunResult::Stopped,
+         "termina sem \";\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        if (c.answer != ui::mrNone) dialogs->queueAnswer(c.answer);
+        EXPECT_EQ(run(c.script), c.result);
+        ASSERT_FALSE(dialogs->texts().isEmpty());
+        EXPECT_TRUE(dialogs->texts().first().contains(c.shown)) << dialogs->texts().first().toStdString();
+        EXPECT_EQ(tableExists("UPD_S"), c.result == RunResult::Completed);
+        EXPECT_FALSE(tableExists("UPD_X"));
+        if (tableExists("UPD_S")) run({"drop table upd_s;"});
+    }
+}
+
+TEST_F(FirebirdRun, UnattendedRunTakesTheSafeAnswerAndLogsIt) {
+    engine->ExecucaoAutomatica = true;
+    EXPECT_EQ(run({"//VERSAO_ATUALIZACAO=3.04T02;", "create table upd_s (a integer);"}), RunResult::Stopped);
+    EXPECT_TRUE(dialogs->shown().empty());
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[1].endsWith("Execução automática - resposta: Não")) << log[1].toStdString();
+    EXPECT_FALSE(tableExists("UPD_S"));
+
+    // a completed unattended run shows no finished message
+    EXPECT_EQ(run({"create table upd_s (a integer);"}), RunResult::Completed);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(FirebirdRun, PauseReconnectAndKindTags) {
+    QList<int> pauses;
+    os::ScopedSleeper sleeper([&](int ms) { pauses << ms; });
+    EXPECT_EQ(run({"ESPERA;", "FECHA;", "{DB2}ESPERA;", "{INTERBASE}create table upd_s (a integer);"}),
+              RunResult::Completed);
+    EXPECT_EQ(pauses, QList<int>({10000}));
+    EXPECT_TRUE(tableExists("UPD_S"));
+}
+
+TEST_F(FirebirdRun, LogGoesToTheProgramFolderWhenTheCurrentOneCannotBeWritten) {
+    QTemporaryDir program;
+    engine->PastaAtual = dir.filePath("missing/folder");
+    engine->PastaPrograma = program.path();
+    EXPECT_EQ(run({"insert into nada values (1);"}), RunResult::CommandsFailed);
+    EXPECT_EQ(QFileInfo(engine->CaminhoLog()).absolutePath(), QFileInfo(program.path()).absoluteFilePath());
+    EXPECT_EQ(logLines().size(), 2);
+
+    // neither folder: the run ends before its first command
+    engine->PastaPrograma = dir.filePath("missing/too");
+    dialogs->clear();
+    EXPECT_EQ(run({"create table upd_s (a integer);"}), RunResult::Stopped);
+    EXPECT_TRUE(dialogs->texts()[0].startsWith("Não foi possível abrir o arquivo de LOG!"));
+    EXPECT_FALSE(tableExists("UPD_S"));
+}
+
+TEST_F(UpdaterEngineTest, NoConnectionEndsTheRunBeforeAnyCommand) {
+    configure("[BANCODADOS]=INTERBASE\n[DATABASE]=" + dir.filePath("missing.fdb") + "\n");
+    EXPECT_FALSE(engine->Conecta());
+    ASSERT_EQ(dialogs->texts().size(), 1u);
+    EXPECT_TRUE(dialogs->texts()[0].startsWith("Erro tentando conectar com o Banco de Dados\n"));
+    EXPECT_EQ(run({"create table upd_s (a integer);"}), RunResult::Stopped);
+    EXPECT_EQ(ExitCodeOf(RunResult::Stopped), 2);
+    EXPECT_TRUE(engine->CaminhoLog().isEmpty());
+
+    // a server database needs the password file; nothing is built in
+    configure("[BANCODADOS]=INTERBASE\n[DATABASE]=dbhost:/db/x.fdb\n[DIRATUALIZACAO]=" + dir.filePath("upd") + "\n");
+    dialogs->clear();
+    EXPECT_FALSE(engine->Conecta());
+    EXPECT_TRUE(dialogs->texts()[0].contains("senhabd.dat")) << dialogs->texts()[0].toStdString();
+}
+
+} // namespace

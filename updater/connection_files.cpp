@@ -1,0 +1,72 @@
+#include "updater/connection_files.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include "platform/rtl/sysutils.h"
+
+namespace updater {
+
+namespace {
+QString valueOf(const QString& line) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? line : line.mid(eq + 1);
+}
+} // namespace
+
+UpdaterCommandLine ParseCommandLine(const QStringList& arguments) {
+    UpdaterCommandLine out;
+    for (const QString& arg : arguments) {
+        const QString upper = arg.toUpper();
+        if (upper.contains(QLatin1String("/DIR"))) out.folder = valueOf(arg);
+        if (upper.contains(QLatin1String("/EXE"))) out.mode = valueOf(arg);
+    }
+    return out;
+}
+
+ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionFileSettings s) {
+    for (const QString& line : lines) {
+        if (rtl::Trim(line).startsWith(QLatin1String("//"))) continue;
+        if (line.contains(QLatin1String("BANCODADOS"))) {
+            if (line.contains(QLatin1String("INTERBASE")))
+                s.BancoDados = kInterbase;
+            else if (line.contains(QLatin1String("ORACLE")))
+                s.BancoDados = kOracle;
+            else if (line.contains(QLatin1String("DB2")))
+                s.BancoDados = kDB2;
+            else
+                s.BancoDados = kSQLServer;
+        }
+        if (line.contains(QLatin1String("DATABASE"))) s.BaseDados = valueOf(line);
+        if (line.contains(QLatin1String("DIRATUALIZACAO"))) s.updateFolder = valueOf(line).left(200);
+        if (line.contains(QLatin1String("[USUARIO_ORACLE]"))) s.sPvUsuarioOracle = valueOf(line).left(100);
+        if (line.contains(QLatin1String("[USUARIOPADRAOFIREBIRD]")) &&
+            rtl::Trim(valueOf(line).left(5)).toUpper() == QLatin1String("NAO"))
+            s.UsuarioPadraoFirebird = false;
+    }
+    return s;
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QStringDecoder("windows-1252").decode(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
+    return lines;
+}
+
+QString FileInFolder(const QString& folder, const QString& name) {
+    QString f = folder;
+    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (f.isEmpty() || f.endsWith(QLatin1Char('/'))) return f + name;
+    return f + QLatin1Char('/') + name;
+}
+
+} // namespace updater

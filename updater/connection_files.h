@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "updater/database_kind.h"
+
+namespace updater {
+
+// "/DIR=<folder>" (folder of the connection file) and "/EXE=<mode>" ("AUTO": unattended run).
+struct UpdaterCommandLine {
+    QString folder; // empty: the current directory
+    QString mode;
+};
+// The arguments after the program name. The keys are matched in any case, anywhere in the argument; the
+// value is the text after the first "=" (the whole argument without one); a later argument wins.
+UpdaterCommandLine ParseCommandLine(const QStringList& arguments);
+
+// What the updater reads of the connection file "conexao.dat".
+struct ConnectionFileSettings {
+    int BancoDados = kInterbase;
+    QString BaseDados;
+    QString updateFolder;                              // "DIRATUALIZACAO": holds the password file
+    QString sPvUsuarioOracle = QStringLiteral("Zubo"); // schema user on Oracle
+    bool UsuarioPadraoFirebird = true;
+};
+// Reads the keys "BANCODADOS", "DATABASE", "DIRATUALIZACAO", "[USUARIO_ORACLE]" and
+// "[USUARIOPADRAOFIREBIRD]" from the lines (case-sensitive, anywhere in the line; "//" lines are comments).
+ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionFileSettings defaults = {});
+
+// The lines of a set-up file (UTF-8, or windows-1252 when it is not valid UTF-8); nullopt when unreadable.
+std::optional<QStringList> ReadTextLines(const QString& path);
+
+// A file of a folder named in the set-up files: a folder ending in "/" or "\" takes the name directly,
+// any other gets "/" + name. "\" in the folder counts as "/" on this system.
+QString FileInFolder(const QString& folder, const QString& name);
+
+} // namespace updater

@@ -1,0 +1,42 @@
+#include "updater/run_log.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/sysutils.h"
+
+namespace updater {
+
+QString RunLog::NomeLog(const QDateTime& start) {
+    return QStringLiteral("LogExecucao_") +
+           rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), rtl::FromQDateTime(start)) + QStringLiteral(".txt");
+}
+
+bool RunLog::Open(const QString& fileName, const QString& folder, const QString& fallbackFolder, QString* error) {
+    Close();
+    QString lastError;
+    for (const QString& dir : {folder, fallbackFolder}) {
+        const QString path = dir.isEmpty() ? fileName : QDir(dir).filePath(fileName);
+        file_.setFileName(path);
+        if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            path_ = QFileInfo(path).absoluteFilePath();
+            return true;
+        }
+        lastError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file_.errorString());
+    }
+    if (error) *error = lastError;
+    return false;
+}
+
+void RunLog::WriteLine(const QString& line) {
+    if (!file_.isOpen()) return;
+    file_.write(encoder_.encode(line + QStringLiteral("\r\n")));
+    file_.flush();
+}
+
+void RunLog::Close() {
+    if (file_.isOpen()) file_.close();
+}
+
+} // namespace updater

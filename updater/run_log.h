@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringEncoder>
+
+namespace updater {
+
+// The log of one run: "LogExecucao_yyyymmddHHnnsszzz.txt", created anew, lines in the 8-bit code page
+// (windows-1252) ending in CR LF. Every line is flushed as it is written, and the file is closed by Close or
+// at the latest when the object goes, so an interrupted run still leaves what it logged.
+class RunLog {
+public:
+    RunLog() = default;
+    ~RunLog() { Close(); }
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+    // The file name for a run started at `start` (a local date-time).
+    static QString NomeLog(const QDateTime& start);
+
+    // Creates the file in `folder`, or in `fallbackFolder` when `folder` cannot be written (an empty folder
+    // means the current directory). False, with `error` set, when neither can.
+    bool Open(const QString& fileName, const QString& folder, const QString& fallbackFolder, QString* error);
+    bool IsOpen() const { return file_.isOpen(); }
+    QString Path() const { return path_; }
+    void WriteLine(const QString& line);
+    void Close();
+
+private:
+    QFile file_;
+    QString path_;
+    QStringEncoder encoder_{"windows-1252"};
+};
+
+} // namespace updater

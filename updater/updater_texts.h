@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace updater {
+
+// The language of this build: 1 Portuguese, 2 Spanish.
+constexpr int IdiomaPadrao = 1;
+
+// The updater's texts in one language. "%1"/"%2" mark the values put in.
+struct UpdaterTexts {
+    QString caption;  // window caption
+    QString labDescr; // description line
+    QString btnExecutar;
+    QString btnFechar;
+    QString sPvMsgErroBD;
+    QString sPvMsgVersaoIncorreta; // %1 current version, %2 expected version
+    QString sPvMsgVersaoTeste;
+    QString sPvMsgDataValidade; // %1 the expiry date
+    QString sPvMsgComando;
+    QString sPvMsgErro;
+    QString sPvMsgBase;
+    QString sPvMsgData;
+    QString sPvMsgErroAbrirLog;
+    QString finalizado;           // %1 the log name
+    QString confirmacaoVersao212; // asked before a run on a database of version 2.12
+    QString confirmacaoVersao301U02;
+    // Messages of our own.
+    QString scriptSemTerminador;  // %1 the command
+    QString senhaAusente;         // %1 the password file
+    QString procedimentoInvalido; // %1 the name
+    QString execucaoAutomatica;   // %1 the answer taken
+};
+
+// The texts of a language; any other language than 1 and 2 leaves them empty.
+UpdaterTexts TextosDoIdioma(int idioma);
+
+} // namespace updater
