@@ -29,16 +29,21 @@ void BindToServerProvider(TClientDataSet* dataSet, TDataModule* server, TNameCas
     dataSet->SetProvider(server ? server->FindProvider(name) : nullptr);
 }
 
-void PairWithServer(TDataModule* client, TDataModule* server, TSQLConnection* connection, TNameCase nameCase) {
-    QPointer<TDataModule> target(server);
+void PairWithServer(TDataModule* client, std::function<TDataModule*()> server, TSQLConnection* connection,
+                    TNameCase nameCase) {
     for (TClientDataSet* ds : client->ComponentsOf<TClientDataSet>()) {
         ds->PrepareForPairing(connection);
-        BindToServerProvider(ds, server, nameCase);
+        BindToServerProvider(ds, server(), nameCase);
         if (!ds->BeforeOpen)
-            ds->BeforeOpen = [target, nameCase](TDataSet* d) {
-                BindToServerProvider(static_cast<TClientDataSet*>(d), target.data(), nameCase);
+            ds->BeforeOpen = [server, nameCase](TDataSet* d) {
+                BindToServerProvider(static_cast<TClientDataSet*>(d), server(), nameCase);
             };
     }
+}
+
+void PairWithServer(TDataModule* client, TDataModule* server, TSQLConnection* connection, TNameCase nameCase) {
+    QPointer<TDataModule> target(server);
+    PairWithServer(client, [target] { return target.data(); }, connection, nameCase);
 }
 
 }  // namespace dal

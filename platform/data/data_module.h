@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/data/component.h"
 
@@ -47,7 +48,9 @@ void BindToServerProvider(TClientDataSet* dataSet, TDataModule* server, TNameCas
 
 // The in-process pairing of a client module with its server module: every client data set of the client
 // module is bound to its provider (a DML data set also takes the connection), and a data set without a
-// BeforeOpen handler gets one that binds it again before each open.
+// BeforeOpen handler gets one that binds it again before each open, to the server module in use then.
+void PairWithServer(TDataModule* client, std::function<TDataModule*()> server, TSQLConnection* connection,
+                    TNameCase nameCase);
 void PairWithServer(TDataModule* client, TDataModule* server, TSQLConnection* connection, TNameCase nameCase);
 
 }  // namespace dal

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "platform/data/field_def.h"
+#include "platform/data/param.h"
 #include "platform/data/row_store.h"
 
 namespace dal {
@@ -48,3 +49,5 @@ struct TApplyResult {
 
 Q_DECLARE_METATYPE(dal::TDataPacket)
 Q_DECLARE_METATYPE(dal::TDelta)
+Q_DECLARE_METATYPE(dal::TApplyResult)
+Q_DECLARE_METATYPE(dal::TParams)

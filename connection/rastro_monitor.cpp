@@ -1,0 +1,28 @@
+#include "connection/rastro_monitor.h"
+
+#include <QSaveFile>
+
+#include "connection/mascara_senhas.h"
+#include "platform/rtl/sysutils.h"
+
+namespace cnx {
+
+void RegistraLinhaMonitor(QStringList& trace, const QString& arquivo) {
+    if (trace.isEmpty()) return;
+    QString& linha = trace.last();
+    while (linha.contains(QLatin1String("  "))) linha.replace(QLatin1String("  "), QLatin1String(" "));
+    linha = rtl::Trim(linha);
+    const QString cinco = linha.left(5);
+    if (linha.left(3) == QLatin1String("OCI") || cinco == QLatin1String("INTER") || cinco == QLatin1String("OLEDB") ||
+        cinco == QLatin1String("DB2 -")) {
+        trace.removeLast();
+        return;
+    }
+    linha = rtl::DateTimeToStr(rtl::Now()) + QStringLiteral(" -  ") + MascaraSenhas(linha);
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(trace.join(QStringLiteral("\r\n")).append(QStringLiteral("\r\n")).toUtf8());
+    f.commit();
+}
+
+}  // namespace cnx

@@ -1,0 +1,3 @@
+#include "tests/connection/fixture.h"
+
+std::unique_ptr<testsupport::TestDatabase> ConexaoFixture::db_;
