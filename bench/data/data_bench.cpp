@@ -1,0 +1,235 @@
+// Client data set against bare QSqlQuery on embedded Firebird: open and walk 100,000 rows, apply a
+// 10,000-row delta, and the memory a row takes. Each pair runs in the same process; the ratios are printed
+// at the end.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <memory>
+
+#include "platform/data/client_dataset.h"
+#include "platform/data/provider.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_dataset.h"
+#include "tests/support/test_database.h"
+
+using namespace dal;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kDelta = 10000;
+const char* const kSelect = "select ID, NOME, VALOR, DTA, QTD, OBS from BENCH order by ID";
+
+std::unique_ptr<testsupport::TestDatabase> gDb;
+
+void CreateTable() {
+    gDb = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Content::Empty);
+    gDb->isql(
+        "create table BENCH (ID integer not null primary key, NOME varchar(60), VALOR numeric(15,2), DTA timestamp, "
+        "QTD integer, OBS varchar(100));\n"
+        "set term ^;\n"
+        "execute block as declare i integer = 1; begin while (i <= 100000) do begin "
+        "insert into BENCH values (:i, 'Cliente numero ' || :i, :i * 1.25, dateadd(:i second to timestamp "
+        "'2024-01-01 08:00:00'), mod(:i, 97), iif(mod(:i, 3) = 0, null, 'Observacao da linha ' || :i)); i = i + 1; "
+        "end end^\n"
+        "set term ;^\n"
+        "commit;\n");
+}
+
+std::unique_ptr<TSQLConnection> Connect() {
+    auto c = std::make_unique<TSQLConnection>();
+    c->DriverName = "Firebird";
+    c->Params << "Database=" + gDb->path();
+    c->Open();
+    return c;
+}
+
+// --- open and walk ---------------------------------------------------------------------------------------
+
+void BM_OpenWalk_ClientDataSet(benchmark::State& state) {
+    auto conn = Connect();
+    TSQLDataSet sds;
+    sds.SetSQLConnection(conn.get());
+    sds.SetCommandText(kSelect);
+    TDataSetProvider dsp(nullptr, "dsp", &sds);
+    double sum = 0;
+    for (auto _ : state) {
+        TClientDataSet cds;
+        cds.SetProvider(&dsp);
+        cds.Open();
+        TField* id = cds.FieldByName("ID");
+        TField* nome = cds.FieldByName("NOME");
+        TField* valor = cds.FieldByName("VALOR");
+        TField* dta = cds.FieldByName("DTA");
+        TField* qtd = cds.FieldByName("QTD");
+        TField* obs = cds.FieldByName("OBS");
+        for (cds.First(); !cds.Eof(); cds.Next())
+            sum += id->AsInteger() + nome->AsString().size() + valor->AsFloat() + dta->AsDateTime() + qtd->AsInteger() +
+                   obs->AsString().size();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_OpenWalk_QSqlQuery(benchmark::State& state) {
+    auto conn = Connect();
+    double sum = 0;
+    for (auto _ : state) {
+        QSqlQuery q(conn->Database());
+        q.setForwardOnly(true);
+        q.exec(kSelect);
+        while (q.next())
+            sum += q.value(0).toInt() + q.value(1).toString().size() + q.value(2).toDouble() +
+                   rtl::FromQDateTime(q.value(3).toDateTime()) + q.value(4).toInt() + q.value(5).toString().size();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// --- memory per row --------------------------------------------------------------------------------------
+
+size_t HeapInUse() {
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+void BM_Memory_ClientDataSet(benchmark::State& state) {
+    auto conn = Connect();
+    TSQLDataSet sds;
+    sds.SetSQLConnection(conn.get());
+    sds.SetCommandText(kSelect);
+    TDataSetProvider dsp(nullptr, "dsp", &sds);
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        TClientDataSet cds;
+        cds.SetProvider(&dsp);
+        cds.Open();
+        state.counters["bytes_per_row"] = double(HeapInUse() - before) / kRows;
+    }
+}
+
+// The same rows kept as the values QSqlQuery hands out.
+void BM_Memory_QSqlQuery(benchmark::State& state) {
+    auto conn = Connect();
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        QList<QVariantList> rows;
+        {
+            QSqlQuery q(conn->Database());
+            q.setForwardOnly(true);
+            q.exec(kSelect);
+            while (q.next()) {
+                QVariantList r;
+                r.reserve(6);
+                for (int i = 0; i < 6; ++i) r.append(q.value(i));
+                rows.append(std::move(r));
+            }
+        }
+        state.counters["bytes_per_row"] = double(HeapInUse() - before) / kRows;
+        // The values at their natural sizes (4-byte integers, 8-byte numbers and time stamps, 2 bytes a character).
+        double raw = 0;
+        for (const QVariantList& r : rows)
+            raw += 4 + r[1].toString().size() * 2 + 8 + 8 + 4 + (r[5].isNull() ? 0 : r[5].toString().size() * 2);
+        state.counters["packed_bytes_per_row"] = raw / kRows;
+    }
+}
+
+// --- apply a delta ---------------------------------------------------------------------------------------
+
+void BM_Apply_ClientDataSet(benchmark::State& state) {
+    auto conn = Connect();
+    TSQLDataSet sds;
+    sds.SetSQLConnection(conn.get());
+    sds.SetCommandText(QStringLiteral("select ID, VALOR from BENCH where ID <= %1 order by ID").arg(kDelta));
+    TDataSetProvider dsp(nullptr, "dsp", &sds);
+    dsp.UpdateMode = upWhereKeyOnly;
+    TClientDataSet cds;
+    cds.SetProvider(&dsp);
+    cds.Open();
+    cds.FieldByName("ID")->ProviderFlags |= pfInKey;
+    double bump = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bump += 1;
+        for (cds.First(); !cds.Eof(); cds.Next()) {
+            cds.Edit();
+            cds.FieldByName("VALOR")->SetAsFloat(cds.FieldByName("ID")->AsInteger() + bump);
+            cds.Post();
+        }
+        state.ResumeTiming();
+        if (cds.ApplyUpdates(0) != 0) state.SkipWithError("apply failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kDelta);
+}
+
+void BM_Apply_QSqlQuery(benchmark::State& state) {
+    auto conn = Connect();
+    QSqlDatabase db = conn->Database();
+    double bump = 0;
+    for (auto _ : state) {
+        bump += 1;
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("update BENCH set VALOR = ? where ID = ?");
+        for (int id = 1; id <= kDelta; ++id) {
+            q.bindValue(0, id + bump);
+            q.bindValue(1, id);
+            if (!q.exec() || q.numRowsAffected() != 1) state.SkipWithError("update failed");
+        }
+        q.finish();
+        db.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kDelta);
+}
+
+BENCHMARK(BM_OpenWalk_ClientDataSet)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenWalk_QSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Apply_ClientDataSet)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Apply_QSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Memory_ClientDataSet)->Iterations(1);
+BENCHMARK(BM_Memory_QSqlQuery)->Iterations(1);
+
+// Prints the runs as usual and keeps each one's time and counters for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            times[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
+            if (r.counters.count("bytes_per_row"))
+                counters[QString::fromStdString(r.benchmark_name())] = r.counters.at("bytes_per_row").value;
+        }
+    }
+    QMap<QString, double> times, counters;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    CreateTable();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* what, const QMap<QString, double>& m, const QString& a, const QString& b) {
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            if (!it.key().startsWith(a)) continue;
+            for (auto jt = m.begin(); jt != m.end(); ++jt)
+                if (jt.key().startsWith(b) && jt.value() > 0)
+                    std::printf("%-40s %.2fx\n", what, it.value() / jt.value());
+        }
+    };
+    std::printf("\nclient data set / bare QSqlQuery\n");
+    ratio("open and walk 100,000 rows (time)", reporter.times, "BM_OpenWalk_ClientDataSet", "BM_OpenWalk_QSqlQuery");
+    ratio("apply 10,000-row delta (time)", reporter.times, "BM_Apply_ClientDataSet", "BM_Apply_QSqlQuery");
+    ratio("memory per row", reporter.counters, "BM_Memory_ClientDataSet", "BM_Memory_QSqlQuery");
+    gDb.reset();
+    benchmark::Shutdown();
+    return 0;
+}
