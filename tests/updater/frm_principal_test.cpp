@@ -1,0 +1,130 @@
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/updater/updater_fixture.h"
+#include "updater/frm_principal.h"
+
+using namespace updater;
+
+namespace {
+
+class FrmPrincipalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        db.isql("INSERT INTO GER_REVENDA (EMPRESA, REVENDA) VALUES (1, 1);\nCOMMIT;\n");
+        writeFile(dir.filePath("conexao.dat"), "[BANCODADOS]=INTERBASE\r\n[DATABASE]=" + db.path() + "\r\n");
+    }
+    QString utilizaVep(TFrmPrincipal& form) {
+        const dal::TQueryResult r = form.Engine().SQLConnection->Query("SELECT UTILIZA_VEP FROM GER_REVENDA", {});
+        return r.Rows.Rows.value(0).Values.value(0).toString();
+    }
+    testsupport::TestDatabase db;
+    QTemporaryDir dir;
+    ui::ScriptedDialogsGuard dialogs;
+};
+
+TEST_F(FrmPrincipalTest, RunByHand) {
+    TFrmPrincipal form({"/DIR=" + dir.path()});
+    form.Engine().PastaAtual = dir.path();
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Quindle");
+    EXPECT_EQ(form.size(), QSize(337, 315));
+    EXPECT_EQ(form.labDescr->text(), "Atualizando Banco de Dados");
+    EXPECT_EQ(form.lblBanco->text(), db.path());
+    EXPECT_EQ(form.lblVersao->text(), "3.03U01");
+    EXPECT_TRUE(dialogs->shown().empty());
+
+    QTest::mouseClick(form.btnExecutar, Qt::LeftButton);
+    EXPECT_EQ(form.pbProgressao->value(), 100);
+    EXPECT_TRUE(form.mmoComando->toPlainText().isEmpty());
+    ASSERT_EQ(dialogs->texts().size(), 1u);
+    EXPECT_TRUE(dialogs->texts()[0].startsWith("SQL Finalizado. Veja Arquivo de LOG - LogExecucao_"));
+    EXPECT_EQ(utilizaVep(form), "S");
+    EXPECT_EQ(form.CodigoSaida(), 0);
+
+    QTest::mouseClick(form.btnFechar, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FrmPrincipalTest, SpanishTexts) {
+    TFrmPrincipal form({}, 2);
+    EXPECT_EQ(form.windowTitle(), "Actualiza Base de Datos (Script)");
+    EXPECT_EQ(form.btnExecutar->text(), "Ejecutar");
+    EXPECT_EQ(form.btnFechar->text(), "Cerrar");
+    EXPECT_EQ(form.labDescr->text(), "Actualizando Banco de Datos");
+}
+
+TEST_F(FrmPrincipalTest, AutomaticRunClosesWithoutWaitingOnDialogs) {
+    TFrmPrincipal form({"/DIR=" + dir.path(), "/exe=AUTO"});
+    form.Engine().PastaAtual = dir.path();
+    form.show();
+    EXPECT_TRUE(form.Engine().ExecucaoAutomatica);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
+    EXPECT_FALSE(form.btnExecutar->isEnabled());
+    EXPECT_TRUE(dialogs->shown().empty());
+    EXPECT_EQ(form.CodigoSaida(), 0);
+    EXPECT_EQ(readLog(form.Engine().CaminhoLog()).size(), 1);
+    EXPECT_EQ(utilizaVep(form), "S");
+}
+
+// The program itself, unattended, as an installation's scheduler starts it.
+struct ProgramRun {
+    int exitCode = -1;
+    QStringList log;
+    QString errors;
+};
+
+ProgramRun runQuindle(const QString& folder, const QString& workingFolder) {
+    QProcess p;
+    p.setWorkingDirectory(workingFolder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    p.setProcessEnvironment(env);
+    p.start(testsupport::binDir() + "/quindle", {"/DIR=" + folder, "/EXE=AUTO"});
+    ProgramRun out;
+    if (!p.waitForFinished(120000)) return out;
+    out.exitCode = p.exitCode();
+    out.errors = QString::fromUtf8(p.readAllStandardError());
+    const QStringList logs = QDir(workingFolder).entryList({"LogExecucao_*.txt"});
+    if (logs.size() == 1) out.log = readLog(QDir(workingFolder).filePath(logs[0]));
+    return out;
+}
+
+TEST(QuindleProgram, UnattendedRunAndItsExitCodes) {
+    {
+        testsupport::TestDatabase db;
+        db.isql("INSERT INTO GER_REVENDA (EMPRESA, REVENDA) VALUES (1, 1);\nCOMMIT;\n");
+        QTemporaryDir dir;
+        writeFile(dir.filePath("conexao.dat"), "[BANCODADOS]=INTERBASE\n[DATABASE]=" + db.path() + "\n");
+        const ProgramRun r = runQuindle(dir.path(), dir.path());
+        EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        ASSERT_EQ(r.log.size(), 1);
+        EXPECT_TRUE(r.log[0].startsWith("Base: " + db.path() + " Data: "));
+        EXPECT_TRUE(r.log[0].endsWith(" Script: " + testsupport::binDir() + "/quindle"));
+        const QString out = db.isql("SELECT TRIM(UTILIZA_VEP) || '<' FROM GER_REVENDA;");
+        EXPECT_TRUE(out.contains("S<")) << out.toStdString();
+    }
+    {
+        testsupport::TestDatabase empty(testsupport::TestDatabase::Content::Empty);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("conexao.dat"), "[BANCODADOS]=INTERBASE\n[DATABASE]=" + empty.path() + "\n");
+        const ProgramRun r = runQuindle(dir.path(), dir.path());
+        EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
+        ASSERT_EQ(r.log.size(), 2);
+        EXPECT_TRUE(r.log[1].startsWith("Comando: update GER_REVENDA set UTILIZA_VEP = 'S';  Erro:  "));
+    }
+    {
+        QTemporaryDir dir; // no conexao.dat
+        const ProgramRun r = runQuindle(dir.path(), dir.path());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.errors.contains("Erro tentando conectar com o Banco de Dados")) << r.errors.toStdString();
+    }
+}
+
+} // namespace
