@@ -343,18 +343,20 @@ QString rewrite(const QString& text, const Aggregate& a, int n) {
                 {cat({u" ", outer, u"\r"}), cat({u" ", outer, u"\r", derived})},
                 {cat({u" ", outer, u","}), cat({u" ", outer, derived, u","})},
             };
-            Placement where = firstPlace(part, places);
-            if (where.place == nullptr && !outer.isEmpty()) {
+            auto place = [&part](const Placement& where) {
+                part = replaceRange(part, where.at, where.at + where.place->searched.size(),
+                                    where.place->replacement);
+            };
+            if (const Placement where = firstPlace(part, places); where.place != nullptr) {
+                place(where);
+            } else if (!outer.isEmpty()) {
                 const Place lineFeed[] = {{cat({u" ", outer, u"\n"}), cat({u" ", outer, u"\n", derived})}};
-                where = firstPlace(part, lineFeed);
                 const QString tail = cat({u" ", outer});
-                if (where.place == nullptr && part.size() >= tail.size() &&
-                    findCI(QStringView(part).last(tail.size()), tail) == 0) {
+                if (const Placement atLineFeed = firstPlace(part, lineFeed); atLineFeed.place != nullptr) {
+                    place(atLineFeed);
+                } else if (part.size() >= tail.size() && findCI(QStringView(part).last(tail.size()), tail) == 0) {
                     part += derived;
                 }
-            }
-            if (where.place != nullptr) {
-                part = replaceRange(part, where.at, where.at + where.place->searched.size(), where.place->replacement);
             }
         } else {
             const qsizetype groupStart = after.data() - part.constData();

@@ -49,6 +49,9 @@ QString MontaSQLPreco(const QString& coluna, const QString& alias, int revenda) 
 }
 
 QString TrocaColunasPreco(const QString& sql, int revenda, bool parametros) {
+    if (!containsExact(sql, u" PEC_ITEM_ESTOQUE")) {
+        return sql;  // nothing to rewrite, whatever the grouping holds
+    }
     // The grouping after the last " GROUP BY" is kept aside and never rewritten.
     QString text = sql;
     QString grouping;

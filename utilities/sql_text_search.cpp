@@ -14,6 +14,50 @@ inline QChar foldChar(QChar c) {
     return up.unicode() < 0x80 ? c : up;
 }
 
+// Searches take their candidates from the library's vectorised search for one character of the needle, its
+// anchor: the needle's rarest ASCII capital (blanks, punctuation and common letters start many false
+// candidates in SQL texts), else its first character.
+
+// Rank of each letter A..Z from the most (0) to the least frequent in the Portuguese names and SQL words of
+// the statements: A E O S R I N D M U T C L P V G H Q B F Z J X K W Y.
+constexpr int kRarity[26] = {0, 18, 11, 7, 1, 19, 15, 16, 5, 21, 23, 12, 8, 6, 2, 13, 17, 4, 3, 10, 9, 14, 24, 22, 25, 20};
+
+struct Anchor {
+    qsizetype index = 0;
+    bool letter = false;  // a capital, searched in both cases
+};
+
+Anchor anchorOf(QStringView needle) {
+    Anchor a;
+    int best = -1;
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        const char16_t c = needle[i].unicode();
+        if (c >= u'A' && c <= u'Z' && kRarity[c - u'A'] > best) {
+            best = kRarity[c - u'A'];
+            a = {i, true};
+        }
+    }
+    return a;
+}
+
+bool hasSmallAsciiLetter(QStringView needle) {
+    for (QChar c : needle) {
+        if (c.unicode() >= u'a' && c.unicode() <= u'z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool matchesUpperAt(const QChar* t, QStringView needle) {
+    for (qsizetype j = 0; j < needle.size(); ++j) {
+        if (foldChar(t[j]) != needle[j]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString upperNeedle(QStringView needle) {
     QString out(needle.size(), Qt::Uninitialized);
     QChar* o = out.data();
@@ -78,84 +122,41 @@ QStringView trimmed(QStringView s) {
 }
 
 qsizetype findExact(QStringView text, QStringView needle, qsizetype from) {
-    if (needle.isEmpty() || from < 0 || from > text.size()) {
+    if (needle.isEmpty() || from < 0 || needle.size() > text.size() - from) {
         return -1;
     }
-    return text.indexOf(needle, from, Qt::CaseSensitive);
-}
-
-namespace {
-
-// Matching starts at one character of the needle: its rarest ASCII letter when it has one (blanks, punctuation
-// and common letters start many false candidates in SQL texts). A letter matches both cases with one
-// comparison: only bit 5 tells them apart.
-struct Anchor {
-    qsizetype index = 0;
-    char16_t exact = 0;   // the character when it is no letter
-    char16_t folded = 0;  // the letter with bit 5 set, else 0
-};
-
-// Rank of each letter A..Z from the most (0) to the least frequent in the Portuguese names and SQL words of
-// the statements: A E O S R I N D M U T C L P V G H Q B F Z J X K W Y.
-constexpr int kRarity[26] = {0, 18, 11, 7, 1, 19, 15, 16, 5, 21, 23, 12, 8, 6, 2, 13, 17, 4, 3, 10, 9, 14, 24, 22, 25, 20};
-
-inline int rarity(char16_t upperLetter) { return kRarity[upperLetter - u'A']; }
-
-bool hasSmallAsciiLetter(QStringView needle) {
-    for (QChar c : needle) {
-        if (c.unicode() >= u'a' && c.unicode() <= u'z') {
-            return true;
+    const Anchor a = anchorOf(needle);
+    const QChar c = needle[a.index];
+    const qsizetype last = text.size() - needle.size() + a.index;  // last place the anchor can stand at
+    for (qsizetype i = text.indexOf(c, from + a.index); i >= 0 && i <= last; i = text.indexOf(c, i + 1)) {
+        if (text.sliced(i - a.index, needle.size()) == needle) {
+            return i - a.index;
         }
     }
-    return false;
+    return -1;
 }
-
-Anchor anchorOf(QStringView needle) {
-    Anchor a;
-    int best = -1;
-    for (qsizetype i = 0; i < needle.size(); ++i) {
-        const char16_t c = needle[i].unicode();
-        if (c >= u'A' && c <= u'Z' && rarity(c) > best) {
-            best = rarity(c);
-            a.index = i;
-            a.folded = char16_t(c | 0x20);
-        }
-    }
-    if (best < 0) {
-        a.exact = needle[0].unicode();
-    }
-    return a;
-}
-
-inline bool anchorMatches(const Anchor& a, char16_t c) { return a.folded ? (c | 0x20) == a.folded : c == a.exact; }
-
-inline bool matchesAt(const QChar* t, QStringView needle) {
-    for (qsizetype j = 0; j < needle.size(); ++j) {
-        if (foldChar(t[j]) != needle[j]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 qsizetype findUpper(QStringView text, QStringView needle, qsizetype from) {
-    const qsizetype n = needle.size();
-    if (n == 0 || n > text.size() || hasSmallAsciiLetter(needle)) {
+    if (needle.isEmpty() || needle.size() > text.size() || hasSmallAsciiLetter(needle)) {
         return -1;  // the upper-cased text holds no small ASCII letter
     }
-    if (from < 0) {
-        from = 0;
-    }
+    from = qMax<qsizetype>(from, 0);
     const Anchor a = anchorOf(needle);
-    const qsizetype last = text.size() - n + a.index;  // last position the anchor can stand at
-    // The anchor's candidates come from the library's vectorised character search: one search for a
-    // character, two (capital and small) for a letter.
-    const QChar big = QChar(a.folded ? char16_t(a.folded & ~0x20) : a.exact);
-    const QChar small = QChar(a.folded ? a.folded : a.exact);
+    const qsizetype last = text.size() - needle.size() + a.index;
+    // A capital anchor is searched as capital and as small letter, taking the nearer each time.
+    const QChar big = needle[a.index];
+    if (big.unicode() >= 0x80) {
+        // A non-ASCII first character may stand for several small letters: compare position by position.
+        for (qsizetype i = from; i + needle.size() <= text.size(); ++i) {
+            if (matchesUpperAt(text.data() + i, needle)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    const QChar small = a.letter ? QChar(char16_t(big.unicode() | 0x20)) : big;
     qsizetype nextBig = text.indexOf(big, from + a.index);
-    qsizetype nextSmall = a.folded ? text.indexOf(small, from + a.index) : -1;
+    qsizetype nextSmall = a.letter ? text.indexOf(small, from + a.index) : -1;
     for (;;) {
         qsizetype i;
         if (nextBig >= 0 && (nextSmall < 0 || nextBig < nextSmall)) {
@@ -170,22 +171,19 @@ qsizetype findUpper(QStringView text, QStringView needle, qsizetype from) {
         if (i > last) {
             return -1;
         }
-        if (matchesAt(text.data() + i - a.index, needle)) {
+        if (matchesUpperAt(text.data() + i - a.index, needle)) {
             return i - a.index;
         }
     }
 }
 
 qsizetype findLastUpper(QStringView text, QStringView needle) {
-    const qsizetype n = needle.size();
-    if (n == 0 || n > text.size() || hasSmallAsciiLetter(needle)) {
+    if (needle.isEmpty() || needle.size() > text.size() || hasSmallAsciiLetter(needle)) {
         return -1;
     }
-    const Anchor a = anchorOf(needle);
-    const QChar* t = text.data();
-    for (qsizetype i = text.size() - n + a.index; i >= a.index; --i) {
-        if (anchorMatches(a, t[i].unicode()) && matchesAt(t + i - a.index, needle)) {
-            return i - a.index;
+    for (qsizetype i = text.size() - needle.size(); i >= 0; --i) {
+        if (matchesUpperAt(text.data() + i, needle)) {
+            return i;
         }
     }
     return -1;
