@@ -25,6 +25,12 @@ Destinatario Classifica(const TNotaFiscalEletronica& nota) {
             nota.Identificacao().tpAmb() == TTipoAmbiente::taHomologacao};
 }
 
+bool EnderecoVazio(const TEndereco& e) {
+    return e.xLgr().isEmpty() && e.nro().isEmpty() && e.xCpl().isEmpty() && e.xBairro().isEmpty() &&
+           e.xMun().isEmpty() && e.UF().isEmpty() && e.xPais().isEmpty() && e.fone().isEmpty() && e.cMun() == 0 &&
+           e.CEP() == 0 && e.cPais() == 0;
+}
+
 // The model stores the recipient's name with a lone ampersand already as an entity; the document escapes
 // its texts itself, so the entity is turned back into the character to be escaped once.
 QString NomeSemEntidade(QString nome) { return nome.replace(QLatin1String(" &amp; "), QLatin1String(" & ")); }
@@ -43,7 +49,8 @@ void EscritorNFe::EnderecoToXML(Elemento& ender, const TEndereco& e) {
     Grava(ender, u"CEP", Numero(e.CEP(), padrao::k8Digitos));
     Grava(ender, u"cPais", Inteiro(e.cPais()));
     Grava(ender, u"xPais", e.xPais());
-    Grava(ender, u"fone", e.fone());
+    // An empty telephone would not pass the layout's pattern: it is left out.
+    Grava(ender, u"fone", e.fone(), !e.fone().isEmpty());
 }
 
 // The issuer up to its address, then the recipient's identification, then the issuer's registrations.
@@ -52,7 +59,9 @@ void EscritorNFe::EmitenteToXML() {
     Elemento& emitente = infNFe_->Filho(u"emit");
     Grava(emitente, u"CNPJ", E.CNPJ());
     Grava(emitente, u"xNome", Limpo(E.xNome()));
-    Grava(emitente, u"xFant", Limpo(E.xFant()));
+    // An empty trade name is left out: the layouts do not accept it empty.
+    const QString xFant = Limpo(E.xFant());
+    Grava(emitente, u"xFant", xFant, !xFant.isEmpty());
     EnderecoToXML(emitente.Filho(u"enderEmit"), E.enderEmit());
     IdentificacaoDestinatarioToXML();
     EmitenteIEToXML();
@@ -93,7 +102,10 @@ void EscritorNFe::DestinatarioToXML() {
     const Destinatario d = Classifica(nota_);
     Elemento& dest = infNFe_->Filho(u"dest");
     Grava(dest, u"xNome", d.homologacao ? kNomeHomologacao : NomeSemEntidade(D.xNome()));
-    EnderecoToXML(dest.Filho(u"enderDest"), D.enderDest());
+    // A recipient without an address (a consumer of an NFC-e) has no enderDest in 3.00 and 3.10, where the
+    // group is optional; layout 2.00 requires it.
+    if (L200() || !EnderecoVazio(D.enderDest()))
+        EnderecoToXML(dest.Filho(u"enderDest"), D.enderDest());
     if (L310())
         IndicadorIEToXML(dest);
     InscricaoDestinatarioToXML(dest);

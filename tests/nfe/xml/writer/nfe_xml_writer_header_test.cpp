@@ -302,5 +302,18 @@ TEST(CabecalhoTest, NumbersUseAPointWhateverTheProcessSettings) {
     EXPECT_EQ(rtl::FormatSettings().DecimalSeparator, QLatin1Char(','));
 }
 
+// Halves are rounded as the runtime rounds: on the decimal text of the value, away from zero.
+TEST(CabecalhoTest, HalvesRoundAwayFromZero) {
+    const struct {
+        double valor;
+        const char* texto;
+    } casos[] = {{2.675, "2.68"}, {0.125, "0.13"}, {-2.675, "-2.68"}, {1.005, "1.01"}, {-0.004, "0.00"}};
+    for (const auto& c : casos) {
+        auto nota = NotaBase(TVersao::tv310);
+        nota->TotalICMS().set_vOutro(c.valor);
+        EXPECT_EQ(Escrito(*nota).Texto(QStringLiteral("total/ICMSTot/vOutro")).toStdString(), c.texto) << c.valor;
+    }
+}
+
 }  // namespace
 }  // namespace nfewriter

@@ -137,12 +137,28 @@ TEST(EmitenteTest, OptionalAndBlankValuesPerLayout) {
         const Documento d(e.xml);
         const bool l200 = versao == TVersao::tv200;
         EXPECT_FALSE(d.Tem(QStringLiteral("emit/enderEmit/xCpl")));
-        EXPECT_EQ(d.Tem(QStringLiteral("emit/enderEmit/fone")), !l200);
-        EXPECT_EQ(d.Tem(QStringLiteral("emit/xFant")), !l200);
+        // The layouts accept neither an empty telephone nor an empty trade name.
+        EXPECT_FALSE(d.Tem(QStringLiteral("emit/enderEmit/fone")));
+        EXPECT_FALSE(d.Tem(QStringLiteral("emit/xFant")));
         EXPECT_FALSE(d.Tem(QStringLiteral("emit/IE")));
         // "Only when not empty" does not trim; layout 2.00 still drops a blank value.
         EXPECT_EQ(e.xml.contains(QLatin1String("<IM>  </IM>")), !l200);
         EXPECT_EQ(d.Tem(QStringLiteral("emit/IM")), !l200);
+    }
+}
+
+// A consumer without an address: no enderDest where the layout makes it optional.
+TEST(DestinatarioTest, RecipientWithoutAddress) {
+    for (TVersao versao : {TVersao::tv200, TVersao::tv300, TVersao::tv310}) {
+        auto nota = NotaBase(versao);
+        TEndereco& e = nota->Destinatario().enderDest();
+        for (auto set : {&TEndereco::set_xLgr, &TEndereco::set_nro, &TEndereco::set_xBairro, &TEndereco::set_xMun,
+                         &TEndereco::set_UF, &TEndereco::set_xPais, &TEndereco::set_fone})
+            (e.*set)(QString());
+        e.set_cMun(0);
+        e.set_CEP(0);
+        e.set_cPais(0);
+        EXPECT_EQ(Escrito(*nota).Tem(QStringLiteral("dest/enderDest")), versao == TVersao::tv200);
     }
 }
 
