@@ -204,16 +204,7 @@ bool TdmConexao::PovoaColunaDataset(TClientDataSet*& pCds, const QString& pColun
 
 // --- monitor and timers ----------------------------------------------------------------------------------
 
-void TdmConexao::HabilitaMonitor(bool pAtivar) {
-    if (pAtivar) {
-        SQLMonitor1->SetSQLConnection(SQLConnection);
-        SQLMonitor1->SetActive(true);
-    } else {
-        SQLMonitor1->SetActive(false);
-        SQLMonitor1->SetSQLConnection(nullptr);
-    }
-    SQLMonitor1->TraceList.clear();
-}
+void TdmConexao::HabilitaMonitor(bool pAtivar) { LigaMonitor(*SQLMonitor1, SQLConnection, pAtivar); }
 
 void TdmConexao::SQLMonitor1LogTrace(TSQLMonitor* Sender, const QString&) {
     if (Sender->Active()) RegistraLinhaMonitor(Sender->TraceList, PastaPrograma + QStringLiteral("/monitor.txt"));

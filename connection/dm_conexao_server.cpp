@@ -396,16 +396,7 @@ bool TdmConexaoServer::ConectaBanco(bool bPfConecta, QString&, QString&, QString
     });
 }
 
-void TdmConexaoServer::HabilitaMonitor(bool pAtivar) {
-    if (pAtivar) {
-        SQLMonitor1->SetSQLConnection(connection_);
-        SQLMonitor1->SetActive(true);
-    } else {
-        SQLMonitor1->SetActive(false);
-        SQLMonitor1->SetSQLConnection(nullptr);
-    }
-    SQLMonitor1->TraceList.clear();
-}
+void TdmConexaoServer::HabilitaMonitor(bool pAtivar) { LigaMonitor(*SQLMonitor1, connection_, pAtivar); }
 
 bool TdmConexaoServer::MostraMonitor(const QString& pID, QByteArray& pFileStr) {
     static const QRegularExpression id(QStringLiteral("^[A-Za-z0-9]*$"));

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 
 #include "connection/mascara_senhas.h"
+#include "platform/data/sql_connection.h"
 #include "platform/rtl/sysutils.h"
 
 namespace cnx {
@@ -23,6 +24,17 @@ void RegistraLinhaMonitor(QStringList& trace, const QString& arquivo) {
     if (!f.open(QIODevice::WriteOnly)) return;
     f.write(trace.join(QStringLiteral("\r\n")).append(QStringLiteral("\r\n")).toUtf8());
     f.commit();
+}
+
+void LigaMonitor(dal::TSQLMonitor& monitor, dal::TSQLConnection* conexao, bool ativar) {
+    if (ativar) {
+        monitor.SetSQLConnection(conexao);
+        monitor.SetActive(true);
+    } else {
+        monitor.SetActive(false);
+        monitor.SetSQLConnection(nullptr);
+    }
+    monitor.TraceList.clear();
 }
 
 }  // namespace cnx

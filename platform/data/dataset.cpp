@@ -318,33 +318,13 @@ int TDataSet::NextVisible(int from, int step) const {
     return -1;
 }
 
-void TDataSet::SetFilter(const QString& text) {
-    if (text == filter_) return;
-    const QString old = filter_;
-    filter_ = text;
-    if (!Active() || !filtered_) return;
-    CheckBrowseMode();
-    try {
-        SetupFilter();
-    } catch (...) {
-        filter_ = old;
-        SetupFilter();
-        throw;
-    }
-    ResetCursorToFirst();
-    RecalcCurrent();
-    NotifyChanged();
-}
-
-void TDataSet::SetFiltered(bool on) {
-    if (on == filtered_) return;
-    filtered_ = on;
+void TDataSet::ApplyFilterChange(const std::function<void()>& undo) {
     if (!Active()) return;
     CheckBrowseMode();
     try {
         SetupFilter();
     } catch (...) {
-        filtered_ = false;
+        undo();
         SetupFilter();
         throw;
     }
@@ -353,13 +333,22 @@ void TDataSet::SetFiltered(bool on) {
     NotifyChanged();
 }
 
+void TDataSet::SetFilter(const QString& text) {
+    if (text == filter_) return;
+    const QString old = filter_;
+    filter_ = text;
+    if (filtered_) ApplyFilterChange([&] { filter_ = old; });
+}
+
+void TDataSet::SetFiltered(bool on) {
+    if (on == filtered_) return;
+    filtered_ = on;
+    ApplyFilterChange([&] { filtered_ = false; });
+}
+
 void TDataSet::SetFilterOptions(TFilterOptions o) {
     filterOptions_ = o;
-    if (Active() && filtered_) {
-        ResetCursorToFirst();
-        RecalcCurrent();
-        NotifyChanged();
-    }
+    if (filtered_) ApplyFilterChange([] {});
 }
 
 // --- navigation ------------------------------------------------------------------------------------------
@@ -467,7 +456,11 @@ void TDataSet::GotoBookmark(TBookmark b) {
     const int i = store_.IndexOfId(b);
     if (!b || i < 0) Error(QStringLiteral("Record not found"));
     DoEvent(BeforeScroll);
-    cur_ = i;
+    ScrollTo(i);
+}
+
+void TDataSet::ScrollTo(int row) {
+    cur_ = row;
     eof_ = bof_ = false;
     RecalcCurrent();
     if (!disableCount_) emit CurrentRecordChanged();
@@ -520,11 +513,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     DoEvent(BeforeScroll);
     const int i = FindMatch(fields, KeyValueList(keyValues, int(fields.size())), options);
     if (i < 0) return false;
-    cur_ = i;
-    eof_ = bof_ = false;
-    RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
-    DoEvent(AfterScroll);
+    ScrollTo(i);
     return true;
 }
 
@@ -764,11 +753,7 @@ bool TDataSet::FindKey(const QVariantList& values) {
     const int i = FindMatch(fields, values.mid(0, fields.size()), {});
     if (i < 0) return false;
     DoEvent(BeforeScroll);
-    cur_ = i;
-    eof_ = bof_ = false;
-    RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
-    DoEvent(AfterScroll);
+    ScrollTo(i);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "platform/data/component.h"
@@ -157,6 +158,8 @@ protected:
 private:
     class ContextGuard;
     void BeginInsert(bool append);
+    void ScrollTo(int row);  // makes a row current and ends the scroll (AfterScroll)
+    void ApplyFilterChange(const std::function<void()>& undo);
     struct IndexKey {
         int column;
         bool descending;

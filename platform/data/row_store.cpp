@@ -11,6 +11,12 @@ void TRowStore::AppendBase(QVariantList values) {
     Rows.append(std::move(row));
 }
 
+int TRowStore::IndexOfDeleted(qint32 id) const {
+    for (int d = 0; d < Deleted.size(); ++d)
+        if (Deleted.at(d).Row.Id == id) return d;
+    return -1;
+}
+
 int TRowStore::IndexOfId(qint32 id) const {
     for (int i = 0; i < Rows.size(); ++i)
         if (Rows.at(i).Id == id) return i;
@@ -134,15 +140,13 @@ bool TRowStore::Revert(qint32 id) {
         --changeCount_;
         return true;
     }
-    for (int d = 0; d < Deleted.size(); ++d) {
-        if (Deleted.at(d).Row.Id != id) continue;
-        TDeletedRow del = Deleted.takeAt(d);
-        del.Row.Status = usUnmodified;
-        Rows.insert(std::clamp(del.Position, 0, int(Rows.size())), std::move(del.Row));
-        --changeCount_;
-        return true;
-    }
-    return false;
+    const int d = IndexOfDeleted(id);
+    if (d < 0) return false;
+    TDeletedRow del = Deleted.takeAt(d);
+    del.Row.Status = usUnmodified;
+    Rows.insert(std::clamp(del.Position, 0, int(Rows.size())), std::move(del.Row));
+    --changeCount_;
+    return true;
 }
 
 bool TRowStore::Merge(qint32 id) {
@@ -155,13 +159,11 @@ bool TRowStore::Merge(qint32 id) {
         --changeCount_;
         return true;
     }
-    for (int d = 0; d < Deleted.size(); ++d) {
-        if (Deleted.at(d).Row.Id != id) continue;
-        Deleted.removeAt(d);
-        --changeCount_;
-        return true;
-    }
-    return false;
+    const int d = IndexOfDeleted(id);
+    if (d < 0) return false;
+    Deleted.removeAt(d);
+    --changeCount_;
+    return true;
 }
 
 void TRowStore::Clear() {

@@ -48,6 +48,7 @@ public:
     void Clear();
 
 private:
+    int IndexOfDeleted(qint32 id) const;
     qint32 nextId_ = 1;
     quint32 nextSeq_ = 1;
     int changeCount_ = 0;

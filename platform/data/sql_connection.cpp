@@ -206,6 +206,13 @@ void TSQLConnection::Record(const QString& sql, const QVariantList& values) cons
     recording_->statements.append({sql, values});
 }
 
+int TSQLConnection::RecordStatement(const QString& sql, const QVariantList& values) const {
+    Record(sql, values);
+    const TCannedResult* c = Canned(sql);
+    if (c && !c->Error.isEmpty()) Fail(c->Error);
+    return c ? c->RowsAffected : 1;
+}
+
 // --- transactions ----------------------------------------------------------------------------------------
 
 void TSQLConnection::StartTransaction() {
@@ -344,12 +351,7 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
     if (parsed.Names.isEmpty()) return ExecuteDirect(sql);
     Trace(sql);
     const QVariantList values = params.ValuesFor(parsed.Names);
-    if (recording_) {
-        Record(sql, values);
-        const TCannedResult* c = Canned(sql);
-        if (c && !c->Error.isEmpty()) Fail(c->Error);
-        return c ? c->RowsAffected : 1;
-    }
+    if (recording_) return RecordStatement(sql, values);
     QSqlQuery q(Database());
     if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
     for (const QVariant& v : values) q.addBindValue(v);
@@ -360,12 +362,7 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
 int TSQLConnection::ExecuteDirect(const QString& sql) {
     CheckConnected();
     Trace(sql);
-    if (recording_) {
-        Record(sql, {});
-        const TCannedResult* c = Canned(sql);
-        if (c && !c->Error.isEmpty()) Fail(c->Error);
-        return c ? c->RowsAffected : 1;
-    }
+    if (recording_) return RecordStatement(sql, {});
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
     // Definitions affect no rows (and the driver has no count for them).
@@ -377,12 +374,7 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
 int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache) {
     CheckConnected();
     Trace(sql);
-    if (recording_) {
-        Record(sql, values);
-        const TCannedResult* c = Canned(sql);
-        if (c && !c->Error.isEmpty()) Fail(c->Error);
-        return c ? c->RowsAffected : 1;
-    }
+    if (recording_) return RecordStatement(sql, values);
     std::unique_ptr<QSqlQuery> local;
     QSqlQuery* q = cache ? cache->queries_.value(sql, nullptr) : nullptr;
     if (!q) {

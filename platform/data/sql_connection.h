@@ -136,6 +136,7 @@ private:
     void Trace(const QString& text) const;
     const TCannedResult* Canned(const QString& sql) const;
     void Record(const QString& sql, const QVariantList& values) const;
+    int RecordStatement(const QString& sql, const QVariantList& values) const;  // canned rows affected
     [[noreturn]] void Fail(const QString& text) const;
     static TQueryResult Fetch(QSqlQuery& q);
 
