@@ -13,6 +13,9 @@
 #include "utilities/zubo_lists.h"
 
 class QTimer;
+namespace cnx {
+class TdmConexao;
+}
 
 class TAplicacao : public dal::TComponent {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
     void SetBrisarVW(bool Value);
 
     bool JaLogou = false;             // set by the login
+    cnx::TdmConexao* dmConexao = nullptr;  // the connection module, set by the main window once created
     TIntList LstMenuSempreVisivel;    // menu codes always shown, sorted
     TStringLista LstProdutos;
 
@@ -52,7 +56,9 @@ public:
 
     // --- versions (aplicacao_versao.cpp) ---
     bool VersaoOk();        // always True
-    bool VersaoBDValida();  // GER_DBVERSAO.VERSAO against VersaoBD; tells the user when they differ
+    // GER_DBVERSAO.VERSAO (read through dmConexao) against VersaoBD; tells the user when they differ or the
+    // database cannot be read.
+    bool VersaoBDValida();
 
     // The company root of a CNPJ: the trimmed text without its last six characters (empty when that is all).
     QString BuscaCnpjBase(const QString& PCNPJ);
