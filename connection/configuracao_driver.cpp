@@ -9,22 +9,32 @@ namespace {
 using ParamsFn = QStringList (*)(const ISessaoConexao&);
 
 QStringList ParamsOracle(const ISessaoConexao& s) {
-    return {"EnableBCD=False",          "BlobSize=-1",
-            "Oracle TransIsolation=ReadCommited", "DataBase=" + s.DataBase(),
-            "User_Name=" + s.UsuarioOracle(),     "Password=" + s.SenhadoBanco(),
-            "UseUnicode=True",          "CharLength=1",
+    return {"EnableBCD=False",
+            "BlobSize=-1",
+            "Oracle TransIsolation=ReadCommited",
+            "DataBase=" + s.DataBase(),
+            "User_Name=" + s.UsuarioOracle(),
+            "Password=" + s.SenhadoBanco(),
+            "UseUnicode=True",
+            "CharLength=1",
             "TrimFixedChar=True"};
 }
 
 QStringList ParamsFirebird(const ISessaoConexao& s) {
-    return {"EnableBCD=False",  "BlobSize=-1",   "CommitRetain=False",       "LocaleCode=0000",
-            "RoleName=RoleName", "IsolationLevel=ReadCommited", "WaitOnLocks=True", "SQLDialect=3",
-            "VendorLib=fbclient.dll", "DataBase=" + s.DataBase(), "User_Name=sysdba", "Password=" + s.SenhadoBanco()};
+    return {"EnableBCD=False",          "BlobSize=-1",       "CommitRetain=False",
+            "LocaleCode=0000",          "RoleName=RoleName", "IsolationLevel=ReadCommited",
+            "WaitOnLocks=True",         "SQLDialect=3",      "VendorLib=fbclient.dll",
+            "DataBase=" + s.DataBase(), "User_Name=sysdba",  "Password=" + s.SenhadoBanco()};
 }
 
 QStringList ParamsDB2(const ISessaoConexao& s) {
-    return {"EnableBCD=False", "BlobSize=-1", "LocaleCode=0000", "DB2 TransIsolation=ReadCommited",
-            "DataBase=" + s.DataBase(), "User_Name=Zubo", "Password=" + s.SenhadoBanco()};
+    return {"EnableBCD=False",
+            "BlobSize=-1",
+            "LocaleCode=0000",
+            "DB2 TransIsolation=ReadCommited",
+            "DataBase=" + s.DataBase(),
+            "User_Name=Zubo",
+            "Password=" + s.SenhadoBanco()};
 }
 
 QStringList ParamsSQLServer(const ISessaoConexao& s) {
@@ -33,8 +43,11 @@ QStringList ParamsSQLServer(const ISessaoConexao& s) {
     QStringList p{"EnableBCD=False", "BlobSize=-1", "HostName=" + (colon < 0 ? QString() : db.left(colon)),
                   "DataBase=" + (colon < 0 ? db : db.mid(colon + 1))};
     if (!s.Espelhado().isEmpty()) p << "Custom String=FailoverPartner=" + s.Espelhado();
-    p << "User_Name=Zubo" << "Password=" + s.SenhadoBanco() << "ErrorResourceFile=" << "LocaleCode=0000"
-      << "MSSQL TransIsolation=ReadCommited" << "OS Authentication=False";
+    p << "User_Name=Zubo"
+      << "Password=" + s.SenhadoBanco() << "ErrorResourceFile="
+      << "LocaleCode=0000"
+      << "MSSQL TransIsolation=ReadCommited"
+      << "OS Authentication=False";
     return p;
 }
 
@@ -50,7 +63,8 @@ struct Linha {
     ParamsFn params;
 };
 const Linha kLinhas[] = {
-    {"ORACLE", "dbexpoda40.dll", "DevartOracle", "Devart Oracle", "getSQLDriverORA", "dbexpoda40.dll", "oci.dll", ParamsOracle},
+    {"ORACLE", "dbexpoda40.dll", "DevartOracle", "Devart Oracle", "getSQLDriverORA", "dbexpoda40.dll", "oci.dll",
+     ParamsOracle},
     {"ORACLE", "", "ORACLE", "ORACLE", "getSQLDriverORACLE", "dbxora.dll", "OCI.DLL", ParamsOracle},
     {"INTERBASE", "", "Firebird", "FBConnection", "getSQLDriverINTERBASE", "dbxfb.dll", "fbclient.dll", ParamsFirebird},
     {"DB2", "", "DB2", "DB2", "getSQLDriverDB2", "dbexpdb2.dll", "db2cli.DLL", ParamsDB2},
@@ -59,13 +73,13 @@ const Linha kLinhas[] = {
     {"SQLSERVER", "", "MSSQL", "MSSQLConnection", "getSQLDriverMSSQL", "dbxmss.dll", "sqlncli10.dll", ParamsSQLServer},
 };
 
-}  // namespace
+} // namespace
 
 bool ConfiguracaoDriver(const ISessaoConexao& sessao, TConfiguracaoDriver& out) {
     for (const Linha& l : kLinhas) {
         if (sessao.BancoDados().trimmed().compare(QLatin1String(l.banco), Qt::CaseInsensitive) != 0) continue;
         if (*l.escolha && sessao.DriverBanco() != QLatin1String(l.escolha)) continue;
-        out = {QString::fromLatin1(l.driver), QString::fromLatin1(l.conexao), QString::fromLatin1(l.funcao),
+        out = {QString::fromLatin1(l.driver),     QString::fromLatin1(l.conexao), QString::fromLatin1(l.funcao),
                QString::fromLatin1(l.biblioteca), QString::fromLatin1(l.cliente), l.params(sessao)};
         return true;
     }
@@ -74,10 +88,14 @@ bool ConfiguracaoDriver(const ISessaoConexao& sessao, TConfiguracaoDriver& out) 
 
 TConfiguracaoDriver ConfiguracaoProjeto() {
     // The remote server's authentication password is not kept in the program; it stays empty.
-    return {"Datasnap", "DATASNAPCONNECTION", QString(), QString(), QString(),
+    return {"Datasnap",
+            "DATASNAPCONNECTION",
+            QString(),
+            QString(),
+            QString(),
             {"DriverUnit=DBXDataSnap", "HostName=localhost", "Port=221", "CommunicationProtocol=tcp/ip",
-             "DatasnapContext=datasnap/", "DSAuthenticationUser=TARNEK", "DSAuthenticationPassword=",
-             "client_program=BRISAR_01.00"}};
+             "DatasnapContext=datasnap/", "DSAuthenticationUser=TARNEK",
+             "DSAuthenticationPassword=", "client_program=BRISAR_01.00"}};
 }
 
 void AplicaConfiguracao(const TConfiguracaoDriver& c, dal::TSQLConnection& conexao) {
@@ -89,4 +107,4 @@ void AplicaConfiguracao(const TConfiguracaoDriver& c, dal::TSQLConnection& conex
     conexao.Params = c.Params;
 }
 
-}  // namespace cnx
+} // namespace cnx

@@ -31,4 +31,4 @@ TConfiguracaoDriver ConfiguracaoProjeto();
 
 void AplicaConfiguracao(const TConfiguracaoDriver& c, dal::TSQLConnection& conexao);
 
-}  // namespace cnx
+} // namespace cnx

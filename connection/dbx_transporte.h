@@ -45,7 +45,7 @@ public:
     QString CommandType;
     QString Text;
     QList<TDBXValor> Parameters;
-    void Prepare();  // EDatabaseError for a method the server does not have
+    void Prepare(); // EDatabaseError for a method the server does not have
     bool Prepared() const { return prepared_; }
     void ExecuteUpdate();
 
@@ -65,11 +65,11 @@ public:
     int ComandosPreparados = 0;
     int ComandosVivos = 0;
     QString UltimoComando;
-    QList<TDBXValor> UltimosParametros;  // as the server received them
+    QList<TDBXValor> UltimosParametros; // as the server received them
 
 protected:
     friend class TDBXCommand;
-    virtual int ContaParametros(const QString& metodo) = 0;  // -1 when unknown
+    virtual int ContaParametros(const QString& metodo) = 0; // -1 when unknown
     virtual void Executa(const QString& metodo, QList<TDBXValor>& parametros) = 0;
 };
 
@@ -91,4 +91,4 @@ void RegistraTransporte(dal::TSQLConnection* conexao, TDBXConnection* transporte
 void RemoveTransporte(dal::TSQLConnection* conexao);
 TDBXConnection* TransporteDe(dal::TSQLConnection* conexao);
 
-}  // namespace cnx
+} // namespace cnx

@@ -19,8 +19,7 @@ using namespace dal;
 namespace {
 
 // Runs a service, keeping the error text in the server module and reporting failure by the result.
-template <class F>
-bool Protege(TdmConexaoServer* server, F&& f) {
+template <class F> bool Protege(TdmConexaoServer* server, F&& f) {
     try {
         f();
         return true;
@@ -32,7 +31,7 @@ bool Protege(TdmConexaoServer* server, F&& f) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TdmConexao::TdmConexao(QObject* owner, const ISessaoConexao* sessao)
     : TDataModule(owner, QStringLiteral("dmConexao")), sessao_(sessao) {
@@ -64,7 +63,8 @@ TdmConexao::TdmConexao(QObject* owner, const ISessaoConexao* sessao)
 TdmConexao::~TdmConexao() {
     // The server modules delete their session row through the connection, so they go first.
     RemoveTransporte(SQLConnection);
-    for (TdmConexaoServer* s : ComponentsOf<TdmConexaoServer>()) delete s;
+    for (TdmConexaoServer* s : ComponentsOf<TdmConexaoServer>())
+        delete s;
     transporte_.reset();
 }
 
@@ -82,7 +82,8 @@ void TdmConexao::CriaServidor() {
     server_->PastaPrograma = PastaPrograma;
     transporte_ = std::make_unique<TDBXConnectionEmProcesso>(server_);
     RegistraTransporte(SQLConnection, transporte_.get());
-    PairWithServer(this, [this]() -> TDataModule* { return server_.data(); }, SQLConnection, TNameCase::Exact);
+    PairWithServer(
+        this, [this]() -> TDataModule* { return server_.data(); }, SQLConnection, TNameCase::Exact);
 }
 
 void TdmConexao::cdsPadraoBeforeOpen(TDataSet* DataSet) {
@@ -97,27 +98,51 @@ void TdmConexao::sdsPadraoBeforeOpen(TDataSet* DataSet) {
 
 // --- forwarded services ----------------------------------------------------------------------------------
 
-bool TdmConexao::ExecutaDML(const QString& c, bool clona) { return server_ && server_->ExecutaDML(c, clona); }
-bool TdmConexao::ExecutaDMLParam(TSQLDataSet*& ds) { return server_ && server_->ExecutaDMLParam(ds); }
-bool TdmConexao::ExecutaDireto(const QString& c) { return server_ && server_->ExecutaDireto(c); }
-QString TdmConexao::ExecutaSQLString(const QString& c) { return server_ ? server_->ExecutaSQLString(c) : QString(); }
-int TdmConexao::ExecutaSQLInteger(const QString& c) { return server_ ? server_->ExecutaSQLInteger(c) : -1; }
-double TdmConexao::ExecutaSQLFloat(const QString& c) { return server_ ? server_->ExecutaSQLFloat(c) : -1; }
+bool TdmConexao::ExecutaDML(const QString& c, bool clona) {
+    return server_ && server_->ExecutaDML(c, clona);
+}
+bool TdmConexao::ExecutaDMLParam(TSQLDataSet*& ds) {
+    return server_ && server_->ExecutaDMLParam(ds);
+}
+bool TdmConexao::ExecutaDireto(const QString& c) {
+    return server_ && server_->ExecutaDireto(c);
+}
+QString TdmConexao::ExecutaSQLString(const QString& c) {
+    return server_ ? server_->ExecutaSQLString(c) : QString();
+}
+int TdmConexao::ExecutaSQLInteger(const QString& c) {
+    return server_ ? server_->ExecutaSQLInteger(c) : -1;
+}
+double TdmConexao::ExecutaSQLFloat(const QString& c) {
+    return server_ ? server_->ExecutaSQLFloat(c) : -1;
+}
 void TdmConexao::FechaSds(const QString& nome) {
     if (server_) server_->FechaSds(nome);
 }
-QString TdmConexao::GetMensagemErro() const { return server_ ? server_->GetMensagemErro() : QString(); }
+QString TdmConexao::GetMensagemErro() const {
+    return server_ ? server_->GetMensagemErro() : QString();
+}
 void TdmConexao::SetMensagemErro(const QString& m) {
     if (server_) server_->SetMensagemErro(m);
 }
-bool TdmConexao::IniciaTransacao() { return server_ && server_->IniciaTransacao(); }
-bool TdmConexao::ComitaTransacao() { return server_ && server_->ComitaTransacao(); }
-bool TdmConexao::RollbackTransacao() { return server_ && server_->RollbackTransacao(); }
-bool TdmConexao::EmTransacao() const { return SQLConnection->InTransaction(); }
+bool TdmConexao::IniciaTransacao() {
+    return server_ && server_->IniciaTransacao();
+}
+bool TdmConexao::ComitaTransacao() {
+    return server_ && server_->ComitaTransacao();
+}
+bool TdmConexao::RollbackTransacao() {
+    return server_ && server_->RollbackTransacao();
+}
+bool TdmConexao::EmTransacao() const {
+    return SQLConnection->InTransaction();
+}
 void TdmConexao::IncluiSessaoUsuario(int Usuario) {
     if (server_) server_->IncluiSessaoUsuario(Usuario, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
-double TdmConexao::RetornaIDSessaoUsuario() const { return server_ ? server_->RetornaIDSessaoUsuario() : -1; }
+double TdmConexao::RetornaIDSessaoUsuario() const {
+    return server_ ? server_->RetornaIDSessaoUsuario() : -1;
+}
 
 // --- data sets -------------------------------------------------------------------------------------------
 
@@ -164,8 +189,10 @@ void TdmConexao::EscreveDeVolta(TClientDataSet* ds, bool aposPost) {
     const QString tabela = ds->Aggregates.value(0).AggregateName;
     const QString chave = ds->Aggregates.size() > 1 ? ds->Aggregates.at(1).AggregateName : QString();
     if (ApplyUpdatesMem(ds, tabela, 0, chave)) return;
-    if (aposPost) ds->Edit();
-    else ds->CancelUpdates();
+    if (aposPost)
+        ds->Edit();
+    else
+        ds->CancelUpdates();
 }
 
 bool TdmConexao::ApplyUpdatesMem(TClientDataSet* pCds, const QString& pTabela, int pMaxErro, const QString& pChave) {
@@ -192,7 +219,8 @@ bool TdmConexao::PovoaColunaDataset(TClientDataSet*& pCds, const QString& pColun
             }
             consulta.Open();
             QStringList partes;
-            for (; !consulta.Eof(); consulta.Next()) partes << consulta.Fields()[0]->AsString();
+            for (; !consulta.Eof(); consulta.Next())
+                partes << consulta.Fields()[0]->AsString();
             pCds->Edit();
             pCds->FieldByName(pColuna)->SetAsString(partes.join(pSeparador));
             pCds->Post();
@@ -204,7 +232,9 @@ bool TdmConexao::PovoaColunaDataset(TClientDataSet*& pCds, const QString& pColun
 
 // --- monitor and timers ----------------------------------------------------------------------------------
 
-void TdmConexao::HabilitaMonitor(bool pAtivar) { LigaMonitor(*SQLMonitor1, SQLConnection, pAtivar); }
+void TdmConexao::HabilitaMonitor(bool pAtivar) {
+    LigaMonitor(*SQLMonitor1, SQLConnection, pAtivar);
+}
 
 void TdmConexao::SQLMonitor1LogTrace(TSQLMonitor* Sender, const QString&) {
     if (Sender->Active()) RegistraLinhaMonitor(Sender->TraceList, PastaPrograma + QStringLiteral("/monitor.txt"));
@@ -214,4 +244,4 @@ void TdmConexao::tmrMemoriaTimer() {
     if (MemoriaUsada() > 120000) LiberaMemoria();
 }
 
-}  // namespace cnx
+} // namespace cnx

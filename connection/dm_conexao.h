@@ -90,4 +90,4 @@ private:
     std::unique_ptr<TDBXConnectionEmProcesso> transporte_;
 };
 
-}  // namespace cnx
+} // namespace cnx

@@ -19,7 +19,9 @@ using namespace dal;
 namespace {
 
 // Ids and numbers written into statements as plain decimal text.
-QString Num(double v) { return QString::number(qlonglong(std::llround(v))); }
+QString Num(double v) {
+    return QString::number(qlonglong(std::llround(v)));
+}
 
 // The database's own id of the connection's session, per kind (Firebird has no "@@SPID").
 QString SqlSessaoBanco(TDatabaseKind kind, bool geral) {
@@ -31,11 +33,12 @@ QString SqlSessaoBanco(TDatabaseKind kind, bool geral) {
 }
 
 bool NomeTabelaValido(const QString& nome) {
-    static const QRegularExpression re(QStringLiteral(R"(^("[^"]+"|[A-Za-z_][A-Za-z0-9_$]*)(\.("[^"]+"|[A-Za-z_][A-Za-z0-9_$]*))?$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^("[^"]+"|[A-Za-z_][A-Za-z0-9_$]*)(\.("[^"]+"|[A-Za-z_][A-Za-z0-9_$]*))?$)"));
     return re.match(nome.trimmed()).hasMatch();
 }
 
-}  // namespace
+} // namespace
 
 TdmConexaoServer::TdmConexaoServer(QObject* owner, TSQLConnection* connection, const ISessaoConexao* sessao)
     : TDataModule(owner, QStringLiteral("dmConexaoServer")), connection_(connection), sessao_(sessao) {
@@ -72,7 +75,9 @@ TdmConexaoServer::TdmConexaoServer(QObject* owner, TSQLConnection* connection, c
     dspConsulta = dsp("dspConsulta", sdsConsulta);
     dspConsulta->Options |= poRetainServerOrder;
     dspGravaRegistro = dsp("dspGravaRegistro", sdsGravaRegistro);
-    dspGravaRegistro->OnGetTableName = [this](QObject* s, TDataSet* d, QString& t) { dspGravaRegistroGetTableName(s, d, t); };
+    dspGravaRegistro->OnGetTableName = [this](QObject* s, TDataSet* d, QString& t) {
+        dspGravaRegistroGetTableName(s, d, t);
+    };
     dspExecutaDMLParamDS = dsp("dspExecutaDMLParamDS", sdsExecutaDMLParamDS);
     dspTransacao = dsp("dspTransacao", sdsTransacao);
     dspAux = dsp("dspAux", sdsAux);
@@ -99,7 +104,9 @@ TdmConexaoServer::TdmConexaoServer(QObject* owner, TSQLConnection* connection, c
     DSServerModuleCreate(this);
 }
 
-TdmConexaoServer::~TdmConexaoServer() { DSServerModuleDestroy(this); }
+TdmConexaoServer::~TdmConexaoServer() {
+    DSServerModuleDestroy(this);
+}
 
 void TdmConexaoServer::DSServerModuleCreate(QObject*) {
     idUsuario = -1;
@@ -115,11 +122,11 @@ void TdmConexaoServer::DSServerModuleCreate(QObject*) {
 void TdmConexaoServer::DSServerModuleDestroy(QObject*) {
     tmrSessoes->stop();
     ApagaSessaoPropria();
-    for (TSQLDataSet* ds : ComponentsOf<TSQLDataSet>()) Protege([&] { ds->Close(); });
+    for (TSQLDataSet* ds : ComponentsOf<TSQLDataSet>())
+        Protege([&] { ds->Close(); });
 }
 
-template <class F>
-bool TdmConexaoServer::Protege(F&& f) {
+template <class F> bool TdmConexaoServer::Protege(F&& f) {
     try {
         f();
         return true;
@@ -131,18 +138,24 @@ bool TdmConexaoServer::Protege(F&& f) {
     return false;
 }
 
-QString TdmConexaoServer::BancoDados() const { return sessao_ ? sessao_->BancoDados() : QString(); }
-bool TdmConexaoServer::EhOracle() const { return DatabaseKindFromName(BancoDados()) == dkOracle; }
+QString TdmConexaoServer::BancoDados() const {
+    return sessao_ ? sessao_->BancoDados() : QString();
+}
+bool TdmConexaoServer::EhOracle() const {
+    return DatabaseKindFromName(BancoDados()) == dkOracle;
+}
 
 // --- handlers --------------------------------------------------------------------------------------------
 
 void TdmConexaoServer::sdsPadraoBeforeOpen(TDataSet* DataSet) {
     if (auto* ds = qobject_cast<TSQLDataSet*>(DataSet))
-        ReescreveAntesDeAbrir(*ds, BancoDados(), sessao_ ? sessao_->Revenda() : 0, TEscritaParametros::SomenteComSubSelect);
+        ReescreveAntesDeAbrir(*ds, BancoDados(), sessao_ ? sessao_->Revenda() : 0,
+                              TEscritaParametros::SomenteComSubSelect);
 }
 
 void TdmConexaoServer::sdsPadraoAfterOpen(TDataSet* DataSet) {
-    for (int i = 0; i < DataSet->FieldCount(); ++i) DataSet->Fields()[i]->ProviderFlags = pfInUpdate;
+    for (int i = 0; i < DataSet->FieldCount(); ++i)
+        DataSet->Fields()[i]->ProviderFlags = pfInUpdate;
 }
 
 void TdmConexaoServer::sdsConsultaAfterOpen(TDataSet* DataSet) {
@@ -276,11 +289,14 @@ bool TdmConexaoServer::RollbackTransacao() {
     });
 }
 
-bool TdmConexaoServer::EmTransacao() const { return connection_ && connection_->InTransaction(); }
+bool TdmConexaoServer::EmTransacao() const {
+    return connection_ && connection_->InTransaction();
+}
 
 // --- write-back of client changes ------------------------------------------------------------------------
 
-bool TdmConexaoServer::ApplyUpdatesMem(const TDelta& pDelta, const QString& pTabela, int pMaxErro, const QString& pChave) {
+bool TdmConexaoServer::ApplyUpdatesMem(const TDelta& pDelta, const QString& pTabela, int pMaxErro,
+                                       const QString& pChave) {
     bool resultado = true;
     dspGravaRegistro->UpdateMode = pChave.isEmpty() ? upWhereAll : upWhereKeyOnly;
     const bool ok = Protege([&] {
@@ -316,8 +332,9 @@ double TdmConexaoServer::RetornaIDGeralBD() {
 double TdmConexaoServer::NovoIdSessao() {
     if (DatabaseKindFromName(BancoDados()) == dkFirebird) {
         bool ok = false;
-        const double id = ExecutaSQLString(QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(QLatin1String(GeradorSessao)))
-                              .toDouble(&ok);
+        const double id =
+            ExecutaSQLString(QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(QLatin1String(GeradorSessao)))
+                .toDouble(&ok);
         if (ok && id > 0) return id;
     }
     // The database's session id, "000" and a random number; a number that a live session holds is not taken.
@@ -331,7 +348,8 @@ double TdmConexaoServer::NovoIdSessao() {
         ExecutaDML(QStringLiteral("delete from GER_SESSAO_USUARIO  where ID = ") + Num(id) +
                        QStringLiteral(" and DTA_VALIDADE < ") + agora,
                    false);
-        if (ExecutaSQLInteger(QStringLiteral("select count(*) from GER_SESSAO_USUARIO where ID = ") + Num(id)) <= 0) break;
+        if (ExecutaSQLInteger(QStringLiteral("select count(*) from GER_SESSAO_USUARIO where ID = ") + Num(id)) <= 0)
+            break;
     }
     return id;
 }
@@ -339,7 +357,8 @@ double TdmConexaoServer::NovoIdSessao() {
 void TdmConexaoServer::IncluiSessaoUsuario(int Usuario, const QString& pExeName) {
     const QString validade = EhOracle() ? QStringLiteral("SYSDATE + (1/24/60*30), ")
                                         : QStringLiteral("dateadd(minute,30,current_timestamp), ");
-    if (idSessaoAtiva > 0) ExecutaDML(QStringLiteral("delete from GER_SESSAO_USUARIO  where ID = ") + Num(idSessaoAtiva), false);
+    if (idSessaoAtiva > 0)
+        ExecutaDML(QStringLiteral("delete from GER_SESSAO_USUARIO  where ID = ") + Num(idSessaoAtiva), false);
     idSessaoAtiva = NovoIdSessao();
     idUsuario = Usuario;
     const int empresa = sessao_ ? sessao_->Empresa() : 0;
@@ -351,8 +370,10 @@ void TdmConexaoServer::IncluiSessaoUsuario(int Usuario, const QString& pExeName)
                    QStringLiteral(", ") + QString::number(revenda) + QStringLiteral(", ") + Num(RetornaIDGeralBD()) +
                    QStringLiteral(")"),
                false);
-    if (idSessaoAtiva > 0) tmrSessoes->start();
-    else tmrSessoes->stop();
+    if (idSessaoAtiva > 0)
+        tmrSessoes->start();
+    else
+        tmrSessoes->stop();
 }
 
 void TdmConexaoServer::ApagaSessaoPropria() {
@@ -367,7 +388,8 @@ void TdmConexaoServer::tmrSessoesTimer() {
     QVariant relogio;
     const bool lido = Protege([&] {
         sdsConsultaLoc->Close();
-        sdsConsultaLoc->SetCommandText(QStringLiteral("select ULTIMA_ATUALIZACAO_SESSAO  from GER_EMPRESA  where EMPRESA = 1"));
+        sdsConsultaLoc->SetCommandText(
+            QStringLiteral("select ULTIMA_ATUALIZACAO_SESSAO  from GER_EMPRESA  where EMPRESA = 1"));
         sdsConsultaLoc->Open();
         if (!sdsConsultaLoc->IsEmpty()) relogio = sdsConsultaLoc->Fields()[0]->Value();
         sdsConsultaLoc->Close();
@@ -382,7 +404,8 @@ void TdmConexaoServer::tmrSessoesTimer() {
     }
     if (idSessaoAtiva > 0)
         ExecutaDML(QStringLiteral("update GER_SESSAO_USUARIO   set DTA_VALIDADE = ") +
-                       (oracle ? QStringLiteral("SYSDATE + (1/24/60*30) ") : QStringLiteral("dateadd(minute,30,CURRENT_TIMESTAMP) ")) +
+                       (oracle ? QStringLiteral("SYSDATE + (1/24/60*30) ")
+                               : QStringLiteral("dateadd(minute,30,CURRENT_TIMESTAMP) ")) +
                        QStringLiteral("where ID = ") + Num(idSessaoAtiva),
                    false);
 }
@@ -396,7 +419,9 @@ bool TdmConexaoServer::ConectaBanco(bool bPfConecta, QString&, QString&, QString
     });
 }
 
-void TdmConexaoServer::HabilitaMonitor(bool pAtivar) { LigaMonitor(*SQLMonitor1, connection_, pAtivar); }
+void TdmConexaoServer::HabilitaMonitor(bool pAtivar) {
+    LigaMonitor(*SQLMonitor1, connection_, pAtivar);
+}
 
 bool TdmConexaoServer::MostraMonitor(const QString& pID, QByteArray& pFileStr) {
     static const QRegularExpression id(QStringLiteral("^[A-Za-z0-9]*$"));
@@ -410,4 +435,4 @@ bool TdmConexaoServer::MostraMonitor(const QString& pID, QByteArray& pFileStr) {
     return true;
 }
 
-}  // namespace cnx
+} // namespace cnx

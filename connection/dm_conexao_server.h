@@ -43,9 +43,9 @@ public:
     bool ExecutaDML(const QString& sPfComando, bool pClonaConexao);
     bool ExecutaDMLParam(dal::TSQLDataSet*& sdsPfDataset);
     bool ExecutaDireto(const QString& sPfComando);
-    QString ExecutaSQLString(const QString& sPfComando);  // "" when no row or on error
-    int ExecutaSQLInteger(const QString& sPfComando);     // -1 when no row or on error
-    double ExecutaSQLFloat(const QString& sPfComando);    // -1 when no row or on error
+    QString ExecutaSQLString(const QString& sPfComando); // "" when no row or on error
+    int ExecutaSQLInteger(const QString& sPfComando);    // -1 when no row or on error
+    double ExecutaSQLFloat(const QString& sPfComando);   // -1 when no row or on error
     void FechaSds(const QString& pNomeSds);
     bool IniciaTransacao();
     bool ComitaTransacao();
@@ -66,7 +66,7 @@ public:
     void DSServerModuleCreate(QObject* Sender);
     void DSServerModuleDestroy(QObject* Sender);
     void sdsPadraoBeforeOpen(dal::TDataSet* DataSet);
-    void sdsPadraoAfterOpen(dal::TDataSet* DataSet);  // every field in update only
+    void sdsPadraoAfterOpen(dal::TDataSet* DataSet); // every field in update only
     void sdsConsultaAfterOpen(dal::TDataSet* DataSet);
     void dspGravaRegistroGetTableName(QObject* Sender, dal::TDataSet* DataSet, QString& TableName);
     void tmrSessoesTimer();
@@ -89,8 +89,7 @@ public:
     static constexpr const char* GeradorSessao = "GEN_GER_SESSAO_USUARIO";
 
 private:
-    template <class F>
-    bool Protege(F&& f);
+    template <class F> bool Protege(F&& f);
     QString BancoDados() const;
     bool EhOracle() const;
     double NovoIdSessao();
@@ -106,4 +105,4 @@ private:
     int idUsuario = -1;
 };
 
-}  // namespace cnx
+} // namespace cnx

@@ -11,7 +11,8 @@ const QString kMascara = QStringLiteral("'***'");
 const char* const kNomeSenha = R"([\w$."]*(?:SENHA|PASSWORD|PASSWD|PWD)[\w$"]*)";
 
 bool EhColunaSenha(const QString& nome) {
-    static const QRegularExpression re(QStringLiteral("SENHA|PASSWORD|PASSWD|PWD"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("SENHA|PASSWORD|PASSWD|PWD"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(nome).hasMatch();
 }
 
@@ -69,14 +70,16 @@ int FechaParenteses(const QString& s, int abre) {
 }
 
 QString MascaraInsert(const QString& texto) {
-    static const QRegularExpression re(QStringLiteral(R"(\binsert\s+into\s+[\w$."]+\s*\()"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral(R"(\binsert\s+into\s+[\w$."]+\s*\()"),
+                                       QRegularExpression::CaseInsensitiveOption);
     QString s = texto;
     QRegularExpressionMatch m = re.match(s);
     while (m.hasMatch()) {
         const int abreColunas = int(m.capturedEnd()) - 1;
         const int fechaColunas = FechaParenteses(s, abreColunas);
         if (fechaColunas < 0) break;
-        static const QRegularExpression values(QStringLiteral(R"(^\s*values\s*\()"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression values(QStringLiteral(R"(^\s*values\s*\()"),
+                                               QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch v = values.match(QStringView(s).mid(fechaColunas + 1));
         if (!v.hasMatch()) break;
         const int abreValores = fechaColunas + 1 + int(v.capturedEnd()) - 1;
@@ -94,7 +97,7 @@ QString MascaraInsert(const QString& texto) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 QString MascaraSenhas(const QString& texto) {
     static const QRegularExpression atribuicao(
@@ -105,4 +108,4 @@ QString MascaraSenhas(const QString& texto) {
     return s;
 }
 
-}  // namespace cnx
+} // namespace cnx

@@ -9,4 +9,4 @@ namespace cnx {
 // a password column when its name holds SENHA, PASSWORD, PASSWD or PWD.
 QString MascaraSenhas(const QString& texto);
 
-}  // namespace cnx
+} // namespace cnx

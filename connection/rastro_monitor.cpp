@@ -11,7 +11,8 @@ namespace cnx {
 void RegistraLinhaMonitor(QStringList& trace, const QString& arquivo) {
     if (trace.isEmpty()) return;
     QString& linha = trace.last();
-    while (linha.contains(QLatin1String("  "))) linha.replace(QLatin1String("  "), QLatin1String(" "));
+    while (linha.contains(QLatin1String("  ")))
+        linha.replace(QLatin1String("  "), QLatin1String(" "));
     linha = rtl::Trim(linha);
     const QString cinco = linha.left(5);
     if (linha.left(3) == QLatin1String("OCI") || cinco == QLatin1String("INTER") || cinco == QLatin1String("OLEDB") ||
@@ -37,4 +38,4 @@ void LigaMonitor(dal::TSQLMonitor& monitor, dal::TSQLConnection* conexao, bool a
     monitor.TraceList.clear();
 }
 
-}  // namespace cnx
+} // namespace cnx

@@ -6,7 +6,7 @@
 namespace dal {
 class TSQLConnection;
 class TSQLMonitor;
-}  // namespace dal
+} // namespace dal
 
 namespace cnx {
 
@@ -19,4 +19,4 @@ void RegistraLinhaMonitor(QStringList& trace, const QString& arquivo);
 // Switches a monitor on (attached to the connection) or off (detached); the trace list starts empty.
 void LigaMonitor(dal::TSQLMonitor& monitor, dal::TSQLConnection* conexao, bool ativar);
 
-}  // namespace cnx
+} // namespace cnx

@@ -12,7 +12,9 @@ namespace {
 const char* const kTextoEscrito = "pelmar_texto_escrito";
 const char* const kTextoReescrito = "pelmar_texto_reescrito";
 
-bool NomeChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool NomeChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // The end (exclusive) of the quoted text that starts at `from`, doubled quotes inside.
 int FimDoLiteral(const QString& s, int from) {
@@ -31,7 +33,7 @@ int FimDoLiteral(const QString& s, int from) {
     return int(s.size());
 }
 
-}  // namespace
+} // namespace
 
 bool TemSubSelect(const QString& sql) {
     const QString up = sql.toUpper();
@@ -61,14 +63,17 @@ QString EscreveValores(const QString& sql, const QList<QPair<QString, QString>>&
         }
         if (c == QLatin1Char(':') && i + 1 < n && NomeChar(sql.at(i + 1))) {
             int j = i + 1;
-            while (j < n && NomeChar(sql.at(j))) ++j;
+            while (j < n && NomeChar(sql.at(j)))
+                ++j;
             const QString nome = sql.mid(i + 1, j - i - 1);
             const bool terminado = j < n && (sql.at(j) == QLatin1Char(' ') || sql.at(j) == QLatin1Char(')'));
             const QPair<QString, QString>* valor = nullptr;
             for (const auto& v : valores)
                 if (!valor && v.first.compare(nome, Qt::CaseInsensitive) == 0) valor = &v;
-            if (terminado && valor) out += QStringLiteral("/*") + valor->first + QStringLiteral("*/") + LiteralSQLServer(valor->second);
-            else out += QStringView(sql).mid(i, j - i);
+            if (terminado && valor)
+                out += QStringLiteral("/*") + valor->first + QStringLiteral("*/") + LiteralSQLServer(valor->second);
+            else
+                out += QStringView(sql).mid(i, j - i);
             i = j;
             continue;
         }
@@ -87,7 +92,7 @@ QString TrocaValoresMarcados(const QString& sql, const QList<QPair<QString, QStr
             const int depois = p + int(marca.size());
             const int branco = int(s.indexOf(QLatin1Char(' '), depois));
             const QString novo = marca + LiteralSQLServer(v.second);
-            int fim;  // end (exclusive) of the old value, with what the new value replaces after it
+            int fim; // end (exclusive) of the old value, with what the new value replaces after it
             QString troca;
             if (branco < 0) {
                 fim = int(s.size());
@@ -123,10 +128,12 @@ void ReescreveAntesDeAbrir(dal::TSQLDataSet& ds, const QString& bancoDados, int 
         QList<QPair<QString, QString>> valores;
         if (modo == TEscritaParametros::Sempre || TemSubSelect(texto))
             for (int i = 0; i < ds.Params().Count(); ++i)
-                if (!ds.Params()[i]->AsString().isEmpty()) valores.append({ds.Params()[i]->Name, ds.Params()[i]->AsString()});
+                if (!ds.Params()[i]->AsString().isEmpty())
+                    valores.append({ds.Params()[i]->Name, ds.Params()[i]->AsString()});
         escreveu = !valores.isEmpty();
         if (escreveu)
-            texto = texto.contains(QLatin1Char(':')) ? EscreveValores(texto, valores) : TrocaValoresMarcados(texto, valores);
+            texto = texto.contains(QLatin1Char(':')) ? EscreveValores(texto, valores)
+                                                     : TrocaValoresMarcados(texto, valores);
         if (modo == TEscritaParametros::Sempre)
             final = traduz(texto, bancoDados, revenda, false);
         else if (escreveu || ds.Params().Count() == 0)
@@ -145,4 +152,4 @@ void ReescreveAntesDeAbrir(dal::TSQLDataSet& ds, const QString& bancoDados, int 
     }
 }
 
-}  // namespace cnx
+} // namespace cnx

@@ -21,7 +21,8 @@ enum class TEscritaParametros {
 };
 
 // The dialect translator (TraduzSQL of the utilities by default).
-using TTradutorSQL = std::function<QString(const QString& sql, const QString& bancoDados, int revenda, bool parametros)>;
+using TTradutorSQL =
+    std::function<QString(const QString& sql, const QString& bancoDados, int revenda, bool parametros)>;
 
 // The before-open rewrite that every server module applies to its SQL data sets. On any kind but
 // "SQLSERVER" the text is translated. On SQL Server each parameter with a value is written into the text as
@@ -33,11 +34,11 @@ void ReescreveAntesDeAbrir(dal::TSQLDataSet& dataSet, const QString& bancoDados,
                            const TTradutorSQL& tradutor = {});
 
 // Pieces of the rewrite.
-bool TemSubSelect(const QString& sql);           // a second "SELECT" after the first one (any case)
-QString LiteralSQLServer(const QString& valor);  // 'valor' with inner quotes doubled
+bool TemSubSelect(const QString& sql);          // a second "SELECT" after the first one (any case)
+QString LiteralSQLServer(const QString& valor); // 'valor' with inner quotes doubled
 // Writes the values into ":NAME " and ":NAME)" references outside quoted texts (names: letter case ignored).
 QString EscreveValores(const QString& sql, const QList<QPair<QString, QString>>& valores);
 // Replaces the literal after each "/*NAME*/" marker of a text rewritten before.
 QString TrocaValoresMarcados(const QString& sql, const QList<QPair<QString, QString>>& valores);
 
-}  // namespace cnx
+} // namespace cnx

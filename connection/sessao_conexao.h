@@ -9,7 +9,7 @@ namespace cnx {
 class ISessaoConexao {
 public:
     virtual ~ISessaoConexao() = default;
-    virtual QString BancoDados() const = 0;   // "ORACLE", "INTERBASE", "SQLSERVER", "DB2"
+    virtual QString BancoDados() const = 0; // "ORACLE", "INTERBASE", "SQLSERVER", "DB2"
     virtual QString DriverBanco() const = 0;
     virtual QString DataBase() const = 0;
     virtual QString Espelhado() const = 0;
@@ -38,8 +38,7 @@ struct TValoresSessaoConexao : ISessaoConexao {
 
 // Reads the values from a session object with accessors of the same names (the values are read at each
 // call, so later changes of the session are seen).
-template <class Sessao>
-class TSessaoConexaoDe : public ISessaoConexao {
+template <class Sessao> class TSessaoConexaoDe : public ISessaoConexao {
 public:
     explicit TSessaoConexaoDe(const Sessao& sessao) : s_(sessao) {}
     QString BancoDados() const override { return s_.BancoDados(); }
@@ -56,4 +55,4 @@ private:
     const Sessao& s_;
 };
 
-}  // namespace cnx
+} // namespace cnx

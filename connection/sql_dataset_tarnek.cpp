@@ -53,4 +53,4 @@ void TSQLDataSetTarnek::Refresh() {
     }
 }
 
-}  // namespace cnx
+} // namespace cnx

@@ -39,4 +39,4 @@ private:
     dal::TSQLDataSet* sdsExecutaDML = nullptr;
 };
 
-}  // namespace cnx
+} // namespace cnx

@@ -127,7 +127,8 @@ void BM_Memory_QSqlQuery(benchmark::State& state) {
             while (q.next()) {
                 QVariantList r;
                 r.reserve(6);
-                for (int i = 0; i < 6; ++i) r.append(q.value(i));
+                for (int i = 0; i < 6; ++i)
+                    r.append(q.value(i));
                 rows.append(std::move(r));
             }
         }
@@ -209,7 +210,7 @@ public:
     QMap<QString, double> times, counters;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -7,10 +7,14 @@
 
 namespace dal {
 
-TClientDataSet::TClientDataSet(QObject* owner, const QString& name) : TDataSet(owner, name) { logChanges_ = true; }
+TClientDataSet::TClientDataSet(QObject* owner, const QString& name) : TDataSet(owner, name) {
+    logChanges_ = true;
+}
 TClientDataSet::~TClientDataSet() = default;
 
-TDataSetProvider* TClientDataSet::Provider() const { return provider_.data(); }
+TDataSetProvider* TClientDataSet::Provider() const {
+    return provider_.data();
+}
 
 void TClientDataSet::SetProvider(TDataSetProvider* provider) {
     provider_ = provider;
@@ -128,12 +132,13 @@ void LoadReconcileRecord(TClientDataSet& target, const TDelta& delta, const TDel
     target.SetData(packet);
 }
 
-}  // namespace
+} // namespace
 
 void TClientDataSet::Reconcile(const TDelta& delta, const TApplyResult& result) {
     QSet<qint32> keep;
     if (result.RolledBack)
-        for (const TDeltaRecord& r : delta.Records) keep.insert(r.Id);
+        for (const TDeltaRecord& r : delta.Records)
+            keep.insert(r.Id);
     QList<qint32> revert;
     QList<QPair<qint32, QVariantList>> corrected;
     bool aborted = false;
@@ -149,22 +154,29 @@ void TClientDataSet::Reconcile(const TDelta& delta, const TApplyResult& result) 
         TReconcileAction action = raSkip;
         OnReconcileError(&failing, EReconcileError(e.Message), e.UpdateKind, action);
         switch (action) {
-        case raSkip: break;
-        case raAbort: aborted = true; break;
-        case raMerge: keep.remove(e.Id); break;
+        case raSkip:
+            break;
+        case raAbort:
+            aborted = true;
+            break;
+        case raMerge:
+            keep.remove(e.Id);
+            break;
         case raCorrect:
             failing.CheckBrowseMode();
-            if (!failing.StoredRows().Rows.isEmpty()) corrected.append({e.Id, failing.StoredRows().Rows.first().Values});
+            if (!failing.StoredRows().Rows.isEmpty())
+                corrected.append({e.Id, failing.StoredRows().Rows.first().Values});
             break;
         case raCancel:
-        case raRefresh:  // the record goes back to its values as loaded
+        case raRefresh: // the record goes back to its values as loaded
             keep.remove(e.Id);
             revert.append(e.Id);
             break;
         }
     }
     const TBookmark current = Bookmark();
-    for (qint32 id : revert) store_.Revert(id);
+    for (qint32 id : revert)
+        store_.Revert(id);
     for (const auto& c : corrected) {
         const int row = store_.IndexOfId(c.first);
         if (row >= 0) store_.Rows[row].Values = c.second;
@@ -213,4 +225,4 @@ void TClientDataSet::Refresh() {
     TDataSet::Refresh();
 }
 
-}  // namespace dal
+} // namespace dal

@@ -36,7 +36,7 @@ public:
     // Binds the data set to a provider in the same process (null unbinds).
     void SetProvider(TDataSetProvider* provider);
 
-    QString CommandText;  // sent to the provider when not empty
+    QString CommandText; // sent to the provider when not empty
     TParams& Params() { return params_; }
     const TParams& Params() const { return params_; }
     int PacketRecords = -1;
@@ -83,4 +83,4 @@ private:
     TDataPacket pending_;
 };
 
-}  // namespace dal
+} // namespace dal

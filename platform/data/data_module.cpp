@@ -13,12 +13,14 @@ TDataSetProvider* TDataModule::FindProvider(const QString& name) const {
 
 QStringList TDataModule::ProviderNames() const {
     QStringList names;
-    for (TDataSetProvider* p : ComponentsOf<TDataSetProvider>()) names << p->Name();
+    for (TDataSetProvider* p : ComponentsOf<TDataSetProvider>())
+        names << p->Name();
     return names;
 }
 
 QString PairedProviderName(const QString& dataSetName, const QString& prefix, TNameCase nameCase) {
-    const int at = int(dataSetName.indexOf(prefix, 0, nameCase == TNameCase::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    const int at =
+        int(dataSetName.indexOf(prefix, 0, nameCase == TNameCase::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
     if (at < 0) return dataSetName;
     QString name = dataSetName;
     return name.replace(at, int(prefix.size()), QStringLiteral("dsp"));
@@ -43,7 +45,8 @@ void PairWithServer(TDataModule* client, std::function<TDataModule*()> server, T
 
 void PairWithServer(TDataModule* client, TDataModule* server, TSQLConnection* connection, TNameCase nameCase) {
     QPointer<TDataModule> target(server);
-    PairWithServer(client, [target] { return target.data(); }, connection, nameCase);
+    PairWithServer(
+        client, [target] { return target.data(); }, connection, nameCase);
 }
 
-}  // namespace dal
+} // namespace dal

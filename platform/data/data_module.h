@@ -20,15 +20,11 @@ public:
     explicit TDataModule(QObject* owner = nullptr, const QString& name = QString()) : TComponent(owner, name) {}
 
     // Creates a component owned by this module.
-    template <class T>
-    T* Create(const QString& name) {
-        return new T(this, name);
-    }
-    TDataSetProvider* FindProvider(const QString& name) const;  // letter case ignored
+    template <class T> T* Create(const QString& name) { return new T(this, name); }
+    TDataSetProvider* FindProvider(const QString& name) const; // letter case ignored
     QStringList ProviderNames() const;
     // The components of a kind, in creation order.
-    template <class T>
-    QList<T*> ComponentsOf() const {
+    template <class T> QList<T*> ComponentsOf() const {
         QList<T*> out;
         for (QObject* c : children())
             if (T* t = qobject_cast<T*>(c)) out.append(t);
@@ -53,4 +49,4 @@ void PairWithServer(TDataModule* client, std::function<TDataModule*()> server, T
                     TNameCase nameCase);
 void PairWithServer(TDataModule* client, TDataModule* server, TSQLConnection* connection, TNameCase nameCase);
 
-}  // namespace dal
+} // namespace dal

@@ -22,8 +22,8 @@ struct TDataPacket {
 struct TDeltaRecord {
     qint32 Id = 0;
     TUpdateKind UpdateKind = ukModify;
-    QVariantList OldValues;  // modify and delete
-    QVariantList NewValues;  // modify and insert
+    QVariantList OldValues; // modify and delete
+    QVariantList NewValues; // modify and insert
 };
 
 // The pending changes of a client data set, in the order they were made.
@@ -42,10 +42,10 @@ struct TUpdateError {
 struct TApplyResult {
     int ErrorCount = 0;
     QList<TUpdateError> Errors;
-    bool RolledBack = false;  // nothing of the delta was kept in the database
+    bool RolledBack = false; // nothing of the delta was kept in the database
 };
 
-}  // namespace dal
+} // namespace dal
 
 Q_DECLARE_METATYPE(dal::TDataPacket)
 Q_DECLARE_METATYPE(dal::TDelta)

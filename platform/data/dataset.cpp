@@ -71,7 +71,8 @@ void TDataSet::BindFields() {
             items.clear();
             for (auto& d : data)
                 if (d) items.push_back(std::move(d));
-            for (auto& o : others) items.push_back(std::move(o));
+            for (auto& o : others)
+                items.push_back(std::move(o));
             fields_.Rebuild();
             Error(QStringLiteral("Field '%1' not found").arg(name));
         }
@@ -138,7 +139,8 @@ void TDataSet::Close() {
     modified_ = false;
     auto& items = fields_.items_;
     items.erase(std::remove_if(items.begin(), items.end(), [](const auto& f) { return !f->persistent_; }), items.end());
-    for (auto& f : items) f->column_ = f->calcSlot_ = -1;
+    for (auto& f : items)
+        f->column_ = f->calcSlot_ = -1;
     fields_.Rebuild();
     NotifyChanged();
     DoEvent(AfterClose);
@@ -196,7 +198,9 @@ void TDataSet::NotifyChanged() {
     emit DataSetChanged();
 }
 
-void TDataSet::DisableControls() { ++disableCount_; }
+void TDataSet::DisableControls() {
+    ++disableCount_;
+}
 void TDataSet::EnableControls() {
     if (disableCount_ > 0 && --disableCount_ == 0 && pendingNotify_) {
         pendingNotify_ = false;
@@ -246,7 +250,8 @@ void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
         }
         Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
     }
-    if (contextValues_ || (state_ != dsEdit && state_ != dsInsert)) Error(QStringLiteral("Dataset not in edit or insert mode"));
+    if (contextValues_ || (state_ != dsEdit && state_ != dsInsert))
+        Error(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->ReadOnly) Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
     if (f->column_ < 0) Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
     editBuffer_[f->column_] = CoerceValue(value, f->DataType);
@@ -263,9 +268,10 @@ void TDataSet::CalculateFields(const QVariantList* values, QVariantList& calcOut
     for (const auto& f : fields_.items_) {
         if (f->FieldKind != fkLookup || !f->LookupDataSet || !f->LookupDataSet->Active()) continue;
         QVariantList keys;
-        for (TField* k : FieldList(f->KeyFields)) keys.append(GetFieldValue(k));
-        calcOut[f->calcSlot_] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys),
-                                                          f->LookupResultField);
+        for (TField* k : FieldList(f->KeyFields))
+            keys.append(GetFieldValue(k));
+        calcOut[f->calcSlot_] = f->LookupDataSet->Lookup(
+            f->LookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys), f->LookupResultField);
     }
     if (OnCalcFields) OnCalcFields(const_cast<TDataSet*>(this));
 }
@@ -273,8 +279,10 @@ void TDataSet::CalculateFields(const QVariantList* values, QVariantList& calcOut
 void TDataSet::RecalcCurrent() {
     if (!calcCount_) return;
     const QVariantList* values = nullptr;
-    if (state_ == dsEdit || state_ == dsInsert) values = &editBuffer_;
-    else if (cur_ >= 0 && cur_ < store_.Rows.size()) values = &store_.Rows.at(cur_).Values;
+    if (state_ == dsEdit || state_ == dsInsert)
+        values = &editBuffer_;
+    else if (cur_ >= 0 && cur_ < store_.Rows.size())
+        values = &store_.Rows.at(cur_).Values;
     if (!values) {
         calcBuffer_ = QVariantList(calcCount_);
         return;
@@ -286,7 +294,8 @@ void TDataSet::RecalcCurrent() {
 
 QList<TField*> TDataSet::FieldList(const QString& names) const {
     QList<TField*> out;
-    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) out.append(FieldByName(n.trimmed()));
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out.append(FieldByName(n.trimmed()));
     return out;
 }
 
@@ -295,7 +304,8 @@ QList<TField*> TDataSet::FieldList(const QString& names) const {
 bool TDataSet::SetupFilter() {
     filterExpr_.reset();
     if (!filtered_ || filter_.trimmed().isEmpty()) return filtered_ && OnFilterRecord;
-    filterExpr_ = std::make_unique<TFilterExpression>(filter_, [this](const QString& name) { return FieldByName(name)->DataType; });
+    filterExpr_ = std::make_unique<TFilterExpression>(
+        filter_, [this](const QString& name) { return FieldByName(name)->DataType; });
     return true;
 }
 
@@ -305,8 +315,8 @@ bool TDataSet::RowVisible(int row) const {
     QVariantList calc;
     if (calcCount_) CalculateFields(values, calc);
     ContextGuard guard(this, values, calcCount_ ? &calc : nullptr, dsFilter);
-    bool ok = !filterExpr_ || filterExpr_->Evaluate([this](const QString& n) { return GetFieldValue(FieldByName(n)); },
-                                                    filterOptions_);
+    bool ok = !filterExpr_ ||
+              filterExpr_->Evaluate([this](const QString& n) { return GetFieldValue(FieldByName(n)); }, filterOptions_);
     if (ok && OnFilterRecord) OnFilterRecord(const_cast<TDataSet*>(this), ok);
     return ok;
 }
@@ -414,8 +424,12 @@ int TDataSet::MoveBy(int distance) {
     return distance < 0 ? -moved : moved;
 }
 
-void TDataSet::Next() { MoveBy(1); }
-void TDataSet::Prior() { MoveBy(-1); }
+void TDataSet::Next() {
+    MoveBy(1);
+}
+void TDataSet::Prior() {
+    MoveBy(-1);
+}
 
 bool TDataSet::IsEmpty() const {
     if (!Active()) return true;
@@ -427,7 +441,8 @@ int TDataSet::RecordCount() const {
     if (!Active()) return 0;
     if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return int(store_.Rows.size());
     int n = 0;
-    for (int i = 0; i < store_.Rows.size(); ++i) n += RowVisible(i) ? 1 : 0;
+    for (int i = 0; i < store_.Rows.size(); ++i)
+        n += RowVisible(i) ? 1 : 0;
     return n;
 }
 
@@ -435,7 +450,8 @@ int TDataSet::RecNo() const {
     if (!Active() || cur_ < 0 || state_ == dsInsert) return state_ == dsInsert ? -1 : 0;
     if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return cur_ + 1;
     int n = 0;
-    for (int i = 0; i <= cur_; ++i) n += RowVisible(i) ? 1 : 0;
+    for (int i = 0; i <= cur_; ++i)
+        n += RowVisible(i) ? 1 : 0;
     return n;
 }
 
@@ -449,7 +465,9 @@ TBookmark TDataSet::Bookmark() const {
     return Active() && cur_ >= 0 && cur_ < store_.Rows.size() ? store_.Rows.at(cur_).Id : 0;
 }
 
-bool TDataSet::BookmarkValid(TBookmark b) const { return b && store_.IndexOfId(b) >= 0; }
+bool TDataSet::BookmarkValid(TBookmark b) const {
+    return b && store_.IndexOfId(b) >= 0;
+}
 
 void TDataSet::GotoBookmark(TBookmark b) {
     CheckBrowseMode();
@@ -472,7 +490,8 @@ int TDataSet::FindMatch(const QList<TField*>& fields, const QVariantList& values
     QVariantList wanted;
     for (int k = 0; k < fields.size(); ++k) {
         const TField* f = fields.at(k);
-        wanted.append(IsTextType(f->DataType) ? QVariant(ValueToText(values.at(k))) : CoerceValue(values.at(k), f->DataType));
+        wanted.append(IsTextType(f->DataType) ? QVariant(ValueToText(values.at(k)))
+                                              : CoerceValue(values.at(k), f->DataType));
         if (IsNullValue(values.at(k))) wanted.last() = QVariant();
     }
     const bool needCalc = std::any_of(fields.begin(), fields.end(), [](TField* f) { return f->FieldKind != fkData; });
@@ -529,14 +548,19 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     ContextGuard guard(this, &row, &calc, state_);
     if (results.size() == 1) return GetFieldValue(results.first());
     QVariantList out;
-    for (TField* f : results) out.append(GetFieldValue(f));
+    for (TField* f : results)
+        out.append(GetFieldValue(f));
     return out;
 }
 
 // --- editing ---------------------------------------------------------------------------------------------
 
-void TDataSet::Insert() { BeginInsert(false); }
-void TDataSet::Append() { BeginInsert(true); }
+void TDataSet::Insert() {
+    BeginInsert(false);
+}
+void TDataSet::Append() {
+    BeginInsert(true);
+}
 
 void TDataSet::BeginInsert(bool append) {
     CheckActive();
@@ -653,8 +677,10 @@ void TDataSet::Delete() {
 void TDataSet::CheckBrowseMode() {
     CheckActive();
     if (state_ == dsEdit || state_ == dsInsert) {
-        if (modified_) Post();
-        else Cancel();
+        if (modified_)
+            Post();
+        else
+            Cancel();
     }
 }
 
@@ -664,8 +690,9 @@ QList<TDataSet::IndexKey> TDataSet::CurrentIndexKeys() const {
     QString names;
     TIndexOptions options;
     if (!indexName_.isEmpty()) {
-        auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(),
-                                [&](const TIndexDef& d) { return d.Name.compare(indexName_, Qt::CaseInsensitive) == 0; });
+        auto def = std::find_if(indexDefs_.begin(), indexDefs_.end(), [&](const TIndexDef& d) {
+            return d.Name.compare(indexName_, Qt::CaseInsensitive) == 0;
+        });
         if (def == indexDefs_.end()) Error(QStringLiteral("Index '%1' not found").arg(indexName_));
         names = def->Fields;
         options = def->Options;
@@ -693,8 +720,9 @@ void TDataSet::Reorder() {
     const QList<IndexKey> keys = CurrentIndexKeys();
     if (keys.isEmpty()) return;
     const TBookmark keep = Bookmark();
-    std::stable_sort(store_.Rows.begin(), store_.Rows.end(),
-                     [&](const TStoredRow& a, const TStoredRow& b) { return CompareRows(a.Values, b.Values, keys) < 0; });
+    std::stable_sort(store_.Rows.begin(), store_.Rows.end(), [&](const TStoredRow& a, const TStoredRow& b) {
+        return CompareRows(a.Values, b.Values, keys) < 0;
+    });
     if (keep) cur_ = store_.IndexOfId(keep);
 }
 
@@ -702,9 +730,10 @@ void TDataSet::PlaceByIndex(int row) {
     const QList<IndexKey> keys = CurrentIndexKeys();
     if (keys.isEmpty() || row < 0) return;
     TStoredRow r = store_.Rows.takeAt(row);
-    auto pos = std::upper_bound(store_.Rows.cbegin(), store_.Rows.cend(), r, [&](const TStoredRow& x, const TStoredRow& y) {
-        return CompareRows(x.Values, y.Values, keys) < 0;
-    });
+    auto pos =
+        std::upper_bound(store_.Rows.cbegin(), store_.Rows.cend(), r, [&](const TStoredRow& x, const TStoredRow& y) {
+            return CompareRows(x.Values, y.Values, keys) < 0;
+        });
     const int at = int(pos - store_.Rows.cbegin());
     store_.Rows.insert(at, std::move(r));
     cur_ = at;
@@ -714,11 +743,14 @@ void TDataSet::CheckUniqueIndexes(const QVariantList& values, qint32 selfId) con
     for (const TIndexDef& def : indexDefs_) {
         if (!(def.Options & (ixUnique | ixPrimary))) continue;
         QList<int> cols;
-        for (TField* f : FieldList(def.Fields)) cols.append(f->column_);
+        for (TField* f : FieldList(def.Fields))
+            cols.append(f->column_);
         for (const TStoredRow& r : store_.Rows) {
             if (r.Id == selfId) continue;
             bool same = true;
-            for (int c : cols) same = same && CompareValues(r.Values.at(c), values.at(c), def.Options.testFlag(ixCaseInsensitive)) == 0;
+            for (int c : cols)
+                same =
+                    same && CompareValues(r.Values.at(c), values.at(c), def.Options.testFlag(ixCaseInsensitive)) == 0;
             if (same) Error(QStringLiteral("Key violation."));
         }
     }
@@ -802,4 +834,4 @@ void TDataSet::GotoViewRow(int viewRow) {
     if (store_.IndexOfId(target) >= 0) GotoBookmark(target);
 }
 
-}  // namespace dal
+} // namespace dal

@@ -16,12 +16,12 @@ namespace dal {
 
 class TFilterExpression;
 
-using TBookmark = qint32;  // 0: no record
+using TBookmark = qint32; // 0: no record
 
 // An in-memory index: the data set is kept ordered by these fields.
 struct TIndexDef {
     QString Name;
-    QString Fields;  // names separated by ";"
+    QString Fields; // names separated by ";"
     TIndexOptions Options;
 };
 
@@ -55,7 +55,7 @@ public:
     const TFields& Fields() const { return fields_; }
     int FieldCount() const { return fields_.Count(); }
     TField* FindField(const QString& name) const { return fields_.FindField(name); }
-    TField* FieldByName(const QString& name) const;  // EDatabaseError "Field 'X' not found"
+    TField* FieldByName(const QString& name) const; // EDatabaseError "Field 'X' not found"
     // A persistent field, added while the data set is closed (calculated and lookup fields, or a data
     // field whose display settings must survive reopening).
     TField* AddField(const QString& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
@@ -74,7 +74,7 @@ public:
     bool Bof() const { return bof_; }
     bool IsEmpty() const;
     int RecordCount() const;
-    int RecNo() const;  // 1-based among the visible records; 0 when none
+    int RecNo() const; // 1-based among the visible records; 0 when none
     void SetRecNo(int recNo);
     TBookmark Bookmark() const;
     bool BookmarkValid(TBookmark b) const;
@@ -91,7 +91,7 @@ public:
     void Post();
     void Cancel();
     void Delete();
-    void CheckBrowseMode();  // posts a modified record, cancels an unmodified one
+    void CheckBrowseMode(); // posts a modified record, cancels an unmodified one
     void CheckActive() const;
     virtual void Refresh();
 
@@ -117,7 +117,7 @@ public:
     // --- row access for grids (view rows are the visible records plus a record being inserted) ---
     int ViewCount() const;
     QVariant ViewValue(int viewRow, const TField* field) const;
-    int CurrentViewRow() const;  // -1 when none
+    int CurrentViewRow() const; // -1 when none
     void GotoViewRow(int viewRow);
 
     // The rows and their change log as they are stored (packets share them).
@@ -129,8 +129,8 @@ public:
     QVariant GetOldFieldValue(const TField* field) const;
 
 signals:
-    void DataSetChanged();          // rows, order, fields or state changed: views reload
-    void CurrentRecordChanged();    // the current record or its values changed
+    void DataSetChanged();       // rows, order, fields or state changed: views reload
+    void CurrentRecordChanged(); // the current record or its values changed
 
 protected:
     // Fills store_ and fieldDefs_ (called by Open between its events).
@@ -158,7 +158,7 @@ protected:
 private:
     class ContextGuard;
     void BeginInsert(bool append);
-    void ScrollTo(int row);  // makes a row current and ends the scroll (AfterScroll)
+    void ScrollTo(int row); // makes a row current and ends the scroll (AfterScroll)
     void ApplyFilterChange(const std::function<void()>& undo);
     struct IndexKey {
         int column;
@@ -201,7 +201,7 @@ private:
     int disableCount_ = 0;
     bool pendingNotify_ = false;
     mutable bool viewValid_ = false;
-    mutable QList<int> view_;  // store rows of the view; -1 stands for the record being inserted
+    mutable QList<int> view_; // store rows of the view; -1 stands for the record being inserted
 };
 
-}  // namespace dal
+} // namespace dal

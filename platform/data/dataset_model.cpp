@@ -25,23 +25,30 @@ void TDataSetModel::CurrentChanged() {
     if (row >= 0 && !columns_.isEmpty()) emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
 }
 
-TField* TDataSetModel::FieldOfColumn(int column) const { return columns_.value(column, nullptr); }
+TField* TDataSetModel::FieldOfColumn(int column) const {
+    return columns_.value(column, nullptr);
+}
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !dataSet_ ? 0 : dataSet_->ViewCount();
 }
 
-int TDataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     TField* f = FieldOfColumn(index.column());
     if (!f || !dataSet_) return QVariant();
     switch (role) {
-    case Qt::DisplayRole: return f->DisplayTextOf(dataSet_->ViewValue(index.row(), f));
-    case Qt::EditRole: return dataSet_->ViewValue(index.row(), f);
+    case Qt::DisplayRole:
+        return f->DisplayTextOf(dataSet_->ViewValue(index.row(), f));
+    case Qt::EditRole:
+        return dataSet_->ViewValue(index.row(), f);
     case Qt::TextAlignmentRole:
         return IsNumericType(f->DataType) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -59,8 +66,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
     return fl;
 }
 
-template <class F>
-bool TDataSetModel::Guarded(F&& f) {
+template <class F> bool TDataSetModel::Guarded(F&& f) {
     lastError_.clear();
     try {
         f();
@@ -92,4 +98,4 @@ void TDataSetModel::revert() {
     if (dataSet_ && dataSet_->Active()) Guarded([&] { dataSet_->Cancel(); });
 }
 
-}  // namespace dal
+} // namespace dal

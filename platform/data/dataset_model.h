@@ -33,11 +33,10 @@ public:
 private:
     void Reload();
     void CurrentChanged();
-    template <class F>
-    bool Guarded(F&& f);
+    template <class F> bool Guarded(F&& f);
     QPointer<TDataSet> dataSet_;
     QList<TField*> columns_;
     QString lastError_;
 };
 
-}  // namespace dal
+} // namespace dal

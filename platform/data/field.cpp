@@ -9,15 +9,29 @@ namespace dal {
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType, int size, TFieldKind kind)
     : FieldName(fieldName), DataType(dataType), Size(size), FieldKind(kind), dataSet_(dataSet) {}
 
-int TField::Index() const { return dataSet_->Fields().IndexOf(this); }
-int TField::FieldNo() const { return column_ + 1; }
+int TField::Index() const {
+    return dataSet_->Fields().IndexOf(this);
+}
+int TField::FieldNo() const {
+    return column_ + 1;
+}
 
-QVariant TField::Value() const { return dataSet_->GetFieldValue(this); }
-void TField::SetValue(const QVariant& v) { dataSet_->SetFieldValue(this, v); }
-QVariant TField::OldValue() const { return dataSet_->GetOldFieldValue(this); }
-bool TField::IsNull() const { return IsNullValue(Value()); }
+QVariant TField::Value() const {
+    return dataSet_->GetFieldValue(this);
+}
+void TField::SetValue(const QVariant& v) {
+    dataSet_->SetFieldValue(this, v);
+}
+QVariant TField::OldValue() const {
+    return dataSet_->GetOldFieldValue(this);
+}
+bool TField::IsNull() const {
+    return IsNullValue(Value());
+}
 
-QString TField::AsString() const { return ValueToText(Value()); }
+QString TField::AsString() const {
+    return ValueToText(Value());
+}
 void TField::SetAsString(const QString& v) {
     // An empty text clears a field that is not a text, as the platform did.
     if (v.isEmpty() && !IsTextType(DataType) && DataType != ftUnknown)
@@ -25,20 +39,41 @@ void TField::SetAsString(const QString& v) {
     else
         SetValue(v);
 }
-int TField::AsInteger() const { return int(ValueToInt64(Value())); }
-void TField::SetAsInteger(int v) { SetValue(v); }
-qint64 TField::AsLargeInt() const { return ValueToInt64(Value()); }
-void TField::SetAsLargeInt(qint64 v) { SetValue(qlonglong(v)); }
-double TField::AsFloat() const { return ValueToFloat(Value()); }
-void TField::SetAsFloat(double v) { SetValue(v); }
-rtl::TDateTime TField::AsDateTime() const { return ValueToDateTime(Value()); }
-void TField::SetAsDateTime(rtl::TDateTime v) {
-    if (DataType == ftDate) SetValue(rtl::ToQDate(v));
-    else if (DataType == ftTime) SetValue(rtl::ToQDateTime(v).time());
-    else SetValue(rtl::ToQDateTime(v));
+int TField::AsInteger() const {
+    return int(ValueToInt64(Value()));
 }
-bool TField::AsBoolean() const { return ValueToBool(Value()); }
-void TField::SetAsBoolean(bool v) { SetValue(v); }
+void TField::SetAsInteger(int v) {
+    SetValue(v);
+}
+qint64 TField::AsLargeInt() const {
+    return ValueToInt64(Value());
+}
+void TField::SetAsLargeInt(qint64 v) {
+    SetValue(qlonglong(v));
+}
+double TField::AsFloat() const {
+    return ValueToFloat(Value());
+}
+void TField::SetAsFloat(double v) {
+    SetValue(v);
+}
+rtl::TDateTime TField::AsDateTime() const {
+    return ValueToDateTime(Value());
+}
+void TField::SetAsDateTime(rtl::TDateTime v) {
+    if (DataType == ftDate)
+        SetValue(rtl::ToQDate(v));
+    else if (DataType == ftTime)
+        SetValue(rtl::ToQDateTime(v).time());
+    else
+        SetValue(rtl::ToQDateTime(v));
+}
+bool TField::AsBoolean() const {
+    return ValueToBool(Value());
+}
+void TField::SetAsBoolean(bool v) {
+    SetValue(v);
+}
 QByteArray TField::AsBytes() const {
     const QVariant v = Value();
     if (IsNullValue(v)) return {};
@@ -52,7 +87,9 @@ QString TField::DisplayTextOf(const QVariant& v) const {
     return ValueToText(v);
 }
 
-TField* TFields::FindField(const QString& name) const { return byName_.value(name.toUpper(), nullptr); }
+TField* TFields::FindField(const QString& name) const {
+    return byName_.value(name.toUpper(), nullptr);
+}
 
 int TFields::IndexOf(const TField* f) const {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -67,7 +104,8 @@ void TFields::Add(std::unique_ptr<TField> f) {
 
 void TFields::Rebuild() {
     byName_.clear();
-    for (const auto& f : items_) byName_.insert(f->FieldName.toUpper(), f.get());
+    for (const auto& f : items_)
+        byName_.insert(f->FieldName.toUpper(), f.get());
 }
 
-}  // namespace dal
+} // namespace dal

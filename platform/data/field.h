@@ -15,8 +15,7 @@ namespace dal {
 // data set's current record; a field has no value of its own.
 class TField {
 public:
-    TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType, int size = 0,
-           TFieldKind kind = fkData);
+    TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType, int size = 0, TFieldKind kind = fkData);
 
     TDataSet* DataSet() const { return dataSet_; }
 
@@ -29,7 +28,7 @@ public:
     bool ReadOnly = false;
     bool Visible = true;
     int DisplayWidth = 0;
-    QString DisplayFormat;  // numbers: FormatFloat; dates: FormatDateTime
+    QString DisplayFormat; // numbers: FormatFloat; dates: FormatDateTime
     QString EditMask;
     TProviderFlags ProviderFlags = TProviderFlags(pfInUpdate | pfInWhere);
     // Lookup fields: the value of LookupResultField of the LookupDataSet record whose LookupKeyFields
@@ -42,15 +41,15 @@ public:
 
     QString DisplayLabel() const { return displayLabel_.isEmpty() ? FieldName : displayLabel_; }
     void SetDisplayLabel(const QString& label) { displayLabel_ = label; }
-    int Index() const;    // position in the data set's field list
-    int FieldNo() const;  // 1-based column of a data field, 0 for others
+    int Index() const;   // position in the data set's field list
+    int FieldNo() const; // 1-based column of a data field, 0 for others
     bool IsBlob() const { return IsBlobType(DataType); }
     bool Calculated() const { return FieldKind == fkCalculated; }
     bool Lookup() const { return FieldKind == fkLookup; }
 
     QVariant Value() const;
     void SetValue(const QVariant& v);
-    QVariant OldValue() const;  // the value as loaded (null for a new record)
+    QVariant OldValue() const; // the value as loaded (null for a new record)
     QVariant NewValue() const { return Value(); }
     bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
@@ -73,14 +72,14 @@ public:
 
     // The text a grid shows: DisplayFormat applied when there is one.
     QString DisplayText() const { return DisplayTextOf(Value()); }
-    QString DisplayTextOf(const QVariant& value) const;  // a value of this field, as DisplayText shows it
+    QString DisplayTextOf(const QVariant& value) const; // a value of this field, as DisplayText shows it
 
 private:
     friend class TDataSet;
     TDataSet* dataSet_;
     QString displayLabel_;
-    int column_ = -1;     // data fields: column of the stored row
-    int calcSlot_ = -1;   // calculated and lookup fields: slot of the calculated values
+    int column_ = -1;   // data fields: column of the stored row
+    int calcSlot_ = -1; // calculated and lookup fields: slot of the calculated values
     bool persistent_ = false;
 };
 
@@ -96,9 +95,9 @@ public:
 private:
     friend class TDataSet;
     void Add(std::unique_ptr<TField> f);
-    void Rebuild();  // after reordering or removal
+    void Rebuild(); // after reordering or removal
     std::vector<std::unique_ptr<TField>> items_;
     QHash<QString, TField*> byName_;
 };
 
-}  // namespace dal
+} // namespace dal

@@ -16,7 +16,7 @@ struct TFilterExpression::Node {
     TFieldType fieldType = ftUnknown;
     QVariant leftConstant;
     QString rightField;
-    QVariantList constants;  // right side constants (one, or the IN list)
+    QVariantList constants; // right side constants (one, or the IN list)
 };
 
 namespace {
@@ -62,12 +62,14 @@ std::vector<Token> Tokenize(const QString& s) {
             i = j + 1;
         } else if (c.isDigit() || (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1).isDigit())) {
             int j = i + 1;
-            while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.'))) ++j;
+            while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.')))
+                ++j;
             out.push_back({Token::Number, s.mid(i, j - i), i});
             i = j;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int j = i + 1;
-            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_'))) ++j;
+            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_')))
+                ++j;
             out.push_back({Token::Name, s.mid(i, j - i), i});
             i = j;
         } else if (c == QLatin1Char('(')) {
@@ -153,7 +155,10 @@ private:
         if (Peek().type == Token::LParen) {
             Take();
             auto inner = ParseOr();
-            if (Take().type != Token::RParen) { --pos_; Fail(); }
+            if (Take().type != Token::RParen) {
+                --pos_;
+                Fail();
+            }
             return inner;
         }
         return ParseComparison();
@@ -169,7 +174,10 @@ private:
                 if (ok) return v;
             }
             const double d = t.text.toDouble(&ok);
-            if (!ok) { --pos_; Fail(); }
+            if (!ok) {
+                --pos_;
+                Fail();
+            }
             return d;
         }
         if (t.type == Token::Name && t.text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QVariant();
@@ -189,21 +197,33 @@ private:
         if (IsWord("IS")) {
             Take();
             n->kind = Node::IsNull;
-            if (IsWord("NOT")) { Take(); n->negated = true; }
+            if (IsWord("NOT")) {
+                Take();
+                n->negated = true;
+            }
             if (!IsWord("NULL")) Fail();
             Take();
             return n;
         }
-        if (IsWord("NOT")) { Take(); n->negated = true; }
+        if (IsWord("NOT")) {
+            Take();
+            n->negated = true;
+        }
         if (IsWord("IN")) {
             Take();
             n->kind = Node::In;
-            if (Take().type != Token::LParen) { --pos_; Fail(); }
+            if (Take().type != Token::LParen) {
+                --pos_;
+                Fail();
+            }
             for (;;) {
                 n->constants.append(Constant());
                 const Token t = Take();
                 if (t.type == Token::RParen) break;
-                if (t.type != Token::Comma) { --pos_; Fail(); }
+                if (t.type != Token::Comma) {
+                    --pos_;
+                    Fail();
+                }
             }
             return n;
         }
@@ -238,7 +258,9 @@ private:
 
 // Comparisons with a null are unknown, as in SQL; a record is shown only when the whole expression is true.
 enum Truth { False, True, Unknown };
-Truth Of(bool b) { return b ? True : False; }
+Truth Of(bool b) {
+    return b ? True : False;
+}
 
 Truth Compare(const QVariant& left, TFieldType type, const QString& op, const QVariant& rightRaw, TFilterOptions o) {
     if (IsNullValue(left) || IsNullValue(rightRaw)) return Unknown;
@@ -286,11 +308,13 @@ Truth Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValue
         const Truth a = Eval(*n.children[0], values, o);
         return a == Unknown ? Unknown : Of(a == False);
     }
-    default: break;
+    default:
+        break;
     }
     const QVariant left = n.field.isEmpty() ? n.leftConstant : values(n.field);
     switch (n.kind) {
-    case Node::IsNull: return Of(IsNullValue(left) != n.negated);
+    case Node::IsNull:
+        return Of(IsNullValue(left) != n.negated);
     case Node::In: {
         if (IsNullValue(left)) return Unknown;
         bool found = false;
@@ -302,9 +326,12 @@ Truth Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValue
         if (IsNullValue(left)) return Unknown;
         QString pattern;
         for (const QChar ch : ValueToText(n.constants.first())) {
-            if (ch == QLatin1Char('%')) pattern += QLatin1String(".*");
-            else if (ch == QLatin1Char('_')) pattern += QLatin1Char('.');
-            else pattern += QRegularExpression::escape(QString(ch));
+            if (ch == QLatin1Char('%'))
+                pattern += QLatin1String(".*");
+            else if (ch == QLatin1Char('_'))
+                pattern += QLatin1Char('.');
+            else
+                pattern += QRegularExpression::escape(QString(ch));
         }
         QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
                               o.testFlag(foCaseInsensitive) ? QRegularExpression::CaseInsensitiveOption
@@ -318,7 +345,7 @@ Truth Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValue
     }
 }
 
-}  // namespace
+} // namespace
 
 TFilterExpression::TFilterExpression(const QString& text, const FieldTypeOf& types) {
     Parser p(text, types);
@@ -332,4 +359,4 @@ bool TFilterExpression::Evaluate(const FieldValueOf& values, TFilterOptions opti
     return Eval(*root_, values, options) == True;
 }
 
-}  // namespace dal
+} // namespace dal

@@ -31,4 +31,4 @@ private:
     std::unique_ptr<Node> root_;
 };
 
-}  // namespace dal
+} // namespace dal

@@ -104,7 +104,7 @@ TDataSetProvider::TStatement TDataSetProvider::BuildStatement(const TDelta& delt
             sets << Quote(fields.at(i).Name) + QStringLiteral(" = ?");
             st.Values << r.NewValues.value(i);
         }
-        if (sets.isEmpty()) return st;  // nothing changed: no statement
+        if (sets.isEmpty()) return st; // nothing changed: no statement
     }
     QStringList where;
     for (int i = 0; i < fields.size(); ++i) {
@@ -112,11 +112,16 @@ TDataSetProvider::TStatement TDataSetProvider::BuildStatement(const TDelta& delt
         if (IsBlobType(f.DataType) || f.DataType == ftUnknown) continue;
         bool use = false;
         switch (UpdateMode) {
-        case upWhereAll: use = f.ProviderFlags & pfInWhere; break;
-        case upWhereChanged:
-            use = (f.ProviderFlags & pfInKey) || ((f.ProviderFlags & pfInWhere) && r.UpdateKind == ukModify && changed(i));
+        case upWhereAll:
+            use = f.ProviderFlags & pfInWhere;
             break;
-        case upWhereKeyOnly: use = f.ProviderFlags & pfInKey; break;
+        case upWhereChanged:
+            use = (f.ProviderFlags & pfInKey) ||
+                  ((f.ProviderFlags & pfInWhere) && r.UpdateKind == ukModify && changed(i));
+            break;
+        case upWhereKeyOnly:
+            use = f.ProviderFlags & pfInKey;
+            break;
         }
         if (!use) continue;
         const QVariant& old = r.OldValues.value(i);
@@ -183,11 +188,12 @@ TApplyResult TDataSetProvider::ApplyUpdates(const TDelta& delta, int maxErrors) 
                 }
                 result.RolledBack = true;
                 result.ErrorCount = std::max(result.ErrorCount, 1);
-                if (result.Errors.isEmpty()) result.Errors.append({delta.Records.first().Id, delta.Records.first().UpdateKind, e.Message});
+                if (result.Errors.isEmpty())
+                    result.Errors.append({delta.Records.first().Id, delta.Records.first().UpdateKind, e.Message});
             }
         }
     }
     return result;
 }
 
-}  // namespace dal
+} // namespace dal

@@ -59,4 +59,4 @@ private:
     QPointer<TSQLDataSet> dataSet_;
 };
 
-}  // namespace dal
+} // namespace dal

@@ -15,9 +15,9 @@ namespace {
 
 struct KindInfo {
     TDatabaseKind kind;
-    const char* name;         // the session's name
-    const char* family;       // the driver family the platform reported
-    const char* tracePrefix;  // how the kind's own trace lines start
+    const char* name;        // the session's name
+    const char* family;      // the driver family the platform reported
+    const char* tracePrefix; // how the kind's own trace lines start
 };
 const KindInfo kKinds[] = {
     {dkFirebird, "INTERBASE", "Interbase", "INTERBASE - "},
@@ -30,9 +30,8 @@ const struct {
     const char* driver;
     TDatabaseKind kind;
 } kDrivers[] = {
-    {"Firebird", dkFirebird},   {"Interbase", dkFirebird}, {"DevartInterBase", dkFirebird},
-    {"Oracle", dkOracle},       {"DevartOracle", dkOracle}, {"MSSQL", dkSQLServer},
-    {"DevartSQLServer", dkSQLServer}, {"DB2", dkDB2},
+    {"Firebird", dkFirebird},   {"Interbase", dkFirebird}, {"DevartInterBase", dkFirebird},  {"Oracle", dkOracle},
+    {"DevartOracle", dkOracle}, {"MSSQL", dkSQLServer},    {"DevartSQLServer", dkSQLServer}, {"DB2", dkDB2},
 };
 
 const KindInfo* Info(TDatabaseKind kind) {
@@ -41,11 +40,13 @@ const KindInfo* Info(TDatabaseKind kind) {
     return nullptr;
 }
 
-QString ErrorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
+QString ErrorText(const QSqlError& e) {
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
 
 QAtomicInt gConnectionCounter;
 
-}  // namespace
+} // namespace
 
 TDatabaseKind DatabaseKindFromName(const QString& bancoDados) {
     for (const KindInfo& k : kKinds)
@@ -71,9 +72,10 @@ QString DriverFamilyName(TDatabaseKind kind) {
 
 bool IsServerDatabase(const QString& database) {
     const int colon = int(database.indexOf(QLatin1Char(':')));
-    if (colon <= 1) return false;  // no host, or a drive letter
+    if (colon <= 1) return false; // no host, or a drive letter
     const QString host = database.left(colon);
-    return !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('.')) && !host.contains(QLatin1Char('\\'));
+    return !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('.')) &&
+           !host.contains(QLatin1Char('\\'));
 }
 
 struct TSQLConnection::RecordingState {
@@ -118,10 +120,13 @@ QSqlDatabase TSQLConnection::Database() const {
     return recording_ ? QSqlDatabase() : QSqlDatabase::database(qtName_, false);
 }
 
-void TSQLConnection::Fail(const QString& text) const { throw rtl::EDatabaseError(text); }
+void TSQLConnection::Fail(const QString& text) const {
+    throw rtl::EDatabaseError(text);
+}
 
 void TSQLConnection::Trace(const QString& text) const {
-    for (const auto& l : listeners_) l.second(text);
+    for (const auto& l : listeners_)
+        l.second(text);
 }
 
 void TSQLConnection::Open() {
@@ -133,8 +138,9 @@ void TSQLConnection::Open() {
             Fail(QStringLiteral("The driver \"%1\" is not available on this installation").arg(DriverName));
         const QString database = ParamValue(QStringLiteral("Database"));
         if (database.trimmed().isEmpty()) Fail(QStringLiteral("No database name given in the connection settings"));
-        QSqlDatabase db = QSqlDatabase::contains(qtName_) ? QSqlDatabase::database(qtName_, false)
-                                                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), qtName_);
+        QSqlDatabase db = QSqlDatabase::contains(qtName_)
+                              ? QSqlDatabase::database(qtName_, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), qtName_);
         db.setDatabaseName(database);
         db.setUserName(ParamValue(QStringLiteral("User_Name")));
         // An embedded (local) database takes no password.
@@ -270,8 +276,12 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q) {
         def.Name = f.name();
         const int sqlType = f.typeID() & ~1;
         switch (f.metaType().id()) {
-        case QMetaType::Int: def.DataType = sqlType == 500 ? ftSmallint : ftInteger; break;
-        case QMetaType::LongLong: def.DataType = ftLargeint; break;
+        case QMetaType::Int:
+            def.DataType = sqlType == 500 ? ftSmallint : ftInteger;
+            break;
+        case QMetaType::LongLong:
+            def.DataType = ftLargeint;
+            break;
         case QMetaType::Double:
             def.DataType = ftFloat;
             def.Precision = f.precision();
@@ -280,16 +290,26 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q) {
             def.DataType = ftString;
             def.Size = f.length() > 0 && f.length() % 4 == 0 ? int(f.length() / 4) : int(f.length());
             break;
-        case QMetaType::QDateTime: def.DataType = ftTimeStamp; break;
-        case QMetaType::QDate: def.DataType = ftDate; break;
-        case QMetaType::QTime: def.DataType = ftTime; break;
-        case QMetaType::Bool: def.DataType = ftBoolean; break;
+        case QMetaType::QDateTime:
+            def.DataType = ftTimeStamp;
+            break;
+        case QMetaType::QDate:
+            def.DataType = ftDate;
+            break;
+        case QMetaType::QTime:
+            def.DataType = ftTime;
+            break;
+        case QMetaType::Bool:
+            def.DataType = ftBoolean;
+            break;
         case QMetaType::QByteArray:
             // A text blob carries its character set where a binary blob has none: its UTF-8 bytes become text.
             textBlob[i] = sqlType == 520 && f.precision() != 0;
             def.DataType = textBlob[i] ? ftMemo : ftBlob;
             break;
-        default: def.DataType = FieldTypeOf(f.metaType()); break;
+        default:
+            def.DataType = FieldTypeOf(f.metaType());
+            break;
         }
         r.Fields.append(def);
     }
@@ -298,9 +318,12 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q) {
         values.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
-            if (v.isNull()) values.append(QVariant());
-            else if (textBlob.at(i)) values.append(QString::fromUtf8(v.toByteArray()));
-            else values.append(std::move(v));
+            if (v.isNull())
+                values.append(QVariant());
+            else if (textBlob.at(i))
+                values.append(QString::fromUtf8(v.toByteArray()));
+            else
+                values.append(std::move(v));
         }
         r.Rows.AppendBase(std::move(values));
     }
@@ -340,7 +363,8 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     QSqlQuery q(Database());
     q.setForwardOnly(true);
     if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
-    for (const QVariant& v : values) q.addBindValue(v);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
     if (!q.exec()) Fail(ErrorText(q.lastError()));
     return Fetch(q);
 }
@@ -354,7 +378,8 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
     if (recording_) return RecordStatement(sql, values);
     QSqlQuery q(Database());
     if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
-    for (const QVariant& v : values) q.addBindValue(v);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
     if (!q.exec()) Fail(ErrorText(q.lastError()));
     return q.numRowsAffected();
 }
@@ -383,12 +408,15 @@ int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& va
         q = local.get();
         if (cache) cache->queries_.insert(sql, local.release());
     }
-    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values.at(i));
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
     if (!q->exec()) Fail(ErrorText(q->lastError()));
     return q->numRowsAffected();
 }
 
-TSQLConnection::TStatementCache::~TStatementCache() { qDeleteAll(queries_); }
+TSQLConnection::TStatementCache::~TStatementCache() {
+    qDeleteAll(queries_);
+}
 
 int TSQLConnection::AddTraceListener(TTraceListener listener) {
     const int id = nextListener_++;
@@ -402,7 +430,9 @@ void TSQLConnection::RemoveTraceListener(int id) {
 
 // --- monitor ---------------------------------------------------------------------------------------------
 
-TSQLMonitor::~TSQLMonitor() { Detach(); }
+TSQLMonitor::~TSQLMonitor() {
+    Detach();
+}
 
 void TSQLMonitor::SetSQLConnection(TSQLConnection* connection) {
     if (connection == connection_) return;
@@ -414,8 +444,10 @@ void TSQLMonitor::SetSQLConnection(TSQLConnection* connection) {
 void TSQLMonitor::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
-    if (on) Attach();
-    else Detach();
+    if (on)
+        Attach();
+    else
+        Detach();
 }
 
 void TSQLMonitor::Attach() {
@@ -431,4 +463,4 @@ void TSQLMonitor::Detach() {
     listener_ = 0;
 }
 
-}  // namespace dal
+} // namespace dal

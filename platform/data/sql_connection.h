@@ -49,7 +49,7 @@ struct TCannedResult {
     QStringList FieldNames;
     QList<QVariantList> Rows;
     int RowsAffected = 1;
-    QString Error;  // when set, the statement fails with this text
+    QString Error; // when set, the statement fails with this text
 };
 
 // The database connection: wraps a QSqlDatabase (driver QIBASE for Firebird) and keeps the settings the
@@ -72,7 +72,7 @@ public:
     bool KeepConnection = true;
     std::function<void(TSQLConnection*)> AfterConnect, BeforeDisconnect;
 
-    QString ParamValue(const QString& name) const;  // "" when absent
+    QString ParamValue(const QString& name) const; // "" when absent
     void SetParamValue(const QString& name, const QString& value);
 
     // The kind set explicitly, else the one the driver name stands for.
@@ -128,7 +128,7 @@ public:
     int AddTraceListener(TTraceListener listener);
     void RemoveTraceListener(int id);
 
-    QSqlDatabase Database() const;  // the Qt connection (invalid in recording mode)
+    QSqlDatabase Database() const; // the Qt connection (invalid in recording mode)
 
 private:
     struct RecordingState;
@@ -136,7 +136,7 @@ private:
     void Trace(const QString& text) const;
     const TCannedResult* Canned(const QString& sql) const;
     void Record(const QString& sql, const QVariantList& values) const;
-    int RecordStatement(const QString& sql, const QVariantList& values) const;  // canned rows affected
+    int RecordStatement(const QString& sql, const QVariantList& values) const; // canned rows affected
     [[noreturn]] void Fail(const QString& text) const;
     static TQueryResult Fetch(QSqlQuery& q);
 
@@ -172,4 +172,4 @@ private:
     int listener_ = 0;
 };
 
-}  // namespace dal
+} // namespace dal

@@ -27,4 +27,4 @@ int TSQLDataSet::ExecSQL(bool ExecDirect) {
     return ExecDirect ? c->ExecuteDirect(commandText_) : c->Execute(commandText_, params_);
 }
 
-}  // namespace dal
+} // namespace dal

@@ -22,7 +22,7 @@ public:
     // Closes the data set and, with ParamCheck, rebuilds the parameter list from the text (values kept by name).
     void SetCommandText(const QString& text);
     bool ParamCheck = true;
-    bool GetMetadata = false;  // kept for the callers that set it; metadata is never read
+    bool GetMetadata = false; // kept for the callers that set it; metadata is never read
     int MaxBlobSize = -1;
 
     TParams& Params() { return params_; }
@@ -44,4 +44,4 @@ private:
     TParams params_;
 };
 
-}  // namespace dal
+} // namespace dal

@@ -16,7 +16,8 @@ TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& 
     for (int i = 0; DataSet && i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields()[i];
         if (f->FieldKind != fkData) continue;
-        request.fields.push_back({f->FieldName, UpdateKind == ukDelete ? QVariant() : f->Value(), f->OldValue(), QVariant()});
+        request.fields.push_back(
+            {f->FieldName, UpdateKind == ukDelete ? QVariant() : f->Value(), f->OldValue(), QVariant()});
     }
     return TReconcileAction(int(ui::Dialogs().reconcileError(request)));
 }
@@ -48,4 +49,4 @@ void InstallStandardHandlers(TClientDataSet* DataSet) {
     if (!DataSet->OnReconcileError) DataSet->OnReconcileError = StandardReconcileError;
 }
 
-}  // namespace dal
+} // namespace dal

@@ -22,4 +22,4 @@ void StandardReconcileError(TClientDataSet* DataSet, const EReconcileError& E, T
 // Installs the four handlers above (each only where the data set has none).
 void InstallStandardHandlers(TClientDataSet* DataSet);
 
-}  // namespace dal
+} // namespace dal

@@ -17,33 +17,51 @@ TEST(ConfiguracaoDriver, SixDriverRowsAsText) {
         const char* driverBanco;
         const char* database;
         const char* espelhado;
-        QStringList esperado;  // driver, connection name, function, library, client library, then the parameters
+        QStringList esperado; // driver, connection name, function, library, client library, then the parameters
     } casos[] = {
-        {"ORACLE", "dbexpoda40.dll", "ORCL", "",
+        {"ORACLE",
+         "dbexpoda40.dll",
+         "ORCL",
+         "",
          {"DevartOracle", "Devart Oracle", "getSQLDriverORA", "dbexpoda40.dll", "oci.dll", "EnableBCD=False",
           "BlobSize=-1", "Oracle TransIsolation=ReadCommited", "DataBase=ORCL", "User_Name=ZUBO", "Password=segredo",
           "UseUnicode=True", "CharLength=1", "TrimFixedChar=True"}},
-        {"ORACLE", "dbxora30.dll", "ORCL", "",
+        {"ORACLE",
+         "dbxora30.dll",
+         "ORCL",
+         "",
          {"ORACLE", "ORACLE", "getSQLDriverORACLE", "dbxora.dll", "OCI.DLL", "EnableBCD=False", "BlobSize=-1",
-          "Oracle TransIsolation=ReadCommited", "DataBase=ORCL", "User_Name=ZUBO", "Password=segredo", "UseUnicode=True",
-          "CharLength=1", "TrimFixedChar=True"}},
-        {"INTERBASE", "dbexpida40.dll", "/dados/x.fdb", "",
+          "Oracle TransIsolation=ReadCommited", "DataBase=ORCL", "User_Name=ZUBO", "Password=segredo",
+          "UseUnicode=True", "CharLength=1", "TrimFixedChar=True"}},
+        {"INTERBASE",
+         "dbexpida40.dll",
+         "/dados/x.fdb",
+         "",
          {"Firebird", "FBConnection", "getSQLDriverINTERBASE", "dbxfb.dll", "fbclient.dll", "EnableBCD=False",
           "BlobSize=-1", "CommitRetain=False", "LocaleCode=0000", "RoleName=RoleName", "IsolationLevel=ReadCommited",
           "WaitOnLocks=True", "SQLDialect=3", "VendorLib=fbclient.dll", "DataBase=/dados/x.fdb", "User_Name=sysdba",
           "Password=segredo"}},
-        {"DB2", "", "BASE", "",
+        {"DB2",
+         "",
+         "BASE",
+         "",
          {"DB2", "DB2", "getSQLDriverDB2", "dbexpdb2.dll", "db2cli.DLL", "EnableBCD=False", "BlobSize=-1",
           "LocaleCode=0000", "DB2 TransIsolation=ReadCommited", "DataBase=BASE", "User_Name=Zubo", "Password=segredo"}},
-        {"SQLSERVER", "dbexpsda40.dll", "SERVIDOR:BASE", "ESPELHO",
+        {"SQLSERVER",
+         "dbexpsda40.dll",
+         "SERVIDOR:BASE",
+         "ESPELHO",
          {"DevartSQLServer", "Devart SQL Server", "getSQLDriverSQLServer", "dbexpsda40.dll", "sqloledb.dll",
           "EnableBCD=False", "BlobSize=-1", "HostName=SERVIDOR", "DataBase=BASE",
-          "Custom String=FailoverPartner=ESPELHO", "User_Name=Zubo", "Password=segredo", "ErrorResourceFile=",
-          "LocaleCode=0000", "MSSQL TransIsolation=ReadCommited", "OS Authentication=False"}},
-        {"SQLSERVER", "dbxmss30.dll", "BASE", "",
+          "Custom String=FailoverPartner=ESPELHO", "User_Name=Zubo", "Password=segredo",
+          "ErrorResourceFile=", "LocaleCode=0000", "MSSQL TransIsolation=ReadCommited", "OS Authentication=False"}},
+        {"SQLSERVER",
+         "dbxmss30.dll",
+         "BASE",
+         "",
          {"MSSQL", "MSSQLConnection", "getSQLDriverMSSQL", "dbxmss.dll", "sqlncli10.dll", "EnableBCD=False",
-          "BlobSize=-1", "HostName=", "DataBase=BASE", "User_Name=Zubo", "Password=segredo", "ErrorResourceFile=",
-          "LocaleCode=0000", "MSSQL TransIsolation=ReadCommited", "OS Authentication=False"}},
+          "BlobSize=-1", "HostName=", "DataBase=BASE", "User_Name=Zubo", "Password=segredo",
+          "ErrorResourceFile=", "LocaleCode=0000", "MSSQL TransIsolation=ReadCommited", "OS Authentication=False"}},
     };
     for (const auto& c : casos) {
         TValoresSessaoConexao s;
@@ -81,33 +99,40 @@ TEST_F(ConexaoFixture, AtribuiConexaoOnAnOpenConnectionChangesNothing) {
 TEST_F(ConexaoFixture, ServicesReportFailureByResultAndKeepTheError) {
     struct {
         const char* nome;
-        std::function<bool()> chamada;  // true when the result is the failure value
-        const char* erroContem;         // empty: the last error is left as it was
+        std::function<bool()> chamada; // true when the result is the failure value
+        const char* erroContem;        // empty: the last error is left as it was
     } casos[] = {
         {"ExecutaDML", [&] { return !dm->ExecutaDML("update TABELA_NENHUMA set A = 1"); }, "TABELA_NENHUMA"},
         {"ExecutaDMLClone", [&] { return !dm->ExecutaDML("delete from NENHUMA", true); }, "NENHUMA"},
         {"ExecutaDireto", [&] { return !dm->ExecutaDireto("drop table NENHUMA"); }, "NENHUMA"},
         {"ExecutaSQLString", [&] { return dm->ExecutaSQLString("select X from NENHUMA").isEmpty(); }, "NENHUMA"},
         {"ExecutaSQLFloat", [&] { return dm->ExecutaSQLFloat("select 1 from NENHUMA") == -1; }, "NENHUMA"},
-        {"ExecutaSQLIntegerSemLinha", [&] { return dm->ExecutaSQLInteger("select USUARIO from GER_USUARIO where USUARIO = 99") == -1; }, ""},
-        {"ExecutaSQLIntegerTexto", [&] { return dm->ExecutaSQLInteger("select NOME from GER_USUARIO where USUARIO = 1") == -1; }, "'Ana'"},
+        {"ExecutaSQLIntegerSemLinha",
+         [&] { return dm->ExecutaSQLInteger("select USUARIO from GER_USUARIO where USUARIO = 99") == -1; }, ""},
+        {"ExecutaSQLIntegerTexto",
+         [&] { return dm->ExecutaSQLInteger("select NOME from GER_USUARIO where USUARIO = 1") == -1; }, "'Ana'"},
         {"ComitaSemTransacao", [&] { return !dm->ComitaTransacao(); }, "No transaction is active"},
-        {"ApplyUpdatesMemTabela", [&] {
+        {"ApplyUpdatesMemTabela",
+         [&] {
              TClientDataSet* c = nullptr;
              dm->RetornaDataset(c, "select * from GER_USUARIO", "", "");
              c->Edit();
              c->FieldByName("NOME")->SetAsString("x");
              c->Post();
              return !dm->ApplyUpdatesMem(c, "GER_USUARIO; drop table GER_USUARIO", 0, "USUARIO");
-         }, "Nome de tabela inválido"},
+         },
+         "Nome de tabela inválido"},
     };
     for (const auto& c : casos) {
         dm->SetMensagemErro("anterior");
         bool falhou = false;
         EXPECT_NO_THROW(falhou = c.chamada()) << c.nome;
         EXPECT_TRUE(falhou) << c.nome;
-        if (*c.erroContem) EXPECT_TRUE(dm->GetMensagemErro().contains(c.erroContem)) << c.nome << ": " << dm->GetMensagemErro().toStdString();
-        else EXPECT_EQ(dm->GetMensagemErro(), "anterior") << c.nome;
+        if (*c.erroContem)
+            EXPECT_TRUE(dm->GetMensagemErro().contains(c.erroContem))
+                << c.nome << ": " << dm->GetMensagemErro().toStdString();
+        else
+            EXPECT_EQ(dm->GetMensagemErro(), "anterior") << c.nome;
     }
     EXPECT_EQ(dm->ExecutaSQLString("select NOME from GER_USUARIO where USUARIO = 2"), "Bia");
     EXPECT_EQ(dm->ExecutaSQLInteger("select count(*) from GER_USUARIO"), 2);
@@ -151,7 +176,7 @@ TEST_F(ConexaoFixture, RetornaDatasetWritesPostsAndDeletesBackByKey) {
     EXPECT_EQ(ds->ChangeCount(), 0);
     EXPECT_EQ(dm->ExecutaSQLString("select NOME from GER_USUARIO where USUARIO = 1"), "Ana Maria");
 
-    ds->Edit();  // too long for the column: the record stays in edit state
+    ds->Edit(); // too long for the column: the record stays in edit state
     ds->FieldByName("NOME")->SetAsString(QString(70, 'x'));
     ds->Post();
     EXPECT_EQ(ds->State(), dsEdit);
@@ -194,7 +219,8 @@ TEST_F(ConexaoFixture, PovoaColunaDatasetJoinsOneQueryPerRow) {
         lista.Post();
     }
     TClientDataSet* p = &lista;
-    ASSERT_TRUE(dm->PovoaColunaDataset(p, "NOMES", "select NOME from GER_USUARIO where GRUPO = :GRUPO order by NOME", " / "))
+    ASSERT_TRUE(
+        dm->PovoaColunaDataset(p, "NOMES", "select NOME from GER_USUARIO where GRUPO = :GRUPO order by NOME", " / "))
         << dm->GetMensagemErro().toStdString();
     lista.First();
     EXPECT_EQ(lista.FieldByName("NOMES")->AsString(), "Ana / Bia");

@@ -19,7 +19,7 @@ TEST_F(ConexaoFixture, ProxyCommandsCarryTheMethodNameAndItsParametersInOrder) {
     QVariant owner;
     struct {
         const char* metodo;
-        int parametros;  // with the result slot
+        int parametros; // with the result slot
         std::function<void()> chamada;
     } casos[] = {
         {"DSServerModuleCreate", 1, [&] { proxy.DSServerModuleCreate(nullptr); }},
@@ -41,10 +41,13 @@ TEST_F(ConexaoFixture, ProxyCommandsCarryTheMethodNameAndItsParametersInOrder) {
         {"SetMensagemErro", 1, [&] { proxy.SetMensagemErro("m"); }},
         {"IncluiSessaoUsuario", 2, [&] { proxy.IncluiSessaoUsuario(1, "p"); }},
         {"RetornaIDSessaoUsuario", 1, [&] { EXPECT_GT(proxy.RetornaIDSessaoUsuario(), 0); }},
-        {"ExecutaDML", 3, [&] { EXPECT_TRUE(proxy.ExecutaDML("update GER_USUARIO set GRUPO = 11 where USUARIO = 1", false)); }},
+        {"ExecutaDML", 3,
+         [&] { EXPECT_TRUE(proxy.ExecutaDML("update GER_USUARIO set GRUPO = 11 where USUARIO = 1", false)); }},
         {"ExecutaDMLParam", 2, [&] { EXPECT_FALSE(proxy.ExecutaDMLParam(sds)); }},
-        {"ExecutaSQLString", 2, [&] { EXPECT_EQ(proxy.ExecutaSQLString("select NOME from GER_USUARIO where USUARIO = 1"), "Ana"); }},
-        {"ExecutaSQLInteger", 2, [&] { EXPECT_EQ(proxy.ExecutaSQLInteger("select GRUPO from GER_USUARIO where USUARIO = 1"), 11); }},
+        {"ExecutaSQLString", 2,
+         [&] { EXPECT_EQ(proxy.ExecutaSQLString("select NOME from GER_USUARIO where USUARIO = 1"), "Ana"); }},
+        {"ExecutaSQLInteger", 2,
+         [&] { EXPECT_EQ(proxy.ExecutaSQLInteger("select GRUPO from GER_USUARIO where USUARIO = 1"), 11); }},
         {"ExecutaSQLFloat", 2, [&] { EXPECT_EQ(proxy.ExecutaSQLFloat("select 1.5 from RDB$DATABASE"), 1.5); }},
         {"IniciaTransacao", 1, [&] { EXPECT_TRUE(proxy.IniciaTransacao()); }},
         {"ComitaTransacao", 1, [&] { EXPECT_TRUE(proxy.ComitaTransacao()); }},
@@ -53,19 +56,23 @@ TEST_F(ConexaoFixture, ProxyCommandsCarryTheMethodNameAndItsParametersInOrder) {
         {"VerificaAtividadeCliente", 0, [&] { proxy.VerificaAtividadeCliente(); }},
         {"CriadmServer", 0, [&] { proxy.CriadmServer(); }},
         {"FechaSds", 1, [&] { proxy.FechaSds("sdsConsulta"); }},
-        {"ApplyUpdatesMem", 5, [&] { EXPECT_TRUE(proxy.ApplyUpdatesMem(QVariant::fromValue(TDelta()), "GER_USUARIO", 0, "")); }},
+        {"ApplyUpdatesMem", 5,
+         [&] { EXPECT_TRUE(proxy.ApplyUpdatesMem(QVariant::fromValue(TDelta()), "GER_USUARIO", 0, "")); }},
         {"RetornaIDBD", 1, [&] { EXPECT_FALSE(proxy.RetornaIDBD().isEmpty()); }},
         {"SetChaveSdsConsulta", 1, [&] { proxy.SetChaveSdsConsulta(""); }},
         {"RetornaIDGeralBD", 1, [&] { EXPECT_GT(proxy.RetornaIDGeralBD(), 0); }},
         {"ExecutaDireto", 2, [&] { EXPECT_TRUE(proxy.ExecutaDireto("update GER_USUARIO set GRUPO = 12")); }},
         {"AS_ApplyUpdates", 6, [&] { proxy.AS_ApplyUpdates("dspAux", QVariant::fromValue(TDelta()), -1, n, &owner); }},
-        {"AS_GetRecords", 8, [&] {
-             const QVariant p = proxy.AS_GetRecords("dspAux", -1, n, 0, "select USUARIO from GER_USUARIO", nullptr, &owner);
+        {"AS_GetRecords", 8,
+         [&] {
+             const QVariant p =
+                 proxy.AS_GetRecords("dspAux", -1, n, 0, "select USUARIO from GER_USUARIO", nullptr, &owner);
              EXPECT_EQ(n, 2);
              EXPECT_EQ(p.value<TDataPacket>().Fields.first().Name, "USUARIO");
          }},
         {"AS_DataRequest", 3, [&] { proxy.AS_DataRequest("dspAux", QVariant()); }},
-        {"AS_GetProviderNames", 1, [&] { EXPECT_TRUE(proxy.AS_GetProviderNames().startsWith("dspConsulta,dspGravaRegistro,")); }},
+        {"AS_GetProviderNames", 1,
+         [&] { EXPECT_TRUE(proxy.AS_GetProviderNames().startsWith("dspConsulta,dspGravaRegistro,")); }},
         {"AS_GetParams", 3, [&] { proxy.AS_GetParams("dspFileTextReg", &owner); }},
         {"AS_RowRequest", 5, [&] { proxy.AS_RowRequest("dspAux", QVariant(), 0, &owner); }},
         {"AS_Execute", 4, [&] { proxy.AS_Execute("dspAux", "update GER_USUARIO set GRUPO = 13", nullptr, &owner); }},
@@ -82,9 +89,7 @@ TEST_F(ConexaoFixture, ProxyCommandsCarryTheMethodNameAndItsParametersInOrder) {
 
 TEST_F(ConexaoFixture, ProxyPreparesOnceSendsNullsAndFreesOnlyWhatItMade) {
     TDBXConnectionEmProcesso transporte(dm->dmConexaoServer());
-    {
-        TdmConexaoServerClient nada(&transporte, false);
-    }
+    { TdmConexaoServerClient nada(&transporte, false); }
     EXPECT_EQ(transporte.ComandosCriados, 0);
     {
         TdmConexaoServerClient proxy(&transporte);
@@ -135,7 +140,7 @@ TEST_F(ConexaoFixture, DmlDataSetRunsStatementsOnEitherRoad) {
         EXPECT_EQ(e.Message, dm->GetMensagemErro());
         EXPECT_TRUE(e.Message.contains("NENHUMA"));
     }
-    EXPECT_TRUE(sds.findChildren<TSQLDataSet*>().isEmpty());  // nothing left behind
+    EXPECT_TRUE(sds.findChildren<TSQLDataSet*>().isEmpty()); // nothing left behind
 
     // As a client data set it reads through its provider.
     dm->sdsTransacao->CommandText = "select USUARIO from GER_USUARIO order by USUARIO";

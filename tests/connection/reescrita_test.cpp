@@ -9,7 +9,9 @@ using namespace dal;
 namespace {
 
 // Marks the translation so the tests see when it ran: "T[" + text + "]".
-QString Marca(const QString& sql, const QString&, int, bool) { return "T[" + sql + "]"; }
+QString Marca(const QString& sql, const QString&, int, bool) {
+    return "T[" + sql + "]";
+}
 
 struct Caso {
     const char* nome;
@@ -21,35 +23,75 @@ struct Caso {
     int parametrosDepois;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Reescrita, WritesValuesIntoTheTextByTheRulesOfEachMode) {
     const auto sub = TEscritaParametros::SomenteComSubSelect;
     const auto sempre = TEscritaParametros::Sempre;
     const Caso casos[] = {
-        {"SemSubSelectFicaComParametro", "SQLSERVER", sub, "select * from T where B = :B", {{"B", 5}},
-         "select * from T where B = :B", 1},
-        {"ComSubSelectEscreveETraduz", "SQLSERVER", sub,
-         "select * from T where A in (select A from U)\nand B = :B", {{"B", 5}},
-         "T[select * from T where A in (select A from U) and B = /*B*/'5' ]", 0},
-        {"ValorVazioFicaParametro", "SQLSERVER", sub, "select (select max(X) from U) from T where A = :A and B = :B",
-         {{"A", 1}, {"B", ""}}, "T[select (select max(X) from U) from T where A = /*A*/'1' and B = :B ]", 0},
-        {"AspasDobradas", "SQLSERVER", sempre, "select * from T where NOME = :NOME", {{"NOME", "O'Brien"}},
-         "T[select * from T where NOME = /*NOME*/'O''Brien' ]", 0},
-        {"ParentesesMantido", "SQLSERVER", sempre, "select * from T where (EMPRESA = :Empresa)", {{"Empresa", 1}},
-         "T[select * from T where (EMPRESA = /*Empresa*/'1') ]", 0},
+        {"SemSubSelectFicaComParametro",
+         "SQLSERVER",
+         sub,
+         "select * from T where B = :B",
+         {{"B", 5}},
+         "select * from T where B = :B",
+         1},
+        {"ComSubSelectEscreveETraduz",
+         "SQLSERVER",
+         sub,
+         "select * from T where A in (select A from U)\nand B = :B",
+         {{"B", 5}},
+         "T[select * from T where A in (select A from U) and B = /*B*/'5' ]",
+         0},
+        {"ValorVazioFicaParametro",
+         "SQLSERVER",
+         sub,
+         "select (select max(X) from U) from T where A = :A and B = :B",
+         {{"A", 1}, {"B", ""}},
+         "T[select (select max(X) from U) from T where A = /*A*/'1' and B = :B ]",
+         0},
+        {"AspasDobradas",
+         "SQLSERVER",
+         sempre,
+         "select * from T where NOME = :NOME",
+         {{"NOME", "O'Brien"}},
+         "T[select * from T where NOME = /*NOME*/'O''Brien' ]",
+         0},
+        {"ParentesesMantido",
+         "SQLSERVER",
+         sempre,
+         "select * from T where (EMPRESA = :Empresa)",
+         {{"Empresa", 1}},
+         "T[select * from T where (EMPRESA = /*Empresa*/'1') ]",
+         0},
         {"SemParametrosTraduzEApara", "SQLSERVER", sub, "select 1 from T\n", {}, "T[select 1 from T  ]", 0},
-        {"TodosVaziosMantemLista", "SQLSERVER", sempre, "select * from T\nwhere A = :A", {{"A", ""}},
-         "T[select * from T where A = :A ]", 1},
-        {"OutroBancoSoTraduz", "INTERBASE", sempre, "select * from T where (select 1 from U) = :A", {{"A", 1}},
-         "T[select * from T where (select 1 from U) = :A]", 1},
-        {"ValorComReferenciaNaoEReescrito", "SQLSERVER", sempre, "select :A , :B from T",
-         {{"A", ":B x"}, {"B", 2}}, "T[select /*A*/':B x' , /*B*/'2' from T ]", 0},
+        {"TodosVaziosMantemLista",
+         "SQLSERVER",
+         sempre,
+         "select * from T\nwhere A = :A",
+         {{"A", ""}},
+         "T[select * from T where A = :A ]",
+         1},
+        {"OutroBancoSoTraduz",
+         "INTERBASE",
+         sempre,
+         "select * from T where (select 1 from U) = :A",
+         {{"A", 1}},
+         "T[select * from T where (select 1 from U) = :A]",
+         1},
+        {"ValorComReferenciaNaoEReescrito",
+         "SQLSERVER",
+         sempre,
+         "select :A , :B from T",
+         {{"A", ":B x"}, {"B", 2}},
+         "T[select /*A*/':B x' , /*B*/'2' from T ]",
+         0},
     };
     for (const Caso& c : casos) {
         TSQLDataSet ds;
         ds.SetCommandText(c.texto);
-        for (const auto& v : c.valores) ds.ParamByName(v.first)->SetValue(v.second);
+        for (const auto& v : c.valores)
+            ds.ParamByName(v.first)->SetValue(v.second);
         ReescreveAntesDeAbrir(ds, c.banco, 1, c.modo, Marca);
         EXPECT_EQ(ds.CommandText(), c.esperado) << c.nome;
         EXPECT_EQ(ds.Params().Count(), c.parametrosDepois) << c.nome;
@@ -86,7 +128,8 @@ TEST(Reescrita, MarkedValuesOfATextWrittenElsewhereAreReplaced) {
         {"where B = /*B*/5 and C = 1", "where B = /*B*/'7' and C = 1"},
         {"where B = /*B*/'5'", "where B = /*B*/'7'"},
     };
-    for (const auto& c : casos) EXPECT_EQ(TrocaValoresMarcados(c.texto, {{"B", "7"}}), c.esperado) << c.texto.toStdString();
+    for (const auto& c : casos)
+        EXPECT_EQ(TrocaValoresMarcados(c.texto, {{"B", "7"}}), c.esperado) << c.texto.toStdString();
     EXPECT_TRUE(TemSubSelect("select a from (select b from c)"));
     EXPECT_FALSE(TemSubSelect("selectselect"));
     EXPECT_FALSE(TemSubSelect("update T set A = 1"));
@@ -102,7 +145,8 @@ TEST(Reescrita, ServerModuleRewritesThroughTheTranslatorOnSqlServer) {
     TdmConexaoServer server(nullptr, &conexao, &sessao);
     TClientDataSet cds;
     cds.SetProvider(server.dspConsulta);
-    cds.CommandText = "select NOME from GER_USUARIO where USUARIO = (select max(USUARIO) from GER_USUARIO where GRUPO = :GRUPO)";
+    cds.CommandText =
+        "select NOME from GER_USUARIO where USUARIO = (select max(USUARIO) from GER_USUARIO where GRUPO = :GRUPO)";
     cds.Params().CreateParam(ftInteger, "GRUPO")->SetAsInteger(10);
     cds.Open();
     EXPECT_EQ(cds.FieldByName("NOME")->AsString(), "Ana");

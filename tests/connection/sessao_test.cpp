@@ -15,9 +15,11 @@ QDateTime Validade(TdmConexao& dm, const QString& id) {
     return q.IsEmpty() ? QDateTime() : q.Fields()[0]->Value().toDateTime();
 }
 
-QString Id(double id) { return QString::number(qlonglong(id)); }
+QString Id(double id) {
+    return QString::number(qlonglong(id));
+}
 
-}  // namespace
+} // namespace
 
 TEST_F(ConexaoFixture, LoginWritesTheSessionRowWithAGeneratedId) {
     EXPECT_EQ(dm->RetornaIDSessaoUsuario(), -1);
@@ -27,9 +29,11 @@ TEST_F(ConexaoFixture, LoginWritesTheSessionRowWithAGeneratedId) {
     ASSERT_GT(primeiro, 0) << dm->GetMensagemErro().toStdString();
     EXPECT_TRUE(dm->dmConexaoServer()->tmrSessoes->isActive());
     EXPECT_EQ(dm->dmConexaoServer()->tmrSessoes->interval(), 300000);
-    EXPECT_EQ(dm->ExecutaSQLString("select USUARIO || '|' || NOME_APLICATIVO || '|' || EMPRESA || '|' || REVENDA || '|' || "
-                                   "ID_BANCO from GER_SESSAO_USUARIO where ID = " + Id(primeiro)),
-              QString("7|test_connection|1|2|") + dm->ExecutaSQLString("select CURRENT_CONNECTION from RDB$DATABASE"));
+    EXPECT_EQ(
+        dm->ExecutaSQLString("select USUARIO || '|' || NOME_APLICATIVO || '|' || EMPRESA || '|' || REVENDA || '|' || "
+                             "ID_BANCO from GER_SESSAO_USUARIO where ID = " +
+                             Id(primeiro)),
+        QString("7|test_connection|1|2|") + dm->ExecutaSQLString("select CURRENT_CONNECTION from RDB$DATABASE"));
     EXPECT_EQ(dm->ExecutaSQLInteger("select gen_id(GEN_GER_SESSAO_USUARIO, 0) from RDB$DATABASE"), int(primeiro));
 
     // A second login in the run: the first row goes before the new one is written.
@@ -51,13 +55,15 @@ TEST_F(ConexaoFixture, TimerRefreshesOwnRowAndPurgesExpiredOnesAtMostEvery20Minu
     dm->IncluiSessaoUsuario(1);
     const QString proprio = Id(dm->RetornaIDSessaoUsuario());
     auto outra = [&](int id, const char* validade) {
-        ASSERT_TRUE(dm->ExecutaDML(QString("insert into GER_SESSAO_USUARIO (ID, USUARIO, DTA_VALIDADE) values (%1, 2, %2)")
-                                       .arg(id)
-                                       .arg(validade)));
+        ASSERT_TRUE(
+            dm->ExecutaDML(QString("insert into GER_SESSAO_USUARIO (ID, USUARIO, DTA_VALIDADE) values (%1, 2, %2)")
+                               .arg(id)
+                               .arg(validade)));
     };
-    outra(900001, "dateadd(-1 minute to current_timestamp)");  // expired
-    outra(900002, "dateadd(10 minute to current_timestamp)");  // another program, alive
-    dm->ExecutaDML("update GER_SESSAO_USUARIO set DTA_VALIDADE = dateadd(1 minute to current_timestamp) where ID = " + proprio);
+    outra(900001, "dateadd(-1 minute to current_timestamp)"); // expired
+    outra(900002, "dateadd(10 minute to current_timestamp)"); // another program, alive
+    dm->ExecutaDML("update GER_SESSAO_USUARIO set DTA_VALIDADE = dateadd(1 minute to current_timestamp) where ID = " +
+                   proprio);
     auto* server = dm->dmConexaoServer();
 
     // The shared clock is null: the first tick sets it and purges.
@@ -66,7 +72,9 @@ TEST_F(ConexaoFixture, TimerRefreshesOwnRowAndPurgesExpiredOnesAtMostEvery20Minu
     EXPECT_EQ(dm->ExecutaSQLInteger("select count(*) from GER_SESSAO_USUARIO where ID = 900002"), 1);
     EXPECT_GT(Validade(*dm, proprio), QDateTime::currentDateTime().addSecs(25 * 60));
     const double relogio = dal::ValueToDateTime(
-        dm->SQLConnection->Query("select ULTIMA_ATUALIZACAO_SESSAO from GER_EMPRESA where EMPRESA = 1", {}).Rows.Rows[0].Values[0]);
+        dm->SQLConnection->Query("select ULTIMA_ATUALIZACAO_SESSAO from GER_EMPRESA where EMPRESA = 1", {})
+            .Rows.Rows[0]
+            .Values[0]);
     ASSERT_GT(relogio, 0);
 
     // 10 minutes later on this workstation: the clock is recent, expired rows wait.
@@ -106,22 +114,28 @@ TEST(SessaoRecording, OtherKindsUseTheirOwnExpressionsAndNeverDeleteALiveRow) {
         const QString id = QString::number(qlonglong(server.RetornaIDSessaoUsuario()));
         EXPECT_TRUE(id.startsWith("57000")) << id.toStdString();
         QStringList textos;
-        for (const auto& r : conexao.RecordedStatements()) textos << r.Text;
-        EXPECT_TRUE(textos.contains("delete from GER_SESSAO_USUARIO  where ID = " + id + " and DTA_VALIDADE < SYSDATE"));
+        for (const auto& r : conexao.RecordedStatements())
+            textos << r.Text;
+        EXPECT_TRUE(
+            textos.contains("delete from GER_SESSAO_USUARIO  where ID = " + id + " and DTA_VALIDADE < SYSDATE"));
         EXPECT_TRUE(textos.contains("insert into GER_SESSAO_USUARIO       (ID,USUARIO, DTA_VALIDADE, NOME_APLICATIVO, "
-                                    "EMPRESA, REVENDA, ID_BANCO) values (" + id +
-                                    " , 5, SYSDATE + (1/24/60*30), 'pelmar', 3, 4, 123456)"))
+                                    "EMPRESA, REVENDA, ID_BANCO) values (" +
+                                    id + " , 5, SYSDATE + (1/24/60*30), 'pelmar', 3, 4, 123456)"))
             << textos.join("\n").toStdString();
         conexao.ClearRecorded();
         server.tmrSessoesTimer();
         textos.clear();
-        for (const auto& r : conexao.RecordedStatements()) textos << r.Text;
-        EXPECT_EQ(textos, (QStringList{"select ULTIMA_ATUALIZACAO_SESSAO  from GER_EMPRESA  where EMPRESA = 1",
-                                       "update GER_EMPRESA  set ULTIMA_ATUALIZACAO_SESSAO = SYSDATE  where EMPRESA = 1",
-                                       "delete from GER_SESSAO_USUARIO  where DTA_VALIDADE < SYSDATE",
-                                       "update GER_SESSAO_USUARIO   set DTA_VALIDADE = SYSDATE + (1/24/60*30) where ID = " + id}));
+        for (const auto& r : conexao.RecordedStatements())
+            textos << r.Text;
+        EXPECT_EQ(
+            textos,
+            (QStringList{"select ULTIMA_ATUALIZACAO_SESSAO  from GER_EMPRESA  where EMPRESA = 1",
+                         "update GER_EMPRESA  set ULTIMA_ATUALIZACAO_SESSAO = SYSDATE  where EMPRESA = 1",
+                         "delete from GER_SESSAO_USUARIO  where DTA_VALIDADE < SYSDATE",
+                         "update GER_SESSAO_USUARIO   set DTA_VALIDADE = SYSDATE + (1/24/60*30) where ID = " + id}));
         conexao.ClearRecorded();
     }
     ASSERT_FALSE(conexao.RecordedStatements().isEmpty());
-    EXPECT_TRUE(conexao.RecordedStatements().last().Text.startsWith("delete from GER_SESSAO_USUARIO  where ID = 57000"));
+    EXPECT_TRUE(
+        conexao.RecordedStatements().last().Text.startsWith("delete from GER_SESSAO_USUARIO  where ID = 57000"));
 }

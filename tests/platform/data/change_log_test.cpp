@@ -5,7 +5,9 @@ using namespace dal;
 
 namespace {
 
-QList<QVariantList> ThreeRows() { return {{1, "um", 1.5}, {2, "dois", 2.0}, {3, "tres", 3.0}}; }
+QList<QVariantList> ThreeRows() {
+    return {{1, "um", 1.5}, {2, "dois", 2.0}, {3, "tres", 3.0}};
+}
 
 void Rename(TClientDataSet& d, int id, const QString& name) {
     ASSERT_TRUE(d.Locate("ID", id));
@@ -14,12 +16,12 @@ void Rename(TClientDataSet& d, int id, const QString& name) {
     d.Post();
 }
 
-}  // namespace
+} // namespace
 
 TEST(ChangeLog, DeltaKeepsOperationsValuesAsLoadedAndOrder) {
     auto d = MemoryDataSet(ThreeRows());
     Rename(*d, 2, "DOIS");
-    Rename(*d, 2, "Dois");  // a second edit keeps the first loaded values
+    Rename(*d, 2, "Dois"); // a second edit keeps the first loaded values
     d->Locate("ID", 1);
     d->Delete();
     d->Append();
@@ -28,7 +30,7 @@ TEST(ChangeLog, DeltaKeepsOperationsValuesAsLoadedAndOrder) {
     d->Append();
     d->FieldByName("ID")->SetAsInteger(5);
     d->Post();
-    d->Delete();  // an inserted record that goes leaves nothing behind
+    d->Delete(); // an inserted record that goes leaves nothing behind
 
     EXPECT_EQ(d->ChangeCount(), 3);
     const TDelta delta = d->Delta();

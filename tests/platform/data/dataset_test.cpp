@@ -7,25 +7,38 @@ using namespace dal;
 TEST(DataSetStates, EventsComeInThePlatformsOrder) {
     auto d = MemoryDataSet({{1, "um", 1.0}, {2, "dois", 2.0}});
     QStringList log;
-    const char* names[] = {"BeforeInsert", "AfterInsert", "OnNewRecord", "BeforeEdit", "AfterEdit",
-                           "BeforePost", "AfterPost", "BeforeCancel", "AfterCancel", "BeforeDelete",
-                           "AfterDelete", "BeforeScroll", "AfterScroll"};
-    TDataSetNotifyEvent* events[] = {&d->BeforeInsert, &d->AfterInsert, &d->OnNewRecord, &d->BeforeEdit,
-                                     &d->AfterEdit, &d->BeforePost, &d->AfterPost, &d->BeforeCancel,
-                                     &d->AfterCancel, &d->BeforeDelete, &d->AfterDelete, &d->BeforeScroll,
+    const char* names[] = {"BeforeInsert", "AfterInsert",  "OnNewRecord",  "BeforeEdit",  "AfterEdit",
+                           "BeforePost",   "AfterPost",    "BeforeCancel", "AfterCancel", "BeforeDelete",
+                           "AfterDelete",  "BeforeScroll", "AfterScroll"};
+    TDataSetNotifyEvent* events[] = {&d->BeforeInsert, &d->AfterInsert,  &d->OnNewRecord, &d->BeforeEdit,
+                                     &d->AfterEdit,    &d->BeforePost,   &d->AfterPost,   &d->BeforeCancel,
+                                     &d->AfterCancel,  &d->BeforeDelete, &d->AfterDelete, &d->BeforeScroll,
                                      &d->AfterScroll};
-    for (int i = 0; i < 13; ++i) *events[i] = [&log, n = names[i]](TDataSet*) { log << n; };
+    for (int i = 0; i < 13; ++i)
+        *events[i] = [&log, n = names[i]](TDataSet*) { log << n; };
 
     struct Step {
         std::function<void()> run;
         QStringList expected;
     } steps[] = {
         {[&] { d->Insert(); }, {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
-        {[&] { d->FieldByName("ID")->SetAsInteger(5); d->Post(); }, {"BeforePost", "AfterPost"}},
-        {[&] { d->Edit(); d->Cancel(); }, {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}},
+        {[&] {
+             d->FieldByName("ID")->SetAsInteger(5);
+             d->Post();
+         },
+         {"BeforePost", "AfterPost"}},
+        {[&] {
+             d->Edit();
+             d->Cancel();
+         },
+         {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}},
         {[&] { d->Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         // Moving while editing posts the modified record first.
-        {[&] { d->Edit(); d->FieldByName("NOME")->SetAsString("x"); d->Next(); },
+        {[&] {
+             d->Edit();
+             d->FieldByName("NOME")->SetAsString("x");
+             d->Next();
+         },
          {"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
     };
     for (auto& s : steps) {
@@ -38,7 +51,9 @@ TEST(DataSetStates, EventsComeInThePlatformsOrder) {
 TEST(DataSetStates, SilentAbortStopsTheOperationAndKeepsTheRecord) {
     auto d = MemoryDataSet({{1, "um", 1.0}, {2, "dois", 2.0}});
     bool refuse = true;
-    d->BeforePost = [&](TDataSet*) { if (refuse) rtl::Abort(); };
+    d->BeforePost = [&](TDataSet*) {
+        if (refuse) rtl::Abort();
+    };
     d->BeforeDelete = [](TDataSet*) { rtl::Abort(); };
     d->Edit();
     d->FieldByName("NOME")->SetAsString("corrigir");
@@ -63,7 +78,7 @@ TEST(DataSetStates, NewRecordDefaultsRequiredFieldsAndEditOnEmpty) {
     d.FieldDefs().Add("NOME", ftString, 10);
     d.OnNewRecord = [](TDataSet* ds) { ds->FieldByName("NOME")->SetAsString("padrão"); };
     d.CreateDataSet();
-    d.Edit();  // an empty data set inserts
+    d.Edit(); // an empty data set inserts
     EXPECT_EQ(d.State(), dsInsert);
     EXPECT_FALSE(d.Modified());
     EXPECT_EQ(d.FieldByName("NOME")->AsString(), "padrão");
@@ -86,7 +101,11 @@ TEST(DataSetStates, ErrorsOfMisuseNameTheDataSet) {
     } cases[] = {
         {[&] { d.First(); }, "cdsY: Cannot perform this operation on a closed dataset"},
         {[&] { d.Open(); }, "cdsY: Missing data provider or data packet"},
-        {[&] { d.FieldDefs().Add("A", ftInteger); d.CreateDataSet(); d.Delete(); },
+        {[&] {
+             d.FieldDefs().Add("A", ftInteger);
+             d.CreateDataSet();
+             d.Delete();
+         },
          "cdsY: Cannot perform this operation on an empty dataset"},
         {[&] { d.FieldByName("B"); }, "cdsY: Field 'B' not found"},
         {[&] { d.FieldByName("A")->SetAsInteger(1); }, "cdsY: Dataset not in edit or insert mode"},
@@ -120,8 +139,8 @@ TEST(Fields, ConversionsFollowTheSessionSettings) {
     EXPECT_EQ(rtl::FormatDateTime("yyyy-mm-dd", d.FieldByName("D")->AsDateTime()), "2024-01-02");
     EXPECT_EQ(d.FieldByName("S")->AsString(), "2,5");
     EXPECT_THROW(d.FieldByName("I")->SetAsString("4x"), rtl::EConvertError);
-    EXPECT_EQ(d.FieldByName("I")->AsInteger(), 42);  // a refused value leaves the old one
-    d.FieldByName("I")->SetAsString("");              // an empty text clears a number
+    EXPECT_EQ(d.FieldByName("I")->AsInteger(), 42); // a refused value leaves the old one
+    d.FieldByName("I")->SetAsString("");            // an empty text clears a number
     EXPECT_TRUE(d.FieldByName("I")->IsNull());
     EXPECT_EQ(d.FieldByName("I")->AsInteger(), 0);
     EXPECT_EQ(d.FieldByName("I")->AsString(), "");
@@ -137,8 +156,11 @@ TEST(Params, ReferencesBecomePlaceholdersOutsideQuotesAndComments) {
     } cases[] = {
         {"select * from T where A = :A and B = :b", "select * from T where A = ? and B = ?", {"A", "b"}},
         {"select ':X', \":Y\" from T where A = :A /* :C */ -- :D\n and E = :A",
-         "select ':X', \":Y\" from T where A = ? /* :C */ -- :D\n and E = ?", {"A", "A"}},
-        {"select 'it''s :X' from T where H = '12:30' and C = :C_1", "select 'it''s :X' from T where H = '12:30' and C = ?", {"C_1"}},
+         "select ':X', \":Y\" from T where A = ? /* :C */ -- :D\n and E = ?",
+         {"A", "A"}},
+        {"select 'it''s :X' from T where H = '12:30' and C = :C_1",
+         "select 'it''s :X' from T where H = '12:30' and C = ?",
+         {"C_1"}},
         {"select a::int from T", "select a::int from T", {}},
     };
     for (const auto& c : cases) {
@@ -150,7 +172,7 @@ TEST(Params, ReferencesBecomePlaceholdersOutsideQuotesAndComments) {
     params.CreateParam(ftInteger, "A")->SetAsInteger(5);
     params.ParseSQL("select :a, :B, :a");
     ASSERT_EQ(params.Count(), 2);
-    EXPECT_EQ(params[0]->AsInteger(), 5);  // values survive by name
+    EXPECT_EQ(params[0]->AsInteger(), 5); // values survive by name
     EXPECT_EQ(params.ValuesFor({"A", "B", "A"}), (QVariantList{5, QVariant(), 5}));
     EXPECT_THROW(params.ParamByName("Z"), rtl::EDatabaseError);
 }

@@ -10,7 +10,8 @@ std::unique_ptr<dal::TClientDataSet> MemoryDataSet(const QList<QVariantList>& ro
     cds->CreateDataSet();
     for (const QVariantList& r : rows) {
         cds->Append();
-        for (int i = 0; i < r.size(); ++i) cds->Fields()[i]->SetValue(r.at(i));
+        for (int i = 0; i < r.size(); ++i)
+            cds->Fields()[i]->SetValue(r.at(i));
         cds->Post();
     }
     cds->MergeChangeLog();

@@ -16,10 +16,9 @@ class FirebirdFixture : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         db_ = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Content::Empty);
-        db_->isql(
-            "create table GER_TESTE (ID integer not null primary key, NOME varchar(10), VALOR numeric(15,2), "
-            "DTA timestamp, OBS blob sub_type text, SITUACAO varchar(1));\n"
-            "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n");
+        db_->isql("create table GER_TESTE (ID integer not null primary key, NOME varchar(10), VALOR numeric(15,2), "
+                  "DTA timestamp, OBS blob sub_type text, SITUACAO varchar(1));\n"
+                  "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n");
     }
     static void TearDownTestSuite() { db_.reset(); }
 
@@ -31,8 +30,8 @@ protected:
         conn->Open();
         conn->ExecuteDirect("delete from GER_TESTE");
         conn->ExecuteDirect("delete from GER_TESTE2");
-        conn->ExecuteDirect(
-            "insert into GER_TESTE (ID, NOME, VALOR, DTA, OBS, SITUACAO) values (1, 'um', 10.5, null, 'texto ção', 'N')");
+        conn->ExecuteDirect("insert into GER_TESTE (ID, NOME, VALOR, DTA, OBS, SITUACAO) values (1, 'um', 10.5, null, "
+                            "'texto ção', 'N')");
         conn->ExecuteDirect("insert into GER_TESTE (ID, NOME, VALOR, SITUACAO) values (2, 'dois', 20, 'C')");
         conn->ExecuteDirect("insert into GER_TESTE (ID, NOME, VALOR, SITUACAO) values (3, 'tres', 30, 'N')");
         sds = new dal::TSQLDataSet(&owner, "sdsTeste");
@@ -68,4 +67,4 @@ protected:
 
 // An in-memory client data set (ID integer, NOME text, VALOR float) with the given rows, change log empty.
 std::unique_ptr<dal::TClientDataSet> MemoryDataSet(const QList<QVariantList>& rows);
-QList<int> Ids(dal::TDataSet& ds);  // the ID column of the visible records, in order
+QList<int> Ids(dal::TDataSet& ds); // the ID column of the visible records, in order

@@ -18,7 +18,8 @@ TEST(Pairing, ProviderNameReplacesTheFirstPrefix) {
         {"CDSEmpresa", "cds", TNameCase::IgnoreCase, "dspEmpresa"},
         {"memoria", "cds", TNameCase::Exact, "memoria"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PairedProviderName(c.name, c.prefix, c.nameCase), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(PairedProviderName(c.name, c.prefix, c.nameCase), c.expected);
 }
 
 TEST(Pairing, ClientDataSetsBindToServerProvidersAndRebindBeforeOpen) {
@@ -37,7 +38,7 @@ TEST(Pairing, ClientDataSetsBindToServerProvidersAndRebindBeforeOpen) {
         upper->BeforeOpen = [&](TDataSet*) { ownHandler = true; };
         PairWithServer(&client, &server, nullptr, nameCase);
         EXPECT_EQ(cdsEmpresa->Provider(), dspEmpresa);
-        EXPECT_EQ(usuarioV->Provider(), dspUsuarioV);  // the lookup ignores letter case
+        EXPECT_EQ(usuarioV->Provider(), dspUsuarioV); // the lookup ignores letter case
         EXPECT_EQ(upper->Provider(), nameCase == TNameCase::IgnoreCase ? dspEmpresa : nullptr);
         EXPECT_EQ(memoria->Provider(), nullptr);
         EXPECT_TRUE(bool(cdsEmpresa->BeforeOpen));
@@ -78,7 +79,7 @@ TEST(RecordingConnection, RecordsStatementsAndAnswersFromCannedRows) {
     EXPECT_EQ(rec[0].Values, QVariantList{0});
     auto clone = c.CloneConnection();
     clone->ExecuteDirect("insert into Y values (1)");
-    EXPECT_EQ(c.RecordedStatements().size(), 4);  // a clone records into the same list
+    EXPECT_EQ(c.RecordedStatements().size(), 4); // a clone records into the same list
 }
 
 TEST(RecordingConnection, ServerDatabaseNames) {
@@ -128,7 +129,7 @@ TEST(TableModel, ShowsRecordsAndEditsThroughTheDataSet) {
     EXPECT_EQ(m.data(m.index(1, 0)).toString(), "DOIS");
 
     d->Append();
-    EXPECT_EQ(m.rowCount(), 3);  // the record being inserted shows
+    EXPECT_EQ(m.rowCount(), 3); // the record being inserted shows
     d->Cancel();
     EXPECT_EQ(m.rowCount(), 2);
     EXPECT_FALSE(m.setData(m.index(0, 1), "abc"));

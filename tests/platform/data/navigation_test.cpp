@@ -12,18 +12,22 @@ std::unique_ptr<TClientDataSet> Situacoes() {
     d->FieldDefs().Add("VALOR", ftFloat);
     d->FieldDefs().Add("SITUACAO", ftString, 1);
     d->CreateDataSet();
-    const QList<QVariantList> rows = {{1, "Ana", 5.0, "N"},    {2, "bruno", 15.0, "C"}, {3, "Abel", 25.0, "N"},
-                                      {4, QVariant(), 35.0, "X"}, {5, "carla", QVariant(), "N"}};
+    const QList<QVariantList> rows = {{1, "Ana", 5.0, "N"},
+                                      {2, "bruno", 15.0, "C"},
+                                      {3, "Abel", 25.0, "N"},
+                                      {4, QVariant(), 35.0, "X"},
+                                      {5, "carla", QVariant(), "N"}};
     for (const auto& r : rows) {
         d->Append();
-        for (int i = 0; i < r.size(); ++i) d->Fields()[i]->SetValue(r[i]);
+        for (int i = 0; i < r.size(); ++i)
+            d->Fields()[i]->SetValue(r[i]);
         d->Post();
     }
     d->MergeChangeLog();
     return d;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Navigation, BofEofAndMoveByWalkLikeThePlatform) {
     auto d = MemoryDataSet({{1, "a", 0.0}, {2, "b", 0.0}, {3, "c", 0.0}});
@@ -40,7 +44,7 @@ TEST(Navigation, BofEofAndMoveByWalkLikeThePlatform) {
     d->GotoBookmark(b);
     EXPECT_EQ(d->RecNo(), 2);
     d->Delete();
-    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 3);  // the next record becomes current
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 3); // the next record becomes current
     EXPECT_FALSE(d->BookmarkValid(b));
     auto empty = MemoryDataSet({});
     EXPECT_TRUE(empty->Bof() && empty->Eof() && empty->IsEmpty());
@@ -122,7 +126,7 @@ TEST(Navigation, LocateAndLookup) {
     EXPECT_TRUE(d->Locate("NOME", "br", loPartialKey));
     EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 2);
     EXPECT_FALSE(d->Locate("NOME", "br"));
-    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 2);  // a failed Locate does not move
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 2); // a failed Locate does not move
     EXPECT_TRUE(d->Locate("SITUACAO;VALOR", QVariantList{"N", "25"}));
     EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 3);
     EXPECT_TRUE(d->Locate("NOME", QVariant()));
@@ -156,7 +160,7 @@ TEST(Navigation, CalculatedAndLookupFields) {
     d.FieldByName("ID")->SetAsInteger(1);
     d.FieldByName("TIPO")->SetAsInteger(2);
     d.FieldByName("VALOR")->SetAsFloat(4.5);
-    EXPECT_DOUBLE_EQ(dobro->AsFloat(), 9.0);  // recalculated while editing
+    EXPECT_DOUBLE_EQ(dobro->AsFloat(), 9.0); // recalculated while editing
     EXPECT_EQ(tipo->AsString(), "Cancelada");
     d.Post();
     d.Append();
@@ -167,7 +171,7 @@ TEST(Navigation, CalculatedAndLookupFields) {
     d.First();
     EXPECT_DOUBLE_EQ(dobro->AsFloat(), 9.0);
     EXPECT_GT(calls, 0);
-    EXPECT_THROW(dobro->SetAsFloat(1), rtl::EDatabaseError);  // only OnCalcFields writes it
+    EXPECT_THROW(dobro->SetAsFloat(1), rtl::EDatabaseError); // only OnCalcFields writes it
     d.SetFilter("DOBRO > 1");
     d.SetFiltered(true);
     EXPECT_EQ(Ids(d), QList<int>{1});

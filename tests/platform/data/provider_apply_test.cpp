@@ -14,11 +14,11 @@ struct ApplyCase {
     std::function<void(TClientDataSet&)> change;
     QString expectedSql;
     QVariantList expectedValues;
-    QString check;  // query whose first value proves the change
+    QString check; // query whose first value proves the change
     QVariant checkValue;
 };
 
-}  // namespace
+} // namespace
 
 class ProviderApply : public FirebirdFixture, public ::testing::WithParamInterface<ApplyCase> {};
 
@@ -45,15 +45,21 @@ TEST_P(ProviderApply, WritesTheExactStatementAndChangesTheRow) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, ProviderApply,
     ::testing::Values(
-        ApplyCase{"EditKeyOnly", upWhereKeyOnly, false,
+        ApplyCase{"EditKeyOnly",
+                  upWhereKeyOnly,
+                  false,
                   [](TClientDataSet& d) {
                       d.Edit();
                       d.FieldByName("NOME")->SetAsString("novo");
                       d.Post();
                   },
-                  "update GER_TESTE set NOME = ? where ID = ?", {"novo", 1},
-                  "select NOME from GER_TESTE where ID = 1", "novo"},
-        ApplyCase{"EditAllWhereFlagged", upWhereAll, false,
+                  "update GER_TESTE set NOME = ? where ID = ?",
+                  {"novo", 1},
+                  "select NOME from GER_TESTE where ID = 1",
+                  "novo"},
+        ApplyCase{"EditAllWhereFlagged",
+                  upWhereAll,
+                  false,
                   [](TClientDataSet& d) {
                       d.Edit();
                       d.FieldByName("NOME")->SetAsString("novo");
@@ -63,29 +69,50 @@ INSTANTIATE_TEST_SUITE_P(
                   // the text blob never goes into the condition; a null old value is compared with "is null"
                   "update GER_TESTE set NOME = ?, VALOR = ? where ID = ? and NOME = ? and VALOR = ? and DTA is null "
                   "and SITUACAO = ?",
-                  {"novo", 11.0, 1, "um", 10.5, "N"}, "select VALOR from GER_TESTE where ID = 1", 11.0},
-        ApplyCase{"EditQuoted", upWhereKeyOnly, true,
+                  {"novo", 11.0, 1, "um", 10.5, "N"},
+                  "select VALOR from GER_TESTE where ID = 1",
+                  11.0},
+        ApplyCase{"EditQuoted",
+                  upWhereKeyOnly,
+                  true,
                   [](TClientDataSet& d) {
                       d.Edit();
                       d.FieldByName("SITUACAO")->Clear();
                       d.Post();
                   },
-                  "update \"GER_TESTE\" set \"SITUACAO\" = ? where \"ID\" = ?", {QVariant(), 1},
-                  "select count(*) from GER_TESTE where SITUACAO is null", 1},
-        ApplyCase{"Insert", upWhereKeyOnly, false,
+                  "update \"GER_TESTE\" set \"SITUACAO\" = ? where \"ID\" = ?",
+                  {QVariant(), 1},
+                  "select count(*) from GER_TESTE where SITUACAO is null",
+                  1},
+        ApplyCase{"Insert",
+                  upWhereKeyOnly,
+                  false,
                   [](TClientDataSet& d) {
                       d.Append();
                       d.FieldByName("ID")->SetAsInteger(9);
                       d.FieldByName("OBS")->SetAsString("observação");
                       d.Post();
                   },
-                  "insert into GER_TESTE (ID, OBS) values (?, ?)", {9, "observação"},
-                  "select OBS from GER_TESTE where ID = 9", "observação"},
-        ApplyCase{"DeleteKeyOnly", upWhereKeyOnly, false, [](TClientDataSet& d) { d.Delete(); },
-                  "delete from GER_TESTE where ID = ?", {1}, "select count(*) from GER_TESTE", 2},
-        ApplyCase{"DeleteAllWhereFlagged", upWhereAll, false, [](TClientDataSet& d) { d.Delete(); },
+                  "insert into GER_TESTE (ID, OBS) values (?, ?)",
+                  {9, "observação"},
+                  "select OBS from GER_TESTE where ID = 9",
+                  "observação"},
+        ApplyCase{"DeleteKeyOnly",
+                  upWhereKeyOnly,
+                  false,
+                  [](TClientDataSet& d) { d.Delete(); },
+                  "delete from GER_TESTE where ID = ?",
+                  {1},
+                  "select count(*) from GER_TESTE",
+                  2},
+        ApplyCase{"DeleteAllWhereFlagged",
+                  upWhereAll,
+                  false,
+                  [](TClientDataSet& d) { d.Delete(); },
                   "delete from GER_TESTE where ID = ? and NOME = ? and VALOR = ? and DTA is null and SITUACAO = ?",
-                  {1, "um", 10.5, "N"}, "select count(*) from GER_TESTE", 2}),
+                  {1, "um", 10.5, "N"},
+                  "select count(*) from GER_TESTE",
+                  2}),
     [](const ::testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FirebirdFixture, TextBlobsAndUnicodeComeBackAsText) {
@@ -98,7 +125,7 @@ TEST_F(FirebirdFixture, TextBlobsAndUnicodeComeBackAsText) {
 }
 
 TEST_F(FirebirdFixture, FailedApplyReturnsPostToEditAndUndoesDelete) {
-    ui::ScriptedDialogsGuard dialogs;  // the update-error dialog answers Skip
+    ui::ScriptedDialogsGuard dialogs; // the update-error dialog answers Skip
     InstallStandardHandlers(cds);
     cds->Open();
     cds->FieldByName("ID")->ProviderFlags |= pfInKey;
@@ -113,7 +140,7 @@ TEST_F(FirebirdFixture, FailedApplyReturnsPostToEditAndUndoesDelete) {
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_EQ(dialogs->shown()[0].kind, ui::ScriptedDialogs::Kind::Reconcile);
     EXPECT_TRUE(dialogs->shown()[0].text.contains("truncation", Qt::CaseInsensitive));
-    cds->Cancel();  // the standard after-cancel drops the pending change
+    cds->Cancel(); // the standard after-cancel drops the pending change
     EXPECT_EQ(cds->ChangeCount(), 0);
     EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "um");
 
@@ -160,7 +187,7 @@ TEST_F(FirebirdFixture, ReconcileSeesEachFailingRecordAndMergesTheRest) {
     EXPECT_EQ(cds->ApplyUpdates(-1), 2);
     EXPECT_EQ(failing, (QList<int>{2, 3}));
     EXPECT_EQ(messages.value(1), "Record not found or changed by another user");
-    EXPECT_EQ(cds->ChangeCount(), 1);  // row 2 skipped and pending; row 3 cancelled; row 1 merged
+    EXPECT_EQ(cds->ChangeCount(), 1); // row 2 skipped and pending; row 3 cancelled; row 1 merged
     cds->Locate("ID", 3);
     EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "tres");
     EXPECT_EQ(Scalar("select NOME from GER_TESTE where ID = 1"), "n1");
@@ -183,7 +210,7 @@ TEST_F(FirebirdFixture, ErrorsAboveTheLimitRollBackAndKeepEveryChange) {
 }
 
 TEST_F(FirebirdFixture, NoStatementWithoutACondition) {
-    cds->Open();  // no key field flagged
+    cds->Open(); // no key field flagged
     dsp->UpdateMode = upWhereKeyOnly;
     cds->Delete();
     QString message;
@@ -216,7 +243,7 @@ TEST_F(FirebirdFixture, ProviderTakesClientCommandTextOnlyWhenAllowed) {
     dsp->Options |= poAllowCommandText;
     cds->Open();
     EXPECT_EQ(Ids(*cds), QList<int>{2});
-    EXPECT_FALSE(sds->Active());  // the provider closes what it opened
+    EXPECT_FALSE(sds->Active()); // the provider closes what it opened
 }
 
 TEST_F(FirebirdFixture, TableNameCallbackDecidesWhereChangesGo) {
