@@ -1,0 +1,132 @@
+#pragma once
+
+// The general client module: the data module through which the screens reach general data. It creates its
+// server module in the same process and binds its client data sets to the server's providers (the "cds" or
+// "sds" part of a name matched without regard to letter case), checks the connection once at start-up,
+// installs the two message sinks, gives its data sets the standard apply, cancel and reconcile behaviour,
+// keeps the master-detail links and forwards the server's methods (dates cross as text).
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <functional>
+
+#include "connection/dm_conexao.h"
+#include "data/general/dm_geral_server.h"
+#include "data/general/error_report.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/data_module.h"
+
+class QTimer;
+
+class TdmGeral : public dal::TDataModule {
+    Q_OBJECT
+public:
+    // Runs the creation steps: the server module, the pairing, the module libraries' start (a refused
+    // version shows its message and ends the application), the initial values. A missing module library
+    // raises os::ELibraryError.
+    TdmGeral(QObject* owner, cnx::TdmConexao* conexao);
+    ~TdmGeral() override;
+
+    TdmGeralServer* dmGeralServer = nullptr;
+
+    // --- components ---
+    dal::TClientDataSet *cdsAux = nullptr, *cdsEmpresa = nullptr, *cdsRevenda = nullptr, *cdsDBVersao = nullptr,
+                        *cdsGrupo = nullptr, *cdsGrupoMenu = nullptr, *cdsUsuario = nullptr, *cdsMenu = nullptr,
+                        *cdsLogErro = nullptr, *cdsDefault = nullptr, *cdsConsulta = nullptr, *cdsAuxiliar = nullptr,
+                        *cdsAgenda = nullptr, *cdsPermissaoMenuA = nullptr, *cdsPermissaoMenuB = nullptr,
+                        *cdsPermissaoFuncao = nullptr;
+    // DML data sets (their provider is "dsp" + the rest of the name).
+    dal::TClientDataSet *sdsAux = nullptr, *sdsConsulta = nullptr, *sdsAuxiliar = nullptr, *sdsLogMenu = nullptr;
+    QTimer* tmrMensagemErro = nullptr;  // one shot, 1000 ms: shows the error reports received
+
+    // The client data sets of the module: name, whether it is a DML data set, whether it takes the standard
+    // handlers, and the parameters it is opened with (tables in dm_geral_data_sets.cpp).
+    struct TClientDataSetDecl {
+        QString Name;
+        bool Dml = false;
+        bool StandardHandlers = true;
+        QStringList Params;
+    };
+    static const QList<TClientDataSetDecl>& ClientDataSets();
+
+    // --- start-up ---
+    // Chooses the driver for the session's database kind, opens the connection and the version data set,
+    // creates the message sinks and reads the SQL Server version; retried once with the older drivers.
+    // False (after "[Erro 2004] ..." unless bPbNaoMostraTela) when both attempts fail.
+    bool ConexaoOK();
+
+    // --- error reports ---
+    // Shows an error report in the error dialog and writes it to GER_LOG_ERRO.
+    void MensagemErro(const QString& PForm, const QString& PMens, const QString& PSQL, const QString& PEmesage,
+                      int PUsuario, int PEmpresa, int PRevenda, rtl::TDateTime PDataHora);
+    // Takes a report from the general sink: it is queued and the timer armed (every report is shown once).
+    void RecebeRelatorioErro(const TJSONValue& relatorio);
+    void tmrMensagemErroTimer();
+    int RelatoriosPendentes() const { return int(relatorios_.size()); }
+
+    // --- small services ---
+    void SetaNroCampanha(int NroCampanha, const QString& TipoCampanha);
+    int BuscaNroCampanha(QString& TipoCampanha) const;
+
+    // --- forwarded to the server module ---
+    int BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela, const QString& PCampo, int PIncremento);
+    int BuscaProximoNumeroTran(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, const QString& PTabela,
+                               const QString& PCampo, int PIncremento);
+    rtl::TDateTime DataHoraBD(bool DataBanco, bool FusoHorario);
+    void GravaMensagem(int UsuarioOrigem, int UsuarioDestino, const QString& Assunto, const QString& Mensagem);
+    QString ListaDLL() { return dmGeralServer->ListaDLL(); }
+    void FinalizaGeral01() { dmGeralServer->FinalizaGeral01(); }
+    void SetsdsMenuAfterOpen(bool pbNulo) { dmGeralServer->SetsdsMenuAfterOpen(pbNulo); }
+    bool UtilizaNovaRefCTCFOP() const { return dmGeralServer->UtilizaNovaRefCTCFOP(); }
+
+    // --- properties read and written through the server module ---
+    bool AtendeLigacao() const { return dmGeralServer->AtendeLigacao; }
+    void SetAtendeLigacao(bool v) { dmGeralServer->AtendeLigacao = v; }
+    bool bPbFormularioEhNFe() const { return dmGeralServer->GetbPbFormularioEhNFe(); }
+    void SetbPbFormularioEhNFe(bool v) { dmGeralServer->SetbPbFormularioEhNFe(v); }
+    QString sPbSerieNFe() const { return dmGeralServer->GetsPbSerieNFe(); }
+    void SetsPbSerieNFe(const QString& v) { dmGeralServer->SetsPbSerieNFe(v); }
+    QString sPbSerieNFeContingencia() const { return dmGeralServer->GetsPbSerieNFeContingencia(); }
+    void SetsPbSerieNFeContingencia(const QString& v) { dmGeralServer->SetsPbSerieNFeContingencia(v); }
+    QString sPbDepartamentoPromocao() const { return dmGeralServer->GetsPbDepartamentoPromocao(); }
+    void SetsPbDepartamentoPromocao(const QString& v) { dmGeralServer->SetsPbDepartamentoPromocao(v); }
+
+    // --- handlers ---
+    void cdsEmpresaAfterScroll(dal::TDataSet* DataSet);
+    void cdsRevendaBeforeOpen(dal::TDataSet* DataSet);
+    void cdsGrupoAfterScroll(dal::TDataSet* DataSet);
+    void cdsGrupoMenuBeforeOpen(dal::TDataSet* DataSet);
+    void cdsGrupoMenuAfterInsert(dal::TDataSet* DataSet);
+    void cdsRevendaAfterOpen(dal::TDataSet* DataSet);
+    static void cdsUsuarioAfterOpen(dal::TDataSet* DataSet);  // also the other user lists
+    static void SemRegistroDeAlteracoes(dal::TDataSet* DataSet);  // cdsBuscaCliente, cdsDigitroStatus, cdsContatosAbertos
+
+    // --- fields ---
+    int iPvUsuarioMenu = -1, iPvUsuarioFuncao = -1;
+    QString sPvNomeUnitAnt;
+    QString sPtForm, sPtMens, sPtSQL, sPtEmesage;  // the last error report received
+    int iPtUsuario = 0, iPtEmpresa = 0, iPtRevenda = 0;
+    bool bPbNaoMostraTela = false;
+    bool bPbNotaEntradaERRO = false;
+    QString sPbSelect;
+    // Set when a module library refused the database version: the application is ending.
+    bool bPbEncerraAplicacao = false;
+
+    cnx::TdmConexao* Conexao() const { return conexao_; }
+
+private:
+    void DataModuleCreate();
+    bool Conecta(bool driversNovos);
+    void LigaDetalhe(dal::TClientDataSet* mestre, dal::TClientDataSet* detalhe, const QString& campo);
+
+    QPointer<cnx::TdmConexao> conexao_;
+    int Nro_Campanha = 0;
+    QString Tipo_Campanha;
+    std::deque<TRelatorioErro> relatorios_;
+    bool abrindoDetalhe_ = false;
+};
+
+// The one general client module of the program (null until the main window creates it).
+extern TdmGeral* dmGeral;

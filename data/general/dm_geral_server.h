@@ -1,0 +1,67 @@
+#pragma once
+
+// The server half of the general module pair: general tables, users and rights, numbering, messages. It
+// follows the server-module frame in its full form (command store, key marking, module libraries).
+
+#include <QString>
+#include <QStringList>
+
+#include "data/general/server_module_frame.h"
+
+class TdmGeralServer : public TServerModule {
+    Q_OBJECT
+public:
+    TdmGeralServer(QObject* owner, dal::TSQLConnection* conexao);
+    ~TdmGeralServer() override;
+
+    // --- components (those the client module reads are found by name) ---
+    dal::TClientDataSet *cdsDefault = nullptr, *cdsPermissaoMenuA = nullptr, *cdsPermissaoFuncao = nullptr;
+
+    // --- frame methods ---
+    void FinalizaGeral01() {}  // the libraries are finalised when the module is destroyed
+    // True removes the key set-up of sdsMenu, false puts it back.
+    void SetsdsMenuAfterOpen(bool pbNulo);
+
+    // --- state accessors ---
+    bool GetbPbFormularioEhNFe() const { return bPbFormularioEhNFe; }
+    void SetbPbFormularioEhNFe(bool v) { bPbFormularioEhNFe = v; }
+    QString GetsPbSerieNFe() const { return sPbSerieNFe; }
+    void SetsPbSerieNFe(const QString& v) { sPbSerieNFe = v; }
+    QString GetsPbSerieNFeContingencia() const { return sPbSerieNFeContingencia; }
+    void SetsPbSerieNFeContingencia(const QString& v) { sPbSerieNFeContingencia = v; }
+    QString GetsPbDepartamentoPromocao() const { return sPbDepartamentoPromocao; }
+    void SetsPbDepartamentoPromocao(const QString& v) { sPbDepartamentoPromocao = v; }
+    bool UtilizaNovaRefCTCFOP() const { return true; }
+
+    // --- services of the general module library ---
+    int BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela, const QString& PCampo,
+                           TDBXCallback* cbPfMensagem, int PIncremento);
+    int BuscaProximoNumeroTran(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, const QString& PTabela,
+                               const QString& PCampo, int PIncremento);
+    QString DataHoraBD(bool DataBanco, bool FusoHorario);  // date-time text in the default format
+    void GravaMensagem(int UsuarioOrigem, int UsuarioDestino, const QString& Assunto, const QString& Mensagem);
+
+    // --- fields set at creation ---
+    int iPvUsuarioFuncao = 0;
+    int EmpresaA = 0, RevendaA = 0;
+    QStringList sPvPromocoes;
+    int iPvEmpresaPromocaoAnt = 0, iPvRevendaPromocaoAnt = 0;
+    rtl::TDateTime tLcDataPromocaoAnt = 0;
+    QString sPvDepartamentoPromocaoAnt;
+    QString sPbDepartamentoPromocao;
+    bool AtendeLigacao = false;
+    bool bPbFormularioEhNFe = false;
+    QString sPbSerieNFe, sPbSerieNFeContingencia;
+
+    // The SQL data sets of the module and their update keys (tables in dm_geral_server_data_sets.cpp).
+    static const QList<TServerDataSet>& DataSets();
+    struct TChaveDataSets {
+        QStringList DataSets;
+        TUpdateKey Key;
+    };
+    static const QList<TChaveDataSets>& Chaves();
+
+private:
+    // Hands the session object and a connection to the general library, as before each of its operations.
+    const struct TZqGeral01& Geral01(dal::TSQLConnection* conexao);
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+// What the stand-ins of the maker's module libraries share: the sessions they keep (the session object and
+// the connection handed over before each operation), the database versions they accept, a journal of the
+// calls they received (read by tests through DLL_Diario<suffix>) and small statement helpers.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/data/param.h"
+#include "platform/data/sql_connection.h"
+#include "platform/rtl/exceptions.h"
+
+class TAplicacao;
+
+#define ZQ_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace zqstandin {
+
+// The database versions a library accepts: the one these libraries are built for, unless the variable
+// ZQ<SUFFIX>_VERSOES (upper case, as ZQPECAS01_VERSOES) lists others, separated by ",".
+inline QStringList VersoesAceitas(const QString& sufixo) {
+    const QByteArray lista = qgetenv(("ZQ" + sufixo.toUpper() + "_VERSOES").toLatin1().constData());
+    if (lista.isEmpty()) return {QStringLiteral("3.03U01")};
+    QStringList versoes;
+    for (const QString& v : QString::fromUtf8(lista).split(QLatin1Char(','))) versoes << v.trimmed();
+    return versoes;
+}
+
+struct Sessao {
+    bool inicializada = false;
+    TAplicacao* aplicacao = nullptr;
+    dal::TSQLConnection* conexao = nullptr;
+};
+
+class Modulo {
+public:
+    explicit Modulo(QString sufixo) : sufixo_(std::move(sufixo)) {}
+
+    bool Inicializa(const QString& versaoBD, int idSessao) {
+        Anota(QStringLiteral("Inicializa %1 %2").arg(idSessao).arg(versaoBD));
+        const bool aceita = VersoesAceitas(sufixo_).contains(versaoBD.trimmed(), Qt::CaseInsensitive);
+        if (aceita) sessoes_[idSessao].inicializada = true;
+        return aceita;
+    }
+    void Atualiza(TAplicacao* aplicacao, dal::TSQLConnection* conexao, int idSessao) {
+        Anota(QStringLiteral("AtualizaTAplicacao %1").arg(idSessao));
+        Sessao& s = sessoes_[idSessao];
+        s.aplicacao = aplicacao;
+        s.conexao = conexao;
+    }
+    // Finalising a session the library never started is an error of the caller.
+    void Finaliza(int idSessao) {
+        Anota(QStringLiteral("Finaliza %1").arg(idSessao));
+        if (!sessoes_.remove(idSessao))
+            throw rtl::Exception(QStringLiteral("Zq%1: a sessão %2 não foi iniciada").arg(sufixo_).arg(idSessao));
+    }
+    // The session of an operation: the session object and connection must have been handed over.
+    const Sessao& Operacao(const char* funcao, int idSessao) {
+        Anota(QStringLiteral("%1 %2").arg(QLatin1String(funcao)).arg(idSessao));
+        auto it = sessoes_.constFind(idSessao);
+        if (it == sessoes_.constEnd() || !it->conexao)
+            throw rtl::Exception(QStringLiteral("Zq%1: %2 chamada sem DLL_AtualizaTAplicacao%1 (sessão %3)")
+                                     .arg(sufixo_, QLatin1String(funcao))
+                                     .arg(idSessao));
+        return *it;
+    }
+    void Anota(const QString& linha) { diario_.append(linha); }
+    void Diario(QStringList& linhas, bool limpa) {
+        linhas = diario_;
+        if (limpa) diario_.clear();
+    }
+
+private:
+    QString sufixo_;
+    QHash<int, Sessao> sessoes_;
+    QStringList diario_;
+};
+
+using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
+
+inline dal::TParams Parametros(Valores valores) {
+    dal::TParams p;
+    for (const auto& v : valores) p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
+    return p;
+}
+
+// The first column of the first row, or null.
+inline QVariant Valor(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
+    const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
+    return !r.Rows.Rows.isEmpty() ? r.Rows.Rows.first().Values.value(0) : QVariant();
+}
+
+// The first row as name -> value (empty when none).
+inline QVariantHash Linha(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
+    const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
+    QVariantHash linha;
+    if (!r.Rows.Rows.isEmpty())
+        for (int i = 0; i < r.Fields.size(); ++i)
+            linha.insert(r.Fields.at(i).Name.toUpper(), r.Rows.Rows.first().Values.value(i));
+    return linha;
+}
+
+inline int Executa(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
+    return conexao->Execute(sql, Parametros(valores));
+}
+
+// Runs work in a transaction of its own unless the connection is inside one already.
+template <typename F> auto NaTransacao(dal::TSQLConnection* conexao, F&& trabalho) {
+    const bool propria = !conexao->InTransaction();
+    if (propria) conexao->StartTransaction();
+    try {
+        auto resultado = trabalho();
+        if (propria) conexao->Commit();
+        return resultado;
+    } catch (...) {
+        if (propria && conexao->InTransaction()) {
+            try {
+                conexao->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace zqstandin
