@@ -1,6 +1,7 @@
 #include "data/general/dm_geral.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include "connection/conexao_server_client.h"
@@ -91,8 +92,9 @@ void TdmGeral::DataModuleCreate() {
         ExibeMensagem(QStringLiteral("Versão da DLL ZqGeral01.dll ") + versao + QStringLiteral(" incompatível com banco versão ") +
                           (Aplicacao ? Aplicacao->VersaoBD() : QString()),
                       ui::MsgType::Error, ui::mbOK);
+        // The start-up reads the flag before it enters the event loop; a loop already running is ended.
         bPbEncerraAplicacao = true;
-        if (QCoreApplication::instance()) QCoreApplication::exit(1);
+        if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
     }
     iPvUsuarioMenu = -1;
     iPvUsuarioFuncao = -1;

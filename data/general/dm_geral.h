@@ -111,7 +111,8 @@ public:
     bool bPbNaoMostraTela = false;
     bool bPbNotaEntradaERRO = false;
     QString sPbSelect;
-    // Set when a module library refused the database version: the application is ending.
+    // Set when a module library refused the database version: the application is ending (the start-up must
+    // not enter its event loop; a loop already running has been told to end).
     bool bPbEncerraAplicacao = false;
 
     cnx::TdmConexao* Conexao() const { return conexao_; }
