@@ -1,0 +1,219 @@
+#include "components/cx_grid_table_model.h"
+
+#include <QColor>
+#include <algorithm>
+
+#include "components/cx_grid_table_view.h"
+#include "platform/data/dataset.h"
+#include "platform/data/values.h"
+
+namespace {
+
+// Nulls first, then numbers by value, dates by time, texts by their characters.
+int CompareValues(const QVariant& a, const QVariant& b) {
+    const bool na = dal::IsNullValue(a), nb = dal::IsNullValue(b);
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less) return -1;
+    if (o == QPartialOrdering::Greater) return 1;
+    if (o == QPartialOrdering::Equivalent) return 0;
+    return QString::compare(a.toString(), b.toString());
+}
+
+} // namespace
+
+TcxGridTableModel::TcxGridTableModel(TcxGridDBTableView* view) : QAbstractTableModel(view), view_(view) {}
+
+QList<dal::TField*> TcxGridTableModel::KeyFields(const QString& names) const {
+    QList<dal::TField*> out;
+    dal::TDataSet* ds = view_->DataSet();
+    if (!ds || !ds->Active()) return out;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (dal::TField* f = ds->FindField(n.trimmed())) out.append(f);
+    return out;
+}
+
+void TcxGridTableModel::Reload() {
+    beginResetModel();
+    rows_.clear();
+    columns_ = view_->ShownColumnOrder();
+    fields_.clear();
+    dal::TDataSet* ds = view_->DataSet();
+    const bool open = ds && ds->Active();
+    for (TcxGridDBColumn* c : columns_) fields_.append(open ? ds->FindField(c->FieldName) : nullptr);
+    TcxGridDBTableView* pattern = view_->IsDetailClone() ? nullptr : view_->DetailPattern();
+    hasExpander_ = pattern != nullptr;
+
+    QList<int> data;
+    if (open) {
+        view_->PrepareFilterQuietly();
+        // A detail view shows the rows whose detail keys hold its master row's values.
+        const QList<dal::TField*> keys = view_->IsDetailClone() ? KeyFields(view_->DetailKeyFieldNames)
+                                                                : QList<dal::TField*>();
+        const QVariantList& fixed = view_->DetailKeyValues();
+        const int n = ds->ViewCount();
+        for (int r = 0; r < n; ++r) {
+            if (!view_->PassesFilter(r)) continue;
+            bool match = keys.size() == fixed.size();
+            for (int k = 0; match && k < keys.size(); ++k)
+                match = CompareValues(ds->ViewValue(r, keys[k]), fixed[k]) == 0;
+            if (match) data.append(r);
+        }
+        // Sort by the sorted columns in their sort index order; equal rows keep the data set's order.
+        QList<TcxGridDBColumn*> sorted;
+        for (TcxGridDBColumn* c : view_->Columns())
+            if (c->SortOrder != soNone && ds->FindField(c->FieldName)) sorted.append(c);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const TcxGridDBColumn* a, const TcxGridDBColumn* b) { return a->SortIndex < b->SortIndex; });
+        if (!sorted.isEmpty())
+            std::stable_sort(data.begin(), data.end(), [&](int x, int y) {
+                for (TcxGridDBColumn* c : sorted) {
+                    dal::TField* f = ds->FindField(c->FieldName);
+                    const int cmp = CompareValues(ds->ViewValue(x, f), ds->ViewValue(y, f));
+                    if (cmp != 0) return c->SortOrder == soAscending ? cmp < 0 : cmp > 0;
+                }
+                return false;
+            });
+    }
+    dataRowCount_ = int(data.size());
+    for (int i = 0; i < data.size(); ++i) {
+        rows_.append({data[i], i});
+        if (hasExpander_ && expanded_.contains(ExpansionKey(data[i]))) rows_.append({-1, i});
+    }
+    currentDataRow_ = open ? ds->CurrentViewRow() : -1;
+    endResetModel();
+}
+
+int TcxGridTableModel::DataRowOf(int modelRow) const {
+    return modelRow >= 0 && modelRow < rows_.size() ? rows_[modelRow].dataRow : -1;
+}
+
+int TcxGridTableModel::ModelRowOfDataRow(int dataRow) const {
+    if (dataRow < 0) return -1;
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].dataRow == dataRow) return i;
+    return -1;
+}
+
+bool TcxGridTableModel::IsDetailRow(int modelRow) const {
+    return modelRow >= 0 && modelRow < rows_.size() && rows_[modelRow].dataRow < 0;
+}
+
+TcxGridDBColumn* TcxGridTableModel::ColumnAt(int modelColumn) const {
+    const int i = modelColumn - (hasExpander_ ? 1 : 0);
+    return i >= 0 && i < columns_.size() ? columns_[i] : nullptr;
+}
+
+int TcxGridTableModel::ModelColumnOf(const TcxGridDBColumn* column) const {
+    const int i = int(columns_.indexOf(const_cast<TcxGridDBColumn*>(column)));
+    return i < 0 ? -1 : i + (hasExpander_ ? 1 : 0);
+}
+
+dal::TField* TcxGridTableModel::FieldAt(int modelColumn) const {
+    const int i = modelColumn - (hasExpander_ ? 1 : 0);
+    return i >= 0 && i < fields_.size() ? fields_[i] : nullptr;
+}
+
+QVariant TcxGridTableModel::ValueAt(int dataRow, int modelColumn) const {
+    dal::TField* f = FieldAt(modelColumn);
+    dal::TDataSet* ds = view_->DataSet();
+    return f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
+}
+
+QString TcxGridTableModel::ExpansionKey(int dataRow) const {
+    QStringList parts;
+    for (const QVariant& v : MasterKeyValues(dataRow)) parts << v.toString();
+    return parts.join(QChar(0x1F));
+}
+
+QVariantList TcxGridTableModel::MasterKeyValues(int dataRow) const {
+    QVariantList out;
+    TcxGridDBTableView* pattern = view_->DetailPattern();
+    dal::TDataSet* ds = view_->DataSet();
+    if (!pattern || !ds || dataRow < 0) return out;
+    for (dal::TField* f : KeyFields(pattern->MasterKeyFieldNames)) out.append(ds->ViewValue(dataRow, f));
+    return out;
+}
+
+bool TcxGridTableModel::Expanded(int modelRow) const {
+    return hasExpander_ && !IsDetailRow(modelRow) && modelRow + 1 < rows_.size() && IsDetailRow(modelRow + 1);
+}
+
+void TcxGridTableModel::SetExpanded(int modelRow, bool expanded) {
+    const int dataRow = DataRowOf(modelRow);
+    if (!hasExpander_ || dataRow < 0 || Expanded(modelRow) == expanded) return;
+    const QString key = ExpansionKey(dataRow);
+    const int zebra = rows_[modelRow].zebra;
+    if (expanded) {
+        expanded_.insert(key);
+        beginInsertRows(QModelIndex(), modelRow + 1, modelRow + 1);
+        rows_.insert(modelRow + 1, {-1, zebra});
+        endInsertRows();
+    } else {
+        expanded_.remove(key);
+        beginRemoveRows(QModelIndex(), modelRow + 1, modelRow + 1);
+        rows_.removeAt(modelRow + 1);
+        endRemoveRows();
+    }
+    emit dataChanged(index(modelRow, 0), index(modelRow, 0));
+}
+
+void TcxGridTableModel::SetCurrentDataRow(int dataRow) {
+    if (dataRow == currentDataRow_) return;
+    const int before = ModelRowOfDataRow(currentDataRow_);
+    currentDataRow_ = dataRow;
+    const int after = ModelRowOfDataRow(dataRow);
+    if (before >= 0) emit headerDataChanged(Qt::Vertical, before, before);
+    if (after >= 0) emit headerDataChanged(Qt::Vertical, after, after);
+}
+
+int TcxGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int TcxGridTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size()) + (hasExpander_ ? 1 : 0);
+}
+
+QVariant TcxGridTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size()) return QVariant();
+    const Row& row = rows_[index.row()];
+    if (row.dataRow < 0) return QVariant();
+    if (role == Qt::BackgroundRole) {
+        const TcxStyle* odd = view_->Styles.ContentOdd;
+        const TcxStyle* content = view_->Styles.Content;
+        QColor c;
+        if (row.zebra % 2 == 1 && odd) c = ColorToQColor(odd->Color());
+        if (!c.isValid() && content) c = ColorToQColor(content->Color());
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    if (hasExpander_ && index.column() == 0) {
+        if (role == Qt::DisplayRole) return Expanded(index.row()) ? QStringLiteral("−") : QStringLiteral("+");
+        if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
+        return QVariant();
+    }
+    dal::TField* f = FieldAt(index.column());
+    if (!f) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: return f->DisplayTextOf(view_->DataSet()->ViewValue(row.dataRow, f));
+    case Qt::TextAlignmentRole:
+        return dal::IsNumericType(f->DataType) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default: return QVariant();
+    }
+}
+
+QVariant TcxGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Vertical) {
+        // The row indicator: a mark on the current row.
+        return section < rows_.size() && rows_[section].dataRow >= 0 && rows_[section].dataRow == currentDataRow_
+                   ? QVariant(QStringLiteral("▶"))
+                   : QVariant(QString());
+    }
+    if (hasExpander_ && section == 0) return QString();
+    TcxGridDBColumn* c = ColumnAt(section);
+    return c ? QVariant(c->Caption.isEmpty() ? c->FieldName : c->Caption) : QVariant();
+}
+
+Qt::ItemFlags TcxGridTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

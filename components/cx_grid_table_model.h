@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+
+namespace dal {
+class TDataSet;
+class TField;
+}
+class TcxGridDBColumn;
+class TcxGridDBTableView;
+
+// The rows and columns a table view shows: the data set's records that pass the view's filter (and, in a
+// detail view, belong to its master row), in the view's sort order, one column per visible column. A view
+// with a detail level has a first column of expand buttons, and an expanded master row is followed by one
+// row that holds the detail view.
+class TcxGridTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TcxGridTableModel(TcxGridDBTableView* view);
+
+    void Reload();
+
+    int DataRowOf(int modelRow) const;        // the data set's view row; -1 for a detail row
+    int ModelRowOfDataRow(int dataRow) const; // -1 when not shown
+    bool IsDetailRow(int modelRow) const;
+    int MasterRowOfDetail(int modelRow) const { return modelRow - 1; }
+    int DataRowCount() const { return dataRowCount_; }
+    bool HasExpander() const { return hasExpander_; }
+    TcxGridDBColumn* ColumnAt(int modelColumn) const;
+    int ModelColumnOf(const TcxGridDBColumn* column) const;
+    const QList<TcxGridDBColumn*>& ShownColumns() const { return columns_; }
+    dal::TField* FieldAt(int modelColumn) const;
+    QVariant ValueAt(int dataRow, int modelColumn) const;
+
+    // Expansion of master rows (kept by the master key values, so it survives a reload).
+    bool Expanded(int modelRow) const;
+    void SetExpanded(int modelRow, bool expanded);
+    QVariantList MasterKeyValues(int dataRow) const;
+
+    void SetCurrentDataRow(int dataRow);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        int dataRow;  // -1: the detail row of the master above
+        int zebra;    // position among the data rows
+    };
+    QString ExpansionKey(int dataRow) const;
+    QList<dal::TField*> KeyFields(const QString& names) const;
+
+    TcxGridDBTableView* view_;
+    QList<Row> rows_;
+    QList<TcxGridDBColumn*> columns_;
+    QList<dal::TField*> fields_;
+    QSet<QString> expanded_;
+    bool hasExpander_ = false;
+    int dataRowCount_ = 0;
+    int currentDataRow_ = -1;
+};

@@ -1,0 +1,176 @@
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+#include "components/cx_grid_banded_table_view.h"
+#include "tests/components/grid_fixture.h"
+
+using namespace gridtest;
+
+namespace {
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        categorias = Dados(&owner, {{"CATEGORIA", dal::ftInteger}, {"DES_CATEGORIA_CLIENTE", dal::ftString, 60}},
+                           {{3, "Varejo"}, {1, "Atacado"}, {2, "Governo"}});
+        mapa = Dados(&owner, {{"CATEGORIA", dal::ftInteger}, {"SEGMENTO", dal::ftInteger},
+                              {"DES_SEGMENTO", dal::ftString, 30}},
+                     {{1, 10, "FROTISTA"}, {3, 11, "GOVERNO"}});
+        dtsCategoria.SetDataSet(categorias);
+        dtsMapa.SetDataSet(mapa);
+        master = new TcxGridDBTableView(nullptr, "tvCategoria");
+        master->CreateColumn("colCategoria", "CATEGORIA", "Categoria");
+        master->CreateColumn("colDescricao", "DES_CATEGORIA_CLIENTE", "Descrição");
+        master->SetDataSource(&dtsCategoria);
+        detalhe = new TcxGridDBTableView(nullptr, "tvDePara");
+        detalhe->CreateColumn("colSegmento", "SEGMENTO", "Segmento");
+        detalhe->CreateColumn("colDesSegmento", "DES_SEGMENTO", "Descrição");
+        detalhe->MasterKeyFieldNames = "CATEGORIA";
+        detalhe->DetailKeyFieldNames = "CATEGORIA";
+        detalhe->SetDataSource(&dtsMapa);
+        TcxGridLevel* nivel = grid.AddLevel(master);
+        grid.AddDetailLevel(nivel, detalhe);
+        grid.RestauraConfig = false;
+        grid.resize(500, 400);
+        grid.show();
+    }
+
+    QObject owner;
+    TDataSource dtsCategoria, dtsMapa;
+    dal::TClientDataSet *categorias, *mapa;
+    TcxDBGridZubo grid;
+    TcxGridDBTableView *master, *detalhe;
+};
+
+TEST_F(TableViewTest, ExpandedMasterRowShowsOnlyItsDetailRowsAndFollowsChanges) {
+    ASSERT_EQ(master->RowCount(), 3);
+    EXPECT_EQ(master->DisplayText(0, "colDescricao"), "Varejo");
+    EXPECT_FALSE(master->Expanded(0));
+    master->SetExpanded(0, true);
+    master->SetExpanded(1, true);
+    master->SetExpanded(2, true);
+    TcxGridDBTableView* varejo = master->DetailView(0);
+    TcxGridDBTableView* atacado = master->DetailView(1);
+    TcxGridDBTableView* governo = master->DetailView(2);
+    ASSERT_TRUE(varejo && atacado && governo);
+    EXPECT_EQ(varejo->RowCount(), 1);
+    EXPECT_EQ(varejo->DisplayText(0, "colDesSegmento"), "GOVERNO");
+    EXPECT_EQ(atacado->DisplayText(0, "colSegmento"), "10");
+    EXPECT_EQ(governo->RowCount(), 0);
+    EXPECT_EQ(master->RowCount(), 3);  // detail rows are not data rows
+
+    // A mapping added to the data set appears under its category only.
+    mapa->Append();
+    mapa->FieldByName("CATEGORIA")->SetAsInteger(2);
+    mapa->FieldByName("SEGMENTO")->SetAsInteger(12);
+    mapa->FieldByName("DES_SEGMENTO")->SetAsString("RETIFICA");
+    mapa->Post();
+    EXPECT_EQ(master->DetailView(2)->RowCount(), 1);
+    EXPECT_EQ(master->DetailView(0)->RowCount(), 1);
+    // Expansion survives a reload of the master rows; collapsing removes the detail.
+    master->SetFilterText("CATEGORIA > 0");
+    EXPECT_TRUE(master->Expanded(2));
+    master->SetExpanded(2, false);
+    EXPECT_EQ(master->DetailView(2), nullptr);
+    EXPECT_EQ(master->Site()->model()->rowCount(), 5);
+}
+
+TEST_F(TableViewTest, CursorFollowsTheFocusedRowBothWays) {
+    master->SetFocusedRow(2);
+    EXPECT_EQ(categorias->FieldByName("CATEGORIA")->AsInteger(), 2);
+    ASSERT_TRUE(categorias->Locate("CATEGORIA", 1));
+    EXPECT_EQ(master->FocusedRow(), 1);
+    // The row indicator marks the current row only.
+    QAbstractItemModel* m = master->Site()->model();
+    EXPECT_EQ(m->headerData(1, Qt::Vertical).toString(), "▶");
+    EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), "");
+    // A right click makes the row under the mouse the current one.
+    QTableView* site = master->Site();
+    const QPoint linha0 = site->visualRect(m->index(0, 1)).center();
+    emit site->customContextMenuRequested(linha0);
+    EXPECT_EQ(categorias->FieldByName("CATEGORIA")->AsInteger(), 3);
+}
+
+TEST_F(TableViewTest, SortFilterAndZebraRows) {
+    QHeaderView* header = master->Site()->horizontalHeader();
+    const int secCategoria = master->SectionOfColumn(master->ColumnByName("colCategoria"));
+    emit header->sectionClicked(secCategoria);
+    EXPECT_EQ(master->DisplayText(0, "colCategoria"), "1");
+    EXPECT_EQ(master->DisplayText(2, "colCategoria"), "3");
+    emit header->sectionClicked(secCategoria);
+    EXPECT_EQ(master->DisplayText(0, "colCategoria"), "3");
+    EXPECT_EQ(master->ColumnByName("colCategoria")->SortOrder, soDescending);
+
+    master->SetFilterText("CATEGORIA >= 2");
+    EXPECT_EQ(master->RowCount(), 2);
+    master->SetFilterText("CAMPO_QUE_NAO_EXISTE = 1");  // unreadable: every row stays
+    EXPECT_EQ(master->RowCount(), 3);
+    master->SetFilterText("");
+
+    grid.AjustaZebra(true);
+    QAbstractItemModel* m = master->Site()->model();
+    const int c = master->SectionOfColumn(master->ColumnByName("colDescricao"));
+    EXPECT_FALSE(m->data(m->index(0, c), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(m->data(m->index(1, c), Qt::BackgroundRole).value<QColor>(), QColor(0xD7, 0xE4, 0xF2));
+    grid.AjustaZebra(false);
+    EXPECT_EQ(m->data(m->index(1, c), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    grid.cxEstiloLinha->SetColor(clYellow);
+    EXPECT_EQ(m->data(m->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+}
+
+TEST_F(TableViewTest, LayoutStreamRestoresColumnsAndCreatesMissingOnes) {
+    master->ColumnByName("colDescricao")->Width = 222;
+    master->ColumnByName("colCategoria")->SortOrder = soDescending;
+    master->ColumnByName("colCategoria")->SortIndex = 0;
+    master->ColumnsChanged();
+    const QByteArray stream = master->StoreToStream();
+
+    TcxGridDBTableView outra(nullptr, "tvCategoria");
+    outra.CreateColumn("colDescricao", "DES_CATEGORIA_CLIENTE");
+    outra.CreateColumn("colSobra", "CATEGORIA");  // not in the stream: kept as it is
+    outra.SetDataSource(&dtsCategoria);
+    outra.RestoreFromStream(stream);
+    ASSERT_EQ(outra.Columns().size(), 3);
+    EXPECT_TRUE(outra.ColumnByName("colCategoria"));
+    EXPECT_EQ(outra.ColumnByName("colDescricao")->Width, 222);
+    EXPECT_EQ(outra.Columns()[0]->Name(), "colCategoria");
+    EXPECT_EQ(outra.DisplayText(0, "colCategoria"), "3");
+    EXPECT_EQ(outra.ColumnByName("colSobra")->Name(), outra.Columns()[2]->Name());
+
+    for (const char* ruim : {"não é json", "[1,2]", R"({"kind":"chart"})", R"({"kind":"table","filter":"A = = 1"})"})
+        EXPECT_THROW(outra.RestoreFromStream(ruim), rtl::Exception) << ruim;
+    EXPECT_EQ(outra.ColumnByName("colDescricao")->Width, 222);  // a refused stream changes nothing
+}
+
+TEST(BandedTableViewTest, ColumnsStayUnderTheirBandsAndBandsTravelInTheStream) {
+    QObject owner;
+    TDataSource fonte;
+    fonte.SetDataSet(Dados(&owner, {{"A", dal::ftInteger}, {"B", dal::ftInteger}, {"C", dal::ftInteger}}, {{1, 2, 3}}));
+    TcxGridDBBandedTableView v(nullptr, "bvTeste");
+    v.AddBand("Primeira");
+    v.AddBand("Segunda");
+    v.CreateColumn("colA", "A")->BandIndex = 1;
+    v.CreateColumn("colB", "B")->BandIndex = 0;
+    v.CreateColumn("colC", "C")->BandIndex = 1;
+    v.SetDataSource(&fonte);
+    v.ColumnsChanged();
+    EXPECT_EQ(v.SectionOfColumn(v.ColumnByName("colB")), 0);
+    EXPECT_EQ(v.SectionOfColumn(v.ColumnByName("colA")), 1);
+    EXPECT_EQ(v.SectionOfColumn(v.ColumnByName("colC")), 2);
+    v.Bands[1].Caption = "Alterada";
+    v.Bands[0].Visible = false;
+    const QByteArray stream = v.StoreToStream();
+    TcxGridDBBandedTableView w(nullptr, "bvTeste");
+    w.SetDataSource(&fonte);
+    w.RestoreFromStream(stream);
+    ASSERT_EQ(w.Bands.size(), 2);
+    EXPECT_EQ(w.Bands[1].Caption, "Alterada");
+    EXPECT_EQ(w.SectionOfColumn(w.ColumnByName("colB")), -1);  // its band is hidden
+    EXPECT_EQ(w.DisplayText(0, "colC"), "3");
+    TcxGridDBTableView plana(nullptr, "bvTeste");
+    EXPECT_THROW(plana.RestoreFromStream(stream), rtl::Exception);  // a banded layout is not a plain one
+}
+
+} // namespace
