@@ -80,6 +80,6 @@ void BM_LeituraNFe50Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_LeituraNFe50Itens)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -20,8 +20,7 @@ bool Executa(const TNFeSerializer& serializer, TNotaFiscalEletronica* nota, Leia
              QString& erros) {
     xml.clear();
     try {
-        if (!nota)
-            throw rtl::Exception(QStringLiteral("Nenhuma nota fiscal para gerar o XML"));
+        if (!nota) throw rtl::Exception(QStringLiteral("Nenhuma nota fiscal para gerar o XML"));
         escrita::EscritorNFe escritor(serializer, *nota, leiaute, erros);
         xml = escritor.Escreve();
     } catch (const rtl::Exception& e) {
@@ -34,7 +33,7 @@ bool Executa(const TNFeSerializer& serializer, TNotaFiscalEletronica* nota, Leia
     return erros.isEmpty();
 }
 
-}  // namespace
+} // namespace
 
 bool TNFeSerializer::NotaToXML(TNotaFiscalEletronica& Nota, QString& Xml, QString& Erro) {
     FNota = &Nota;
@@ -59,11 +58,17 @@ bool TNFeSerializer::NotaToXML(TNotaFiscalEletronica& Nota, QString& Xml, QStrin
     return resultado;
 }
 
-bool TNFeSerializer::NotaToXML200() { return Executa(*this, FNota, Leiaute::v200, FXML, FErroXML); }
-bool TNFeSerializer::NotaToXML300() { return Executa(*this, FNota, Leiaute::v300, FXML, FErroXML); }
-bool TNFeSerializer::NotaToXML310() { return Executa(*this, FNota, Leiaute::v310, FXML, FErroXML); }
+bool TNFeSerializer::NotaToXML200() {
+    return Executa(*this, FNota, Leiaute::v200, FXML, FErroXML);
+}
+bool TNFeSerializer::NotaToXML300() {
+    return Executa(*this, FNota, Leiaute::v300, FXML, FErroXML);
+}
+bool TNFeSerializer::NotaToXML310() {
+    return Executa(*this, FNota, Leiaute::v310, FXML, FErroXML);
+}
 
-}  // namespace nfe
+} // namespace nfe
 
 namespace nfe::escrita {
 
@@ -120,10 +125,9 @@ QString TextoProcEmi(TProcessoEmissao v) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
-EscritorNFe::EscritorNFe(const TNFeSerializer& serializer, TNotaFiscalEletronica& nota, Leiaute leiaute,
-                         QString& erros)
+EscritorNFe::EscritorNFe(const TNFeSerializer& serializer, TNotaFiscalEletronica& nota, Leiaute leiaute, QString& erros)
     : serializer_(serializer), nota_(nota), leiaute_(leiaute), erros_(erros) {}
 
 QString EscritorNFe::TextoLeiaute(Leiaute leiaute) {
@@ -141,16 +145,14 @@ QString EscritorNFe::TextoLeiaute(Leiaute leiaute) {
 void EscritorNFe::Grava(Elemento& pai, QStringView caminho, const QString& valor) {
     if (L200() && !NaoBranco(valor)) {
         // The path up to the element is touched; the element itself is neither created nor changed.
-        if (const qsizetype barra = caminho.lastIndexOf(u'/'); barra >= 0)
-            pai.Caminho(caminho.left(barra));
+        if (const qsizetype barra = caminho.lastIndexOf(u'/'); barra >= 0) pai.Caminho(caminho.left(barra));
         return;
     }
     GravaSempre(pai, caminho, valor);
 }
 
 void EscritorNFe::Grava(Elemento& pai, QStringView caminho, const QString& valor, bool condicao) {
-    if (condicao)
-        Grava(pai, caminho, valor);
+    if (condicao) Grava(pai, caminho, valor);
 }
 
 Elemento& EscritorNFe::GravaSempre(Elemento& pai, QStringView caminho, const QString& valor) {
@@ -159,14 +161,15 @@ Elemento& EscritorNFe::GravaSempre(Elemento& pai, QStringView caminho, const QSt
     return e;
 }
 
-QString EscritorNFe::Le(Elemento& pai, QStringView caminho) { return pai.Caminho(caminho).Texto(); }
+QString EscritorNFe::Le(Elemento& pai, QStringView caminho) {
+    return pai.Caminho(caminho).Texto();
+}
 
 QString EscritorNFe::Escreve() {
     TIde& I = nota_.Identificacao();
     const QString versao = TextoLeiaute(leiaute_);
     // Default model number: layout 2.00 knows model 55 only.
-    if (L200() || I.modNF().isEmpty())
-        I.set_modNF(QStringLiteral("55"));
+    if (L200() || I.modNF().isEmpty()) I.set_modNF(QStringLiteral("55"));
 
     NFe_.DefineAtributo(u"xmlns", kNamespace);
     infNFe_ = &NFe_.Filho(u"infNFe");
@@ -179,16 +182,14 @@ QString EscritorNFe::Escreve() {
     DestinatarioToXML();
     if (L310()) {
         LocalToXML();
-        if (!nota_.AutXML().IsEmpty())
-            AutXMLToXML();
+        if (!nota_.AutXML().IsEmpty()) AutXMLToXML();
     }
     DetToXML();
     TotalToXML();
     TranspToXML();
     CobrToXML();
     InfAdicToXML();
-    if (L310())
-        CompraToXML();
+    if (L310()) CompraToXML();
 
     return InsereContingencia(ReparaTexto(NFe_.Serializa()));
 }
@@ -210,15 +211,12 @@ void EscritorNFe::IdeToXML() {
         Grava(ide, u"dSaiEnt", Data(I.dhSaiEnt()), I.dhSaiEnt() != 0);
     } else {
         Grava(ide, u"dhEmi", serializer_.FormataDataHoraUTC(I.dhEmi()));
-        if (I.dhSaiEnt() != 0 && !nfce)
-            Grava(ide, u"dhSaiEnt", serializer_.FormataDataHoraUTC(I.dhSaiEnt()));
+        if (I.dhSaiEnt() != 0 && !nfce) Grava(ide, u"dhSaiEnt", serializer_.FormataDataHoraUTC(I.dhSaiEnt()));
     }
     Grava(ide, u"tpNF", I.tpNF() == TTipoNota::tnEntrada ? QStringLiteral("0") : QStringLiteral("1"));
-    if (!L200())
-        DestinoToXML(ide);
+    if (!L200()) DestinoToXML(ide);
     Grava(ide, u"cMunFG", Numero(I.cMunFG(), padrao::kInteiro));
-    if (!L310() && !I.NFref().IsEmpty())
-        NFrefToXML(ide);
+    if (!L310() && !I.NFref().IsEmpty()) NFrefToXML(ide);
     Grava(ide, u"tpImp", !L200() && nfce ? QStringLiteral("4") : QStringLiteral("1"));
     Grava(ide, u"tpEmis", QString::number(CodigoFormaEmissao(I.tpEmis())));
     Grava(ide, u"cDV", Inteiro(I.cDV()));
@@ -238,8 +236,7 @@ void EscritorNFe::IdeToXML() {
     Grava(ide, u"verProc", I.verProc());
     ContingenciaToXML(ide);
     // In 3.10 the referenced documents close the group, after the contingency pair, as its schema has them.
-    if (L310() && !I.NFref().IsEmpty())
-        NFrefToXML(ide);
+    if (L310() && !I.NFref().IsEmpty()) NFrefToXML(ide);
 }
 
 // idDest: several writes onto the same element, the last one that applies wins.
@@ -317,8 +314,7 @@ void EscritorNFe::NFrefToXML(Elemento& ide) {
 
 QString EscritorNFe::PrimeiroDigitoCFOP() const {
     const auto& produtos = nota_.Produtos();
-    if (produtos.IsEmpty())
-        return {};
+    if (produtos.IsEmpty()) return {};
     return produtos[produtos.Count() - 1].CFOP().left(1);
 }
 
@@ -340,13 +336,13 @@ QString EscritorNFe::ReparaTexto(QString texto) const {
 
 // Layouts 2.00 and 3.00 get dhCont right before the default justification when the model gave none.
 QString EscritorNFe::InsereContingencia(QString texto) {
-    if (texto.contains(QLatin1String("<dhCont>")))
-        return texto;
+    if (texto.contains(QLatin1String("<dhCont>"))) return texto;
     const QString tpEmis = RegraContingencia(Le(infNFe_->Filho(u"ide"), u"tpEmis"));
     if (Um(tpEmis, {"2", "4", "6", "7"}))
-        texto.replace(kXJustPadrao, QStringLiteral("<dhCont>") + contingencia_ + QStringLiteral("</dhCont>") + kXJustPadrao,
+        texto.replace(kXJustPadrao,
+                      QStringLiteral("<dhCont>") + contingencia_ + QStringLiteral("</dhCont>") + kXJustPadrao,
                       Qt::CaseInsensitive);
     return texto;
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

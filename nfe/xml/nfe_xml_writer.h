@@ -118,4 +118,4 @@ private:
     double desoneradoItens_ = 0;
 };
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -10,10 +10,8 @@ namespace {
 // surrogate halves when they do not form a pair and U+FFFE/U+FFFF.
 bool CaractereValido(const QString& texto, qsizetype& i) {
     const char16_t u = texto[i].unicode();
-    if (u < 0x20)
-        return u == 0x09 || u == 0x0A || u == 0x0D;
-    if (u == 0xFFFE || u == 0xFFFF)
-        return false;
+    if (u < 0x20) return u == 0x09 || u == 0x0A || u == 0x0D;
+    if (u == 0xFFFE || u == 0xFFFF) return false;
     if (QChar::isHighSurrogate(u)) {
         if (i + 1 < texto.size() && QChar::isLowSurrogate(texto[i + 1].unicode())) {
             ++i;
@@ -62,18 +60,16 @@ void Escapa(const QString& texto, bool atributo, const QString& elemento, QStrin
     }
 }
 
-}  // namespace
+} // namespace
 
 Elemento* Elemento::Procura(QStringView nome) const {
     for (const auto& filho : filhos_)
-        if (filho->nome_ == nome)
-            return filho.get();
+        if (filho->nome_ == nome) return filho.get();
     return nullptr;
 }
 
 Elemento& Elemento::Filho(QStringView nome) {
-    if (Elemento* existente = Procura(nome))
-        return *existente;
+    if (Elemento* existente = Procura(nome)) return *existente;
     return Adiciona(nome);
 }
 
@@ -81,8 +77,7 @@ Elemento& Elemento::Caminho(QStringView caminho) {
     Elemento* atual = this;
     while (!caminho.isEmpty()) {
         const qsizetype barra = caminho.indexOf(u'/');
-        if (barra < 0)
-            return atual->Filho(caminho);
+        if (barra < 0) return atual->Filho(caminho);
         atual = &atual->Filho(caminho.left(barra));
         caminho = caminho.mid(barra + 1);
     }
@@ -94,7 +89,9 @@ Elemento& Elemento::Adiciona(QStringView nome) {
     return *filhos_.back();
 }
 
-bool Elemento::TemFilho(QStringView nome) const { return Procura(nome) != nullptr; }
+bool Elemento::TemFilho(QStringView nome) const {
+    return Procura(nome) != nullptr;
+}
 
 void Elemento::DefineAtributo(QStringView nome, const QString& valor) {
     for (auto& [n, v] : atributos_)
@@ -107,8 +104,7 @@ void Elemento::DefineAtributo(QStringView nome, const QString& valor) {
 
 QString Elemento::Atributo(QStringView nome) const {
     for (const auto& [n, v] : atributos_)
-        if (n == nome)
-            return v;
+        if (n == nome) return v;
     return {};
 }
 
@@ -138,4 +134,4 @@ QString Elemento::Serializa() const {
     return saida;
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -51,4 +51,4 @@ private:
     std::vector<std::unique_ptr<Elemento>> filhos_;
 };
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

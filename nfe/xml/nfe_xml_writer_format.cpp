@@ -22,17 +22,22 @@ QString DataHora(rtl::TDateTime valor) {
            rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), valor, fs);
 }
 
-QString Limpo(const QString& valor) { return rtl::Trim(LimpaTextoXML(valor, QString(), false)); }
+QString Limpo(const QString& valor) {
+    return rtl::Trim(LimpaTextoXML(valor, QString(), false));
+}
 
-bool NaoBranco(const QString& valor) { return !rtl::Trim(valor).isEmpty(); }
+bool NaoBranco(const QString& valor) {
+    return !rtl::Trim(valor).isEmpty();
+}
 
-bool NaoZero(double valor) { return std::fabs(valor) > 0.001; }
+bool NaoZero(double valor) {
+    return std::fabs(valor) > 0.001;
+}
 
 bool Um(const QString& texto, std::initializer_list<const char*> codigos) {
     for (const char* c : codigos)
-        if (texto == QLatin1String(c))
-            return true;
+        if (texto == QLatin1String(c)) return true;
     return false;
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -24,12 +24,16 @@ inline constexpr const char* k4Digitos = "0000";
 inline constexpr const char* k7Digitos = "0000000";
 inline constexpr const char* k8Digitos = "00000000";
 inline constexpr const char* kVolumes = "##############0";
-}  // namespace padrao
+} // namespace padrao
 
 QString Numero(double valor, const char* padrao);
-inline QString Valor(double valor) { return Numero(valor, padrao::k2Casas); }
+inline QString Valor(double valor) {
+    return Numero(valor, padrao::k2Casas);
+}
 // The plain decimal digits of an integer member.
-inline QString Inteiro(int valor) { return QString::number(valor); }
+inline QString Inteiro(int valor) {
+    return QString::number(valor);
+}
 
 // "YYYY-MM-DD".
 QString Data(rtl::TDateTime valor);
@@ -47,4 +51,4 @@ bool NaoZero(double valor);
 // Whether the text equals one of the codes exactly.
 bool Um(const QString& texto, std::initializer_list<const char*> codigos);
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -12,13 +12,13 @@ namespace nfe::escrita {
 namespace {
 
 enum class Forma {
-    Origem,    // orig, as stored
-    Codigo,    // CST or CSOSN, as stored
-    ModBC,     // ordinal of TIcms.modBC, one digit
-    ModBCST,   // ordinal of TIcms.modBCST, one digit
-    Valor,     // "0.00", always
-    Positivo,  // "0.00", only when above zero
-    ZeroFixo,  // the fixed text "0.00"
+    Origem,   // orig, as stored
+    Codigo,   // CST or CSOSN, as stored
+    ModBC,    // ordinal of TIcms.modBC, one digit
+    ModBCST,  // ordinal of TIcms.modBCST, one digit
+    Valor,    // "0.00", always
+    Positivo, // "0.00", only when above zero
+    ZeroFixo, // the fixed text "0.00"
 };
 
 using Leitura = const double& (TIcms::*)() const;
@@ -67,18 +67,33 @@ const Grupo kGruposNormais[] = {
     {u"ICMS40", {"40", "41", "50"}, {kOrig, kCST}},
     {u"ICMS51",
      {"51"},
-     {kOrig, kCST, kModBC, {u"pRedBC", Forma::Positivo, &TIcms::pRedBC}, {u"vBC", Forma::Positivo, &TIcms::vBC},
-      {u"pICMS", Forma::Positivo, &TIcms::pICMS}, {u"vICMS", Forma::Positivo, &TIcms::vICMS}}},
+     {kOrig,
+      kCST,
+      kModBC,
+      {u"pRedBC", Forma::Positivo, &TIcms::pRedBC},
+      {u"vBC", Forma::Positivo, &TIcms::vBC},
+      {u"pICMS", Forma::Positivo, &TIcms::pICMS},
+      {u"vICMS", Forma::Positivo, &TIcms::vICMS}}},
     {u"ICMS60", {"60"}, {kOrig, kCST, kVBCSTRet, kVICMSSTRet}},
     {u"ICMS70",
      {"70"},
-     {kOrig, kCST, kModBC, kPRedBC, kVBC, kPICMS, kVICMS, kModBCST, kPMVAST, kPRedBCST, kVBCST, kPICMSST,
-      kVICMSST}},
+     {kOrig, kCST, kModBC, kPRedBC, kVBC, kPICMS, kVICMS, kModBCST, kPMVAST, kPRedBCST, kVBCST, kPICMSST, kVICMSST}},
     // vBC before pRedBC, as the published group has it.
     {u"ICMS90",
      {"90"},
-     {kOrig, kCST, kModBC, kVBC, {u"pRedBC", Forma::Positivo, &TIcms::pRedBC}, kPICMS, kVICMS, kModBCST, kPMVAST,
-      kPRedBCST, kVBCST, kPICMSST, kVICMSST}},
+     {kOrig,
+      kCST,
+      kModBC,
+      kVBC,
+      {u"pRedBC", Forma::Positivo, &TIcms::pRedBC},
+      kPICMS,
+      kVICMS,
+      kModBCST,
+      kPMVAST,
+      kPRedBCST,
+      kVBCST,
+      kPICMSST,
+      kVICMSST}},
 };
 
 // CSOSN 203 (not taxed, with ST) shares the published group of 202.
@@ -100,8 +115,7 @@ const Grupo kGruposSimples[] = {
 const Grupo* Procura(const Grupo* inicio, const Grupo* fim, const QString& codigo) {
     for (const Grupo* g = inicio; g != fim; ++g)
         for (const char* c : g->codigos)
-            if (codigo == QLatin1String(c))
-                return g;
+            if (codigo == QLatin1String(c)) return g;
     return nullptr;
 }
 
@@ -124,7 +138,7 @@ QString Texto(const Campo& campo, const TIcms& icms) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 // Goods get one ICMS group; a code that has none is an error, since the document would lack its ICMS.
 void EscritorNFe::ICMSToXML(Elemento& imposto, const TProduto& produto, int item) {
@@ -133,16 +147,15 @@ void EscritorNFe::ICMSToXML(Elemento& imposto, const TProduto& produto, int item
     Elemento& ICMS = imposto.Filho(u"ICMS");
     const bool escrito = normal ? ICMSNormalToXML(ICMS, icms) : ICMSSimplesToXML(ICMS, icms);
     if (!escrito)
-        throw rtl::Exception(QStringLiteral("Item %1 (%2): %3 \"%4\" sem grupo de ICMS correspondente no XML da NF-e")
-                                 .arg(item)
-                                 .arg(produto.cProd(), normal ? QStringLiteral("CST") : QStringLiteral("CSOSN"),
-                                      icms.CST()));
+        throw rtl::Exception(
+            QStringLiteral("Item %1 (%2): %3 \"%4\" sem grupo de ICMS correspondente no XML da NF-e")
+                .arg(item)
+                .arg(produto.cProd(), normal ? QStringLiteral("CST") : QStringLiteral("CSOSN"), icms.CST()));
 }
 
 bool EscritorNFe::ICMSSimplesToXML(Elemento& ICMS, const TIcms& icms) {
     const Grupo* g = Procura(std::begin(kGruposSimples), std::end(kGruposSimples), icms.CST());
-    if (!g)
-        return false;
+    if (!g) return false;
     Elemento& grupo = ICMS.Filho(g->nome);
     for (const Campo& c : g->campos)
         Grava(grupo, c.nome, Texto(c, icms));
@@ -151,14 +164,11 @@ bool EscritorNFe::ICMSSimplesToXML(Elemento& ICMS, const TIcms& icms) {
 
 bool EscritorNFe::ICMSNormalToXML(Elemento& ICMS, const TIcms& icms) {
     const Grupo* g = Procura(std::begin(kGruposNormais), std::end(kGruposNormais), icms.CST());
-    if (!g)
-        return false;
+    if (!g) return false;
     Elemento& grupo = ICMS.Filho(g->nome);
     for (const Campo& c : g->campos)
-        if (c.forma != Forma::Positivo || (icms.*c.valor)() > 0)
-            Grava(grupo, c.nome, Texto(c, icms));
-    if (QStringView(g->nome) == u"ICMS40")
-        ICMS40ToXML(grupo, icms);
+        if (c.forma != Forma::Positivo || (icms.*c.valor)() > 0) Grava(grupo, c.nome, Texto(c, icms));
+    if (QStringView(g->nome) == u"ICMS40") ICMS40ToXML(grupo, icms);
     return true;
 }
 
@@ -166,22 +176,18 @@ bool EscritorNFe::ICMSNormalToXML(Elemento& ICMS, const TIcms& icms) {
 // set, else from its vICMS); 3.00 and 3.10 add the item's vICMS to this write's relieved total.
 void EscritorNFe::ICMS40ToXML(Elemento& grupo, const TIcms& icms) {
     if (!L310()) {
-        if (icms.vICMS() <= 0)
-            return;
+        if (icms.vICMS() <= 0) return;
         Grava(grupo, u"vICMS", Valor(icms.vICMS()));
     } else {
-        if (icms.vICMS() <= 0 && icms.vICMSDeson() <= 0)
-            return;
+        if (icms.vICMS() <= 0 && icms.vICMSDeson() <= 0) return;
         Grava(grupo, u"vICMSDeson", Valor(icms.vICMSDeson() > 0 ? icms.vICMSDeson() : icms.vICMS()));
     }
     Grava(grupo, u"motDesICMS", icms.motDesICMS());
-    if (!L200())
-        desoneradoItens_ += icms.vICMS();
+    if (!L200()) desoneradoItens_ += icms.vICMS();
 }
 
 void EscritorNFe::ICMSUFDestToXML(Elemento& imposto, const TICMSUFDest& uf) {
-    if (!NaoZero(uf.pICMSUFDest()))
-        return;
+    if (!NaoZero(uf.pICMSUFDest())) return;
     Elemento& g = imposto.Filho(u"ICMSUFDest");
     Grava(g, u"vBCUFDest", Valor(uf.vBCUFDest()));
     Grava(g, u"pFCPUFDest", Valor(uf.pFCPUFDest()));
@@ -193,4 +199,4 @@ void EscritorNFe::ICMSUFDestToXML(Elemento& imposto, const TICMSUFDest& uf) {
     Grava(g, u"vICMSUFRemet", Valor(uf.vICMSUFRemet()));
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

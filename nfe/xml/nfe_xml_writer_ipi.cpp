@@ -9,24 +9,27 @@ namespace nfe::escrita {
 namespace {
 
 // Taxed codes (IPITrib).
-bool Tributado(const QString& cst) { return Um(cst, {"00", "49", "50", "99"}); }
+bool Tributado(const QString& cst) {
+    return Um(cst, {"00", "49", "50", "99"});
+}
 // Non-taxed codes (IPINT). 05 is a published non-taxed code (exit with suspension).
 bool NaoTributado(const QString& cst) {
     return Um(cst, {"01", "02", "03", "04", "05", "51", "52", "53", "54", "55"});
 }
 
 // An entry from abroad (CFOP 3xxx) always carries the IPI and II groups.
-bool Importacao(const TProduto& produto) { return produto.CFOP().startsWith(QLatin1Char('3')); }
+bool Importacao(const TProduto& produto) {
+    return produto.CFOP().startsWith(QLatin1Char('3'));
+}
 
-}  // namespace
+} // namespace
 
 void EscritorNFe::IPIToXML(Elemento& imposto, const TProduto& produto) {
     const TIPI& ipi = produto.Imposto().IPI();
     const QString& cst = ipi.CST();
-    const bool grupo = (!rtl::Trim(cst).isEmpty() && ipi.vIPI() != 0) || Importacao(produto) ||
-                       NaoTributado(cst) || cst == QLatin1String("50");
-    if (!grupo)
-        return;
+    const bool grupo = (!rtl::Trim(cst).isEmpty() && ipi.vIPI() != 0) || Importacao(produto) || NaoTributado(cst) ||
+                       cst == QLatin1String("50");
+    if (!grupo) return;
     Elemento& IPI = imposto.Filho(u"IPI");
     Grava(IPI, u"clEnq", ipi.clEnq(), !ipi.clEnq().isEmpty());
     Grava(IPI, u"CNPJProd", ipi.CNPJProd(), !ipi.CNPJProd().isEmpty());
@@ -46,8 +49,7 @@ void EscritorNFe::IPIToXML(Elemento& imposto, const TProduto& produto) {
 
 void EscritorNFe::IIToXML(Elemento& imposto, const TProduto& produto) {
     const TII& ii = produto.Imposto().II();
-    if (ii.vII() == 0 && !Importacao(produto))
-        return;
+    if (ii.vII() == 0 && !Importacao(produto)) return;
     Elemento& II = imposto.Filho(u"II");
     Grava(II, u"vBC", Valor(ii.vBC()));
     Grava(II, u"vDespAdu", Valor(ii.vDespAdu()));
@@ -55,4 +57,4 @@ void EscritorNFe::IIToXML(Elemento& imposto, const TProduto& produto) {
     Grava(II, u"vIOF", Valor(ii.vIOF()));
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -22,7 +22,7 @@ void EscritorNFe::ISSQNToXML(Elemento& imposto, const TISSQN& s) {
     if (!L310()) {
         // Layouts 2.00 and 3.00 both close the group with the tax situation: N (normal) or I (exempt) for a
         // taxed item, the stored situation otherwise.
-        const QString cSitTrib = !tributado         ? s.cSitTrib()
+        const QString cSitTrib = !tributado        ? s.cSitTrib()
                                  : s.vISSQN() != 0 ? QStringLiteral("N")
                                                    : QStringLiteral("I");
         Grava(g, u"cSitTrib", cSitTrib);
@@ -40,4 +40,4 @@ void EscritorNFe::ISSQNToXML(Elemento& imposto, const TISSQN& s) {
     }
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -23,9 +23,11 @@ QString TextoTpOp(TTipoOperacaoVeic v) {
 }
 
 // The empty-value marker: the text repair turns "<cEAN>-</cEAN>" into an empty element.
-QString OuMarcador(const QString& valor) { return valor.isEmpty() ? QStringLiteral("-") : valor; }
+QString OuMarcador(const QString& valor) {
+    return valor.isEmpty() ? QStringLiteral("-") : valor;
+}
 
-}  // namespace
+} // namespace
 
 void EscritorNFe::DetToXML() {
     const auto& produtos = nota_.Produtos();
@@ -37,8 +39,7 @@ void EscritorNFe::DetToXML() {
         ProdutoToXML(det, produto);
         ImpostoToXML(det, produto, i + 1);
         // infAdProd is exempt from the 2.00 blank rule, and only written when it is not blank.
-        if (NaoBranco(produto.infAdProd()))
-            GravaSempre(det, u"infAdProd", Limpo(produto.infAdProd()));
+        if (NaoBranco(produto.infAdProd())) GravaSempre(det, u"infAdProd", Limpo(produto.infAdProd()));
     }
 }
 
@@ -49,8 +50,7 @@ void EscritorNFe::ProdutoToXML(Elemento& det, const TProduto& p) {
     Grava(prod, u"cEAN", OuMarcador(p.cEAN()));
     Grava(prod, u"xProd", p.xProd());
     Grava(prod, u"NCM", p.NCM());
-    if (L310())
-        Grava(prod, u"CEST", p.CEST(), !p.CEST().isEmpty());
+    if (L310()) Grava(prod, u"CEST", p.CEST(), !p.CEST().isEmpty());
     Grava(prod, u"EXTIPI", p.EXTIPI(), !p.EXTIPI().isEmpty());
     Grava(prod, u"CFOP", p.CFOP());
     Grava(prod, u"uCom", p.uCom());
@@ -68,13 +68,11 @@ void EscritorNFe::ProdutoToXML(Elemento& det, const TProduto& p) {
     // Every item counts in the invoice total.
     Grava(prod, u"indTot", QStringLiteral("1"));
     const TDI& di = p.DI();
-    if (!di.nDI().isEmpty() && !di.xLocDesemb().isEmpty() && !di.UFDesemb().isEmpty())
-        DIToXML(prod, di);
+    if (!di.nDI().isEmpty() && !di.xLocDesemb().isEmpty() && !di.UFDesemb().isEmpty()) DIToXML(prod, di);
     Grava(prod, u"xPed", p.xPed(), !p.xPed().isEmpty());
     Grava(prod, u"nItemPed", p.nItemPed(), !p.nItemPed().isEmpty());
     Grava(prod, u"nFCI", p.nFCI(), !p.nFCI().isEmpty());
-    if (!p.veicProd().chassi().isEmpty())
-        VeiculoToXML(prod, p.veicProd());
+    if (!p.veicProd().chassi().isEmpty()) VeiculoToXML(prod, p.veicProd());
     if (!p.cProdANP().isEmpty()) {
         Grava(prod, u"comb/cProdANP", p.cProdANP());
         Grava(prod, u"comb/UFCons", nota_.Destinatario().enderDest().UF());
@@ -141,15 +139,12 @@ void EscritorNFe::ImpostoToXML(Elemento& det, const TProduto& produto, int item)
     Elemento& imposto = det.Filho(u"imposto");
     const TImposto& I = produto.Imposto();
     const bool servico = ItemDeServico(I.ISSQN());
-    if (!servico)
-        ICMSToXML(imposto, produto, item);
+    if (!servico) ICMSToXML(imposto, produto, item);
     IPIToXML(imposto, produto);
     IIToXML(imposto, produto);
-    if (servico)
-        ISSQNToXML(imposto, I.ISSQN());
+    if (servico) ISSQNToXML(imposto, I.ISSQN());
     PISCOFINSToXML(imposto, I);
-    if (L310())
-        ICMSUFDestToXML(imposto, I.ICMSUFDest());
+    if (L310()) ICMSUFDestToXML(imposto, I.ICMSUFDest());
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

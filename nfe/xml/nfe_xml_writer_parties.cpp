@@ -14,8 +14,8 @@ const QString kCNPJHomologacao = QStringLiteral("99999999000191");
 const QString kNomeHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
 struct Destinatario {
-    bool estrangeiro;  // UF "EX"
-    bool curto;        // fewer than 12 characters: a CPF
+    bool estrangeiro; // UF "EX"
+    bool curto;       // fewer than 12 characters: a CPF
     bool homologacao;
 };
 
@@ -33,9 +33,11 @@ bool EnderecoVazio(const TEndereco& e) {
 
 // The model stores the recipient's name with a lone ampersand already as an entity; the document escapes
 // its texts itself, so the entity is turned back into the character to be escaped once.
-QString NomeSemEntidade(QString nome) { return nome.replace(QLatin1String(" &amp; "), QLatin1String(" & ")); }
+QString NomeSemEntidade(QString nome) {
+    return nome.replace(QLatin1String(" &amp; "), QLatin1String(" & "));
+}
 
-}  // namespace
+} // namespace
 
 void EscritorNFe::EnderecoToXML(Elemento& ender, const TEndereco& e) {
     Grava(ender, u"xLgr", Limpo(e.xLgr()));
@@ -104,18 +106,13 @@ void EscritorNFe::DestinatarioToXML() {
     Grava(dest, u"xNome", d.homologacao ? kNomeHomologacao : NomeSemEntidade(D.xNome()));
     // A recipient without an address (a consumer of an NFC-e) has no enderDest in 3.00 and 3.10, where the
     // group is optional; layout 2.00 requires it.
-    if (L200() || !EnderecoVazio(D.enderDest()))
-        EnderecoToXML(dest.Filho(u"enderDest"), D.enderDest());
-    if (L310())
-        IndicadorIEToXML(dest);
+    if (L200() || !EnderecoVazio(D.enderDest())) EnderecoToXML(dest.Filho(u"enderDest"), D.enderDest());
+    if (L310()) IndicadorIEToXML(dest);
     InscricaoDestinatarioToXML(dest);
     Grava(dest, u"ISUF", D.ISUF(), !D.ISUF().isEmpty());
-    if (L310())
-        Grava(dest, u"IM", D.IM(), !D.IM().isEmpty());
-    if (!L200())
-        Grava(dest, u"email", D.Email(), !D.Email().isEmpty());
-    if (L310() && d.homologacao)
-        HomologacaoToXML(dest);
+    if (L310()) Grava(dest, u"IM", D.IM(), !D.IM().isEmpty());
+    if (!L200()) Grava(dest, u"email", D.Email(), !D.Email().isEmpty());
+    if (L310() && d.homologacao) HomologacaoToXML(dest);
 }
 
 // indIEDest (3.10).
@@ -129,11 +126,10 @@ void EscritorNFe::IndicadorIEToXML(Elemento& dest) {
         indicador = D.indIEDest();
     } else {
         indicador = D.IE() == QLatin1String("ISENTO") ? QStringLiteral("2")
-                    : !D.IE().isEmpty()                ? QStringLiteral("1")
-                                                       : QStringLiteral("9");
+                    : !D.IE().isEmpty()               ? QStringLiteral("1")
+                                                      : QStringLiteral("9");
         // A final consumer overrides the registration.
-        if (I.indFinal() == QLatin1String("1"))
-            indicador = QStringLiteral("9");
+        if (I.indFinal() == QLatin1String("1")) indicador = QStringLiteral("9");
     }
     Grava(dest, u"indIEDest", indicador);
 }
@@ -146,11 +142,9 @@ void EscritorNFe::InscricaoDestinatarioToXML(Elemento& dest) {
     const QString semMascara = RemoveMascara(D.IE());
     const bool inscrito = !semMascara.isEmpty() && D.IE() != QLatin1String("ISENTO");
     if (L310()) {
-        if (!nfce && inscrito && (!d.homologacao || (!d.estrangeiro && !d.curto)))
-            Grava(dest, u"IE", semMascara);
+        if (!nfce && inscrito && (!d.homologacao || (!d.estrangeiro && !d.curto))) Grava(dest, u"IE", semMascara);
     } else if (L300()) {
-        if (nfce)
-            return;
+        if (nfce) return;
         if (d.homologacao)
             Grava(dest, u"IE", QStringLiteral("-"));
         else if (inscrito)
@@ -209,4 +203,4 @@ void EscritorNFe::AutXMLToXML() {
     }
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

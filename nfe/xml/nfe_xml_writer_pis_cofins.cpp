@@ -17,19 +17,15 @@ enum class Forma { Nenhuma, Aliquota, NaoTributada, NaoTributada04, Outras };
 
 // The first rule that applies decides; only the emptiness test trims.
 Forma Seleciona(const QString& cst) {
-    if (rtl::Trim(cst).isEmpty())
-        return Forma::Nenhuma;
-    if (Um(cst, {"01", "02"}))
-        return Forma::Aliquota;
-    if (Um(cst, {"04", "05", "06", "07", "08", "09"}))
-        return Forma::NaoTributada;
-    if (kOutrasOperacoes.contains(cst))
-        return Forma::Outras;
+    if (rtl::Trim(cst).isEmpty()) return Forma::Nenhuma;
+    if (Um(cst, {"01", "02"})) return Forma::Aliquota;
+    if (Um(cst, {"04", "05", "06", "07", "08", "09"})) return Forma::NaoTributada;
+    if (kOutrasOperacoes.contains(cst)) return Forma::Outras;
     // Quantity-based and unknown codes are written as not taxed.
     return Forma::NaoTributada04;
 }
 
-}  // namespace
+} // namespace
 
 void EscritorNFe::PISCOFINSToXML(Elemento& imposto, const TImposto& I) {
     static const QString kPIS = QStringLiteral("PIS");
@@ -47,15 +43,15 @@ void EscritorNFe::PISCOFINSToXML(Elemento& imposto, const TImposto& I) {
 void EscritorNFe::ContribuicaoToXML(Elemento& imposto, const QString& sigla, const QString& cst, double vBC,
                                     double aliquota, double valor) {
     const Forma forma = Seleciona(cst);
-    if (forma == Forma::Nenhuma)
-        return;
+    if (forma == Forma::Nenhuma) return;
     Elemento& grupo = imposto.Filho(sigla);
     if (forma == Forma::NaoTributada || forma == Forma::NaoTributada04) {
         Grava(grupo.Filho(QString(sigla + QLatin1String("NT"))), u"CST",
               forma == Forma::NaoTributada ? cst : QStringLiteral("04"));
         return;
     }
-    Elemento& g = grupo.Filho(QString(sigla + (forma == Forma::Aliquota ? QLatin1String("Aliq") : QLatin1String("Outr"))));
+    Elemento& g =
+        grupo.Filho(QString(sigla + (forma == Forma::Aliquota ? QLatin1String("Aliq") : QLatin1String("Outr"))));
     Grava(g, u"CST", cst);
     Grava(g, u"vBC", Valor(vBC));
     Grava(g, QString(QLatin1Char('p') + sigla), Valor(aliquota));
@@ -64,12 +60,11 @@ void EscritorNFe::ContribuicaoToXML(Elemento& imposto, const QString& sigla, con
 
 void EscritorNFe::ContribuicaoSTToXML(Elemento& imposto, const QString& sigla, double vBC, double aliquota,
                                       double valor) {
-    if (!NaoZero(vBC) && !NaoZero(aliquota) && !NaoZero(valor))
-        return;
+    if (!NaoZero(vBC) && !NaoZero(aliquota) && !NaoZero(valor)) return;
     Elemento& g = imposto.Filho(QString(sigla + QLatin1String("ST")));
     Grava(g, u"vBC", Valor(vBC));
     Grava(g, QString(QLatin1Char('p') + sigla), Valor(aliquota));
     Grava(g, QString(QLatin1Char('v') + sigla), Valor(valor));
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -21,7 +21,7 @@ QString TextoModFrete(TModalidadeFrete v) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // Every total is the model's value; only the relieved ICMS adds this write's items to it.
 void EscritorNFe::TotalToXML() {
@@ -67,12 +67,11 @@ void EscritorNFe::TotalToXML() {
     const struct {
         const char16_t* nome;
         double valor;
-    } retencoes[] = {{u"vRetPIS", R.vRetPIS()},       {u"vRetCOFINS", R.vRetCOFINS()}, {u"vRetCSLL", R.vRetCSLL()},
-                     {u"vBCIRRF", R.vBCIRRF()},       {u"vIRRF", R.vIRRF()},           {u"vBCRetPrev", R.vBCRetPrev()},
+    } retencoes[] = {{u"vRetPIS", R.vRetPIS()},  {u"vRetCOFINS", R.vRetCOFINS()}, {u"vRetCSLL", R.vRetCSLL()},
+                     {u"vBCIRRF", R.vBCIRRF()},  {u"vIRRF", R.vIRRF()},           {u"vBCRetPrev", R.vBCRetPrev()},
                      {u"vRetPrev", R.vRetPrev()}};
     for (const auto& r : retencoes)
-        if (NaoZero(r.valor))
-            Grava(infNFe_->Caminho(u"total/retTrib"), r.nome, Valor(r.valor));
+        if (NaoZero(r.valor)) Grava(infNFe_->Caminho(u"total/retTrib"), r.nome, Valor(r.valor));
 }
 
 void EscritorNFe::TranspToXML() {
@@ -91,8 +90,7 @@ void EscritorNFe::TranspToXML() {
         Grava(t, u"CNPJ", F.CNPFCPF(), !F.CNPFCPF().isEmpty() && F.TipoPessoa() == TTipoPessoa::tpPessoaJuridica);
         Grava(t, u"CPF", F.CNPFCPF(), !F.CNPFCPF().isEmpty() && F.TipoPessoa() == TTipoPessoa::tpPessoaFisica);
         Grava(t, u"xNome", Limpo(F.xNome()), !F.xNome().isEmpty());
-        if (!F.IE().isEmpty())
-            GravaSempre(t, u"IE", F.IE());
+        if (!F.IE().isEmpty()) GravaSempre(t, u"IE", F.IE());
         Grava(t, u"xEnder", Limpo(F.xEnder()), !F.xEnder().isEmpty());
         Grava(t, u"xMun", Limpo(F.xMun()), !F.xMun().isEmpty());
         Grava(t, u"UF", F.UF(), !F.UF().isEmpty());
@@ -132,16 +130,14 @@ void EscritorNFe::CobrToXML() {
     const bool nfce = nota_.Identificacao().modNF() == QLatin1String("65");
     if (L200() || !nfce) {
         for (const auto& t : nota_.Titulos()) {
-            if (t->vDup() == 0)
-                continue;
+            if (t->vDup() == 0) continue;
             Elemento& dup = infNFe_->Filho(u"cobr").Adiciona(u"dup");
             Grava(dup, u"nDup", t->nDup());
             Grava(dup, u"dVenc", Data(t->dVenc()));
             Grava(dup, u"vDup", Valor(t->vDup()));
         }
     }
-    if (L200() || !nfce)
-        return;
+    if (L200() || !nfce) return;
     for (const auto& p : nota_.Pag()) {
         Elemento& pag = infNFe_->Adiciona(u"pag");
         Grava(pag, u"tPag", Numero(p->tPag(), padrao::k2Digitos));
@@ -198,8 +194,7 @@ void EscritorNFe::InfAdicToXML() {
 }
 
 void EscritorNFe::CompraToXML() {
-    if (!nota_.xNEmp().isEmpty())
-        Grava(*infNFe_, u"compra/xNEmp", nota_.xNEmp());
+    if (!nota_.xNEmp().isEmpty()) Grava(*infNFe_, u"compra/xNEmp", nota_.xNEmp());
 }
 
-}  // namespace nfe::escrita
+} // namespace nfe::escrita

@@ -18,7 +18,9 @@ namespace {
 
 const QDateTime kAgora(QDate(2015, 6, 1), QTime(9, 30, 0));
 
-QString Golden(const QString& nome) { return QStringLiteral(NFE_XML_TEST_DIR "/golden/") + nome; }
+QString Golden(const QString& nome) {
+    return QStringLiteral(NFE_XML_TEST_DIR "/golden/") + nome;
+}
 
 struct CasoGolden {
     TVersao versao;
@@ -46,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GoldenTest,
                                            CasoGolden{TVersao::tv300, "writer_300.xml"},
                                            CasoGolden{TVersao::tv310, "writer_310.xml"}));
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter
 
 namespace nfewriter {
 namespace {
@@ -77,8 +79,7 @@ bool DiferencaPrevista(const QString& linha, const nfe::TNotaFiscalEletronica& n
     const QString caminho = linha.mid(2).section(QLatin1Char('='), 0, 0);
     const nfe::TIde& I = nota.Identificacao();
     // The written text is the NFe element, without the authorisation protocol.
-    if (caminho.startsWith(QLatin1String("Protocolo.")))
-        return true;
+    if (caminho.startsWith(QLatin1String("Protocolo."))) return true;
     // Test-environment documents get the published replacement recipient.
     if (I.tpAmb() == nfe::TTipoAmbiente::taHomologacao &&
         QRegularExpression(QStringLiteral("^Destinatario\\.(xNome|CNPJCPF|TipoPessoa|IE)$")).match(caminho).hasMatch())
@@ -98,8 +99,7 @@ bool DiferencaPrevista(const QString& linha, const nfe::TNotaFiscalEletronica& n
     if (m.hasMatch() && nota.Emitente().CRT() != QLatin1String("3")) {
         const QString cst = nota.Produtos()[m.captured(1).toInt()].Imposto().ICMS().CST();
         const QString campo = m.captured(2);
-        if (campo == QLatin1String("pCredSN") || campo == QLatin1String("vCredICMSSN"))
-            return true;
+        if (campo == QLatin1String("pCredSN") || campo == QLatin1String("vCredICMSSN")) return true;
         if (cst == QLatin1String("900") && (campo == QLatin1String("vBC") || campo == QLatin1String("pICMS")))
             return true;
     }
@@ -111,11 +111,9 @@ QStringList Diferencas(const QString& antes, const QString& depois, const nfe::T
     const QStringList b = depois.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList d;
     for (const QString& l : a)
-        if (!b.contains(l))
-            d << QStringLiteral("- ") + l;
+        if (!b.contains(l)) d << QStringLiteral("- ") + l;
     for (const QString& l : b)
-        if (!a.contains(l))
-            d << QStringLiteral("+ ") + l;
+        if (!a.contains(l)) d << QStringLiteral("+ ") + l;
     d.removeIf([&nota](const QString& l) { return DiferencaPrevista(l, nota); });
     return d;
 }
@@ -142,5 +140,5 @@ TEST(IdaEVoltaTest, Fixtures310AreWrittenValidAndReadBackTheSame) {
     }
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

@@ -20,8 +20,8 @@ struct CasoDestino {
     TVersao versao;
     const char* ufEmit;
     const char* ufDest;
-    int idDest;          // model value
-    const char* cfop;    // CFOP of the last item; nullptr for an invoice without items
+    int idDest;       // model value
+    const char* cfop; // CFOP of the last item; nullptr for an invoice without items
     const char* esperado;
 };
 
@@ -41,17 +41,16 @@ TEST_P(DestinoTest, IdDestFollowsTheStatesAndTheLastItem) {
     EXPECT_EQ(Escrito(*nota).Texto(QStringLiteral("ide/idDest")).toStdString(), c.esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, DestinoTest,
-    ::testing::Values(CasoDestino{TVersao::tv310, "SP", "SP", 0, "6102", "1"},
-                      CasoDestino{TVersao::tv310, "SP", "RJ", 0, "5102", "2"},
-                      CasoDestino{TVersao::tv310, "SP", "EX", 0, "7102", "3"},
-                      CasoDestino{TVersao::tv310, "SP", "EX", 0, "5102", "1"},
-                      CasoDestino{TVersao::tv310, "SP", "EX", 0, "1102", "1"},
-                      CasoDestino{TVersao::tv310, "SP", "EX", 0, nullptr, "3"},
-                      CasoDestino{TVersao::tv310, "SP", "SP", 2, "5102", "2"},
-                      CasoDestino{TVersao::tv300, "SP", "EX", 1, "5102", "3"},
-                      CasoDestino{TVersao::tv300, "SP", "RJ", 1, "5102", "2"}));
+INSTANTIATE_TEST_SUITE_P(Casos, DestinoTest,
+                         ::testing::Values(CasoDestino{TVersao::tv310, "SP", "SP", 0, "6102", "1"},
+                                           CasoDestino{TVersao::tv310, "SP", "RJ", 0, "5102", "2"},
+                                           CasoDestino{TVersao::tv310, "SP", "EX", 0, "7102", "3"},
+                                           CasoDestino{TVersao::tv310, "SP", "EX", 0, "5102", "1"},
+                                           CasoDestino{TVersao::tv310, "SP", "EX", 0, "1102", "1"},
+                                           CasoDestino{TVersao::tv310, "SP", "EX", 0, nullptr, "3"},
+                                           CasoDestino{TVersao::tv310, "SP", "SP", 2, "5102", "2"},
+                                           CasoDestino{TVersao::tv300, "SP", "EX", 1, "5102", "3"},
+                                           CasoDestino{TVersao::tv300, "SP", "RJ", 1, "5102", "2"}));
 
 TEST(CabecalhoTest, ModelDefaultIsWrittenAndKeptInTheInvoice) {
     auto v310 = NotaBase(TVersao::tv310);
@@ -107,10 +106,10 @@ TEST(CabecalhoTest, OffsetsAlwaysCarryASignAndTwoDigitHours) {
 struct CasoContingencia {
     TVersao versao;
     TFormaEmissao tpEmis;
-    bool valoresDoModelo;  // model dhCont 2015-05-31 22:00:00 and xJust "Falha no servidor da SEFAZ"
+    bool valoresDoModelo; // model dhCont 2015-05-31 22:00:00 and xJust "Falha no servidor da SEFAZ"
     const char* tpEmisEsperado;
-    const char* dhCont;  // nullptr: no dhCont
-    const char* xJust;   // nullptr: no xJust
+    const char* dhCont; // nullptr: no dhCont
+    const char* xJust;  // nullptr: no xJust
 };
 
 class ContingenciaTest : public ::testing::TestWithParam<CasoContingencia> {};
@@ -154,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "2015-06-01T09:30:00-03:00", kPadrao},
         // 2.00 and 3.00: the model's values for 2, 3 and 4; the default text (with the time inserted
         // late) when no justification was written for 2, 4, 6 and 7.
-        CasoContingencia{TVersao::tv300, TFormaEmissao::feContingenciaOFF, true, "2", "2015-05-31T22:00:00",
-                         kDoModelo},
+        CasoContingencia{TVersao::tv300, TFormaEmissao::feContingenciaOFF, true, "2", "2015-05-31T22:00:00", kDoModelo},
         CasoContingencia{TVersao::tv200, TFormaEmissao::feSVCAN, false, "6", "2015-06-01T09:30:00", kPadrao},
         CasoContingencia{TVersao::tv200, TFormaEmissao::feSVCRS, true, "7", "2015-06-01T09:30:00", kPadrao},
         CasoContingencia{TVersao::tv200, TFormaEmissao::feContingenciaSCAN, false, "3", nullptr, nullptr},
@@ -209,7 +207,7 @@ void Referencias(TNotaFiscalEletronica& nota) {
     ecf.set_modelo(QStringLiteral("2D"));
     ecf.set_nECF(QStringLiteral("001"));
     ecf.set_nCOO(QStringLiteral("000123"));
-    refs.Add();  // fills nothing
+    refs.Add(); // fills nothing
 }
 
 TEST(CabecalhoTest, ReferencedDocuments) {
@@ -248,7 +246,7 @@ TEST(CabecalhoTest, ReferencedDocumentsStandWhereEachLayoutHasThem) {
 
 TEST(CabecalhoTest, FailureLeavesNoTextAndReportsTheMessage) {
     auto nota = NotaBase(TVersao::tv310);
-    nota->Identificacao().set_serie(1000);  // does not fit the access key
+    nota->Identificacao().set_serie(1000); // does not fit the access key
     const Escrita e = Escreve(*nota);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.xml.isEmpty());
@@ -315,5 +313,5 @@ TEST(CabecalhoTest, HalvesRoundAwayFromZero) {
     }
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

@@ -50,8 +50,8 @@ TEST_P(GrupoICMSTest, CodeSelectsItsGroupWithItsElements) {
     const Documento d = Escrito(*nota);
     EXPECT_EQ(d.Filhos(QStringLiteral("det/imposto/ICMS")).toStdString(), c.grupo);
     EXPECT_EQ(d.Filhos(QStringLiteral("det/imposto/ICMS/") + QLatin1String(c.grupo)).toStdString(), c.filhos);
-    const QString codigo = QLatin1String(c.grupo).startsWith(QLatin1String("ICMSSN")) ? QStringLiteral("CSOSN")
-                                                                                       : QStringLiteral("CST");
+    const QString codigo =
+        QLatin1String(c.grupo).startsWith(QLatin1String("ICMSSN")) ? QStringLiteral("CSOSN") : QStringLiteral("CST");
     EXPECT_EQ(d.Texto(QStringLiteral("det/imposto/ICMS/%1/%2").arg(QLatin1String(c.grupo), codigo)).toStdString(),
               c.cst);
 }
@@ -66,36 +66,34 @@ constexpr auto V310 = TVersao::tv310;
 
 INSTANTIATE_TEST_SUITE_P(
     RegimeNormal, GrupoICMSTest,
-    ::testing::Values(
-        CasoICMS{V310, "3", "00", "ICMS00", kProprio}, CasoICMS{V200, "3", "00", "ICMS00", kProprio},
-        CasoICMS{V310, "3", "10", "ICMS10", kComST}, CasoICMS{V300, "3", "10", "ICMS10", kComST},
-        CasoICMS{V310, "3", "20", "ICMS20", "orig,CST,modBC,pRedBC,vBC,pICMS,vICMS"},
-        CasoICMS{V310, "3", "30", "ICMS30", "orig,CST,modBCST,pMVAST,pRedBCST,vBCST,pICMSST,vICMSST"},
-        CasoICMS{V310, "3", "40", "ICMS40", "orig,CST,vICMSDeson,motDesICMS"},
-        CasoICMS{V310, "3", "41", "ICMS40", "orig,CST,vICMSDeson,motDesICMS"},
-        CasoICMS{V300, "3", "50", "ICMS40", "orig,CST,vICMS,motDesICMS"},
-        CasoICMS{V200, "3", "41", "ICMS40", "orig,CST,vICMS,motDesICMS"},
-        CasoICMS{V310, "3", "51", "ICMS51", "orig,CST,modBC,pRedBC,vBC,pICMS,vICMS"},
-        CasoICMS{V310, "3", "60", "ICMS60", "orig,CST,vBCSTRet,vICMSSTRet"},
-        CasoICMS{V310, "3", "70", "ICMS70",
-                 "orig,CST,modBC,pRedBC,vBC,pICMS,vICMS,modBCST,pMVAST,pRedBCST,vBCST,pICMSST,vICMSST"},
-        CasoICMS{V200, "3", "90", "ICMS90",
-                 "orig,CST,modBC,vBC,pRedBC,pICMS,vICMS,modBCST,pMVAST,pRedBCST,vBCST,pICMSST,vICMSST"}));
+    ::testing::Values(CasoICMS{V310, "3", "00", "ICMS00", kProprio}, CasoICMS{V200, "3", "00", "ICMS00", kProprio},
+                      CasoICMS{V310, "3", "10", "ICMS10", kComST}, CasoICMS{V300, "3", "10", "ICMS10", kComST},
+                      CasoICMS{V310, "3", "20", "ICMS20", "orig,CST,modBC,pRedBC,vBC,pICMS,vICMS"},
+                      CasoICMS{V310, "3", "30", "ICMS30", "orig,CST,modBCST,pMVAST,pRedBCST,vBCST,pICMSST,vICMSST"},
+                      CasoICMS{V310, "3", "40", "ICMS40", "orig,CST,vICMSDeson,motDesICMS"},
+                      CasoICMS{V310, "3", "41", "ICMS40", "orig,CST,vICMSDeson,motDesICMS"},
+                      CasoICMS{V300, "3", "50", "ICMS40", "orig,CST,vICMS,motDesICMS"},
+                      CasoICMS{V200, "3", "41", "ICMS40", "orig,CST,vICMS,motDesICMS"},
+                      CasoICMS{V310, "3", "51", "ICMS51", "orig,CST,modBC,pRedBC,vBC,pICMS,vICMS"},
+                      CasoICMS{V310, "3", "60", "ICMS60", "orig,CST,vBCSTRet,vICMSSTRet"},
+                      CasoICMS{V310, "3", "70", "ICMS70",
+                               "orig,CST,modBC,pRedBC,vBC,pICMS,vICMS,modBCST,pMVAST,pRedBCST,vBCST,pICMSST,vICMSST"},
+                      CasoICMS{V200, "3", "90", "ICMS90",
+                               "orig,CST,modBC,vBC,pRedBC,pICMS,vICMS,modBCST,pMVAST,pRedBCST,vBCST,pICMSST,vICMSST"}));
 
 // Every regime code other than "3" exactly is Simples Nacional.
-INSTANTIATE_TEST_SUITE_P(
-    SimplesNacional, GrupoICMSTest,
-    ::testing::Values(CasoICMS{V310, "1", "101", "ICMSSN101", "orig,CSOSN,pCredSN,vCredICMSSN"},
-                      CasoICMS{V200, "2", "101", "ICMSSN101", "orig,CSOSN,pCredSN,vCredICMSSN"},
-                      CasoICMS{V310, "", "102", "ICMSSN102", "orig,CSOSN"},
-                      CasoICMS{V310, "03", "103", "ICMSSN102", "orig,CSOSN"},
-                      CasoICMS{V300, "1", "300", "ICMSSN102", "orig,CSOSN"},
-                      CasoICMS{V310, "1", "400", "ICMSSN102", "orig,CSOSN"},
-                      CasoICMS{V310, "1", "201", "ICMSSN201", kSNComST},
-                      CasoICMS{V310, "1", "202", "ICMSSN202", kSN202},
-                      CasoICMS{V310, "1", "203", "ICMSSN202", kSN202},
-                      CasoICMS{V310, "1", "500", "ICMSSN500", "orig,CSOSN,vBCSTRet,vICMSSTRet"},
-                      CasoICMS{V200, "1", "900", "ICMSSN900", kSNComST}));
+INSTANTIATE_TEST_SUITE_P(SimplesNacional, GrupoICMSTest,
+                         ::testing::Values(CasoICMS{V310, "1", "101", "ICMSSN101", "orig,CSOSN,pCredSN,vCredICMSSN"},
+                                           CasoICMS{V200, "2", "101", "ICMSSN101", "orig,CSOSN,pCredSN,vCredICMSSN"},
+                                           CasoICMS{V310, "", "102", "ICMSSN102", "orig,CSOSN"},
+                                           CasoICMS{V310, "03", "103", "ICMSSN102", "orig,CSOSN"},
+                                           CasoICMS{V300, "1", "300", "ICMSSN102", "orig,CSOSN"},
+                                           CasoICMS{V310, "1", "400", "ICMSSN102", "orig,CSOSN"},
+                                           CasoICMS{V310, "1", "201", "ICMSSN201", kSNComST},
+                                           CasoICMS{V310, "1", "202", "ICMSSN202", kSN202},
+                                           CasoICMS{V310, "1", "203", "ICMSSN202", kSN202},
+                                           CasoICMS{V310, "1", "500", "ICMSSN500", "orig,CSOSN,vBCSTRet,vICMSSTRet"},
+                                           CasoICMS{V200, "1", "900", "ICMSSN900", kSNComST}));
 
 TEST(ICMSTest, SimplesNacionalValuesComeFromTheMembersTheLayoutNames) {
     auto nota = NotaBase(TVersao::tv310);
@@ -157,7 +155,7 @@ TEST(ICMSTest, RelievedAmountPerLayout) {
         TVersao versao;
         double vICMS, vICMSDeson;
         const char* filhos;
-        const char* valor;  // text of the value element
+        const char* valor; // text of the value element
     } casos[] = {
         {TVersao::tv310, 12.5, 3, "orig,CST,vICMSDeson,motDesICMS", "3.00"},
         {TVersao::tv310, 12.5, 0, "orig,CST,vICMSDeson,motDesICMS", "12.50"},
@@ -213,8 +211,8 @@ TEST(ICMSTest, CodeWithoutAGroupIsAWritingError) {
     for (const auto& c : casos) {
         auto nota = NotaBase(TVersao::tv310);
         nota->Emitente().set_CRT(QLatin1String(c.crt));
-        nota->Produtos()[0].Imposto().ICMS().set_CST(nota->Emitente().CRT() == QLatin1String("3") ? QStringLiteral("00")
-                                                                                                   : QStringLiteral("102"));
+        nota->Produtos()[0].Imposto().ICMS().set_CST(
+            nota->Emitente().CRT() == QLatin1String("3") ? QStringLiteral("00") : QStringLiteral("102"));
         NovoItem(*nota, QStringLiteral("P2")).Imposto().ICMS().set_CST(QLatin1String(c.cst));
         const Escrita e = Escreve(*nota);
         EXPECT_FALSE(e.ok) << c.cst;
@@ -232,10 +230,9 @@ TEST(ICMSUFDestTest, WrittenIn310WhenTheDestinationRateIsSet) {
     const struct {
         TVersao versao;
         double pICMSUFDest;
-        const char* texto;  // nullptr: no group
-    } casos[] = {{TVersao::tv310, 0, nullptr},       {TVersao::tv310, 0.0005, nullptr},
-                 {TVersao::tv310, 0.002, "0.00"},    {TVersao::tv310, -2, "-2.00"},
-                 {TVersao::tv310, 18, "18.00"},      {TVersao::tv300, 18, nullptr},
+        const char* texto; // nullptr: no group
+    } casos[] = {{TVersao::tv310, 0, nullptr},  {TVersao::tv310, 0.0005, nullptr}, {TVersao::tv310, 0.002, "0.00"},
+                 {TVersao::tv310, -2, "-2.00"}, {TVersao::tv310, 18, "18.00"},     {TVersao::tv300, 18, nullptr},
                  {TVersao::tv200, 18, nullptr}};
     for (const auto& c : casos) {
         auto nota = NotaBase(c.versao);
@@ -244,8 +241,7 @@ TEST(ICMSUFDestTest, WrittenIn310WhenTheDestinationRateIsSet) {
         uf.set_vICMSUFDest(50);
         const Documento d = Escrito(*nota);
         ASSERT_EQ(d.Tem(QStringLiteral("det/imposto/ICMSUFDest")), c.texto != nullptr) << c.pICMSUFDest;
-        if (!c.texto)
-            continue;
+        if (!c.texto) continue;
         EXPECT_EQ(d.Texto(QStringLiteral("det/imposto/ICMSUFDest/pICMSUFDest")).toStdString(), c.texto);
         EXPECT_EQ(d.Filhos(QStringLiteral("det/imposto/ICMSUFDest")),
                   QStringLiteral("vBCUFDest,pFCPUFDest,pICMSUFDest,pICMSInter,pICMSInterPart,vFCPUFDest,vICMSUFDest,"
@@ -254,5 +250,5 @@ TEST(ICMSUFDestTest, WrittenIn310WhenTheDestinationRateIsSet) {
     }
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

@@ -158,5 +158,5 @@ TEST(ItemTest, AdditionalInformationOfTheItem) {
     EXPECT_EQ(d.Texto(QStringLiteral("det/infAdProd")), QStringLiteral("Peca genuina"));
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

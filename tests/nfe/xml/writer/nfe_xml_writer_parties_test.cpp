@@ -14,7 +14,7 @@ struct CasoIdentificacao {
     TVersao versao;
     TTipoAmbiente tpAmb;
     const char* uf;
-    const char* numero;  // CNPJCPF (11 characters: a CPF) or, for "EX", idEstrangeiro
+    const char* numero; // CNPJCPF (11 characters: a CPF) or, for "EX", idEstrangeiro
     const char* elemento;
     const char* texto;
 };
@@ -77,11 +77,11 @@ struct CasoInscricao {
     TTipoAmbiente tpAmb;
     const char* modelo;
     const char* uf;
-    const char* indIEDest;  // model value
-    const char* ie;         // model value
+    const char* indIEDest; // model value
+    const char* ie;        // model value
     const char* indFinal;
-    const char* indicador;  // written indIEDest (3.10); nullptr for the other layouts
-    const char* ieEscrito;  // written IE text; nullptr: no IE element
+    const char* indicador; // written indIEDest (3.10); nullptr for the other layouts
+    const char* ieEscrito; // written IE text; nullptr: no IE element
 };
 
 class InscricaoTest : public ::testing::TestWithParam<CasoInscricao> {};
@@ -166,7 +166,7 @@ struct CasoLocal {
     TTipoNota tpNF;
     const char* indPres;
     const char* ufDest;
-    const char* grupo;  // nullptr: no place
+    const char* grupo; // nullptr: no place
 };
 
 class LocalTest : public ::testing::TestWithParam<CasoLocal> {};
@@ -184,8 +184,7 @@ TEST_P(LocalTest, PickUpOrDeliveryPlaceCarriesTheRecipientAndTheIssuersAddress) 
             EXPECT_FALSE(d.Tem(outro));
         }
     }
-    if (!c.grupo)
-        return;
+    if (!c.grupo) return;
     EXPECT_EQ(d.Filhos(g), QStringLiteral("CNPJ,xLgr,nro,xBairro,cMun,xMun,UF"));
     EXPECT_EQ(d.Texto(g + QStringLiteral("/CNPJ")), QStringLiteral("87654321000198"));
     EXPECT_EQ(d.Texto(g + QStringLiteral("/xLgr")), QStringLiteral("Avenida Paulista"));
@@ -213,5 +212,5 @@ TEST(AutXMLTest, DownloadersByCpfOrCnpj) {
     EXPECT_FALSE(Escrito(*v300).Tem(QStringLiteral("autXML")));
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

@@ -147,9 +147,10 @@ TEST(InfAdicTest, ObservationsJoinedIntoOne) {
         nota->set_RegDpec(QStringLiteral("351150000012345"));
         const Documento d = Escrito(*nota);
         const bool l200 = versao == TVersao::tv200;
-        EXPECT_EQ(d.Filhos(QStringLiteral("infAdic")), l200 ? QStringLiteral("obsCont,obsFisco")
-                                                            : QStringLiteral("obsCont,obsCont"));
-        EXPECT_EQ(d.No(QStringLiteral("infAdic/obsCont")).attribute(QStringLiteral("xCampo")), QStringLiteral("OBSZubo"));
+        EXPECT_EQ(d.Filhos(QStringLiteral("infAdic")),
+                  l200 ? QStringLiteral("obsCont,obsFisco") : QStringLiteral("obsCont,obsCont"));
+        EXPECT_EQ(d.No(QStringLiteral("infAdic/obsCont")).attribute(QStringLiteral("xCampo")),
+                  QStringLiteral("OBSZubo"));
         EXPECT_EQ(d.Texto(QStringLiteral("infAdic/obsCont/xTexto")), QStringLiteral("PDESC=10;VDESC=5,00"));
         const QString dpec = l200 ? QStringLiteral("infAdic/obsFisco") : QStringLiteral("infAdic/obsCont[2]");
         EXPECT_EQ(d.No(dpec).attribute(QStringLiteral("xCampo")), QStringLiteral("REGDPEC"));
@@ -190,5 +191,5 @@ TEST(CompraTest, PurchaseNoteOnlyIn310) {
     }
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

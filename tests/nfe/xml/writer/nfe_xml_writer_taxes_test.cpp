@@ -10,10 +10,10 @@ namespace {
 using namespace nfe;
 
 struct CasoIPI {
-    const char* cst;  // nullptr: never assigned
+    const char* cst; // nullptr: never assigned
     double vIPI;
     const char* cfop;
-    const char* ipi;  // children of IPI; nullptr: no IPI
+    const char* ipi; // children of IPI; nullptr: no IPI
     const char* vIPIEscrito;
 };
 
@@ -24,13 +24,11 @@ TEST_P(IPITest, GroupAndSubGroupByCode) {
     auto nota = NotaBase(TVersao::tv310);
     TProduto& p = nota->Produtos()[0];
     p.set_CFOP(QLatin1String(c.cfop));
-    if (c.cst)
-        p.Imposto().IPI().set_CST(QLatin1String(c.cst));
+    if (c.cst) p.Imposto().IPI().set_CST(QLatin1String(c.cst));
     p.Imposto().IPI().set_vIPI(c.vIPI);
     const Documento d = Escrito(*nota);
     ASSERT_EQ(d.Tem(QStringLiteral("det/imposto/IPI")), c.ipi != nullptr);
-    if (!c.ipi)
-        return;
+    if (!c.ipi) return;
     EXPECT_EQ(d.Filhos(QStringLiteral("det/imposto/IPI")).toStdString(), c.ipi);
     EXPECT_EQ(d.Texto(QStringLiteral("det/imposto/IPI/cEnq")), QStringLiteral("999"));
     if (c.vIPIEscrito) {
@@ -38,18 +36,15 @@ TEST_P(IPITest, GroupAndSubGroupByCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, IPITest,
-                         ::testing::Values(CasoIPI{nullptr, 0, "5102", nullptr, nullptr},
-                                           CasoIPI{nullptr, 3, "5102", nullptr, nullptr},
-                                           CasoIPI{nullptr, 0, "3102", "cEnq", nullptr},
-                                           CasoIPI{"50", 0, "5102", "cEnq,IPITrib", "0.00"},
-                                           CasoIPI{"00", 0, "5102", nullptr, nullptr},
-                                           CasoIPI{"49", 0, "5102", nullptr, nullptr},
-                                           CasoIPI{"00", 12.5, "5102", "cEnq,IPITrib", "12.50"},
-                                           CasoIPI{"99", 10, "5102", "cEnq,IPITrib", "0.00"},
-                                           CasoIPI{"52", 0, "5102", "cEnq,IPINT", nullptr},
-                                           CasoIPI{"05", 0, "5102", "cEnq,IPINT", nullptr},
-                                           CasoIPI{"", 3, "5102", "cEnq,IPITrib", "3.00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, IPITest,
+    ::testing::Values(CasoIPI{nullptr, 0, "5102", nullptr, nullptr}, CasoIPI{nullptr, 3, "5102", nullptr, nullptr},
+                      CasoIPI{nullptr, 0, "3102", "cEnq", nullptr}, CasoIPI{"50", 0, "5102", "cEnq,IPITrib", "0.00"},
+                      CasoIPI{"00", 0, "5102", nullptr, nullptr}, CasoIPI{"49", 0, "5102", nullptr, nullptr},
+                      CasoIPI{"00", 12.5, "5102", "cEnq,IPITrib", "12.50"},
+                      CasoIPI{"99", 10, "5102", "cEnq,IPITrib", "0.00"},
+                      CasoIPI{"52", 0, "5102", "cEnq,IPINT", nullptr}, CasoIPI{"05", 0, "5102", "cEnq,IPINT", nullptr},
+                      CasoIPI{"", 3, "5102", "cEnq,IPITrib", "3.00"}));
 
 TEST(IPITest, HeadElementsAndImportTax) {
     auto nota = NotaBase(TVersao::tv200);
@@ -73,7 +68,7 @@ TEST(IPITest, HeadElementsAndImportTax) {
 
 struct CasoPIS {
     const char* cst;
-    const char* forma;  // PIS child; nullptr: no PIS
+    const char* forma; // PIS child; nullptr: no PIS
     const char* escrito;
 };
 
@@ -89,8 +84,7 @@ TEST_P(PISTest, CodeSelectsTheFormForPisAndCofinsAlike) {
     const Documento d = Escrito(*nota);
     for (const QString& sigla : {QStringLiteral("PIS"), QStringLiteral("COFINS")}) {
         ASSERT_EQ(d.Tem(QStringLiteral("det/imposto/") + sigla), c.forma != nullptr) << c.cst;
-        if (!c.forma)
-            continue;
+        if (!c.forma) continue;
         const QString forma = sigla + QLatin1String(c.forma);
         EXPECT_EQ(d.Filhos(QStringLiteral("det/imposto/") + sigla), forma);
         EXPECT_EQ(d.Texto(QStringLiteral("det/imposto/%1/%2/CST").arg(sigla, forma)).toStdString(), c.escrito);
@@ -132,8 +126,8 @@ struct CasoISSQN {
     const char* cListServ;
     const char* cSitTrib;
     int indISS, indIncentivo;
-    const char* filhos;  // children of ISSQN; nullptr: a goods item
-    const char* cauda;   // texts of the elements after cListServ, joined by ","
+    const char* filhos; // children of ISSQN; nullptr: a goods item
+    const char* cauda;  // texts of the elements after cListServ, joined by ","
 };
 
 class ISSQNTest : public ::testing::TestWithParam<CasoISSQN> {};
@@ -152,8 +146,7 @@ TEST_P(ISSQNTest, ServiceItemsGetISSQNInPlaceOfICMS) {
     s.set_indIncentivo(c.indIncentivo);
     s.set_cMunFG(12345);
     s.set_vAliq(5);
-    if (QLatin1String(c.crt) != QLatin1String("3"))
-        nota->Produtos()[0].Imposto().ICMS().set_CST(QStringLiteral("102"));
+    if (QLatin1String(c.crt) != QLatin1String("3")) nota->Produtos()[0].Imposto().ICMS().set_CST(QStringLiteral("102"));
     const Documento d = Escrito(*nota);
     if (!c.filhos) {
         EXPECT_FALSE(d.Tem(QStringLiteral("det/imposto/ISSQN")));
@@ -178,25 +171,27 @@ INSTANTIATE_TEST_SUITE_P(
         CasoISSQN{TVersao::tv310, "3", 0, 0, 0, "", "", 0, 0, nullptr, ""},
         CasoISSQN{TVersao::tv310, "3", 0.0009, 0, 0, "", "", 0, 0, nullptr, ""},
         // Only the service code: no deduction, the indicators replaced by the regime's defaults.
-        CasoISSQN{TVersao::tv310, "3", 0, 0, 12, "14.01", "", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo",
-                  "1,2"},
-        CasoISSQN{TVersao::tv310, "1", 0, 0, 0, "14.01", "", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo",
-                  "3,2"},
+        CasoISSQN{TVersao::tv310, "3", 0, 0, 12, "14.01", "", 0, 0,
+                  "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo", "1,2"},
+        CasoISSQN{TVersao::tv310, "1", 0, 0, 0, "14.01", "", 0, 0,
+                  "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo", "3,2"},
         // Only the 2.00 situation still makes a service item in 3.10.
         CasoISSQN{TVersao::tv310, "3", 0, 0, 0, "", "N", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo",
                   "1,2"},
         CasoISSQN{TVersao::tv310, "3", 100, 5, 12.5, "14.01", "", 0, 0,
                   "vBC,vAliq,vISSQN,cMunFG,cListServ,vDeducao,indISS,indIncentivo", "12.50,1,2"},
         // A filled indicator stays, with the item's own incentive indicator ("2" when not filled).
-        CasoISSQN{TVersao::tv310, "1", 100, 5, 0, "14.01", "", 4, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo",
-                  "4,2"},
-        CasoISSQN{TVersao::tv310, "3", 100, 5, 0, "14.01", "", 1, 1, "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo",
-                  "1,1"},
-        CasoISSQN{TVersao::tv200, "3", 100, 0, 0, "14.01", "N", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib", "I"},
+        CasoISSQN{TVersao::tv310, "1", 100, 5, 0, "14.01", "", 4, 0,
+                  "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo", "4,2"},
+        CasoISSQN{TVersao::tv310, "3", 100, 5, 0, "14.01", "", 1, 1,
+                  "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo", "1,1"},
+        CasoISSQN{TVersao::tv200, "3", 100, 0, 0, "14.01", "N", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib",
+                  "I"},
         CasoISSQN{TVersao::tv200, "3", 100, 5, 0, "14.01", "", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib", "N"},
         CasoISSQN{TVersao::tv200, "3", 0, 0, 0, "14.01", "R", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib", "R"},
         CasoISSQN{TVersao::tv200, "3", 0, 0, 0, "14.01", "", 0, 0, kBase, ""},
-        CasoISSQN{TVersao::tv300, "3", 100, 5, 0, "14.01", "", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib", "N"}));
+        CasoISSQN{TVersao::tv300, "3", 100, 5, 0, "14.01", "", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib",
+                  "N"}));
 
 TEST(ISSQNTest, ServiceItemFromAbroadHasItsIpiAndIiFirst) {
     auto nota = NotaBase(TVersao::tv310);
@@ -206,5 +201,5 @@ TEST(ISSQNTest, ServiceItemFromAbroadHasItsIpiAndIiFirst) {
     EXPECT_EQ(Escrito(*nota).Filhos(QStringLiteral("det/imposto")), QStringLiteral("IPI,II,ISSQN,PIS,COFINS"));
 }
 
-}  // namespace
-}  // namespace nfewriter
+} // namespace
+} // namespace nfewriter

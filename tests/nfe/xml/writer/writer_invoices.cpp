@@ -35,7 +35,7 @@ void Contribuicoes(TImposto& I, double base) {
     I.Cofins().set_vCOFINS(base * 0.076);
 }
 
-}  // namespace
+} // namespace
 
 TProduto& NovoItem(TNotaFiscalEletronica& nota, const QString& cProd) {
     TProduto& p = nota.Produtos().Add();
@@ -346,4 +346,4 @@ std::unique_ptr<TNotaFiscalEletronica> NotaCompleta(TVersao versao) {
     return nota;
 }
 
-}  // namespace nfewriter
+} // namespace nfewriter

@@ -23,4 +23,4 @@ std::unique_ptr<TNotaFiscalEletronica> NotaCompleta(TVersao versao);
 // Adds an item like the one of NotaBase (CFOP 5102, ICMS 00) and returns it.
 nfe::TProduto& NovoItem(TNotaFiscalEletronica& nota, const QString& cProd);
 
-}  // namespace nfewriter
+} // namespace nfewriter

@@ -37,8 +37,7 @@ QDomElement Documento::No(const QString& caminho) const {
         e = e.firstChildElement(nome);
         while (!e.isNull() && --ordem > 0)
             e = e.nextSiblingElement(nome);
-        if (e.isNull())
-            return e;
+        if (e.isNull()) return e;
     }
     return e;
 }
@@ -69,11 +68,9 @@ QString ValidaEsquema310(const QString& xml) {
     GravaArquivo(arquivo, xml);
     QProcess xmllint;
     xmllint.setProcessChannelMode(QProcess::MergedChannels);
-    xmllint.start(QStringLiteral("xmllint"),
-                  {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                   QStringLiteral(NFE_SCHEMA_DIR "/nfe_v3.10_unsigned.xsd"), arquivo});
-    if (!xmllint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not run");
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                              QStringLiteral(NFE_SCHEMA_DIR "/nfe_v3.10_unsigned.xsd"), arquivo});
+    if (!xmllint.waitForFinished(60000)) return QStringLiteral("xmllint did not run");
     const QString saida = QString::fromUtf8(xmllint.readAll());
     return xmllint.exitCode() == 0 ? QString() : saida;
 }
@@ -96,4 +93,4 @@ void GravaArquivo(const QString& caminho, const QString& texto) {
     f.write(texto.toUtf8());
 }
 
-}  // namespace nfewriter
+} // namespace nfewriter

@@ -48,4 +48,4 @@ QString ValidaEsquema310(const QString& xml);
 QString LeArquivo(const QString& caminho);
 void GravaArquivo(const QString& caminho, const QString& texto);
 
-}  // namespace nfewriter
+} // namespace nfewriter
