@@ -8,7 +8,9 @@
 namespace {
 
 // Two decimals, halves away from zero.
-double R(double x) { return 0.01 * std::trunc(x / 0.01 + (x < 0 ? -0.5 : 0.5)); }
+double R(double x) {
+    return 0.01 * std::trunc(x / 0.01 + (x < 0 ? -0.5 : 0.5));
+}
 
 // Whole days between two date-times, counted in milliseconds so that a fraction of the day lost to floating
 // point does not cost a day.
@@ -17,7 +19,7 @@ qint64 diasEntre(rtl::TDateTime a, rtl::TDateTime b) {
     return std::llround(std::fabs(a - b) * kMsPorDia) / kMsPorDia;
 }
 
-}  // namespace
+} // namespace
 
 void CalculaICMSRetido(const QString& PPara_ICMS_Retido, double Quantidade, double Valor_IPI, double Pct_Margem_Lucro,
                        double Base_ICMS_Retido, double Valor_Total_Item, double Aliquota_ICMS, double Aliq_ICMS_Retido,
@@ -36,7 +38,7 @@ void CalculaICMSRetido(const QString& PPara_ICMS_Retido, double Quantidade, doub
     const double ai = ICMS_Interestadual;
     const double m = Pct_Margem_Lucro;
     const double pb = PctBaseICMSRetido;
-    const double e = ValorTotalItemICMSNormal != 0 ? ValorTotalItemICMSNormal : vt;  // base of the own ICMS
+    const double e = ValorTotalItemICMSNormal != 0 ? ValorTotalItemICMSNormal : vt; // base of the own ICMS
     const bool porValor = PPara_ICMS_Retido == u"V";
     const bool parana = UFRevenda == u"PR";
     double bf = 0;

@@ -13,7 +13,7 @@ namespace {
 
 struct Aggregate {
     QStringView name;
-    QStringView marker;  // stands in place of a name already dealt with
+    QStringView marker; // stands in place of a name already dealt with
 };
 // In the order in which they are examined.
 constexpr Aggregate kAggregates[] = {{u"MAX", u"SUBSTITUIMA"},
@@ -24,7 +24,9 @@ constexpr Aggregate kAggregates[] = {{u"MAX", u"SUBSTITUIMA"},
 constexpr QStringView kPlaceholder = u" PONTO_DE_SUBSTITUICAO ";
 constexpr qsizetype kMaxAliases = 15;
 
-bool isBlank(QChar c) { return c.unicode() <= u' '; }
+bool isBlank(QChar c) {
+    return c.unicode() <= u' ';
+}
 
 QStringView trimmedLeft(QStringView s) {
     qsizetype b = 0;
@@ -122,7 +124,7 @@ QStringList tableAliases(const QString& s) {
             aliases.append(alias.toString());
         }
         if (after.size() >= rest.size()) {
-            break;  // nothing was read: a malformed list
+            break; // nothing was read: a malformed list
         }
         list = after.toString();
     }
@@ -153,11 +155,11 @@ QString outerAlias(const QString& s, const QStringList& aliases) {
 }
 
 bool valueAggregates(QStringView e) {
-    static constexpr QStringView kSigns[] = {
-        u" MAX",          u" MIN",          u" SUM",          u" AVG",          u" COUNT",
-        u"(MAX",          u"(MIN",          u"(SUM",          u"(AVG",          u"(COUNT",
-        u" SUBSTITUIMA",  u" SUBSTITUIMI",  u" SUBSTITUISU",  u" SUBSTITUIAV",  u" SUBSTITUICO",
-        u"(SUBSTITUIMA",  u"(SUBSTITUIMI",  u"(SUBSTITUISU",  u"(SUBSTITUIAV",  u"(SUBSTITUICO"};
+    static constexpr QStringView kSigns[] = {u" MAX",         u" MIN",         u" SUM",         u" AVG",
+                                             u" COUNT",       u"(MAX",         u"(MIN",         u"(SUM",
+                                             u"(AVG",         u"(COUNT",       u" SUBSTITUIMA", u" SUBSTITUIMI",
+                                             u" SUBSTITUISU", u" SUBSTITUIAV", u" SUBSTITUICO", u"(SUBSTITUIMA",
+                                             u"(SUBSTITUIMI", u"(SUBSTITUISU", u"(SUBSTITUIAV", u"(SUBSTITUICO"};
     const QString spaced = cat({u" ", e});
     for (QStringView sign : kSigns) {
         if (containsUpper(spaced, sign)) {
@@ -225,8 +227,7 @@ struct Placement {
 };
 
 // The place found first in the text (ignoring case).
-template <std::size_t N>
-Placement firstPlace(QStringView text, const Place (&places)[N]) {
+template <std::size_t N> Placement firstPlace(QStringView text, const Place (&places)[N]) {
     Placement best;
     for (const Place& place : places) {
         const qsizetype at = findCI(text, place.searched);
@@ -302,8 +303,8 @@ QString rewrite(const QString& text, const Aggregate& a, int n) {
                 continue;
             }
             const qsizetype outerAt = findExact(condition, outerDot);
-            const QString k = trimmedStr(eq < outerAt ? QStringView(condition).first(eq)
-                                                      : QStringView(condition).sliced(eq + 1));
+            const QString k =
+                trimmedStr(eq < outerAt ? QStringView(condition).first(eq) : QStringView(condition).sliced(eq + 1));
             s = replaceFirstCI(s, last ? spaced : cat({raw, u"AND "}), u" ");
             const QString rewritten = rewriteInnerColumn(condition, k, n);
             join = join.isEmpty() ? rewritten : cat({join, u" and ", rewritten});
@@ -321,8 +322,7 @@ QString rewrite(const QString& text, const Aggregate& a, int n) {
     }
 
     // 7-8. The derived table.
-    const QString derived =
-        cat({u" left outer join (", tidy(s), u") T", QString::number(n), u" on (", join, u")"});
+    const QString derived = cat({u" left outer join (", tidy(s), u") T", QString::number(n), u" on (", join, u")"});
 
     // 9. The aggregate reads T<n>.VALOR; the join follows the outer table in the FROM list, or the ON
     // condition of the outer table when it is a joined one.
@@ -344,8 +344,7 @@ QString rewrite(const QString& text, const Aggregate& a, int n) {
                 {cat({u" ", outer, u","}), cat({u" ", outer, derived, u","})},
             };
             auto place = [&part](const Placement& where) {
-                part = replaceRange(part, where.at, where.at + where.place->searched.size(),
-                                    where.place->replacement);
+                part = replaceRange(part, where.at, where.at + where.place->searched.size(), where.place->replacement);
             };
             if (const Placement where = firstPlace(part, places); where.place != nullptr) {
                 place(where);
@@ -370,7 +369,7 @@ QString rewrite(const QString& text, const Aggregate& a, int n) {
     return replaceFirstCI(t, a.name, a.marker);
 }
 
-}  // namespace
+} // namespace
 
 namespace sqlserverpasses {
 
@@ -426,4 +425,4 @@ QString aggregateSubselects(const QString& sql) {
     return t;
 }
 
-}  // namespace sqlserverpasses
+} // namespace sqlserverpasses

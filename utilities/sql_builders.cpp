@@ -19,7 +19,9 @@ const QString& numero(const QString& valor) {
     return valor;
 }
 
-QString semAspas(QString valor) { return valor.remove(QLatin1Char('\'')); }
+QString semAspas(QString valor) {
+    return valor.remove(QLatin1Char('\''));
+}
 
 // The parts of a text between separators; an empty separator leaves the text whole.
 QStringList separa(const QString& texto, const QString& separador) {
@@ -90,7 +92,7 @@ QStringList itensCommaText(const QString& texto) {
     return itens;
 }
 
-}  // namespace
+} // namespace
 
 // --- TInsert ---------------------------------------------------------------------------------------------------
 
@@ -108,9 +110,13 @@ void TInsert::AddCampo(const QString& Campo, const QString& ValorStr) {
     novo(Campo, QStringLiteral("S")).ValorStr = ValorStr;
 }
 
-void TInsert::AddCampo(const QString& Campo, qint32 ValorInt) { novo(Campo, QStringLiteral("I")).ValorInt = ValorInt; }
+void TInsert::AddCampo(const QString& Campo, qint32 ValorInt) {
+    novo(Campo, QStringLiteral("I")).ValorInt = ValorInt;
+}
 
-void TInsert::AddCampo(const QString& Campo, double ValorDbl) { novo(Campo, QStringLiteral("F")).ValorDbl = ValorDbl; }
+void TInsert::AddCampo(const QString& Campo, double ValorDbl) {
+    novo(Campo, QStringLiteral("F")).ValorDbl = ValorDbl;
+}
 
 void TInsert::AddCampo(const QString& Campo, const QDateTime& ValorDate) {
     novo(Campo, QStringLiteral("D")).ValorDate = rtl::FromQDateTime(ValorDate);
@@ -187,8 +193,8 @@ QString MontaSQLInsert(const TInsert& insert) {
     if (valores.endsWith(QLatin1Char(','))) {
         valores.chop(1);
     }
-    return QStringLiteral("INSERT INTO %1(%2)VALUES(%3)").arg(insert.GetTabela(), colunas.join(QStringLiteral(", ")),
-                                                              valores);
+    return QStringLiteral("INSERT INTO %1(%2)VALUES(%3)")
+        .arg(insert.GetTabela(), colunas.join(QStringLiteral(", ")), valores);
 }
 
 QString FormataValorSQL(const QVariant& Valor, const QString& Tipo, const QString& BancoDados) {
@@ -226,8 +232,7 @@ QString FormataValorSQL(const QVariant& Valor, const QString& Tipo, const QStrin
     }
 }
 
-QString MontaSQLIn(const QString& Campo, const QString& Lista, const QString& Operador, int Quantidade,
-                   bool Aspas) {
+QString MontaSQLIn(const QString& Campo, const QString& Lista, const QString& Operador, int Quantidade, bool Aspas) {
     if (rtl::Trim(Lista).isEmpty()) {
         return QString();
     }
@@ -351,8 +356,8 @@ QString MontaSQLEmpresaRevenda(const QString& PListaEmpresas, const QString& PCa
     case 0: {
         QStringList termos;
         for (qsizetype i = 0; i < empresas.size(); ++i) {
-            termos.append(QStringLiteral("(%1 = %2 and %3 = %4)")
-                              .arg(PCampoEmpresa, empresas[i], PCampoRevenda, revendas[i]));
+            termos.append(
+                QStringLiteral("(%1 = %2 and %3 = %4)").arg(PCampoEmpresa, empresas[i], PCampoRevenda, revendas[i]));
         }
         return termos.join(QStringLiteral(" or "));
     }

@@ -21,11 +21,11 @@
 class TInsertCampo {
 public:
     QString Campo;
-    QString ValorStr;           // Tipo "S"
-    qint32 ValorInt = 0;        // Tipo "I"
-    double ValorDbl = 0;        // Tipo "F"
-    rtl::TDateTime ValorDate = 0;  // Tipo "D"
-    QString Tipo;               // "S", "I", "F" or "D"
+    QString ValorStr;             // Tipo "S"
+    qint32 ValorInt = 0;          // Tipo "I"
+    double ValorDbl = 0;          // Tipo "F"
+    rtl::TDateTime ValorDate = 0; // Tipo "D"
+    QString Tipo;                 // "S", "I", "F" or "D"
 };
 
 using TInsertCampos = std::vector<std::unique_ptr<TInsertCampo>>;
@@ -68,8 +68,7 @@ QString FormataValorSQL(const QVariant& Valor, const QString& Tipo, const QStrin
 
 // "<column> <operator> (<values>)" with the values cut into groups of Quantidade joined by "or"; with Aspas
 // the values are quoted (their quotes removed). An empty list gives an empty text.
-QString MontaSQLIn(const QString& Campo, const QString& Lista, const QString& Operador, int Quantidade,
-                   bool Aspas);
+QString MontaSQLIn(const QString& Campo, const QString& Lista, const QString& Operador, int Quantidade, bool Aspas);
 
 // The condition that selects the records of PLista by the key fields of PCampos (";"-separated), with
 // PFormato (";"-separated letters, "S" for text) or, without it, the text fields marked by a double quote

@@ -130,16 +130,16 @@ void operandBefore(QString& out, const QString& part) {
     }
     const qsizetype paren = part.indexOf(QLatin1Char('('));
     if (paren >= 0) {
-        out += cat({QStringView(part).first(paren + 1), u"cast(", QStringView(part).sliced(paren + 1), kAsVarchar,
-                    u"||"});
+        out +=
+            cat({QStringView(part).first(paren + 1), u"cast(", QStringView(part).sliced(paren + 1), kAsVarchar, u"||"});
     } else if (countChar(part, QLatin1Char('\'')) == 1) {
-        out += cat({part, u"||"});  // the closing quote of a literal that held blanks
+        out += cat({part, u"||"}); // the closing quote of a literal that held blanks
     } else {
         out += cat({u"cast(", part, kAsVarchar, u"||"});
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace sqlserverpasses {
 
@@ -167,4 +167,4 @@ QString concatenation(const QString& sql) {
     return out + rest;
 }
 
-}  // namespace sqlserverpasses
+} // namespace sqlserverpasses

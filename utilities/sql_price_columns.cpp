@@ -10,7 +10,7 @@ namespace {
 
 // The four price columns of PEC_ITEM_ESTOQUE, in the order they are rewritten.
 constexpr QStringView kPriceColumns[] = {u"PRECO_PUBLICO_ATUAL", u"PRECO_GARANTIA", u"PRECO_ALTERNATIVO",
-                                          u"PRECO_A_VISTA"};
+                                         u"PRECO_A_VISTA"};
 constexpr QStringView kGarantia = u"PRECO_GARANTIA";
 
 // The table alias written before the first ".<column>": the four characters before it, trimmed, dropping
@@ -23,13 +23,15 @@ QString aliasBefore(const QString& text, qsizetype dot) {
     return alias;
 }
 
-}  // namespace
+} // namespace
 
 QString MontaSQLPreco(const QString& coluna, const QString& alias, int revenda) {
     const QString q = alias.isEmpty() ? QStringLiteral("PEC_ITEM_ESTOQUE.") : alias + QLatin1Char('.');
     QString s;
     s.reserve(420 + 3 * q.size() + 2 * coluna.size());
-    s += QStringView(u" coalesce((select PRECO            from PEC_TABELA_PRECO_ITEM ZZY                 inner join PEC_PARAMETRO PPZ on                           (PPZ.EMPRESA = ZZY.EMPRESA                        and PPZ.REVENDA = ");
+    s += QStringView(
+        u" coalesce((select PRECO            from PEC_TABELA_PRECO_ITEM ZZY                 inner join PEC_PARAMETRO "
+        u"PPZ on                           (PPZ.EMPRESA = ZZY.EMPRESA                        and PPZ.REVENDA = ");
     s += QString::number(revenda);
     s += QStringView(u"                       and PPZ.");
     s += coluna;
@@ -50,7 +52,7 @@ QString MontaSQLPreco(const QString& coluna, const QString& alias, int revenda) 
 
 QString TrocaColunasPreco(const QString& sql, int revenda, bool parametros) {
     if (!containsExact(sql, u" PEC_ITEM_ESTOQUE")) {
-        return sql;  // nothing to rewrite, whatever the grouping holds
+        return sql; // nothing to rewrite, whatever the grouping holds
     }
     // The grouping after the last " GROUP BY" is kept aside and never rewritten.
     QString text = sql;

@@ -20,11 +20,12 @@ inline QChar foldChar(QChar c) {
 
 // Rank of each letter A..Z from the most (0) to the least frequent in the Portuguese names and SQL words of
 // the statements: A E O S R I N D M U T C L P V G H Q B F Z J X K W Y.
-constexpr int kRarity[26] = {0, 18, 11, 7, 1, 19, 15, 16, 5, 21, 23, 12, 8, 6, 2, 13, 17, 4, 3, 10, 9, 14, 24, 22, 25, 20};
+constexpr int kRarity[26] = {0, 18, 11, 7,  1, 19, 15, 16, 5,  21, 23, 12, 8,
+                             6, 2,  13, 17, 4, 3,  10, 9,  14, 24, 22, 25, 20};
 
 struct Anchor {
     qsizetype index = 0;
-    bool letter = false;  // a capital, searched in both cases
+    bool letter = false; // a capital, searched in both cases
 };
 
 Anchor anchorOf(QStringView needle) {
@@ -92,9 +93,11 @@ QString replaceWith(const QString& text, QStringView needle, QStringView replace
     return out;
 }
 
-}  // namespace
+} // namespace
 
-QString upper(QStringView s) { return upperNeedle(s); }
+QString upper(QStringView s) {
+    return upperNeedle(s);
+}
 
 QString cat(std::initializer_list<QStringView> parts) {
     qsizetype n = 0;
@@ -127,7 +130,7 @@ qsizetype findExact(QStringView text, QStringView needle, qsizetype from) {
     }
     const Anchor a = anchorOf(needle);
     const QChar c = needle[a.index];
-    const qsizetype last = text.size() - needle.size() + a.index;  // last place the anchor can stand at
+    const qsizetype last = text.size() - needle.size() + a.index; // last place the anchor can stand at
     for (qsizetype i = text.indexOf(c, from + a.index); i >= 0 && i <= last; i = text.indexOf(c, i + 1)) {
         if (text.sliced(i - a.index, needle.size()) == needle) {
             return i - a.index;
@@ -138,7 +141,7 @@ qsizetype findExact(QStringView text, QStringView needle, qsizetype from) {
 
 qsizetype findUpper(QStringView text, QStringView needle, qsizetype from) {
     if (needle.isEmpty() || needle.size() > text.size() || hasSmallAsciiLetter(needle)) {
-        return -1;  // the upper-cased text holds no small ASCII letter
+        return -1; // the upper-cased text holds no small ASCII letter
     }
     from = qMax<qsizetype>(from, 0);
     const Anchor a = anchorOf(needle);
@@ -233,7 +236,9 @@ QString replaceRange(QStringView text, qsizetype from, qsizetype to, QStringView
     return out;
 }
 
-qsizetype countChar(QStringView text, QChar c) { return text.count(c); }
+qsizetype countChar(QStringView text, QChar c) {
+    return text.count(c);
+}
 
 qsizetype balancedGroupEnd(QStringView text, qsizetype start, bool* complete) {
     start = qBound<qsizetype>(0, start, text.size());
@@ -264,4 +269,4 @@ QStringView firstWord(QStringView s) {
     return blank < 0 ? s : s.first(blank);
 }
 
-}  // namespace sqltext
+} // namespace sqltext

@@ -22,7 +22,9 @@ QString upper(QStringView s);
 QString cat(std::initializer_list<QStringView> parts);
 
 // View helpers that clip instead of failing.
-inline QStringView leftOf(QStringView s, qsizetype n) { return s.first(qBound<qsizetype>(0, n, s.size())); }
+inline QStringView leftOf(QStringView s, qsizetype n) {
+    return s.first(qBound<qsizetype>(0, n, s.size()));
+}
 inline QStringView fromPos(QStringView s, qsizetype pos) {
     return s.sliced(qBound<qsizetype>(0, pos, s.size()));
 }
@@ -33,15 +35,21 @@ inline QStringView midOf(QStringView s, qsizetype pos, qsizetype n) {
 
 // Removes characters <= ' ' at both ends (blanks and control characters).
 QStringView trimmed(QStringView s);
-inline QString trimmedStr(QStringView s) { return trimmed(s).toString(); }
+inline QString trimmedStr(QStringView s) {
+    return trimmed(s).toString();
+}
 
 qsizetype findExact(QStringView text, QStringView needle, qsizetype from = 0);
 qsizetype findUpper(QStringView text, QStringView needle, qsizetype from = 0);
 qsizetype findLastUpper(QStringView text, QStringView needle);
 qsizetype findCI(QStringView text, QStringView needle, qsizetype from = 0);
 
-inline bool containsExact(QStringView text, QStringView needle) { return findExact(text, needle) >= 0; }
-inline bool containsUpper(QStringView text, QStringView needle) { return findUpper(text, needle) >= 0; }
+inline bool containsExact(QStringView text, QStringView needle) {
+    return findExact(text, needle) >= 0;
+}
+inline bool containsUpper(QStringView text, QStringView needle) {
+    return findUpper(text, needle) >= 0;
+}
 bool startsWithUpper(QStringView text, QStringView needle);
 
 // Replaces, left to right and without rescanning what was inserted. An empty needle changes nothing.
@@ -65,4 +73,4 @@ inline QStringView balancedGroup(QStringView text, qsizetype start, bool* comple
 // The text up to the first blank (the whole text when it holds none).
 QStringView firstWord(QStringView s);
 
-}  // namespace sqltext
+} // namespace sqltext

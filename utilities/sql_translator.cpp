@@ -27,7 +27,7 @@ QString aggregateSpacing(const QString& sql) {
     static constexpr QStringView kNames[] = {u"SUM ", u"COUNT ", u"MIN ", u"MAX ", u"AVG "};
     auto anyLeft = [](QStringView s) {
         for (qsizetype i = 0; i + 1 < s.size(); ++i) {
-            const char16_t next = s[i + 1].unicode() & ~0x20;  // the name's first letter, either case
+            const char16_t next = s[i + 1].unicode() & ~0x20; // the name's first letter, either case
             if ((s[i] == QLatin1Char(' ') || s[i] == QLatin1Char(',')) &&
                 (next == u'S' || next == u'C' || next == u'M' || next == u'A')) {
                 for (QStringView n : kNames) {
@@ -130,4 +130,4 @@ QString renames(const QString& sql) {
     return trimmedStr(s);
 }
 
-}  // namespace sqlserverpasses
+} // namespace sqlserverpasses

@@ -7,11 +7,11 @@
 
 namespace sqlserverpasses {
 
-QString aggregateSpacing(const QString& sql);     // "sum (x)" -> "SUM(x)"
-QString joinConditions(const QString& sql);       // "ON a = b WHERE" -> "ON (a = b) WHERE"
-QString aggregateSubselects(const QString& sql);  // "SUM((select ...))" -> joined derived tables
-QString lineFeeds(const QString& sql);            // LF -> blank
-QString concatenation(const QString& sql);        // "||" operands cast to varchar(1000)
-QString renames(const QString& sql);              // types, functions and "||" -> "+"
+QString aggregateSpacing(const QString& sql);    // "sum (x)" -> "SUM(x)"
+QString joinConditions(const QString& sql);      // "ON a = b WHERE" -> "ON (a = b) WHERE"
+QString aggregateSubselects(const QString& sql); // "SUM((select ...))" -> joined derived tables
+QString lineFeeds(const QString& sql);           // LF -> blank
+QString concatenation(const QString& sql);       // "||" operands cast to varchar(1000)
+QString renames(const QString& sql);             // types, functions and "||" -> "+"
 
-}  // namespace sqlserverpasses
+} // namespace sqlserverpasses

@@ -60,10 +60,14 @@ void run(benchmark::State& state, const char* kind) {
     state.SetLabel("statements");
 }
 
-void BM_TraduzSQL_SqlServer(benchmark::State& state) { run(state, "SQLSERVER"); }
-void BM_TraduzSQL_Oracle(benchmark::State& state) { run(state, "ORACLE"); }
+void BM_TraduzSQL_SqlServer(benchmark::State& state) {
+    run(state, "SQLSERVER");
+}
+void BM_TraduzSQL_Oracle(benchmark::State& state) {
+    run(state, "ORACLE");
+}
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_TraduzSQL_SqlServer);
 BENCHMARK(BM_TraduzSQL_Oracle);

@@ -11,9 +11,11 @@
 
 namespace {
 
-QDateTime at(int h, int m, int s) { return QDateTime(QDate(2016, 3, 5), QTime(h, m, s)); }
+QDateTime at(int h, int m, int s) {
+    return QDateTime(QDate(2016, 3, 5), QTime(h, m, s));
+}
 
-}  // namespace
+} // namespace
 
 TEST(MontaSQLInsert, WritesEachKindOfValue) {
     TInsert log(QStringLiteral("LOG"), QStringLiteral("ORACLE"));
@@ -31,12 +33,13 @@ TEST(MontaSQLInsert, WritesEachKindOfValue) {
     t.AddCampo(QStringLiteral("MEIA_NOITE"), at(0, 0, 0));
     t.AddCampo(QStringLiteral("UM_SEGUNDO"), at(0, 0, 1));
     t.AddCampo(QStringLiteral("IGNORADA"), 1);
-    t.GetCampos().back()->Tipo = QStringLiteral("X");  // a kind none of the four: writes nothing
+    t.GetCampos().back()->Tipo = QStringLiteral("X"); // a kind none of the four: writes nothing
     EXPECT_EQ(MontaSQLInsert(t).toStdString(),
               "INSERT INTO T(NOME, VAZIO, QTD, VALOR, MEIA_NOITE, UM_SEGUNDO, IGNORADA)VALUES('D''Ávila',null,42,"
               "-1234.5,CONVERT(DATETIME,'2016-03-05',120),CONVERT(DATETIME,'2016-03-05 00:00:01',120))");
 
-    EXPECT_EQ(MontaSQLInsert(TInsert(QStringLiteral("T"), QStringLiteral("ORACLE"))), QStringLiteral("INSERT INTO T()VALUES()"));
+    EXPECT_EQ(MontaSQLInsert(TInsert(QStringLiteral("T"), QStringLiteral("ORACLE"))),
+              QStringLiteral("INSERT INTO T()VALUES()"));
 }
 
 TEST(MontaSQLInsert, NumbersUseAPointWhateverTheSessionFormat) {
@@ -91,9 +94,9 @@ TEST(FormataValorSQL, ItemsByTypeLetter) {
 }
 
 TEST(FormataValorSQL, RefusesWhatIsNoNumberOrDate) {
-    EXPECT_THROW(FormataValorSQL(QStringLiteral("1; DELETE FROM GER_USUARIO"), QStringLiteral("N"),
-                                 QStringLiteral("ORACLE")),
-                 rtl::EConvertError);
+    EXPECT_THROW(
+        FormataValorSQL(QStringLiteral("1; DELETE FROM GER_USUARIO"), QStringLiteral("N"), QStringLiteral("ORACLE")),
+        rtl::EConvertError);
     EXPECT_THROW(FormataValorSQL(QStringLiteral("abc"), QStringLiteral("F"), QStringLiteral("ORACLE")),
                  rtl::EConvertError);
     EXPECT_THROW(FormataValorSQL(QStringLiteral("31/02/2016"), QStringLiteral("D"), QStringLiteral("ORACLE")),
@@ -107,14 +110,12 @@ TEST(MontaSQLIn, GroupsOfValues) {
     EXPECT_EQ(MontaSQLIn(marca, QStringLiteral("A,B,C"), in, 2, true).toStdString(),
               "( (MARCA in ('A', 'B')) \nor (MARCA in ('C'))  )");
     EXPECT_EQ(MontaSQLIn(marca, QStringLiteral("A,B"), in, 2, true).toStdString(), "(  (MARCA in ('A', 'B'))  )");
-    EXPECT_EQ(MontaSQLIn(marca, QStringLiteral("O'Hara"), in, 995, true).toStdString(),
-              "(  (MARCA in ('OHara'))  )");
-    EXPECT_EQ(MontaSQLIn(QStringLiteral("COD"), QStringLiteral("1,2,3"), QStringLiteral("not in"), 995, false)
-                  .toStdString(),
-              "(  (COD not in (1, 2, 3))  )");
+    EXPECT_EQ(MontaSQLIn(marca, QStringLiteral("O'Hara"), in, 995, true).toStdString(), "(  (MARCA in ('OHara'))  )");
+    EXPECT_EQ(
+        MontaSQLIn(QStringLiteral("COD"), QStringLiteral("1,2,3"), QStringLiteral("not in"), 995, false).toStdString(),
+        "(  (COD not in (1, 2, 3))  )");
     EXPECT_EQ(MontaSQLIn(marca, QStringLiteral("  "), in, 995, true), QString());
-    EXPECT_THROW(MontaSQLIn(QStringLiteral("COD"), QStringLiteral("1,2) or (1=1"), in, 995, false),
-                 rtl::EConvertError);
+    EXPECT_THROW(MontaSQLIn(QStringLiteral("COD"), QStringLiteral("1,2) or (1=1"), in, 995, false), rtl::EConvertError);
 }
 
 TEST(MontaSQLChaveComposta, KeysOfRecords) {
@@ -128,19 +129,19 @@ TEST(MontaSQLChaveComposta, KeysOfRecords) {
                                     QStringLiteral("N;S"), reg, fld)
                   .toStdString(),
               "(EMPRESA = 1 and NOME = 'DÁvila|x')");
-    EXPECT_EQ(MontaSQLChaveComposta(QStringLiteral("1|1;1|2;2|5"), QStringLiteral("EMPRESA;REVENDA"), QString(), reg,
-                                    fld)
-                  .toStdString(),
-              "(EMPRESA = 1 and REVENDA in (1,2) or EMPRESA = 2 and REVENDA in (5))");
+    EXPECT_EQ(
+        MontaSQLChaveComposta(QStringLiteral("1|1;1|2;2|5"), QStringLiteral("EMPRESA;REVENDA"), QString(), reg, fld)
+            .toStdString(),
+        "(EMPRESA = 1 and REVENDA in (1,2) or EMPRESA = 2 and REVENDA in (5))");
     EXPECT_EQ(MontaSQLChaveComposta(QStringLiteral("1|O'X"), QStringLiteral("EMPRESA;\"NOME\""), QString(), reg, fld)
                   .toStdString(),
               "(EMPRESA = 1 and NOME in ('O''X'))");
-    EXPECT_EQ(MontaSQLChaveComposta(QStringLiteral("1|2|3"), QStringLiteral("A;B;\"C\""), QString(), reg, fld)
-                  .toStdString(),
-              "(A = 1 and B = 2 and C = '3')");
-    EXPECT_THROW(MontaSQLChaveComposta(QStringLiteral("1|2 or 1=1"), QStringLiteral("A;B"), QStringLiteral("N;N"),
-                                       reg, fld),
-                 rtl::EConvertError);
+    EXPECT_EQ(
+        MontaSQLChaveComposta(QStringLiteral("1|2|3"), QStringLiteral("A;B;\"C\""), QString(), reg, fld).toStdString(),
+        "(A = 1 and B = 2 and C = '3')");
+    EXPECT_THROW(
+        MontaSQLChaveComposta(QStringLiteral("1|2 or 1=1"), QStringLiteral("A;B"), QStringLiteral("N;N"), reg, fld),
+        rtl::EConvertError);
 }
 
 TEST(MontaSQLChaveComposta, AnInListHoldsAtMost951Values) {
@@ -152,7 +153,8 @@ TEST(MontaSQLChaveComposta, AnInListHoldsAtMost951Values) {
             primeiraLista << QString::number(i);
         }
     }
-    const QString expected = QStringLiteral("(E = 7 and R in (%1) or E = 7 and R in (952))").arg(primeiraLista.join(','));
+    const QString expected =
+        QStringLiteral("(E = 7 and R in (%1) or E = 7 and R in (952))").arg(primeiraLista.join(','));
     EXPECT_EQ(MontaSQLChaveComposta(registros.join(';'), QStringLiteral("E;R"), QString(), QStringLiteral(";"),
                                     QStringLiteral("|")),
               expected);

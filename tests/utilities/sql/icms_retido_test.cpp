@@ -31,9 +31,10 @@ struct Item {
     double vp;
 };
 
-}  // namespace
+} // namespace
 
 TEST(CalculaICMSRetido, Cases) {
+    // clang-format off
     const Item items[] = {
         {.what = "by value", .ipi = 10, .margem = 40, .total = 100, .aliquota = 12, .aliqRetido = 17,
          .bf = 154.00, .vr = 14.18, .vp = 0},
@@ -59,10 +60,11 @@ TEST(CalculaICMSRetido, Cases) {
         {.what = "average tax burden", .ipi = 10, .total = 100, .aliquota = 12, .interestadual = 12,
          .totalIcmsNormal = 100, .cargaMedia = 5, .bf = 145.83, .vr = 5.50, .vp = 12.00},
     };
+    // clang-format on
     for (const Item& i : items) {
         double bf = -1, vr = -1, vp = -1;
-        CalculaICMSRetido(QString::fromLatin1(i.kind), i.quantidade, i.ipi, i.margem, i.baseRetido, i.total,
-                          i.aliquota, i.aliqRetido, i.interestadual, QString::fromLatin1(i.suframa), i.totalIcmsNormal,
+        CalculaICMSRetido(QString::fromLatin1(i.kind), i.quantidade, i.ipi, i.margem, i.baseRetido, i.total, i.aliquota,
+                          i.aliqRetido, i.interestadual, QString::fromLatin1(i.suframa), i.totalIcmsNormal,
                           i.cargaMedia, i.suframaNordeste, QString::fromLatin1(i.somaIpi), i.pctBase,
                           QString::fromLatin1(i.uf), bf, vr, vp);
         EXPECT_NEAR(bf, i.bf, 1e-9) << i.what;
@@ -86,7 +88,7 @@ TEST(CalculaICMSRetidoOP, OwnOperation) {
     CalculaICMSRetidoOP(18, 40, 100, 50, 2, bf, vr, vp);
     EXPECT_NEAR(vp, 18.00, 1e-9);
     EXPECT_NEAR(bf, 140.00, 1e-9);
-    EXPECT_NEAR(vr, 18.00 - 25.20, 1e-9);  // negative: no retention
+    EXPECT_NEAR(vr, 18.00 - 25.20, 1e-9); // negative: no retention
 }
 
 TEST(CalculaMediaMensal, PerMonthOfThirtyDays) {
@@ -95,7 +97,7 @@ TEST(CalculaMediaMensal, PerMonthOfThirtyDays) {
     EXPECT_EQ(CalculaMediaMensal(1000, ref, ref - 10), 1000);
     EXPECT_EQ(CalculaMediaMensal(1000, ref, 0), 1000);
     EXPECT_EQ(CalculaMediaMensal(0, ref, ref - 45), 0);
-    EXPECT_EQ(CalculaMediaMensal(45, ref, ref - 60), 22);  // 22.5: to the even neighbour
-    EXPECT_EQ(CalculaMediaMensal(15, ref, ref - 60), 8);   // 7.5
-    EXPECT_EQ(CalculaMediaMensal(1000, ref + 0.9, ref - 44), 682);  // 44 whole days, the fraction dropped
+    EXPECT_EQ(CalculaMediaMensal(45, ref, ref - 60), 22);          // 22.5: to the even neighbour
+    EXPECT_EQ(CalculaMediaMensal(15, ref, ref - 60), 8);           // 7.5
+    EXPECT_EQ(CalculaMediaMensal(1000, ref + 0.9, ref - 44), 682); // 44 whole days, the fraction dropped
 }

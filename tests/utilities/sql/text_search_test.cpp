@@ -33,7 +33,7 @@ qsizetype plainFind(QStringView text, QStringView needle, qsizetype from, bool u
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SqlTextSearch, AgreesWithAPlainSearch) {
     const QString alphabet = QStringLiteral("aAbBxXzZ (),'çÇ|");

@@ -29,19 +29,53 @@ const QStringList kStatements = {
 };
 
 const QStringList kFragments = {
-    QStringLiteral(" SELECT "), QStringLiteral(" FROM "),   QStringLiteral(" WHERE "),  QStringLiteral(" AND "),
-    QStringLiteral(" ON "),     QStringLiteral(" ON("),     QStringLiteral("LEFT JOIN "), QStringLiteral("INNER "),
-    QStringLiteral("RIGTH "),   QStringLiteral(" GROUP BY"), QStringLiteral("SUM("),    QStringLiteral("MAX ("),
-    QStringLiteral("COUNT(("),  QStringLiteral("(SELECT "), QStringLiteral("||"),       QStringLiteral("'"),
-    QStringLiteral("("),        QStringLiteral(")"),        QStringLiteral(","),        QStringLiteral("."),
-    QStringLiteral("="),        QStringLiteral(" "),        QStringLiteral("\r\n"),     QStringLiteral("\n\r"),
-    QStringLiteral(":P"),       QStringLiteral("COALESCE("), QStringLiteral("CAST("),   QStringLiteral(" DISTINCT "),
-    QStringLiteral(" PEC_ITEM_ESTOQUE "), QStringLiteral(".PRECO_GARANTIA,"), QStringLiteral(" PRECO_A_VISTA "),
-    QStringLiteral("  PRECO_PUBLICO_ATUAL"), QStringLiteral(")PRECO_ALTERNATIVO"), QStringLiteral("XXX"),
-    QStringLiteral("$$$"),      QStringLiteral("SUBSTITUIMA"), QStringLiteral(" PONTO_DE_SUBSTITUICAO "),
-    QStringLiteral("VALOR"),    QStringLiteral(" SUBSTR("), QStringLiteral(" DATE)"),  QStringLiteral("UNION"),
-    QStringLiteral("A"),        QStringLiteral("a."),       QStringLiteral("T1"),       QStringLiteral("ç"),
-    QStringLiteral("\t"),       QStringLiteral("\x01"),
+    QStringLiteral(" SELECT "),
+    QStringLiteral(" FROM "),
+    QStringLiteral(" WHERE "),
+    QStringLiteral(" AND "),
+    QStringLiteral(" ON "),
+    QStringLiteral(" ON("),
+    QStringLiteral("LEFT JOIN "),
+    QStringLiteral("INNER "),
+    QStringLiteral("RIGTH "),
+    QStringLiteral(" GROUP BY"),
+    QStringLiteral("SUM("),
+    QStringLiteral("MAX ("),
+    QStringLiteral("COUNT(("),
+    QStringLiteral("(SELECT "),
+    QStringLiteral("||"),
+    QStringLiteral("'"),
+    QStringLiteral("("),
+    QStringLiteral(")"),
+    QStringLiteral(","),
+    QStringLiteral("."),
+    QStringLiteral("="),
+    QStringLiteral(" "),
+    QStringLiteral("\r\n"),
+    QStringLiteral("\n\r"),
+    QStringLiteral(":P"),
+    QStringLiteral("COALESCE("),
+    QStringLiteral("CAST("),
+    QStringLiteral(" DISTINCT "),
+    QStringLiteral(" PEC_ITEM_ESTOQUE "),
+    QStringLiteral(".PRECO_GARANTIA,"),
+    QStringLiteral(" PRECO_A_VISTA "),
+    QStringLiteral("  PRECO_PUBLICO_ATUAL"),
+    QStringLiteral(")PRECO_ALTERNATIVO"),
+    QStringLiteral("XXX"),
+    QStringLiteral("$$$"),
+    QStringLiteral("SUBSTITUIMA"),
+    QStringLiteral(" PONTO_DE_SUBSTITUICAO "),
+    QStringLiteral("VALOR"),
+    QStringLiteral(" SUBSTR("),
+    QStringLiteral(" DATE)"),
+    QStringLiteral("UNION"),
+    QStringLiteral("A"),
+    QStringLiteral("a."),
+    QStringLiteral("T1"),
+    QStringLiteral("ç"),
+    QStringLiteral("\t"),
+    QStringLiteral("\x01"),
 };
 
 class Fuzzer {
@@ -85,7 +119,7 @@ int envInt(const char* name, int fallback) {
     return ok ? v : fallback;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TraduzSQLFuzz, AlwaysReturnsTheSameTextAndTouchesNothingElse) {
     const auto seed = quint32(envInt("PELMAR_FUZZ_SEED", 20240517));
@@ -104,7 +138,8 @@ TEST(TraduzSQLFuzz, AlwaysReturnsTheSameTextAndTouchesNothingElse) {
         ASSERT_NO_THROW({
             once = TraduzSQL(sql, kind, 7, flag);
             twice = TraduzSQL(sql, kind, 7, flag);
-        }) << "seed " << seed << " run " << runs << ": " << sql.toStdString();
+        }) << "seed "
+           << seed << " run " << runs << ": " << sql.toStdString();
         ASSERT_EQ(once, twice) << "seed " << seed << " run " << runs << ": " << sql.toStdString();
         if (kind != u"SQLSERVER" && !sql.contains(u" PEC_ITEM_ESTOQUE")) {
             ASSERT_EQ(once, sql) << "seed " << seed << " run " << runs;

@@ -38,7 +38,7 @@ void expectCases(const std::vector<Case>& cases) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(TraduzSQL, WorkedStatements) {
     const QString priceIn = QStringLiteral("SELECT E.ITEM_ESTOQUE, E.PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE E");
@@ -118,8 +118,8 @@ TEST(TraduzSQL, SqlServerPasses) {
         {"a literal with a doubled quote is one operand", "SELECT A.X||'it''s' Y FROM T", "SQLSERVER", false,
          "SELECT cast(A.X as varchar(1000))+cast('it''s' as varchar(1000))Y FROM T"},
         {"CURRENT_DATE everywhere, TO_DATE untouched",
-         "SELECT CURRENT_DATE, X.MY_CURRENT_DATE_COL FROM X WHERE D = TO_DATE('01/01/2020','DD/MM/YYYY')",
-         "SQLSERVER", false,
+         "SELECT CURRENT_DATE, X.MY_CURRENT_DATE_COL FROM X WHERE D = TO_DATE('01/01/2020','DD/MM/YYYY')", "SQLSERVER",
+         false,
          "SELECT CURRENT_TIMESTAMP, X.MY_CURRENT_TIMESTAMP_COL FROM X WHERE D = TO_DATE('01/01/2020','DD/MM/YYYY')"},
         {"types renamed", "SELECT CAST(A.D AS DATE), CAST(A.N AS NUMBER(10,2)) FROM T", "SQLSERVER", false,
          "SELECT CAST(A.D AS DATETIME), CAST(A.N AS NUMERIC(10,2)) FROM T"},
@@ -159,8 +159,7 @@ TEST(TraduzSQL, AggregatesOverSubselects) {
          "SELECT B.X, SUM((T1.VALOR)) T FROM TB B INNER JOIN TC C ON (C.K = B.K) left outer join (select P.ITEM,  "
          "P.PRECO  VALOR FROM PRECO P) T1 on ( T1.ITEM = C.ITEM) WHERE B.Y = 1"},
         {"an aggregating value expression is grouped by the inner column",
-         "SELECT A.K, MAX((SELECT MAX(B.DATA) FROM TB B WHERE B.K = A.K)) D FROM TA A GROUP BY A.K", "SQLSERVER",
-         false,
+         "SELECT A.K, MAX((SELECT MAX(B.DATA) FROM TB B WHERE B.K = A.K)) D FROM TA A GROUP BY A.K", "SQLSERVER", false,
          "SELECT A.K, MAX((T1.VALOR)) D FROM TA A  left outer join (select B.K,  MAX(B.DATA) VALOR  FROM TB B  "
          "Group by B.K) T1 on ( T1.K = A.K)GROUP BY A.K"},
         {"a sub-select that groups already gets the inner column added",

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString once = TraduzSQL(sql, kind, 7, flag);
     if (once != TraduzSQL(sql, kind, 7, flag)) {
-        __builtin_trap();  // the translation must be a pure function of its arguments
+        __builtin_trap(); // the translation must be a pure function of its arguments
     }
     return 0;
 }
