@@ -1,5 +1,7 @@
 #include "utilities/zubo_lists.h"
 
+#include "platform/data/dataset.h"
+
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
@@ -11,6 +13,44 @@
 bool TStringLista::Encontra(const QString& PString, int& PIndex) const {
     PIndex = int(indexOf(PString));
     return PIndex >= 0;
+}
+
+void TStringLista::CarregaQuery(dal::TDataSet* PQuery, int PCampo) {
+    clear();
+    if (!PQuery || PCampo < 0 || PCampo >= PQuery->FieldCount()) return;
+    dal::TField* campo = PQuery->Fields()[PCampo];
+    PQuery->First();
+    append(campo->AsString());
+    int posicao = 0;
+    for (PQuery->Next(); !PQuery->Eof(); PQuery->Next())
+        if (!Encontra(campo->AsString(), posicao)) append(campo->AsString());
+}
+
+void TStringLista::CarregaDataSet(dal::TDataSet* PDataSet, int PCampo) { CarregaQuery(PDataSet, PCampo); }
+
+void TStringLista::CarregaQueryGrupo(dal::TDataSet* PQuery, int PCampo1, int PCampo2, const QString& Separador) {
+    clear();
+    if (!PQuery || PCampo1 < 0 || PCampo1 >= PQuery->FieldCount() || PCampo2 < 0 || PCampo2 >= PQuery->FieldCount())
+        return;
+    TStringLista grupos;
+    grupos.CarregaQuery(PQuery, PCampo2);
+    dal::TField* valor = PQuery->Fields()[PCampo1];
+    dal::TField* grupo = PQuery->Fields()[PCampo2];
+    for (int g = 0; g < grupos.size(); ++g) {
+        int k = 0;
+        for (PQuery->First(); !PQuery->Eof(); PQuery->Next()) {
+            if (grupo->AsString() != grupos[g]) continue;
+            const QString texto = valor->AsString();
+            if (g == 0) {
+                if (!texto.isEmpty()) append(texto);
+            } else if (k < size()) {
+                (*this)[k] += Separador + texto;
+            } else {
+                append(Separador + texto);
+            }
+            ++k;
+        }
+    }
 }
 
 bool TStringLista::EncontraGrupo(const QString& PString, int& PIndex) const {

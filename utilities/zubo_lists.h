@@ -8,6 +8,10 @@
 #include <QtGlobal>
 #include <vector>
 
+namespace dal {
+class TDataSet;
+}
+
 // A string list (unsorted, duplicates allowed) with the helpers the forms and the session use.
 class TStringLista : public QStringList {
 public:
@@ -17,6 +21,15 @@ public:
     bool Encontra(const QString& PString, int& PIndex) const;
     // Items read as "first-second" pairs (blanks ignored): found when PString equals either part.
     bool EncontraGrupo(const QString& PString, int& PIndex) const;
+    // The distinct texts of one column (by position) of an open data set, in order of first appearance; an
+    // empty data set gives one empty item. The list is cleared first and stays empty when the column does
+    // not exist. The data set's cursor ends after its last row.
+    void CarregaQuery(dal::TDataSet* PQuery, int PCampo);
+    void CarregaDataSet(dal::TDataSet* PDataSet, int PCampo);
+    // One line per row position and one column per group: the groups are the distinct values of column
+    // PCampo2; the first group's PCampo1 values (empty ones skipped) become the items, and the k-th row of
+    // each later group adds Separador + its PCampo1 value to item k (a new item when there is none).
+    void CarregaQueryGrupo(dal::TDataSet* PQuery, int PCampo1, int PCampo2, const QString& Separador);
     // A list of periods, one item "first- second" per day ("Diario": dates in the session's format) or per
     // month (otherwise: "yyyymm" texts). Unreadable dates or year-months raise rtl::EConvertError and leave
     // the list as it was.

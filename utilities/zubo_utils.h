@@ -14,6 +14,11 @@
 
 using rtl::TDateTime;
 
+namespace dal {
+class TClientDataSet;
+class TDataSet;
+}
+
 // Menu number of the open screen (read by the record pickers' inactive-records filter).
 extern int iPbMenuAtual;
 
@@ -108,6 +113,12 @@ QString GravaLog(const QString& arquivo, const QString& texto);
 int ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int estadoJanela = 1);
 void LiberaMemoria();
 qint64 RetornaMemoriaUsada(); // working set in KB, 0 when it cannot be read
+
+// --- data sets --------------------------------------------------------------------------------------------
+// A new in-memory copy of the source (one field per source field: name, type, size; every row from the first),
+// positioned on its first row. The copy has no owner and is stored in the out argument before anything else:
+// the caller frees it in every case, also when the result is false (any error; the copy may then be partial).
+bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem);
 
 // --- message dialog -----------------------------------------------------------------------------------------
 // The message dialog with Portuguese captions ("Confirmação", "Aviso", "Erro", "Informação") and button texts
