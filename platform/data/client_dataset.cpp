@@ -57,9 +57,19 @@ void TClientDataSet::CreateDataSet() {
 TDataPacket TClientDataSet::Data() const {
     TDataPacket packet;
     if (!Active()) return packet;
-    packet.Fields = Delta().Fields;
+    packet.Fields = CurrentFieldDefs();
     packet.Rows = store_;
     return packet;
+}
+
+TFieldDefs TClientDataSet::CurrentFieldDefs() const {
+    TFieldDefs defs = fieldDefs_;
+    // The flags the client's fields carry now are the ones the provider uses.
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* f = Fields()[i];
+        if (f->FieldKind == fkData && f->FieldNo() > 0) defs[f->FieldNo() - 1].ProviderFlags = f->ProviderFlags;
+    }
+    return defs;
 }
 
 void TClientDataSet::SetData(const TDataPacket& packet) {
@@ -72,12 +82,7 @@ void TClientDataSet::SetData(const TDataPacket& packet) {
 
 TDelta TClientDataSet::Delta() const {
     TDelta delta;
-    delta.Fields = fieldDefs_;
-    // The flags the client's fields carry now are the ones the provider uses.
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField* f = Fields()[i];
-        if (f->FieldKind == fkData && f->FieldNo() > 0) delta.Fields[f->FieldNo() - 1].ProviderFlags = f->ProviderFlags;
-    }
+    delta.Fields = CurrentFieldDefs();
     for (const TStoredRow* r : store_.Changes()) {
         TDeltaRecord d;
         d.Id = r->Id;

@@ -76,6 +76,7 @@ protected:
     void InternalOpen() override;
 
 private:
+    TFieldDefs CurrentFieldDefs() const;
     QString providerName_;
     QPointer<TDataSetProvider> provider_;
     TParams params_;
