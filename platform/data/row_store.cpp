@@ -149,23 +149,6 @@ bool TRowStore::Revert(qint32 id) {
     return true;
 }
 
-bool TRowStore::Merge(qint32 id) {
-    const int i = IndexOfId(id);
-    if (i >= 0) {
-        TStoredRow& r = Rows[i];
-        if (r.Status == usUnmodified) return false;
-        r.Original.clear();
-        r.Status = usUnmodified;
-        --changeCount_;
-        return true;
-    }
-    const int d = IndexOfDeleted(id);
-    if (d < 0) return false;
-    Deleted.removeAt(d);
-    --changeCount_;
-    return true;
-}
-
 void TRowStore::Clear() {
     Rows.clear();
     Deleted.clear();
