@@ -44,7 +44,6 @@ public:
     // The changes become the base, except those of the records named in keep.
     void MergeAll(const QSet<qint32>& keep = {});
     bool Revert(qint32 id); // one record back to its loaded values
-    bool Merge(qint32 id);  // one record's change becomes its base
     void Clear();
 
 private:
