@@ -50,6 +50,7 @@ RunResult UpdaterEngine::Executa(UpdaterView& view) {
     } catch (const rtl::Exception& e) {
         ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
     }
+    ConfirmaPendentes();
     log_.Close();
     pendentes_.clear();
     running_ = false;
@@ -107,7 +108,10 @@ RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {
         if (!script.unterminated.isEmpty()) throw rtl::Exception(Textos.scriptSemTerminador.arg(script.unterminated));
         const int total = int(linhas.size());
         for (const AssembledCommand& command : script.commands) {
-            if (ExecutaComando(command, view) == Step::Stop) return RunResult::Stopped;
+            if (ExecutaComando(command, view) == Step::Stop) {
+                ConfirmaPendentes();
+                return RunResult::Stopped;
+            }
             const int posicao = int((command.lastLine + 1) * 100LL / total);
             if (posicao != view.Progresso()) {
                 view.SetProgresso(posicao);
@@ -117,6 +121,7 @@ RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {
         busy.reset();
         return FimExecucao(view);
     } catch (const rtl::Exception& e) {
+        ConfirmaPendentes(); // what ran stays done
         busy.reset();
         ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
         return RunResult::Stopped;
@@ -125,6 +130,7 @@ RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {
 
 UpdaterEngine::Step UpdaterEngine::ExecutaComando(const AssembledCommand& command, UpdaterView& view) {
     const PreparedCommand p = PrepareCommand(command.text);
+    if (p.expectedVersion || p.testVersion || p.expiryDate) ConfirmaPendentes(); // nothing waits on a question
 
     if (p.expectedVersion && !VersionAccepted(*p.expectedVersion, VersaoBancoAtual)) {
         ui::Dialogs().messageDlg(Textos.sPvMsgVersaoIncorreta.arg(VersaoBancoAtual, *p.expectedVersion),
@@ -177,10 +183,36 @@ QString UpdaterEngine::ParaExecucao(const QString& sql) const {
     return BancoDados == kInterbase ? AutonomousDdl(sql) : sql;
 }
 
+// On Firebird, consecutive data changes share one transaction, committed before the next metadata change,
+// pause, reconnection, procedure, stop or the end of the run (as isql commits them). A failed statement
+// is undone on its own and the transaction goes on, so each command still succeeds or fails by itself.
+void UpdaterEngine::IniciaPendentes() {
+    if (BancoDados == kInterbase && !SQLConnection->InTransaction()) SQLConnection->StartTransaction();
+}
+
+void UpdaterEngine::ConfirmaPendentes() {
+    if (!SQLConnection->InTransaction()) return;
+    try {
+        SQLConnection->Commit();
+    } catch (const rtl::Exception& e) {
+        LogFalha(QStringLiteral("COMMIT"), e.Message, false);
+        try {
+            SQLConnection->Rollback();
+        } catch (const rtl::Exception&) {
+            // the connection forgets the transaction either way
+        }
+    }
+}
+
 void UpdaterEngine::ExecutaUm(const QString& texto, UpdaterView& view) {
     using K = ExecutionStep::Kind;
     try {
         const ExecutionStep step = ClassifyExecution(texto);
+        const QString sql = ParaExecucao(texto);
+        if (step.kind == K::Statement && BancoDados == kInterbase && sql == texto)
+            IniciaPendentes();
+        else
+            ConfirmaPendentes();
         switch (step.kind) {
         case K::Pause:
             os::Sleep(10000);
@@ -201,7 +233,7 @@ void UpdaterEngine::ExecutaUm(const QString& texto, UpdaterView& view) {
         }
         case K::Statement:
             view.MostraComando(texto);
-            SQLConnection->ExecuteDirect(ParaExecucao(texto));
+            SQLConnection->ExecuteDirect(sql);
             break;
         }
     } catch (const rtl::Exception& e) {
@@ -210,6 +242,7 @@ void UpdaterEngine::ExecutaUm(const QString& texto, UpdaterView& view) {
 }
 
 void UpdaterEngine::ExecutaSeguimento(const QString& sql, UpdaterView& view, bool nullFlagForm) {
+    ConfirmaPendentes();
     try {
         view.MostraComando(sql);
         SQLConnection->ExecuteDirect(ParaExecucao(sql));
@@ -225,6 +258,7 @@ void UpdaterEngine::LogFalha(const QString& comando, const QString& erro, bool n
 }
 
 RunResult UpdaterEngine::FimExecucao(UpdaterView& view) {
+    ConfirmaPendentes();
     if (BancoDados == kInterbase || BancoDados == kDB2) Reconecta();
     if (BancoDados == kOracle) {
         const dal::TQueryResult r = SQLConnection->Query(

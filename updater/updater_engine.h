@@ -111,6 +111,8 @@ private:
     void LogFalha(const QString& comando, const QString& erro, bool nullFlagForm);
     void Reconecta();
     QString ParaExecucao(const QString& sql) const;
+    void IniciaPendentes();
+    void ConfirmaPendentes();
     QString ArquivoSenha() const;
 
     QString pastaConexao_, modo_, pastaAtualizacao_;

@@ -143,6 +143,16 @@ TEST_F(FirebirdRun, DirectivesThatStopTheRun) {
     }
 }
 
+TEST_F(FirebirdRun, ChangesBeforeAStopStayCommitted) {
+    ASSERT_EQ(run({"create table upd_s (a integer);"}), RunResult::Completed);
+    EXPECT_EQ(run({"insert into upd_s values (1);", "insert into nada values (1);", "insert into upd_s values (2);",
+                   "VERSAOBANCO=9.99;", "insert into upd_s values (3);"}),
+              RunResult::Stopped);
+    EXPECT_FALSE(engine->SQLConnection->InTransaction());
+    EXPECT_EQ(scalar("SELECT LIST(A) FROM UPD_S").toString(), "1,2");
+    EXPECT_EQ(logLines().size(), 2); // the failed insert
+}
+
 TEST_F(FirebirdRun, UnattendedRunTakesTheSafeAnswerAndLogsIt) {
     engine->ExecucaoAutomatica = true;
     EXPECT_EQ(run({"//VERSAO_ATUALIZACAO=3.04T02;", "create table upd_s (a integer);"}), RunResult::Stopped);
@@ -180,6 +190,27 @@ TEST_F(FirebirdRun, LogGoesToTheProgramFolderWhenTheCurrentOneCannotBeWritten) {
     EXPECT_EQ(run({"create table upd_s (a integer);"}), RunResult::Stopped);
     EXPECT_TRUE(dialogs->texts()[0].startsWith("Não foi possível abrir o arquivo de LOG!"));
     EXPECT_FALSE(tableExists("UPD_S"));
+}
+
+TEST_F(UpdaterEngineTest, SpanishRunLogsInTheProgramFolderAndOpensTheLog) {
+    testsupport::TestDatabase db;
+    QTemporaryDir program;
+    configure("[BANCODADOS]=INTERBASE\n[DATABASE]=" + db.path() + "\n", 2);
+    engine->PastaPrograma = program.path();
+    engine->EditorLog = "true";
+    ASSERT_TRUE(engine->Conecta());
+    EXPECT_EQ(run({"insert into nada values (1);"}), RunResult::CommandsFailed);
+    EXPECT_EQ(QFileInfo(engine->CaminhoLog()).absolutePath(), QFileInfo(program.path()).absoluteFilePath());
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].startsWith("Base: " + db.path() + " Fecha: "));
+    EXPECT_TRUE(log[1].startsWith("Comando: insert into nada values (1);  Error:  "));
+    EXPECT_TRUE(dialogs->texts()[0].startsWith("SQL Finalizado. Vea el fichero de LOG - LogExecucao_"));
+
+    engine->EditorLog = dir.filePath("no-editor");
+    dialogs->clear();
+    EXPECT_EQ(run({"create table upd_s (a integer);"}), RunResult::Stopped);
+    EXPECT_EQ(dialogs->texts().last(), "¡No fue posible abrir el fichero de LOG!");
 }
 
 TEST_F(UpdaterEngineTest, NoConnectionEndsTheRunBeforeAnyCommand) {
