@@ -1,33 +1,34 @@
 #include "updater/connection_setup.h"
 
-#include "platform/data/sql_connection.h"
-
 namespace updater {
 
+namespace {
+struct DriverPair {
+    int kind;
+    const char* preferred;
+    const char* fallback;
+};
+// DB2 has a single driver: its choice stays as it is.
+constexpr DriverPair kDrivers[] = {
+    {kOracle, "dbexpoda40.dll", "dbxora.dll"},
+    {kInterbase, "dbexpida40.dll", "dbxfb.dll"},
+    {kSQLServer, "dbexpsda40.dll", "dbxmss.dll"},
+};
+const DriverPair* driversOf(int kind) {
+    for (const DriverPair& d : kDrivers)
+        if (d.kind == kind) return &d;
+    return nullptr;
+}
+} // namespace
+
 QString PreferredDriver(int kind, const QString& current) {
-    switch (kind) {
-    case kOracle:
-        return QStringLiteral("dbexpoda40.dll");
-    case kInterbase:
-        return QStringLiteral("dbexpida40.dll");
-    case kSQLServer:
-        return QStringLiteral("dbexpsda40.dll");
-    default:
-        return current;
-    }
+    const DriverPair* d = driversOf(kind);
+    return d ? QString::fromLatin1(d->preferred) : current;
 }
 
 QString FallbackDriver(int kind, const QString& current) {
-    switch (kind) {
-    case kOracle:
-        return QStringLiteral("dbxora.dll");
-    case kInterbase:
-        return QStringLiteral("dbxfb.dll");
-    case kSQLServer:
-        return QStringLiteral("dbxmss.dll");
-    default:
-        return current;
-    }
+    const DriverPair* d = driversOf(kind);
+    return d ? QString::fromLatin1(d->fallback) : current;
 }
 
 bool WindowsAntigo() {
@@ -91,17 +92,6 @@ ConnectionSetup SetupFor(int kind, const QString& driverBanco, bool standardDriv
     }
     }
     return s;
-}
-
-void ApplySetup(dal::TSQLConnection& connection, const ConnectionSetup& setup) {
-    connection.DriverName = setup.DriverName;
-    connection.ConnectionName = setup.ConnectionName;
-    connection.GetDriverFunc = setup.GetDriverFunc;
-    connection.LibraryName = setup.LibraryName;
-    connection.VendorLib = setup.VendorLib;
-    connection.LoadParamsOnConnect = false;
-    connection.LoginPrompt = false;
-    connection.Params = setup.Params;
 }
 
 } // namespace updater

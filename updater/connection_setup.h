@@ -3,11 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "connection/configuracao_driver.h"
 #include "updater/database_kind.h"
-
-namespace dal {
-class TSQLConnection;
-}
 
 namespace updater {
 
@@ -18,15 +15,8 @@ inline const QString kUsuarioEsquema = QStringLiteral("Zubo");
 QString PreferredDriver(int kind, const QString& current);
 QString FallbackDriver(int kind, const QString& current);
 
-// What `ConfiguraConexao` hands to the connection for a kind and driver.
-struct ConnectionSetup {
-    QString DriverName;
-    QString ConnectionName;
-    QString GetDriverFunc;
-    QString LibraryName;
-    QString VendorLib;
-    QStringList Params;
-};
+// What `ConfiguraConexao` hands to the connection for a kind and driver (put in with cnx::AplicaConfiguracao).
+using ConnectionSetup = cnx::TConfiguracaoDriver;
 
 struct ConnectionValues {
     QString BaseDados;
@@ -37,9 +27,6 @@ struct ConnectionValues {
 // The settings of a kind. `standardDriver` chooses the second row of Oracle and SQL Server (the driver
 // tried when the preferred one does not open).
 ConnectionSetup SetupFor(int kind, const QString& driverBanco, bool standardDriver, const ConnectionValues& v);
-
-// Puts the settings into the connection (its recording mode, if any, is kept).
-void ApplySetup(dal::TSQLConnection& connection, const ConnectionSetup& setup);
 
 // True where the updater runs on an old Windows of the 9x family; never on this system.
 bool WindowsAntigo();

@@ -105,7 +105,7 @@ void UpdaterEngine::ConfiguraConexao() {
     if (server && !senhaLida_)
         throw rtl::EDatabaseError(erroSenha_.isEmpty() ? Textos.senhaAusente.arg(ArquivoSenha()) : erroSenha_);
     const ConnectionValues values{BaseDados, sPvUsuarioOracle, SenhadoBanco};
-    ApplySetup(*SQLConnection, SetupFor(BancoDados, DriverBanco, false, values));
+    cnx::AplicaConfiguracao(SetupFor(BancoDados, DriverBanco, false, values), *SQLConnection);
     try {
         SQLConnection->Open();
     } catch (const rtl::Exception&) {
@@ -116,7 +116,7 @@ void UpdaterEngine::ConfiguraConexao() {
         case kDB2:
             return; // no second driver: the connection stays closed
         default:
-            ApplySetup(*SQLConnection, SetupFor(BancoDados, DriverBanco, true, values));
+            cnx::AplicaConfiguracao(SetupFor(BancoDados, DriverBanco, true, values), *SQLConnection);
             SQLConnection->Open();
             break;
         }
