@@ -171,21 +171,18 @@ void TdmGeral::LigaDetalhe(TClientDataSet* mestre, TClientDataSet* detalhe, cons
     detalhe->Params().ParamByName(campo)->SetValue(mestre->FieldByName(campo)->Value());
 }
 
-void TdmGeral::cdsEmpresaAfterScroll(TDataSet*) {
+void TdmGeral::RecarregaDetalhe(TClientDataSet* mestre, TClientDataSet* detalhe, const QString& campo) {
     if (abrindoDetalhe_) return;
-    cdsRevenda->Close();
-    cdsRevenda->Params().ParamByName(QStringLiteral("EMPRESA"))->SetValue(cdsEmpresa->FieldByName(QStringLiteral("EMPRESA"))->Value());
-    cdsRevenda->Open();
+    detalhe->Close();
+    detalhe->Params().ParamByName(campo)->SetValue(mestre->FieldByName(campo)->Value());
+    detalhe->Open();
 }
+
+void TdmGeral::cdsEmpresaAfterScroll(TDataSet*) { RecarregaDetalhe(cdsEmpresa, cdsRevenda, QStringLiteral("EMPRESA")); }
 
 void TdmGeral::cdsRevendaBeforeOpen(TDataSet*) { LigaDetalhe(cdsEmpresa, cdsRevenda, QStringLiteral("EMPRESA")); }
 
-void TdmGeral::cdsGrupoAfterScroll(TDataSet*) {
-    if (abrindoDetalhe_) return;
-    cdsGrupoMenu->Close();
-    cdsGrupoMenu->Params().ParamByName(QStringLiteral("GRUPO"))->SetValue(cdsGrupo->FieldByName(QStringLiteral("GRUPO"))->Value());
-    cdsGrupoMenu->Open();
-}
+void TdmGeral::cdsGrupoAfterScroll(TDataSet*) { RecarregaDetalhe(cdsGrupo, cdsGrupoMenu, QStringLiteral("GRUPO")); }
 
 void TdmGeral::cdsGrupoMenuBeforeOpen(TDataSet*) { LigaDetalhe(cdsGrupo, cdsGrupoMenu, QStringLiteral("GRUPO")); }
 

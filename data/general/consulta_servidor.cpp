@@ -1,0 +1,41 @@
+#include "data/general/consulta_servidor.h"
+
+#include "connection/reescrita_sql.h"
+#include "data/general/server_module_frame.h"
+#include "session/aplicacao.h"
+
+namespace consulta {
+
+namespace {
+
+dal::TParams Parametros(TValores valores) {
+    dal::TParams p;
+    for (const auto& v : valores) p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
+    return p;
+}
+
+}  // namespace
+
+std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores) {
+    auto ds = std::make_unique<dal::TSQLDataSet>();
+    ds->SetSQLConnection(modulo.Conexao());
+    ds->SetCommandText(sql);
+    for (const auto& v : valores) ds->ParamByName(QLatin1String(v.first))->SetValue(v.second);
+    // The module's before-open rewrite, without its command store (the data set lives for this query only).
+    const TServerModulePolicy& politica = modulo.Policy();
+    const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
+    const int revenda = politica.Dealer == TDealerBeforeOpen::One ? 1 : (Aplicacao ? Aplicacao->Revenda() : 0);
+    cnx::ReescreveAntesDeAbrir(*ds, banco, revenda, politica.Parameters);
+    ds->Open();
+    return ds;
+}
+
+int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
+    return conexao->Execute(sql, Parametros(valores));
+}
+
+dal::TQueryResult Consulta(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
+    return conexao->Query(sql, Parametros(valores));
+}
+
+}  // namespace consulta
