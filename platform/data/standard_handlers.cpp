@@ -27,9 +27,31 @@ void StandardAfterPost(TDataSet* DataSet) {
     if (cds->ApplyUpdates(-1) > 0) cds->Edit();
 }
 
+namespace {
+
+TChangeLogHooks& Hooks() {
+    static TChangeLogHooks hooks;
+    return hooks;
+}
+
+void Run(const TDataSetNotifyEvent& hook, TDataSet* DataSet) {
+    if (hook) hook(DataSet);
+}
+
+} // namespace
+
+void SetChangeLogHooks(TChangeLogHooks hooks) { Hooks() = std::move(hooks); }
+const TChangeLogHooks& ChangeLogHooks() { return Hooks(); }
+void StandardBeforePost(TDataSet* DataSet) { Run(Hooks().BeforePost, DataSet); }
+void StandardBeforeDelete(TDataSet* DataSet) { Run(Hooks().BeforeDelete, DataSet); }
+
 void StandardAfterDelete(TDataSet* DataSet) {
     auto* cds = static_cast<TClientDataSet*>(DataSet);
-    if (cds->ApplyUpdates(-1) > 0) cds->CancelUpdates();
+    if (cds->ApplyUpdates(-1) > 0) {
+        cds->CancelUpdates();
+        return;
+    }
+    Run(Hooks().AfterDelete, DataSet);
 }
 
 void StandardAfterCancel(TDataSet* DataSet) {
@@ -47,6 +69,8 @@ void InstallStandardHandlers(TClientDataSet* DataSet) {
     if (!DataSet->AfterDelete) DataSet->AfterDelete = StandardAfterDelete;
     if (!DataSet->AfterCancel) DataSet->AfterCancel = StandardAfterCancel;
     if (!DataSet->OnReconcileError) DataSet->OnReconcileError = StandardReconcileError;
+    if (!DataSet->BeforePost) DataSet->BeforePost = StandardBeforePost;
+    if (!DataSet->BeforeDelete) DataSet->BeforeDelete = StandardBeforeDelete;
 }
 
 } // namespace dal

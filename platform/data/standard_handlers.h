@@ -19,7 +19,18 @@ void StandardAfterDelete(TDataSet* DataSet);
 void StandardAfterCancel(TDataSet* DataSet);
 void StandardReconcileError(TClientDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
                             TReconcileAction& Action);
-// Installs the four handlers above (each only where the data set has none).
+// Installs the four handlers above and the two change-log steps below (each only where the data set has none).
 void InstallStandardHandlers(TClientDataSet* DataSet);
+
+// The change log of maintained tables, supplied by a higher layer at start-up: it runs before each post,
+// before each delete and after each delete that was applied, on every data set with the standard handlers
+// (one that does not declare a table is left alone by it). Empty members, or no hooks set, do nothing.
+struct TChangeLogHooks {
+    TDataSetNotifyEvent BeforePost, BeforeDelete, AfterDelete;
+};
+void SetChangeLogHooks(TChangeLogHooks hooks);
+const TChangeLogHooks& ChangeLogHooks();
+void StandardBeforePost(TDataSet* DataSet);
+void StandardBeforeDelete(TDataSet* DataSet);
 
 } // namespace dal

@@ -1,0 +1,158 @@
+#include "data/functions/dm_funcoes_gerais.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+#include "connection/sql_dataset_tarnek.h"
+#include "data/general/client_forwarding.h"
+#include "platform/data/standard_handlers.h"
+#include "platform/rtl/sysutils.h"
+#include "session/aplicacao.h"
+#include "utilities/zubo_utils.h"
+
+using namespace dal;
+
+TdmFuncoesGerais* dmFuncoesGerais = nullptr;
+
+namespace {
+
+// The client data sets bound to a provider: name, records per packet, standard handlers, input parameters.
+struct TDeclaracao {
+    const char* Name;
+    int PacketRecords;
+    bool StandardHandlers;
+    QStringList Params;
+};
+
+const QList<TDeclaracao>& ClientDataSets() {
+    static const QList<TDeclaracao> lista{
+        {"cdsAux", 20, true, {}},
+        {"cdsAux2", -1, false, {}},
+        {"cdsRateio", 20, true, {}},
+        {"cdsFordFacil", -1, true, {"Empresa", "Revenda", "Contato", "Providencia"}},
+        {"cdsEnviaSMS", -1, true, {"Empresa", "Revenda"}},
+        {"cdsEmailSMS", -1, true, {"Empresa", "Revenda"}},
+    };
+    return lista;
+}
+
+}  // namespace
+
+TdmFuncoesGerais::TdmFuncoesGerais(QObject* owner, cnx::TdmConexao* conexao, TdmGeral* geral)
+    : TDataModule(owner, QStringLiteral("dmFuncoesGerais")), conexao_(conexao), geral_(geral) {
+    for (const TDeclaracao& d : ClientDataSets()) {
+        auto* ds = Create<TClientDataSet>(QLatin1String(d.Name));
+        ds->PacketRecords = d.PacketRecords;
+        for (const QString& p : d.Params) ds->Params().CreateParam(ftUnknown, p);
+        if (d.StandardHandlers) InstallStandardHandlers(ds);
+    }
+    auto ds = [this](const char* name) { return FindComponentAs<TClientDataSet>(QLatin1String(name)); };
+    cdsAux = ds("cdsAux");
+    cdsAux2 = ds("cdsAux2");
+    cdsRateio = ds("cdsRateio");
+    cdsFordFacil = ds("cdsFordFacil");
+    cdsEnviaSMS = ds("cdsEnviaSMS");
+    cdsEmailSMS = ds("cdsEmailSMS");
+    sdsAux = Create<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsAux"));
+    sdsAux2 = Create<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsAux2"));
+    sdsFordAux = Create<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsFordAux"));
+
+    cdsCamposArquivo = Create<TClientDataSet>(QStringLiteral("cdsCamposArquivo"));
+    cdsPlanilhaExcel = Create<TClientDataSet>(QStringLiteral("cdsPlanilhaExcel"));
+    cdsParametrosRel = Create<TClientDataSet>(QStringLiteral("cdsParametrosRel"));
+    cdsParametrosRel->FieldDefs().Add(QStringLiteral("NOME_CAMPO"), ftString, 50);
+    cdsParametrosRel->FieldDefs().Add(QStringLiteral("VALOR_CAMPO"), ftString, 4000);
+    cdsRelCheckListInspecao = Create<TClientDataSet>(QStringLiteral("cdsRelCheckListInspecao"));
+    cdsRelCheckListInspecao->FieldDefs().Add(QStringLiteral("ORDEM"), ftInteger);
+    cdsRelCheckListInspecao->FieldDefs().Add(QStringLiteral("DES_CHECKLIST"), ftString, 400);
+
+    if (!dmFuncoesGerais) dmFuncoesGerais = this;
+    try {
+        DataModuleCreate();
+    } catch (...) {
+        if (dmFuncoesGerais == this) dmFuncoesGerais = nullptr;
+        throw;
+    }
+    // The program's module writes the change log of every data set with the standard handlers.
+    if (dmFuncoesGerais == this)
+        SetChangeLogHooks({[this](TDataSet* d) { GravaLogAlteracaoBeforePost(d); },
+                           [this](TDataSet* d) { GravaLogAlteracaoBeforeDelete(d); },
+                           [this](TDataSet* d) { GravaLogAlteracaoAfterDelete(d); }});
+}
+
+TdmFuncoesGerais::~TdmFuncoesGerais() {
+    if (dmFuncoesGerais != this) return;
+    SetChangeLogHooks({});
+    dmFuncoesGerais = nullptr;
+}
+
+void TdmFuncoesGerais::DataModuleCreate() {
+    TSQLConnection* conexao = conexao_ ? conexao_->SQLConnection : nullptr;
+    dmFuncoesGeraisServer = new TdmFuncoesGeraisServer(this, conexao);
+    PairWithServer(this, dmFuncoesGeraisServer, conexao, TNameCase::Exact);
+    QString versao;
+    if (!dmFuncoesGeraisServer->CriadmServer(versao)) {
+        ExibeMensagem(QStringLiteral("Versão da DLL ") + QLatin1String(zqfuncoesgerais01::kBiblioteca) +
+                          QStringLiteral(".dll ") + versao + QStringLiteral(" incompatível com banco versão ") +
+                          (Aplicacao ? Aplicacao->VersaoBD() : QString()),
+                      ui::MsgType::Error, ui::mbOK);
+        // The start-up reads the flag before it enters the event loop; a loop already running is ended.
+        bPbEncerraAplicacao = true;
+        if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
+    }
+    EmpresaA = -1;
+    RevendaA = QStringLiteral("-1");
+}
+
+void TdmFuncoesGerais::VerificaVersao(const QString& pVersao) {
+    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper();
+    dmFuncoesGeraisServer->VerificaVersao(programa, pVersao);
+}
+
+// --- working-day calendar -----------------------------------------------------------------------------------
+
+rtl::TDateTime TdmFuncoesGerais::ProximoDiaUtil(int iLcEmpresa, int iLcRevenda, int iLcQtdDias,
+                                                rtl::TDateTime pParamDataReferencia, bool bLcParamConsiderarSabado,
+                                                bool bLcParamConsiderarMeioExpediente, bool bLcDiasCorridos) {
+    return TextoComoData(dmFuncoesGeraisServer->ProximoDiaUtil(iLcEmpresa, iLcRevenda, iLcQtdDias,
+                                                               DataComoTexto(pParamDataReferencia),
+                                                               bLcParamConsiderarSabado,
+                                                               bLcParamConsiderarMeioExpediente, bLcDiasCorridos));
+}
+
+bool TdmFuncoesGerais::DiaMeioExpediente(rtl::TDateTime dLcParamDataReferencia) {
+    return dmFuncoesGeraisServer->DiaMeioExpediente(DataComoTexto(dLcParamDataReferencia));
+}
+
+void TdmFuncoesGerais::CalculaTempo(rtl::TDateTime PDtaInclusao, rtl::TDateTime PDtaExclusao,
+                                    bool BAlteraPeriodicidade, QString& SPeriodicidade, QString& SQtdPeriodicidade,
+                                    rtl::TDateTime& PDtaExclusaoAlt) {
+    if (BAlteraPeriodicidade) {
+        const double dias = PDtaExclusao - PDtaInclusao;
+        double quantidade;
+        if (dias <= 1) {
+            SPeriodicidade = QStringLiteral("H");
+            quantidade = Arredonda(dias * 24, -2);
+        } else if (dias > 30) {
+            SPeriodicidade = QStringLiteral("M");
+            quantidade = dias / 30;
+        } else {
+            SPeriodicidade = QStringLiteral("D");
+            quantidade = dias;
+        }
+        // The whole part of the quantity as a number text shows it (15 significant digits), taken as a number
+        // whatever the decimal separator of the settings.
+        SQtdPeriodicidade = rtl::IntToStr(rtl::Trunc(QString::number(quantidade, 'g', 15).toDouble()));
+        if (SPeriodicidade == QLatin1String("H") && SQtdPeriodicidade == QLatin1String("24")) {
+            SPeriodicidade = QStringLiteral("D");
+            SQtdPeriodicidade = QStringLiteral("1");
+        }
+    }
+    if (SPeriodicidade == QLatin1String("H"))
+        PDtaExclusaoAlt = PDtaInclusao + rtl::StrToInt(SQtdPeriodicidade) / 24.0;
+    else if (SPeriodicidade == QLatin1String("D"))
+        PDtaExclusaoAlt = PDtaInclusao + rtl::StrToInt(SQtdPeriodicidade);
+    else if (SPeriodicidade == QLatin1String("M"))
+        PDtaExclusaoAlt = rtl::IncMonth(PDtaInclusao, rtl::StrToInt(SQtdPeriodicidade));
+}
