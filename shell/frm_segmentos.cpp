@@ -51,7 +51,7 @@ TfrmSegmentos::TfrmSegmentos(QWidget* parent, cnx::TdmConexao* dmConexao, TAplic
     : QWizard(parent), dmConexao_(dmConexao), aplicacao_(aplicacao) {
     setObjectName(QStringLiteral("JvWizard1"));
     if (parent) setWindowFlags(Qt::Widget);  // it fills its host's client area instead of being a window
-    setWizardStyle(QWizard::ModernStyle);
+    setWizardStyle(QWizard::ClassicStyle);
     setOptions(QWizard::HaveNextButtonOnLastPage);
     setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::CancelButton});
     setButtonText(QWizard::BackButton, QStringLiteral("< &Back"));
@@ -238,6 +238,25 @@ void TfrmSegmentos::AtualizaRoteiro(int id) {
         f.setBold(i == id);
         JvWizardRouteMapNodes1->item(i)->setFont(f);
     }
+    AjustaCabecalho();
+}
+
+// The header does not grow with its subtitle's wrapped lines by itself: it is given the height its title and
+// subtitle need at the current width.
+void TfrmSegmentos::AjustaCabecalho() {
+    const QWizardPage* p = currentPage();
+    if (!p) return;
+    for (QLabel* l : findChildren<QLabel*>()) {
+        QWidget* cabecalho = l->parentWidget();
+        if (l->text() != p->subTitle() || !l->wordWrap() || l->width() <= 0 || !cabecalho) continue;
+        const int falta = l->heightForWidth(l->width()) - l->height();
+        if (falta != 0) cabecalho->setFixedHeight(cabecalho->height() + falta);
+    }
+}
+
+void TfrmSegmentos::resizeEvent(QResizeEvent* event) {
+    QWizard::resizeEvent(event);
+    AjustaCabecalho();
 }
 
 // --- pages ----------------------------------------------------------------------------------------------------

@@ -76,7 +76,11 @@ public slots:
     // "Cancel" runs nothing: the wizard stays where it is (so does Escape).
     void reject() override {}
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void AjustaCabecalho();
     void MontaPaginas();
     void MontaSeletor();
     void AtualizaRoteiro(int id);

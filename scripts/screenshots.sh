@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# For developers: renders the segment wizard's pages, the segment chooser and the monthly-closing converter
+# to PNG files under Xvfb (on an embedded demo database of the test suite).
+#   scripts/screenshots.sh [output folder]      default: build/screenshots
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build/screenshots}")
+mkdir -p "$out"
+./scripts/install-deps.sh
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja "${launcher[@]}" >/dev/null
+cmake --build build --target test_shell
+cd build/bin
+PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  ./test_shell --gtest_filter='ScreenshotsTest.*'
+echo "Screenshots in $out:"
+ls -1 "$out"/*.png

@@ -1,0 +1,90 @@
+// Renders the wizard's pages, the segment chooser and the converter to PNG files so that the forms can be
+// looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
+// temporary folder that is removed afterwards.
+
+#include <QDialog>
+#include <QFrame>
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "components/cx_grid_table_view.h"
+#include "platform/data/client_dataset.h"
+#include "shell/frm_conversor.h"
+#include "shell/frm_segmentos.h"
+#include "tests/shell/jobs_fixture.h"
+
+namespace {
+
+class ScreenshotsTest : public JobsFixture {
+protected:
+    void SetUp() override {
+        JobsFixture::SetUp();
+        for (const char* t : {"FAT_CLIENTE_SEGMENTO", "FAT_CLIENTE", "FAT_SEGMENTO", "FAT_CATEGORIA_CLIENTE"})
+            Sql(QString("delete from ") + t);
+        const char* categorias[] = {"Oficinas mecânicas", "Frotistas", "Órgãos públicos", "Consumidor final"};
+        for (int c = 0; c < 4; ++c)
+            Sql(QString("insert into FAT_CATEGORIA_CLIENTE (CATEGORIA, DES_CATEGORIA_CLIENTE) values (%1, '%2')")
+                    .arg(c + 1)
+                    .arg(categorias[c]));
+        Sql("insert into FAT_SEGMENTO (SEGMENTO, DES_SEGMENTO) values (1, 'GOVERNO')");
+        Sql("insert into FAT_SEGMENTO (SEGMENTO, DES_SEGMENTO) values (2, 'SEGURADORA')");
+        const QByteArray env = qgetenv("PELMAR_SCREENSHOTS");
+        pastaSaida = env.isEmpty() ? temporaria.path() : QString::fromLocal8Bit(env);
+        QDir().mkpath(pastaSaida);
+    }
+    void Grava(QWidget* w, const QString& nome) {
+        QCoreApplication::processEvents();
+        const QString arquivo = QDir(pastaSaida).filePath(nome + ".png");
+        ASSERT_TRUE(w->grab().save(arquivo)) << arquivo.toStdString();
+        const QImage lida(arquivo);
+        EXPECT_GE(lida.width(), 300) << nome.toStdString();
+        arquivos << arquivo;
+    }
+
+    QTemporaryDir temporaria;
+    QString pastaSaida;
+    QStringList arquivos;
+};
+
+TEST_F(ScreenshotsTest, WizardPagesChooserAndConverter) {
+    QWidget host;
+    host.setObjectName("frmTela");
+    host.resize(900, 560);
+    auto* wizard = new TfrmSegmentos(&host, dm.get());
+    wizard->resize(host.size());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    Grava(&host, "assistente_1_segmentos");
+    wizard->next();
+    Grava(&host, "assistente_2_padrao");
+    wizard->next();
+    wizard->tvCategoria->SetFocusedRow(0);
+    QTimer::singleShot(50, [&] {
+        Grava(wizard->pnlSelecionar->window(), "assistente_seletor_segmento");
+        wizard->tvSelecionar->SetFocusedRow(1);
+        QTest::mouseClick(wizard->btnSelecionar, Qt::LeftButton);
+    });
+    wizard->miIncluirClick();
+    wizard->tvCategoria->SetExpanded(0, true);
+    Grava(&host, "assistente_3_de_para");
+    wizard->next();
+    Grava(&host, "assistente_4_concluido");
+
+    QMdiArea area;
+    area.resize(760, 420);
+    auto* conversor = new TForm1(&area, dm.get());
+    area.addSubWindow(conversor);
+    area.show();
+    conversor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    Grava(&area, "conversor");
+    EXPECT_EQ(arquivos.size(), 6);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+} // namespace
