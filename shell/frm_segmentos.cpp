@@ -25,6 +25,23 @@ namespace {
 
 QString Num(const QVariant& v) { return QString::number(v.toLongLong()); }
 
+struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+const std::initializer_list<Coluna> kColunasSegmento = {{"SEGMENTO", "Segmento", 70}, {"DES_SEGMENTO", "Descrição", 250}};
+
+// A read-only table view of a data source; each column is named after the view and its field.
+TcxGridDBTableView* Visao(const QString& nome, TDataSource* dts, std::initializer_list<Coluna> colunas) {
+    auto* v = new TcxGridDBTableView(nullptr, nome);
+    for (const Coluna& c : colunas)
+        v->CreateColumn(nome + QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo))
+            ->Width = c.largura;
+    v->SetDataSource(dts);
+    return v;
+}
+
 } // namespace
 
 const QStringList& TfrmSegmentos::SegmentosPadrao() {
@@ -131,11 +148,7 @@ void TfrmSegmentos::MontaPaginas() {
     gbSegmentosCadastrados->setObjectName(QStringLiteral("gbSegmentosCadastrados"));
     auto* lg = new QVBoxLayout(gbSegmentosCadastrados);
     grdSegmentos = new TcxDBGridZubo(gbSegmentosCadastrados, QStringLiteral("grdSegmentos"));
-    tvSegmentos = new TcxGridDBTableView(nullptr, QStringLiteral("tvSegmentos"));
-    tvSegmentos->CreateColumn(QStringLiteral("tvSegmentosSEGMENTO"), QStringLiteral("SEGMENTO"), QStringLiteral("Segmento"))->Width = 70;
-    tvSegmentos->CreateColumn(QStringLiteral("tvSegmentosDES_SEGMENTO"), QStringLiteral("DES_SEGMENTO"),
-                              QStringLiteral("Descrição"))->Width = 250;
-    tvSegmentos->SetDataSource(dtsSegmentos);
+    tvSegmentos = Visao(QStringLiteral("tvSegmentos"), dtsSegmentos, kColunasSegmento);
     grdSegmentos->AddLevel(tvSegmentos);
     ConfiguraGrade(grdSegmentos);
     lg->addWidget(grdSegmentos);
@@ -164,17 +177,11 @@ void TfrmSegmentos::MontaPaginas() {
     gbCategoria->setObjectName(QStringLiteral("gbCategoria"));
     auto* lc = new QVBoxLayout(gbCategoria);
     grdCategoria = new TcxDBGridZubo(gbCategoria, QStringLiteral("grdCategoria"));
-    tvCategoria = new TcxGridDBTableView(nullptr, QStringLiteral("tvCategoria"));
-    tvCategoria->CreateColumn(QStringLiteral("tvCategoriaCATEGORIA"), QStringLiteral("CATEGORIA"), QStringLiteral("Categoria"))->Width = 70;
-    tvCategoria->CreateColumn(QStringLiteral("tvCategoriaDES_CATEGORIA_CLIENTE"), QStringLiteral("DES_CATEGORIA_CLIENTE"),
-                              QStringLiteral("Descrição"))->Width = 300;
-    tvCategoria->SetDataSource(dtsCategoria);
-    tvDePara = new TcxGridDBTableView(nullptr, QStringLiteral("tvDePara"));
-    tvDePara->CreateColumn(QStringLiteral("tvDeParaSEGMENTO"), QStringLiteral("SEGMENTO"), QStringLiteral("Segmento"))->Width = 70;
-    tvDePara->CreateColumn(QStringLiteral("tvDeParaDES_SEGMENTO"), QStringLiteral("DES_SEGMENTO"), QStringLiteral("Descrição"))->Width = 250;
+    tvCategoria = Visao(QStringLiteral("tvCategoria"), dtsCategoria,
+                        {{"CATEGORIA", "Categoria", 70}, {"DES_CATEGORIA_CLIENTE", "Descrição", 300}});
+    tvDePara = Visao(QStringLiteral("tvDePara"), dtsDEPARACategoria, kColunasSegmento);
     tvDePara->MasterKeyFieldNames = QStringLiteral("CATEGORIA");
     tvDePara->DetailKeyFieldNames = QStringLiteral("CATEGORIA");
-    tvDePara->SetDataSource(dtsDEPARACategoria);
     grdCategoria->AddDetailLevel(grdCategoria->AddLevel(tvCategoria), tvDePara);
     ConfiguraGrade(grdCategoria);
     pmCategoria = new QMenu(this);
@@ -208,11 +215,7 @@ void TfrmSegmentos::MontaSeletor() {
     lblSelecione->setFont(negrito);
     l->addWidget(lblSelecione);
     grdSelecionar = new TcxDBGridZubo(pnlSelecionar, QStringLiteral("grdSelecionar"));
-    tvSelecionar = new TcxGridDBTableView(nullptr, QStringLiteral("tvSelecionar"));
-    tvSelecionar->CreateColumn(QStringLiteral("tvSelecionarSEGMENTO"), QStringLiteral("SEGMENTO"), QStringLiteral("Segmento"))->Width = 70;
-    tvSelecionar->CreateColumn(QStringLiteral("tvSelecionarDES_SEGMENTO"), QStringLiteral("DES_SEGMENTO"),
-                               QStringLiteral("Descrição"))->Width = 250;
-    tvSelecionar->SetDataSource(dtsSegmentos);
+    tvSelecionar = Visao(QStringLiteral("tvSelecionar"), dtsSegmentos, kColunasSegmento);
     grdSelecionar->AddLevel(tvSelecionar);
     ConfiguraGrade(grdSelecionar);
     l->addWidget(grdSelecionar, 1);
