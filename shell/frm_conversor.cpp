@@ -31,8 +31,9 @@ TForm1::TForm1(QWidget* parent, cnx::TdmConexao* dmConexao, TAplicacao* aplicaca
     setAttribute(Qt::WA_DeleteOnClose);
     DataHora = [] { return dmGeral ? dmGeral->DataHoraBD(true, true) : rtl::Now(); };
 
+    // The client area: a panel holding the form's controls (the scheduled-process run names it).
     auto* corpo = new QWidget(this);
-    corpo->setObjectName(QStringLiteral("Corpo"));
+    corpo->setObjectName(QStringLiteral("pnlConversor"));
     corpo->setFixedSize(544, 189);
     auto* l = new QVBoxLayout(corpo);
     l->setContentsMargins(8, 8, 8, 0);

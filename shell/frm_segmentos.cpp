@@ -265,11 +265,14 @@ void TfrmSegmentos::resizeEvent(QResizeEvent* event) {
 // --- pages ----------------------------------------------------------------------------------------------------
 
 void TfrmSegmentos::JvWizardInteriorPage2EnterPage() {
+    ConfiguraGrade(grdSegmentos);  // the user may have logged in since the wizard was made
     for (int i = 0; i < clbSegmentosPadrao->count(); ++i) clbSegmentosPadrao->item(i)->setCheckState(Qt::Checked);
     BuscaSegmentos();
 }
 
 void TfrmSegmentos::JvWizardInteriorPage3EnterPage() {
+    ConfiguraGrade(grdCategoria);
+    ConfiguraGrade(grdSelecionar);
     BuscaCategorias();
     CriaTabelaDePara();
 }

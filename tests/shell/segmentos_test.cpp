@@ -9,6 +9,7 @@
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
 #include "platform/data/client_dataset.h"
+#include "session/aplicacao.h"
 #include "shell/frm_segmentos.h"
 #include "tests/shell/jobs_fixture.h"
 
@@ -156,6 +157,35 @@ TEST_F(SegmentosTest, AFailedInsertUndoesTheRegistrationAndShowsTheError) {
     EXPECT_TRUE(dialogs->shown()[1].text.contains("segmento recusado")) << dialogs->shown()[1].text.toStdString();
     EXPECT_FALSE(dm->EmTransacao());
     Isql("drop trigger TR_SEGMENTO_TESTE;\ndrop exception EX_SEGMENTO;\n");
+}
+
+TEST_F(SegmentosTest, GridsTakeTheLoggedUsersSavedLayout) {
+    TAplicacao sessao;
+    sessao.SetUsuario(5);
+    Sql("delete from GER_GRID_USUARIO");
+    {
+        QWidget outro;
+        outro.setObjectName("frmTela");
+        TfrmSegmentos w(&outro, dm.get(), &sessao);
+        w.next();
+        EXPECT_EQ(w.grdSegmentos->Usuario, 5);
+        EXPECT_EQ(w.grdSegmentos->NomeFormPai(), "frmTela");
+        w.tvSegmentos->ColumnByName("tvSegmentosSEGMENTO")->Visible = false;
+        ASSERT_TRUE(w.grdSegmentos->GravaPadraoGrid(false));
+    }
+    EXPECT_EQ(Inteiro("select count(*) from GER_GRID_USUARIO where USUARIO = 5 and NOME_UNIT = 'FRMTELA' and "
+                      "NOME_GRID = 'TVSEGMENTOS' and CONTADOR = 0"),
+              1);
+    QWidget tela;
+    tela.setObjectName("frmTela");
+    tela.resize(800, 500);
+    TfrmSegmentos w(&tela, dm.get(), &sessao);
+    w.resize(tela.size());
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    w.next();
+    QTRY_VERIFY(!w.tvSegmentos->ColumnByName("tvSegmentosSEGMENTO")->Visible);
+    EXPECT_TRUE(w.tvSegmentos->ColumnByName("tvSegmentosDES_SEGMENTO")->Visible);
 }
 
 class MapeamentoTest : public SegmentosTest {
