@@ -85,9 +85,10 @@ const TClasse kClasses[] = {
     {"TTabSheet", TTipoControle::Container},
 };
 
+// A list shows check boxes for the items that have a check state.
 bool ListaMarcavel(const QListWidget* lista) {
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->flags() & Qt::ItemIsUserCheckable) return true;
+        if (lista->item(i)->data(Qt::CheckStateRole).isValid()) return true;
     return false;
 }
 

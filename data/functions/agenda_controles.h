@@ -8,7 +8,7 @@
 // TGroupBox, TPanel, TPageControl, TTabSheet) anywhere in its meta-object chain, else the Qt widget it is:
 // QDateTimeEdit a date picker, QLineEdit an edit, QCheckBox, QRadioButton, QSpinBox a spin edit, an
 // editable QComboBox a text combo and a fixed one an item-index combo, QPlainTextEdit and QTextEdit a memo,
-// QListWidget a check-list box when its items are checkable and a list box otherwise, QGroupBox, QTabWidget
+// QListWidget a check-list box when its items have a check state and a list box otherwise, QGroupBox, QTabWidget
 // (its pages are tab sheets) and a plain QWidget or QFrame containers. A control class that is none of those
 // Qt widgets gives its value through the Qt property of the design's name: "Date" (days since 30/12/1899,
 // 0 or less empty) with "Text", "Text", "ItemIndex", "KeyValue", "LookupValue" or "EditValue".

@@ -1,0 +1,67 @@
+#pragma once
+
+// Controls known by the class names of the design, as a filter panel may hold them: each gives its value
+// through the Qt property of the design's name (or through the Qt widget it derives from).
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+#include "platform/rtl/sysutils.h"
+
+class TcxDateEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double Date MEMBER Date)
+    Q_PROPERTY(QString Text READ Text)
+public:
+    using QWidget::QWidget;
+    double Date = 0;
+    QString Text() const { return Date > 0 ? rtl::DateToStr(Date) : QString(); }
+};
+
+class TMesAnoEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+};
+
+class TEditSelRegistro : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Text MEMBER Text)
+public:
+    using QWidget::QWidget;
+    QString Text;
+};
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+    Q_PROPERTY(int ItemIndex MEMBER ItemIndex)
+public:
+    using QGroupBox::QGroupBox;
+    int ItemIndex = -1;
+};
+
+class TDBLookupComboBox : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QVariant KeyValue MEMBER KeyValue)
+public:
+    using QWidget::QWidget;
+    QVariant KeyValue;
+};
+
+class TcxDBLookupComboBox : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QVariant EditValue MEMBER EditValue)
+public:
+    using QWidget::QWidget;
+    QVariant EditValue;
+};
+
+class TJvDBLookupEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString LookupValue MEMBER LookupValue)
+public:
+    using QWidget::QWidget;
+    QString LookupValue;
+};
