@@ -52,6 +52,7 @@ TAplicacao::TAplicacao(QObject* AOwner) : dal::TComponent(AOwner) {
         fTimer = new QTimer(this);
         fTimer->setInterval(1000);
         fTimer->setSingleShot(false);
+        connect(fTimer, &QTimer::timeout, this, [this] { fTimerTimer(); });
     }
 
     AplicaTextosPortugues();

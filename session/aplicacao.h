@@ -16,6 +16,9 @@ class QTimer;
 namespace cnx {
 class TdmConexao;
 }
+namespace dal {
+class TClientDataSet;
+}
 
 class TAplicacao : public dal::TComponent {
     Q_OBJECT
@@ -60,6 +63,32 @@ public:
     // database cannot be read.
     bool VersaoBDValida();
 
+    // --- services (aplicacao_servicos.cpp); their queries run on the general module (DadosGeraisSessao) ---
+    // The general module's DataHoraBD, unchanged.
+    TDateTime DataHora(bool DataBanco, bool FusoHorario);
+    void VerificaPolitica();            // price-policy properties
+    void VerificaParametrosVeiculos();  // Usa_Preco_Pacote, Usa_Preco_Edicao
+    void VerificaDataEncerramento();    // DataEncerramento
+    // The periodic password-change check with its dialogs: True when one was shown (UsuarioSenhaExpirada,
+    // UsuarioTrocaSenha).
+    bool VerificaTrocaSenha();
+    void AtualizaMemoriaUsada(bool compheap);  // StrMensagem, NomeArquivoLog, PctMemoriaUsada
+    void AtualizaAplicacaoServer() {}
+    // The brand-icon timer's tick.
+    void fTimerTimer();
+
+    // --- dealer data (aplicacao_revenda.cpp); refusals are shown (or logged when OcultoEIS) with bLcExibeMsg ---
+    // The user's company and dealer: the command-line values when both are given, else the link marked "S",
+    // else the first one.
+    bool BuscaRevendaPadraoUsuario(const QString& EmpresaAutomatico, const QString& RevendaAutomatico,
+                                   bool bLcExibeMsg);
+    // Checks company, dealer and processing date and copies the dealer's settings into the session; drops the
+    // cached rights first.
+    bool BuscaDadosRevenda(bool bLcExibeMsg);
+    // The processing month is neither the month after the closing month (and not after the database month)
+    // nor the closing month equal to the database month.
+    bool DataProcessamentoInvalida();
+
     // The company root of a CNPJ: the trimmed text without its last six characters (empty when that is all).
     QString BuscaCnpjBase(const QString& PCNPJ);
 
@@ -74,6 +103,8 @@ private:
     void AplicaChave(int ChaveLida, const QString& Valor);
     bool LeArquivosAtualizacao();
     void AplicaMemoria(const QString& Valor);
+    // Runs a query on a data set of the general module and leaves it open on its first row.
+    static dal::TClientDataSet* AbreAuxiliar(const QString& nome, const QString& sql);
 
 #define TAPLICACAO_CAMPOS(Tipo, Nome) Tipo F##Nome{};
     TAPLICACAO_PROPRIEDADES(TAPLICACAO_CAMPOS)

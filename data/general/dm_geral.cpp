@@ -9,6 +9,7 @@
 #include "connection/sql_dataset_tarnek.h"
 #include "data/general/client_forwarding.h"
 #include "data/general/frm_msg_erro.h"
+#include "data/general/geral_dados_sessao.h"
 #include "data/general/message_callback.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/rtl/sysutils.h"
@@ -72,6 +73,7 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     });
 
     if (!dmGeral) dmGeral = this;
+    InstalaDadosGeraisSessao(this);
     try {
         DataModuleCreate();
     } catch (...) {

@@ -81,6 +81,43 @@ public:
     void SetsdsMenuAfterOpen(bool pbNulo) { dmGeralServer->SetsdsMenuAfterOpen(pbNulo); }
     bool UtilizaNovaRefCTCFOP() const { return dmGeralServer->UtilizaNovaRefCTCFOP(); }
 
+    // --- rights and approvals (geral_permissoes_cliente.cpp) ---
+    // May the logged-in user open the menu item (at all, or in that company and dealer); rights are read from
+    // the server once per user and kept in cdsPermissaoMenuA / cdsPermissaoMenuB.
+    bool PermissaoMenu(int TagMenu);
+    bool PermissaoMenu(int TagMenu, int empresa, int revenda);
+    // Does the user hold the function right (cached in cdsPermissaoFuncao; user 0 holds every one).
+    bool PermissaoFuncao(int PUsuario, int PFuncao);
+    // Drops the cached rights here and in the server module (a new login or environment reads them again).
+    void DescartaPermissoes();
+    // Does the released value of an approval cover pValor; when not, tells the user.
+    bool AutorizacaoLiberada(int pEmpresa, int pRevenda, int pAprovacao, int pCondicao, double pValor);
+    // Has the latest request of the contact for the function been approved with exactly these values.
+    bool SolicitacaoAprovada(int iPfEmpresa, int iPfRevenda, int iPfContato, int iPfFuncao, int iPfUsuario,
+                             bool& bPfAguardandoAprovacao, double dPfVlrSolicitado, double dPfVlrSolicitadoMO,
+                             double dPfPerSolicitado, double dPfPerSolicitadoMO);
+    // Was the supplier's invoice number and series entered before, after the user's say.
+    bool ExisteNFMesmaNumeracaoSerieFornecedor(const QString& pNroNotaDigitada, const QString& pSerieNotaDigitada,
+                                               const QString& pClienteNotaDigitada, QString& pNroNotaExistente,
+                                               QString& pSerieExistente, QString& pCodFornecNotaExistente);
+
+    // --- users, numbering and invoice forms, forwarded to the server module (geral_permissoes_cliente.cpp) ---
+    bool ValidaSenhaUsuario(int PUsuario, const QString& PSenha);
+    // A failed write of the workstation address raises rtl::EDatabaseError (see the server module).
+    void AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, const QString& pIP, QString& pRamalUsuario,
+                          QString& pModalidade, QString& pTipoMarca, int& pVendedorUsuario, int& pDepartamentoUsuario,
+                          int& pMecanicoUsuario);
+    int BuscaVendedorPorUsuario(int Empresa, int Revenda, int Usuario, int& Departamento);
+    int BuscaUsuarioPorVendedor(int Empresa, int Revenda, int Vendedor);
+    int BuscaGerenteUsuario(int PUsuario);
+    int ImpressoraRomaneio(int Item_Estoque);
+    int BuscaSituacaoAprovacao(int Empresa, int Revenda, int Contato, int Funcao, int& Aprovacao, int Condicao);
+    bool AchouDirNFe(QString& pPasta);
+    rtl::TDateTime DataBD();
+    int BuscaNumeroNF(int PCodFormulario, const QString& PScan);
+    int BuscaFormularioNotas(const QString& PSaidaEntrada, const QString& POrigem);
+    QString BuscaSerieNota(int CodFormulario);
+
     // --- properties read and written through the server module ---
     bool AtendeLigacao() const { return dmGeralServer->AtendeLigacao; }
     void SetAtendeLigacao(bool v) { dmGeralServer->AtendeLigacao = v; }

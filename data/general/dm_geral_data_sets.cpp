@@ -17,6 +17,7 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsConsulta"},
         {"cdsAuxiliar"},
         {"cdsAgenda", false, true, {"Menu", "Contador"}},
+        {"cdsUsuarioConAlt"},
         // The permission cache, filled by the client itself.
         {"cdsPermissaoMenuA", false, false},
         {"cdsPermissaoMenuB", false, false},
@@ -25,6 +26,8 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"sdsConsulta", true},
         {"sdsAuxiliar", true},
         {"sdsLogMenu", true},
+        {"sdsAAux", true},
+        {"sdsBAux", true},
     };
     return table;
 }

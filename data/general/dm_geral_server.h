@@ -41,6 +41,38 @@ public:
     QString DataHoraBD(bool DataBanco, bool FusoHorario);  // date-time text in the default format
     void GravaMensagem(int UsuarioOrigem, int UsuarioDestino, const QString& Assunto, const QString& Mensagem);
 
+    // --- users, rights and login variables (geral_usuarios.cpp); user 0 holds every function ---
+    dal::TDataPacket PermissaoMenuA(int pUsuario);
+    dal::TDataPacket PermissaoFuncaoA(int PUsuario);  // remembers the user in iPvUsuarioFuncao
+    bool PermissaoFuncao(int PUsuario, int PFuncao);        // a query each time
+    bool PermissaoFuncaoServer(int PUsuario, int PFuncao);  // from the cached list
+    // Drops the cached rights, so the next question reads them again.
+    void DescartaPermissoes();
+    bool ValidaSenhaUsuario(int PUsuario, const QString& PSenha);
+    // Writes the workstation address of the session's user (a failure raises rtl::EDatabaseError), then reads
+    // the login variables into the session; a failure there ends the reading silently, outputs untouched.
+    void AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, const QString& pIP, QString& pRamalUsuario,
+                          QString& pModalidade, QString& pTipoMarca, int& pVendedorUsuario, int& pDepartamentoUsuario,
+                          int& pMecanicoUsuario);
+    int BuscaVendedorPorUsuario(int Empresa, int Revenda, int Usuario, int& Departamento);
+    int BuscaUsuarioPorVendedor(int Empresa, int Revenda, int Vendedor);
+    int BuscaGerenteUsuario(int PUsuario);
+    // 0 no request, 1 pending, 2 refused or cancelled, 3 approved; Condicao below 0 takes any condition.
+    int BuscaSituacaoAprovacao(int Empresa, int Revenda, int Contato, int Funcao, int& Aprovacao, int Condicao);
+    bool AchouDirNFe(QString& pPasta);
+    int ImpressoraRomaneio(int Item_Estoque);
+    int CriterioSegurancaSenha();  // the installation's password policy (0 without a row)
+
+    // --- numbering, database date and invoice series (geral_numeracao.cpp) ---
+    QString DataBD();  // the database server's date, as text
+    int BuscaNumeroNF(int PCodFormulario, const QString& PScan);
+    QString BuscaSerieNota(int CodFormulario, TDBXCallback* cbPfMensagem);
+    int BuscaFormularioNotas(const QString& PSaidaEntrada, const QString& POrigem, TDBXCallback* cbPfMensagem);
+    // Typed number and supplier must be whole numbers (rtl::EConvertError otherwise).
+    bool ExisteNFMesmaNumeracaoSerieFornecedor(const QString& pNroNotaDigitada, const QString& pSerieNotaDigitada,
+                                               const QString& pClienteNotaDigitada, QString& pNroNotaExistente,
+                                               QString& pSerieExistente, QString& pCodFornecNotaExistente);
+
     // --- fields set at creation ---
     int iPvUsuarioFuncao = 0;
     int EmpresaA = 0, RevendaA = 0;

@@ -22,12 +22,16 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
         {"sdsPermissaoFuncao", "select USUARIO, FUNCAO from GER_FUNCAO_USUARIO where USUARIO = :USUARIO"},
         {"sdsAgenda", "SELECT * FROM GER_AGENDAMENTO WHERE MENU = :Menu AND CONTADOR = :Contador order by FREQUENCIA",
          {}, upWhereKeyOnly},
+        {"sdsUsuarioConAlt", "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME",
+         poAllowCommandText},
         // Texts the client sends.
         {"sdsMenu", "", poAllowCommandText},
         {"sdsAux", "", poAllowCommandText},
         {"sdsConsulta", "", poAllowCommandText},
         {"sdsAuxiliar", "", poAllowCommandText},
         {"sdsLogMenu", "", poAllowCommandText},
+        {"sdsAAux", "", poAllowCommandText},
+        {"sdsBAux", "", poAllowCommandText},
     };
     return table;
 }

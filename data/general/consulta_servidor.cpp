@@ -1,0 +1,67 @@
+#include "data/general/consulta_servidor.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "connection/reescrita_sql.h"
+#include "data/general/server_module_frame.h"
+#include "platform/rtl/exceptions.h"
+#include "session/aplicacao.h"
+
+namespace consulta {
+
+namespace {
+
+dal::TParams Parametros(TValores valores) {
+    dal::TParams p;
+    for (const auto& v : valores) p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
+    return p;
+}
+
+}  // namespace
+
+std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores) {
+    auto ds = std::make_unique<dal::TSQLDataSet>();
+    ds->SetSQLConnection(modulo.Conexao());
+    ds->SetCommandText(sql);
+    for (const auto& v : valores) ds->ParamByName(QLatin1String(v.first))->SetValue(v.second);
+    // The module's before-open rewrite, without its command store (the data set lives for this query only).
+    const TServerModulePolicy& politica = modulo.Policy();
+    const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
+    const int revenda = politica.Dealer == TDealerBeforeOpen::One ? 1 : (Aplicacao ? Aplicacao->Revenda() : 0);
+    cnx::ReescreveAntesDeAbrir(*ds, banco, revenda, politica.Parameters);
+    ds->Open();
+    return ds;
+}
+
+int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
+    return conexao->Execute(sql, Parametros(valores));
+}
+
+dal::TQueryResult Consulta(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
+    return conexao->Query(sql, Parametros(valores));
+}
+
+QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
+    if (conexao->Recording()) {
+        const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
+        return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
+    }
+    // The Firebird driver hands the one row of such a statement over again at every step of a forward-only
+    // walk, so the row is read once from a query of its own.
+    if (!conexao->Connected()) conexao->Open();
+    const dal::TParsedSQL texto = dal::ParseParameters(sql);
+    const QVariantList valoresEmOrdem = Parametros(valores).ValuesFor(texto.Names);
+    QSqlQuery q(conexao->Database());
+    auto falha = [&q] {
+        const QSqlError e = q.lastError();
+        return rtl::EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    };
+    if (!q.prepare(texto.Text)) throw falha();
+    for (const QVariant& v : valoresEmOrdem) q.addBindValue(v);
+    if (!q.exec()) throw falha();
+    if (!q.next() || q.value(0).isNull()) return {};
+    return q.value(0);
+}
+
+}  // namespace consulta

@@ -1,0 +1,53 @@
+#pragma once
+
+// Small statement helpers for the methods of a server module: a query runs on a data set of its own,
+// prepared for the database kind by the module's before-open step, with every value bound as a parameter;
+// a statement runs on the module's connection with its values bound; work that must be atomic runs in a
+// transaction (the caller's when it holds one).
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_dataset.h"
+
+class TServerModule;
+
+namespace consulta {
+
+using TValores = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// The query, open, positioned on its first row (Eof when it found none). A failure raises the database's error.
+std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores = {});
+// Rows affected by the statement.
+int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores = {});
+// The rows of a query run on the connection as it is written.
+dal::TQueryResult Consulta(dal::TSQLConnection* conexao, const QString& sql, TValores valores = {});
+// The first value a statement gives back (the one row of an UPDATE ... RETURNING), null when it gives none.
+QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValores valores);
+
+// Runs the work in a transaction of its own unless the connection is in one already; an exception rolls the
+// own transaction back and travels on.
+template <typename F> auto NaTransacao(dal::TSQLConnection* conexao, F&& trabalho) {
+    const bool propria = !conexao->InTransaction();
+    if (propria) conexao->StartTransaction();
+    try {
+        auto resultado = trabalho();
+        if (propria) conexao->Commit();
+        return resultado;
+    } catch (...) {
+        if (propria && conexao->InTransaction()) {
+            try {
+                conexao->Rollback();
+            } catch (...) {
+                // The first failure is the one worth reporting.
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace consulta
