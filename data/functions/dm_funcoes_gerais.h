@@ -51,6 +51,8 @@ public:
     // --- frame ---
     // Reports the running program (its file name in capitals) and the login's build stamp to the library.
     void VerificaVersao(const QString& pVersao);
+    // Called at the end of the login: the dealer's four-decimal parts-price flag, kept in the server module.
+    void PovoaUsa4CasasDecimais() { dmFuncoesGeraisServer->PovoaUsa4CasasDecimais(); }
 
     // --- working-day calendar ---
     rtl::TDateTime ProximoDiaUtil(int iLcEmpresa, int iLcRevenda, int iLcQtdDias, rtl::TDateTime pParamDataReferencia,

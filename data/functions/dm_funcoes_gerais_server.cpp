@@ -1,6 +1,7 @@
 #include "data/functions/dm_funcoes_gerais_server.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 
 using namespace dal;
@@ -94,4 +95,15 @@ bool TdmFuncoesGeraisServer::ExecutaDML(TSQLConnection* tConexao, const QString&
 void TdmFuncoesGeraisServer::VerificaVersao(const QString& pPrograma, const QString& pVersao) {
     // COM has no counterpart here: the library is called directly on this thread.
     FuncoesGerais01().VerificaVersao(pPrograma, pVersao, iPvIDSessao);
+}
+
+void TdmFuncoesGeraisServer::PovoaUsa4CasasDecimais() {
+    auto* sds = FindComponentAs<TSQLDataSet>(QStringLiteral("sdsAux1"));
+    sds->Close();
+    sds->SetCommandText(QStringLiteral(" select USAR_4DECIMAIS_PECAS  from ger_revenda  where empresa = ") +
+                        rtl::IntToStr(Aplicacao ? Aplicacao->Empresa() : 0) + QStringLiteral(" and revenda = ") +
+                        rtl::IntToStr(Aplicacao ? Aplicacao->Revenda() : 0));
+    sds->Open();
+    bPvUtiliza4DecimaisPecas = !sds->Eof() && sds->Fields()[0]->AsString() == QLatin1String("S");
+    sds->Close();
 }

@@ -45,6 +45,8 @@ public:
     // Hands the session and the connection to the library, then reports the program and its build stamp.
     // A failure of the library reaches the caller.
     void VerificaVersao(const QString& pPrograma, const QString& pVersao);
+    // Keeps whether the session's dealer prices parts with four decimals (GER_REVENDA.USAR_4DECIMAIS_PECAS "S").
+    void PovoaUsa4CasasDecimais();
 
     // --- working-day calendar (dm_funcoes_gerais_server_calendario.cpp) ---
     // The day Q working (or calendar) days after the reference date, as a date text. The reference date is

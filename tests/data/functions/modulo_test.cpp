@@ -1,6 +1,8 @@
 // The general-functions module pair: creation and pairing, the module library's life cycle and version
 // report, the DML runner, the SQL Server before-open rewrite of its data sets.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "connection/sql_dataset_tarnek.h"
@@ -76,6 +78,19 @@ TEST_F(Modulo, VerificaVersaoHandsTheSessionOverAndReportsTheProgramInCapitals) 
                                      "VerificaVersao " + programa + " 2024-05-01 10:00"}));
 }
 
+TEST_F(Modulo, PovoaUsa4CasasDecimaisReadsTheSessionsDealer) {
+    TdmFuncoesGerais& f = Funcoes();
+    Executa({"insert into GER_REVENDA (EMPRESA, REVENDA, USAR_4DECIMAIS_PECAS) values (1, 1, 'S')",
+             "insert into GER_REVENDA (EMPRESA, REVENDA, USAR_4DECIMAIS_PECAS) values (1, 2, 'N')"});
+    f.PovoaUsa4CasasDecimais();
+    EXPECT_TRUE(f.dmFuncoesGeraisServer->bPvUtiliza4DecimaisPecas);
+    for (int revenda : {2, 3}) {  // "N", and a dealer without a row
+        aplicacao->SetRevenda(revenda);
+        f.PovoaUsa4CasasDecimais();
+        EXPECT_FALSE(f.dmFuncoesGeraisServer->bPvUtiliza4DecimaisPecas) << revenda;
+    }
+}
+
 TEST_F(Modulo, ExecutaDMLRunsTheTextAsGivenAndKeepsTheLastError) {
     TdmFuncoesGeraisServer* s = Funcoes().dmFuncoesGeraisServer;
     // A ":" inside a literal is no parameter: the statement runs as it stands.
@@ -133,4 +148,49 @@ TEST_F(Modulo, BeforeOpenWritesParameterValuesOnSqlServerOnly) {
             EXPECT_EQ(gravadora.RecordedStatements()[0].Values.size(), a.parametros) << c.banco;
         }
     }
+}
+
+// The module library's remote services: SMS go to an outbox file and mark their row, evaluations go to
+// another; every call is journaled.
+TEST_F(Modulo, LibrarySendsSmsAndEvaluationsIntoItsOutboxes) {
+    TdmFuncoesGerais& f = Funcoes();
+    Executa({"insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS) "
+             "values (1, 1, 10, 'Seu carro está pronto', 55, 41, 999998888)",
+             "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, SMS) values (1, 1, 11, 'Sem número')",
+             "insert into CAC_PROVIDENCIA (EMPRESA, REVENDA, CONTATO, PROVIDENCIA, SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, "
+             "CELULAR_SMS) values (1, 1, 10, 2, 'Revisão amanhã', 55, 11, 988887777)"});
+    struct Sink : TDBXCallback {
+        QStringList textos;
+        TJSONValue Execute(const TJSONValue& Arg) override {
+            textos << JSONText(Arg);
+            return TJSONValue(false);
+        }
+    } sink;
+    Diario();
+    const TZqFuncoesGerais01& biblioteca = f.dmFuncoesGeraisServer->FuncoesGerais01();
+    EXPECT_EQ(biblioteca.EnviaSMS(1, 1, 10, "PROVEDOR", &sink, 0), "ENVIADO");
+    EXPECT_EQ(biblioteca.EnviaSMS(1, 1, 11, "PROVEDOR", &sink, 0), "");
+    EXPECT_EQ(biblioteca.EnviaSMS(1, 1, 99, "PROVEDOR", &sink, 0), "");
+    EXPECT_EQ(biblioteca.EnviaSMSProvidencia(1, 1, 10, 2, "PROVEDOR", &sink, 0), "ENVIADO");
+    EXPECT_EQ(biblioteca.BuscaFrequenciaSMS(1, 1, 0), 60);
+    biblioteca.AtualizaVMotors(7, 1234, R"({"placa":"ABC1D23"})", 0);
+
+    EXPECT_EQ(sink.textos, (QStringList{"mtWarning#$#SMS não enviado: contato 11 sem texto ou sem celular completo.",
+                                        "mtError#$#SMS não enviado: contato 99 não encontrado."}));
+    EXPECT_EQ(Valor("select STATUS_SMS from CAC_CONTATO where CONTATO = 10"), "ENVIADO");
+    EXPECT_EQ(Valor("select STATUS_SMS from CAC_CONTATO where CONTATO = 11"), "");
+    EXPECT_EQ(Valor("select STATUS_SMS from CAC_PROVIDENCIA where CONTATO = 10 and PROVIDENCIA = 2"), "ENVIADO");
+    auto linhas = [&](const char* arquivo) {
+        QFile f(QDir(pasta.path()).filePath(arquivo));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(linhas("sms_saida.txt"),
+              (QStringList{R"({"empresa":1,"revenda":1,"contato":10,"providencia":0,"provedor":"PROVEDOR",)"
+                           R"("destino":"5541999998888","mensagem":"Seu carro está pronto"})",
+                           R"({"empresa":1,"revenda":1,"contato":10,"providencia":2,"provedor":"PROVEDOR",)"
+                           R"("destino":"5511988887777","mensagem":"Revisão amanhã"})"}));
+    EXPECT_EQ(linhas("vmotors_saida.txt"), QStringList{R"({"avaliacao":7,"id":1234,"json":"{\"placa\":\"ABC1D23\"}"})"});
+    EXPECT_EQ(Diario(), (QStringList{"AtualizaTAplicacao 0", "EnviaSMS 0", "EnviaSMS 0", "EnviaSMS 0",
+                                     "EnviaSMSProvidencia 0", "BuscaFrequenciaSMS 0", "AtualizaVMotors 0"}));
 }
