@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "connection/dm_conexao.h"
-#include "data/general/dm_geral.h"
 #include "platform/data/client_dataset.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -29,7 +28,11 @@ TForm1::TForm1(QWidget* parent, cnx::TdmConexao* dmConexao, TAplicacao* aplicaca
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Conversor Encerramento Mensal"));
     setAttribute(Qt::WA_DeleteOnClose);
-    DataHora = [] { return dmGeral ? dmGeral->DataHoraBD(true, true) : rtl::Now(); };
+    DataHora = [this] {
+        TAplicacao* s = aplicacao_ ? aplicacao_ : Aplicacao;
+        if (!s) throw rtl::Exception(QStringLiteral("Sessão não criada"));
+        return s->DataHora(true, true);
+    };
 
     // The client area: a panel holding the form's controls (the scheduled-process run names it).
     auto* corpo = new QWidget(this);
@@ -203,10 +206,17 @@ void TForm1::GeraEstoqueInicial() {
         const int revenda = cdsRevendas->FieldByName(QStringLiteral("REVENDA"))->AsInteger();
         edtEmpresa->setText(N(empresa));
         edtRevenda->setText(N(revenda));
-        // The month after the database date (the day cut to the last day of the shorter month).
-        const rtl::TDateTime alvo = IncrementaMeses(DataHora(), 1);
-        const int ano = rtl::YearOf(alvo), mes = rtl::MonthOf(alvo);
         const QString revendaTexto = QStringLiteral("Empresa %1, revenda %2: ").arg(empresa).arg(revenda);
+        // The month after the database date (the day cut to the last day of the shorter month).
+        rtl::TDateTime agora = 0;
+        try {
+            agora = DataHora();
+        } catch (const rtl::Exception& e) {
+            Falha(revendaTexto + e.Message);
+            return;
+        }
+        const rtl::TDateTime alvo = IncrementaMeses(agora, 1);
+        const int ano = rtl::YearOf(alvo), mes = rtl::MonthOf(alvo);
         if (!dmConexao_->IniciaTransacao() || !dmConexao_->ExecutaDML(ComandoExclusao(empresa, revenda, ano, mes))) {
             Falha(revendaTexto + dmConexao_->GetMensagemErro());
             return;

@@ -37,8 +37,8 @@ public:
     void GeraEstoqueInicial();
     bool BuscaRevendas();
 
-    // The date-time of the database server in the session's time zone (DataHora with DataBanco and
-    // FusoHorario set); asked again for each dealer.
+    // The date-time of the database server in the session's time zone: the session's DataHora with DataBanco
+    // and FusoHorario set (tests put their own); asked again for each dealer.
     std::function<rtl::TDateTime()> DataHora;
 
     // The statements of one dealer's month: the delete and the insert ... select, as they are run.

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/rtl/date_time.h"
+#include "session/aplicacao.h"
 #include "shell/frm_conversor.h"
 #include "tests/shell/jobs_fixture.h"
 
@@ -146,6 +147,18 @@ TEST_F(ConversorTest, AFailingDealerStopsTheRunAndLeavesTheFlagPending) {
     f.GeraEstoqueInicial();
     EXPECT_EQ(Linhas("ANO = 2025 and MES = 1"), 3);
     EXPECT_EQ(Texto("select ATUALIZADO from GER_DBVERSAO"), "S");
+}
+
+TEST_F(ConversorTest, WithoutTheDatabaseDateNothingIsConverted) {
+    TAplicacao sessao;  // no general module to ask the database date from
+    TForm1 f(nullptr, dm.get(), &sessao);
+    f.GeraEstoqueInicial();
+    EXPECT_EQ(Linhas("ANO = 2025"), 2);
+    EXPECT_EQ(Texto("select ATUALIZADO from GER_DBVERSAO"), "N");
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
+    EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Empresa 1, revenda 1: "));
+    EXPECT_FALSE(dm->EmTransacao());
 }
 
 TEST_F(ConversorTest, CostComesFromTheFunctionOfEachDatabaseKind) {
