@@ -1,0 +1,266 @@
+#include "components/db_date_picker.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "components/data_source.h"
+#include "platform/data/dataset.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+// Empty time parts written as zeros.
+QString PreencheHora(QString texto) {
+    texto.replace(QStringLiteral("  :  "), QStringLiteral("00:00"));
+    texto.replace(QStringLiteral(":  "), QStringLiteral(":00"));
+    return texto;
+}
+
+}  // namespace
+
+TDBDatePicker::TDBDatePicker(QWidget* AOwner) : TCustomDatePicker(AOwner) { AjustaMascara(); }
+
+TDBDatePicker::~TDBDatePicker() {
+    for (const auto& c : conexoes_) disconnect(c);
+}
+
+bool TDBDatePicker::TextoEmBranco(const QString& texto) {
+    static const QStringList brancos{
+        "",
+        "  /  /  ",
+        "  /  /     :  :  ",
+        "  /  /     :  ",
+        "  /  /   00:00:00",
+        "  /  /   00:00",
+        "  /  /    ",
+        "  /  /       :  :  ",
+        "  /  /       :  ",
+        "  /  /     00:00:00",
+        "  /  /     00:00",
+        "__/__/____",
+    };
+    return brancos.contains(texto);
+}
+
+// --- binding ------------------------------------------------------------------------------------------------
+
+void TDBDatePicker::SetDataField(const QString& Value) {
+    FDataField = Value;
+    DataChange();
+}
+
+void TDBDatePicker::SetDataSource(TDataSource* Value) {
+    if (FDataSource == Value) return;
+    if (FDataSource) FDataSource->disconnect(this);
+    FDataSource = Value;
+    if (FDataSource) connect(FDataSource, &TDataSource::DataSetReplaced, this, [this] { LigaDataSet(); });
+    LigaDataSet();
+}
+
+void TDBDatePicker::LigaDataSet() {
+    for (const auto& c : conexoes_) disconnect(c);
+    conexoes_.clear();
+    FDataSetLigado = FDataSource ? FDataSource->DataSet() : nullptr;
+    if (FDataSetLigado) {
+        conexoes_ << connect(FDataSetLigado, &dal::TDataSet::DataSetChanged, this, [this] { DataChange(); });
+        conexoes_ << connect(FDataSetLigado, &dal::TDataSet::CurrentRecordChanged, this, [this] { DataChange(); });
+    }
+    DataChange();
+}
+
+dal::TDataSet* TDBDatePicker::DataSetLigado() const {
+    return FDataSetLigado && FDataSetLigado->Active() ? FDataSetLigado.data() : nullptr;
+}
+
+dal::TField* TDBDatePicker::Field() const {
+    dal::TDataSet* ds = DataSetLigado();
+    return ds && !FDataField.isEmpty() ? ds->FindField(FDataField) : nullptr;
+}
+
+void TDBDatePicker::EntraEmEdicao() {
+    dal::TDataSet* ds = DataSetLigado();
+    if (!ds || ds->State() == dal::dsEdit || ds->State() == dal::dsInsert || !ds->CanModify()) return;
+    ds->Edit();
+}
+
+// The record moved or its values changed: the field is shown, unless the change came from this picker.
+void TDBDatePicker::DataChange() {
+    if (FDatasetLocked) return;
+    FTextLocked = true;
+    dal::TField* f = Field();
+    if (f && !f->ReadOnly && f->DataSet()->CanModify()) {
+        const rtl::TDateTime valor = f->IsNull() ? 0 : f->AsDateTime();
+        if (!EditMostra(TextoDe(valor))) {
+            FDate = valor;
+            FEdit->setText(TextoDe(valor));
+        }
+        FEdit->setModified(false);
+    }
+    FTextLocked = false;
+}
+
+void TDBDatePicker::UpdateData() {
+    dal::TField* f = Field();
+    if (!f) return;
+    FDatasetLocked = true;
+    try {
+        EntraEmEdicao();
+        const QString texto = TextoDigitado();
+        if (TextoEmBranco(texto)) f->Clear();
+        else f->SetAsDateTime(LeTexto(PreencheHora(texto)));
+    } catch (...) {
+        FDatasetLocked = false;
+        throw;
+    }
+    FDatasetLocked = false;
+    FEdit->setModified(true);
+}
+
+void TDBDatePicker::Change() {
+    TCustomDatePicker::Change();
+    if (FTextLocked) return;
+    FDatasetLocked = true;
+    try {
+        EntraEmEdicao();
+    } catch (...) {
+        FDatasetLocked = false;
+        throw;
+    }
+    FDatasetLocked = false;
+    FEdit->setModified(true);
+}
+
+void TDBDatePicker::EditKeyUp(int Key) {
+    // Typing keys put the record into edit mode; navigation and modifier keys do not.
+    if (Key < 4000) EntraEmEdicao();
+}
+
+// --- value ----------------------------------------------------------------------------------------------------
+
+void TDBDatePicker::SetDate(rtl::TDateTime Value) {
+    if (Value == FDate) return;
+    FDate = Value;
+    MostraData();
+    if (dal::TField* f = Field()) {
+        FDatasetLocked = true;
+        try {
+            EntraEmEdicao();
+            if (Value == 0) f->Clear();
+            else f->SetAsDateTime(Value);
+        } catch (...) {
+            FDatasetLocked = false;
+            throw;
+        }
+        FDatasetLocked = false;
+    }
+}
+
+void TDBDatePicker::Clear() {
+    dal::TField* f = Field();
+    if (!f) return;
+    FDatasetLocked = true;
+    try {
+        EntraEmEdicao();
+        f->Clear();
+    } catch (...) {
+        FDatasetLocked = false;
+        throw;
+    }
+    FDatasetLocked = false;
+}
+
+void TDBDatePicker::SetKind(TDateTimeKind Value) {
+    FKind = Value;
+    AjustaMascara();
+}
+
+void TDBDatePicker::SetTimeFormat(TTimeFormat Value) {
+    FTimeFormat = Value;
+    AjustaMascara();
+}
+
+void TDBDatePicker::AjustaMascara() {
+    static const char* const mascaras[3][2] = {
+        {"99/99/9999;_", "99/99/9999;_"},
+        {"99/99/9999 99:99:99;_", "99/99/9999 99:99;_"},
+        {"99:99:99;_", "99:99;_"},
+    };
+    const bool travado = FTextLocked;
+    FTextLocked = true;
+    SetMascara(QLatin1String(mascaras[FKind][FTimeFormat]));
+    FTextLocked = travado;
+    FButton->setVisible(FKind != dtkTime);
+    MostraData();
+}
+
+QString TDBDatePicker::TextoDe(rtl::TDateTime valor) const {
+    if (valor == 0) return {};
+    const bool segundos = FTimeFormat == hhmmss;
+    switch (FKind) {
+    case dtkDate:
+        return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), valor);
+    case dtkDateTime:
+        return rtl::FormatDateTime(segundos ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy hh:nn"),
+                                   valor);
+    case dtkTime:
+        break;
+    }
+    const QString hora = rtl::FormatDateTime(rtl::FormatSettings().LongTimeFormat, valor);
+    return segundos ? hora : hora.left(5);
+}
+
+bool TDBDatePicker::EditMostra(const QString& texto) const {
+    return texto.isEmpty() ? TextoEmBranco(TextoDigitado()) : TextoDigitado() == texto;
+}
+
+void TDBDatePicker::MostraData() {
+    const QString texto = TextoDe(FDate);
+    if (!EditMostra(texto)) FEdit->setText(texto);
+    const QString preenchido = PreencheHora(TextoDigitado());
+    if (preenchido != TextoDigitado()) FEdit->setText(preenchido);
+}
+
+rtl::TDateTime TDBDatePicker::LeTexto(const QString& texto) const {
+    switch (FKind) {
+    case dtkDate:
+        return rtl::StrToDate(texto);
+    case dtkDateTime:
+        return rtl::StrToDateTime(texto);
+    case dtkTime:
+        break;
+    }
+    return rtl::StrToTime(texto);
+}
+
+void TDBDatePicker::ParseText() {
+    QString texto = TextoDigitado();
+    if (TextoEmBranco(texto)) {
+        FDate = 0;
+        UpdateData();
+        return;
+    }
+    if (FKind == dtkDateTime && texto.mid(10, 6) == QLatin1String("   :  ")) texto = PreencheHora(texto);
+    try {
+        FDate = LeTexto(texto);
+    } catch (const rtl::EConvertError&) {
+        bool raiseException = true;
+        rtl::TDateTime data = FDate;
+        if (OnDateConvertError) OnDateConvertError(this, texto, data, raiseException);
+        if (raiseException) {
+            FDate = 0;
+            throw;
+        }
+        FDate = data;
+        MostraData();
+        return;
+    }
+    UpdateData();
+}
+
+void TDBDatePicker::FechaPopup(rtl::TDateTime Data) {
+    rtl::TDateTime lida = 0;
+    const double hora = rtl::TryStrToDateTime(TextoDigitado(), lida) ? rtl::Frac(lida) : 0;
+    SetDate(rtl::Int(Data) + hora);
+    FEdit->setFocus();
+}
