@@ -11,10 +11,12 @@ namespace testsupport {
 QString sourceDir() { return QStringLiteral(PELMAR_SOURCE_DIR); }
 QString binDir() { return QStringLiteral(PELMAR_BIN_DIR); }
 
-QString runIsql(const QString& database, const QString& script) {
+QString runIsql(const QString& database, const QString& script, const QProcessEnvironment& environment) {
     QProcess p;
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                                        QStringLiteral("UTF8"), database});
+    p.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8")};
+    if (!database.isEmpty()) arguments << database;
+    p.start(QStringLiteral("isql-fb"), arguments);
     if (!p.waitForStarted()) throw std::runtime_error("isql-fb could not be started");
     p.write(script.toUtf8());
     p.closeWriteChannel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,10 @@ namespace testsupport {
 QString sourceDir();
 QString binDir();
 
-// Runs isql-fb (embedded when the database is a local path) on a script text.
-// Returns the tool's output; throws std::runtime_error when it fails.
-QString runIsql(const QString& database, const QString& script);
+// Runs isql-fb (embedded when the database is a local path) on a script text; an empty database name leaves
+// it to the script (CREATE DATABASE). Returns the tool's output; throws std::runtime_error when it fails.
+QString runIsql(const QString& database, const QString& script,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // A fresh embedded Firebird database in its own temporary folder, deleted with the object.
 // With the schema it is a copy of the template built from schema/, so creating one is cheap.

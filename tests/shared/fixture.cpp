@@ -1,0 +1,52 @@
+#include "tests/shared/fixture.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+std::unique_ptr<testsupport::FirebirdServer> SharedServerTest::server_;
+int SharedServerTest::databases_ = 0;
+
+void SharedServerTest::SetUpTestSuite() {
+    if (!server_) server_ = std::make_unique<testsupport::FirebirdServer>();
+}
+
+void SharedServerTest::TearDownTestSuite() {
+    server_.reset();
+}
+
+void SharedServerTest::SetUp() {
+    if (!server_->Running()) GTEST_SKIP() << server_->SkipReason().toStdString();
+    database = server_->CreateDatabase(QStringLiteral("db%1").arg(++databases_));
+    serverFolder = QDir(dir.path()).filePath(QStringLiteral("servidor"));
+    shared::WriteServerFolder(serverFolder, server_->Url(database), server_->Password());
+}
+
+std::unique_ptr<shared::Workstation> SharedServerTest::Connected(const QString& name) {
+    const QString folder = QDir(dir.path()).filePath(name);
+    shared::WriteProgramFolder(folder, serverFolder);
+    auto w = std::make_unique<shared::Workstation>(folder);
+    EXPECT_TRUE(w->Connect()) << dialogs->texts().join(" | ").toStdString();
+    return w;
+}
+
+QString SharedServerTest::Value(const QString& sql) {
+    QString result;
+    {
+        QSqlDatabase db = server_->Open(QStringLiteral("value"), database);
+        QSqlQuery q(db);
+        if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        if (q.next()) result = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("value"));
+    return result;
+}
+
+void SharedServerTest::Run(const QString& sql) {
+    {
+        QSqlDatabase db = server_->Open(QStringLiteral("run"), database);
+        QSqlQuery q(db);
+        if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("run"));
+}

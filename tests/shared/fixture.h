@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/shared/workstation.h"
+#include "tests/support/test_server.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// One Firebird server for the whole test program, a database with the schema on it for each test, and the
+// server folder of the installation (conexao.dat naming that database as localhost/<port>:<path>, senhabd.dat
+// with the server's password). Tests skip, saying why, when the server cannot be started here.
+class SharedServerTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+
+    static testsupport::FirebirdServer& server() { return *server_; }
+    // A workstation with a program folder of its own, connected; a failure fails the test.
+    std::unique_ptr<shared::Workstation> Connected(const QString& name);
+    // One value read through a connection of its own (what another program would see).
+    QString Value(const QString& sql);
+    // Runs statements through a connection of its own, committed.
+    void Run(const QString& sql);
+
+    QTemporaryDir dir;
+    QString database;      // path on the server
+    QString serverFolder;  // conexao.dat, senhabd.dat
+    ui::ScriptedDialogsGuard dialogs;
+
+private:
+    static std::unique_ptr<testsupport::FirebirdServer> server_;
+    static int databases_;
+};

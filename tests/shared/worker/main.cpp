@@ -1,0 +1,67 @@
+// A workstation in a process of its own, for the tests of shared installations.
+//   shared_worker <program folder> <proximo|nf> <count>
+// Connects from the set-up files of the program folder (brisar.ini -> conexao.dat, senhabd.dat), prints
+// "PRONTO", waits for a line on standard input, then asks <count> times for a number and prints each one on a
+// line of its own: "proximo" through BuscaProximoNumero (table TST_TABELA, field TST_CAMPO), "nf" through
+// BuscaNumeroNF (form 7). A failure prints "ERRO <text>"; what would have been shown prints "DIALOGO <text>".
+// Exit code: 0 done, 1 no connection, 2 bad arguments.
+#include <QApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/shared/workstation.h"
+
+namespace {
+
+void line(const QString& text) {
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printDialogs(ui::ScriptedDialogs& dialogs) {
+    for (const QString& t : dialogs.texts()) line(QStringLiteral("DIALOGO ") + QString(t).replace('\n', ' '));
+    dialogs.clear();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    bool ok = false;
+    const int count = args.value(2).toInt(&ok);
+    if (args.size() != 3 || !ok || (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf"))) {
+        std::fputs("usage: shared_worker <program folder> <proximo|nf> <count>\n", stderr);
+        return 2;
+    }
+    ui::ScriptedDialogsGuard dialogs;
+    shared::Workstation estacao(args[0]);
+    if (!estacao.Connect()) {
+        printDialogs(*dialogs);
+        line(QStringLiteral("ERRO ") + (estacao.conexao ? estacao.conexao->GetMensagemErro() : QString()));
+        return 1;
+    }
+    line(QStringLiteral("PRONTO"));
+    std::string go;
+    std::getline(std::cin, go);
+
+    const bool proximo = args[1] == QLatin1String("proximo");
+    for (int i = 0; i < count; ++i) {
+        try {
+            const int numero = proximo ? estacao.geral->BuscaProximoNumero(1, 1, QStringLiteral("TST_TABELA"),
+                                                                          QStringLiteral("TST_CAMPO"), 1)
+                                       : estacao.geral->BuscaNumeroNF(7, QStringLiteral("N"));
+            line(numero < 0 ? QStringLiteral("ERRO numero %1").arg(numero) : QString::number(numero));
+        } catch (const rtl::Exception& e) {
+            line(QStringLiteral("ERRO ") + e.Message);
+        } catch (const std::exception& e) {
+            line(QStringLiteral("ERRO ") + QString::fromUtf8(e.what()));
+        }
+        printDialogs(*dialogs);
+    }
+    return 0;
+}
