@@ -31,9 +31,12 @@ QString Codifica(const QString& texto) {
     if (!texto.contains(QLatin1Char(';')) && !texto.contains(kEscape)) return texto;
     QString saida;
     for (const QChar c : texto) {
-        if (c == QLatin1Char(';')) saida += kEscape + QLatin1Char('s');
-        else if (c == kEscape) saida += kEscape + QLatin1Char('e');
-        else saida += c;
+        if (c == QLatin1Char(';'))
+            saida += kEscape + QLatin1Char('s');
+        else if (c == kEscape)
+            saida += kEscape + QLatin1Char('e');
+        else
+            saida += c;
     }
     return saida;
 }
@@ -57,7 +60,9 @@ QString Decodifica(const QString& texto) {
     return saida;
 }
 
-QString Booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
+QString Booleano(bool valor) {
+    return valor ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // A class the design names, anywhere in the control's meta-object chain.
 struct TClasse {
@@ -108,11 +113,16 @@ QString Texto(const QWidget* c) {
 }
 
 void DefineTexto(QWidget* c, const QString& texto) {
-    if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(texto);
-    else if (auto* e = qobject_cast<QComboBox*>(c)) e->setCurrentText(texto);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(c)) e->setPlainText(texto);
-    else if (auto* e = qobject_cast<QTextEdit*>(c)) e->setPlainText(texto);
-    else c->setProperty("Text", texto);
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        e->setText(texto);
+    else if (auto* e = qobject_cast<QComboBox*>(c))
+        e->setCurrentText(texto);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(c))
+        e->setPlainText(texto);
+    else if (auto* e = qobject_cast<QTextEdit*>(c))
+        e->setPlainText(texto);
+    else
+        c->setProperty("Text", texto);
 }
 
 int Indice(const QWidget* c) {
@@ -121,13 +131,16 @@ int Indice(const QWidget* c) {
 }
 
 void DefineIndice(QWidget* c, int indice) {
-    if (auto* e = qobject_cast<QComboBox*>(c)) e->setCurrentIndex(indice);
-    else c->setProperty("ItemIndex", indice);
+    if (auto* e = qobject_cast<QComboBox*>(c))
+        e->setCurrentIndex(indice);
+    else
+        c->setProperty("ItemIndex", indice);
 }
 
 QString ItensComoTexto(const QListWidget* lista) {
     QString texto;
-    for (int i = 0; i < lista->count(); ++i) texto += lista->item(i)->text() + kQuebra;
+    for (int i = 0; i < lista->count(); ++i)
+        texto += lista->item(i)->text() + kQuebra;
     return texto;
 }
 
@@ -210,7 +223,8 @@ void RestauraControle(QWidget* c, const QString& config) {
         return;
     }
     QString valor;
-    if (tipo == TTipoControle::Container || tipo == TTipoControle::Nenhum || !ValorSalvo(config, c->objectName(), valor))
+    if (tipo == TTipoControle::Container || tipo == TTipoControle::Nenhum ||
+        !ValorSalvo(config, c->objectName(), valor))
         return;
     switch (tipo) {
     case TTipoControle::DateEdit:
@@ -257,13 +271,14 @@ void RestauraControle(QWidget* c, const QString& config) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TTipoControle TipoControle(const QWidget* c) {
     for (const TClasse& classe : kClasses)
         if (c->inherits(classe.Nome)) return classe.Tipo;
     if (qobject_cast<const QDateTimeEdit*>(c)) return TTipoControle::DatePicker;
-    if (qobject_cast<const QLineEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c) || qobject_cast<const QTextEdit*>(c))
+    if (qobject_cast<const QLineEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c) ||
+        qobject_cast<const QTextEdit*>(c))
         return TTipoControle::Texto;
     if (auto* combo = qobject_cast<const QComboBox*>(c))
         return combo->isEditable() ? TTipoControle::Texto : TTipoControle::ComboBox;
@@ -282,11 +297,13 @@ TTipoControle TipoControle(const QWidget* c) {
 QList<QWidget*> Controles(QWidget* painel) {
     QList<QWidget*> controles;
     if (auto* abas = qobject_cast<QTabWidget*>(painel)) {
-        for (int i = 0; i < abas->count(); ++i) controles.append(abas->widget(i));
+        for (int i = 0; i < abas->count(); ++i)
+            controles.append(abas->widget(i));
         return controles;
     }
     for (QObject* filho : painel->children())
-        if (filho->isWidgetType() && !static_cast<QWidget*>(filho)->isWindow()) controles.append(static_cast<QWidget*>(filho));
+        if (filho->isWidgetType() && !static_cast<QWidget*>(filho)->isWindow())
+            controles.append(static_cast<QWidget*>(filho));
     return controles;
 }
 
@@ -314,11 +331,15 @@ TDateTime DataControle(const QWidget* c) {
 }
 
 void DefineDataControle(QWidget* c, TDateTime data) {
-    if (auto* e = qobject_cast<QDateTimeEdit*>(c)) e->setDateTime(data > 0 ? rtl::ToQDateTime(data) : e->minimumDateTime());
-    else c->setProperty("Date", data);
+    if (auto* e = qobject_cast<QDateTimeEdit*>(c))
+        e->setDateTime(data > 0 ? rtl::ToQDateTime(data) : e->minimumDateTime());
+    else
+        c->setProperty("Date", data);
 }
 
-QString Entrada(const QString& nome, const QString& valor) { return nome + kFimNome + Codifica(valor) + kFimValor; }
+QString Entrada(const QString& nome, const QString& valor) {
+    return nome + kFimNome + Codifica(valor) + kFimValor;
+}
 
 bool ValorSalvo(const QString& config, const QString& nome, QString& valor) {
     const QString alvo = nome + kFimNome;
@@ -332,4 +353,4 @@ bool ValorSalvo(const QString& config, const QString& nome, QString& valor) {
     return false;
 }
 
-}  // namespace agenda
+} // namespace agenda

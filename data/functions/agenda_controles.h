@@ -29,22 +29,22 @@ namespace agenda {
 
 enum class TTipoControle {
     Nenhum,
-    Container,        // group box, panel, page control, tab sheet: walked in place
-    DateEdit,         // written when it has a text and is not hidden
-    LookupEditValue,  // written when its editing value is not null
-    Texto,            // mask edit, edit, text edit, text combo, memo
+    Container,       // group box, panel, page control, tab sheet: walked in place
+    DateEdit,        // written when it has a text and is not hidden
+    LookupEditValue, // written when its editing value is not null
+    Texto,           // mask edit, edit, text edit, text combo, memo
     RadioButton,
     EditSelRegistro,
     RadioGroup,
-    LookupChave,      // key value; restored as null when empty
+    LookupChave, // key value; restored as null when empty
     LookupEdit,
-    ComboBox,         // item index
+    ComboBox, // item index
     CheckBox,
     SpinEdit,
     CheckListBox,
     DatePicker,
     ListBox,
-    MesAnoEdit,       // written when it has a text and is not hidden
+    MesAnoEdit, // written when it has a text and is not hidden
 };
 
 TTipoControle TipoControle(const QWidget* controle);
@@ -66,4 +66,4 @@ void DefineDataControle(QWidget* controle, rtl::TDateTime data);
 QString Entrada(const QString& nome, const QString& valor);
 bool ValorSalvo(const QString& config, const QString& nome, QString& valor);
 
-}  // namespace agenda
+} // namespace agenda

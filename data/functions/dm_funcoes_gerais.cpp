@@ -37,14 +37,15 @@ const QList<TDeclaracao>& ClientDataSets() {
     return lista;
 }
 
-}  // namespace
+} // namespace
 
 TdmFuncoesGerais::TdmFuncoesGerais(QObject* owner, cnx::TdmConexao* conexao, TdmGeral* geral)
     : TDataModule(owner, QStringLiteral("dmFuncoesGerais")), conexao_(conexao), geral_(geral) {
     for (const TDeclaracao& d : ClientDataSets()) {
         auto* ds = Create<TClientDataSet>(QLatin1String(d.Name));
         ds->PacketRecords = d.PacketRecords;
-        for (const QString& p : d.Params) ds->Params().CreateParam(ftUnknown, p);
+        for (const QString& p : d.Params)
+            ds->Params().CreateParam(ftUnknown, p);
         if (d.StandardHandlers) InstallStandardHandlers(ds);
     }
     auto ds = [this](const char* name) { return FindComponentAs<TClientDataSet>(QLatin1String(name)); };
@@ -115,18 +116,17 @@ void TdmFuncoesGerais::VerificaVersao(const QString& pVersao) {
 rtl::TDateTime TdmFuncoesGerais::ProximoDiaUtil(int iLcEmpresa, int iLcRevenda, int iLcQtdDias,
                                                 rtl::TDateTime pParamDataReferencia, bool bLcParamConsiderarSabado,
                                                 bool bLcParamConsiderarMeioExpediente, bool bLcDiasCorridos) {
-    return TextoComoData(dmFuncoesGeraisServer->ProximoDiaUtil(iLcEmpresa, iLcRevenda, iLcQtdDias,
-                                                               DataComoTexto(pParamDataReferencia),
-                                                               bLcParamConsiderarSabado,
-                                                               bLcParamConsiderarMeioExpediente, bLcDiasCorridos));
+    return TextoComoData(dmFuncoesGeraisServer->ProximoDiaUtil(
+        iLcEmpresa, iLcRevenda, iLcQtdDias, DataComoTexto(pParamDataReferencia), bLcParamConsiderarSabado,
+        bLcParamConsiderarMeioExpediente, bLcDiasCorridos));
 }
 
 bool TdmFuncoesGerais::DiaMeioExpediente(rtl::TDateTime dLcParamDataReferencia) {
     return dmFuncoesGeraisServer->DiaMeioExpediente(DataComoTexto(dLcParamDataReferencia));
 }
 
-void TdmFuncoesGerais::CalculaTempo(rtl::TDateTime PDtaInclusao, rtl::TDateTime PDtaExclusao,
-                                    bool BAlteraPeriodicidade, QString& SPeriodicidade, QString& SQtdPeriodicidade,
+void TdmFuncoesGerais::CalculaTempo(rtl::TDateTime PDtaInclusao, rtl::TDateTime PDtaExclusao, bool BAlteraPeriodicidade,
+                                    QString& SPeriodicidade, QString& SQtdPeriodicidade,
                                     rtl::TDateTime& PDtaExclusaoAlt) {
     if (BAlteraPeriodicidade) {
         const double dias = PDtaExclusao - PDtaInclusao;

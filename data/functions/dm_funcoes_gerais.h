@@ -93,7 +93,7 @@ public:
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");
     QString sPvTransacoes_Fora;
-    QString Config;  // the control-values text of a scheduled report
+    QString Config; // the control-values text of a scheduled report
     QString dir_imagem_cliente, dir_imagem_nota_fiscal, separador, terminacao, Cliente, sPbNomeArquivo;
     QString sPvOrdem, sPvDtaEntr, sPvDtaEntrSai, sPvTipo, sPvTipo1, sPvDados, sPvSQLValCustoContabilGoupBy,
         sPbSQLValCustoContabil;

@@ -17,8 +17,9 @@ using rtl::TDateTime;
 
 void TdmFuncoesGerais::AbreAgenda(const QString& colunas, int Menu, int Contador) {
     cdsAux->Close();
-    cdsAux->CommandText = QStringLiteral(" select ") + colunas +
-                          QStringLiteral("       from GER_AGENDAMENTO   where MENU     = :Menu     and CONTADOR = :Contador   ");
+    cdsAux->CommandText =
+        QStringLiteral(" select ") + colunas +
+        QStringLiteral("       from GER_AGENDAMENTO   where MENU     = :Menu     and CONTADOR = :Contador   ");
     cdsAux->Params().Clear();
     cdsAux->Params().CreateParam(ftInteger, QStringLiteral("MENU"))->SetAsInteger(Menu);
     cdsAux->Params().CreateParam(ftInteger, QStringLiteral("CONTADOR"))->SetAsInteger(Contador);
@@ -37,8 +38,10 @@ void TdmFuncoesGerais::GravaAgenda(QWidget* PForm, QWidget* PPai, bool PGravar, 
                Menu, Contador);
     try {
         if (PGravar) {
-            if (cdsAux->IsEmpty()) cdsAux->Append();
-            else cdsAux->Edit();
+            if (cdsAux->IsEmpty())
+                cdsAux->Append();
+            else
+                cdsAux->Edit();
             Config.clear();
             agenda::GravaControles(PPai, Config);
             auto campo = [this](const char* nome) { return cdsAux->FieldByName(QLatin1String(nome)); };
@@ -93,9 +96,9 @@ struct TPeriodo {
     QWidget* Form;
     QString Tipo;
     TDateTime DataAnt, Hoje;
-    double Dias;     // E: days from the last run to today
-    int Meses;       // M: whole months from the last run to today
-    bool MesmoMes;   // today and the last run in the same month of the same year
+    double Dias;   // E: days from the last run to today
+    int Meses;     // M: whole months from the last run to today
+    bool MesmoMes; // today and the last run in the same month of the same year
 };
 
 // The date of the form's picker that ends the period of this "Ini" picker; false when the form has none.
@@ -124,15 +127,18 @@ void MoveInicio(const TPeriodo& p, QWidget* c) {
         if (!p.MesmoMes) agenda::DefineDataControle(c, PrimeiroDiaMes(SomaMes(data, p.Meses)));
         return;
     }
-    const bool comParceiro = p.Tipo == QLatin1String("MD") || p.Tipo == QLatin1String("AM") || p.Tipo == QLatin1String("AD");
+    const bool comParceiro =
+        p.Tipo == QLatin1String("MD") || p.Tipo == QLatin1String("AM") || p.Tipo == QLatin1String("AD");
     TDateTime fim = 0;
     // Without its end picker a start date stays as it is.
     if (!comParceiro || !DataFim(p, c, fim)) return;
     const TDateTime fimMovido = fim + p.Dias;
     if (p.Tipo == QLatin1String("MD")) {
-        if (Mes(fimMovido) != Mes(fim)) agenda::DefineDataControle(c, PrimeiroDiaMes(SomaMes(data, DifMes(fim, fimMovido))));
+        if (Mes(fimMovido) != Mes(fim))
+            agenda::DefineDataControle(c, PrimeiroDiaMes(SomaMes(data, DifMes(fim, fimMovido))));
     } else if (p.Tipo == QLatin1String("AM")) {
-        if (Ano(UltimoDiaTdt(SomaMes(fim, DifMes(fim, fimMovido)))) != Ano(fim)) agenda::DefineDataControle(c, SomaAno(data, 1));
+        if (Ano(UltimoDiaTdt(SomaMes(fim, DifMes(fim, fimMovido)))) != Ano(fim))
+            agenda::DefineDataControle(c, SomaAno(data, 1));
     } else if (Ano(fimMovido) != Ano(fim)) {
         agenda::DefineDataControle(c, SomaAno(data, 1));
     }
@@ -164,12 +170,17 @@ void MoveDatas(const TPeriodo& p, QWidget* painel) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void TdmFuncoesGerais::AtualizaDatas(QWidget* PForm, QWidget* PPai, const QString& Tipo, TDateTime DataAnt) {
     if (DataAnt <= 0) return;
     const TDateTime hoje = rtl::Date();
-    const TPeriodo periodo{PForm, Tipo, DataAnt, hoje, hoje - DataAnt, DifMes(DataAnt, hoje),
+    const TPeriodo periodo{PForm,
+                           Tipo,
+                           DataAnt,
+                           hoje,
+                           hoje - DataAnt,
+                           DifMes(DataAnt, hoje),
                            Ano(hoje) == Ano(DataAnt) && Mes(hoje) == Mes(DataAnt)};
     MoveDatas(periodo, PPai);
 }

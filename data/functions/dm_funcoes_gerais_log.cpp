@@ -27,7 +27,9 @@ QString Cabe(const QString& texto, int largura) {
     return texto.left(fim) + kCortado;
 }
 
-QString Texto(const QString& texto, int largura) { return rtl::QuotedStr(Cabe(texto, largura)); }
+QString Texto(const QString& texto, int largura) {
+    return rtl::QuotedStr(Cabe(texto, largura));
+}
 
 // The value of a field in the current record, or in the values of a deleted record when given.
 QVariant ValorDe(const TField* campo, const QVariantList* excluido, bool anterior) {
@@ -45,11 +47,11 @@ const QVariantList* UltimoExcluido(TDataSet* DataSet) {
     return ultimo ? &ultimo->Row.Values : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QList<TdmFuncoesGerais::TCampoLog> TdmFuncoesGerais::CamposAlterados(TDataSet* DataSet, const QString& tabela,
-                                                                      const QString& tipo,
-                                                                      const QVariantList* excluido) {
+                                                                     const QString& tipo,
+                                                                     const QVariantList* excluido) {
     QList<TCampoLog> campos;
     const bool insercao = tipo == QLatin1String("I");
     const bool atendimento = tabela == QLatin1String("OFI_ATENDIMENTO");
@@ -89,18 +91,21 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
         const QString cabecalho =
             QStringLiteral(" insert into GER_LOG_CADASTROS (LOG_CADASTROS, EMPRESA, REVENDA, USUARIO, DTA_ALTERACAO,"
                            " TIPO_ALTERACAO, TABELA) values (") +
-            QStringList{n, rtl::IntToStr(Aplicacao ? Aplicacao->Empresa() : 0),
+            QStringList{n,
+                        rtl::IntToStr(Aplicacao ? Aplicacao->Empresa() : 0),
                         rtl::IntToStr(Aplicacao ? Aplicacao->Revenda() : 0),
                         rtl::IntToStr(Aplicacao ? Aplicacao->Usuario() : 0),
-                        DataHoraPSql(banco, geral_->DataHoraBD(false, true)), rtl::QuotedStr(tipo),
+                        DataHoraPSql(banco, geral_->DataHoraBD(false, true)),
+                        rtl::QuotedStr(tipo),
                         Texto(tabela, kLarguraNome)}
                 .join(kSeparador) +
             QStringLiteral(")");
         if (!conexao_->ExecutaDML(cabecalho)) falhas << conexao_->GetMensagemErro();
         for (const TCampoLog& c : campos) {
             const QString item =
-                QStringLiteral(" insert into GER_LOG_CADASTROS_ITENS (LOG_CADASTROS, CAMPO, VALOR_ANTERIOR, VALOR_ATUAL,"
-                               " CONTEUDO_CHAVE) values (") +
+                QStringLiteral(
+                    " insert into GER_LOG_CADASTROS_ITENS (LOG_CADASTROS, CAMPO, VALOR_ANTERIOR, VALOR_ATUAL,"
+                    " CONTEUDO_CHAVE) values (") +
                 QStringList{n, Texto(c.Campo, kLarguraNome), Texto(c.Anterior, kLarguraValor),
                             Texto(c.Atual, kLarguraValor), Texto(chave, kLarguraChave)}
                     .join(kSeparador) +
@@ -109,8 +114,9 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
         }
     }
     if (falhas.isEmpty()) return true;
-    ExibeMensagem(QStringLiteral("Não foi possível gravar o log de alteração da tabela %1:\r\n%2").arg(tabela, falhas.first()),
-                  ui::MsgType::Warning, ui::mbOK);
+    ExibeMensagem(
+        QStringLiteral("Não foi possível gravar o log de alteração da tabela %1:\r\n%2").arg(tabela, falhas.first()),
+        ui::MsgType::Warning, ui::mbOK);
     return false;
 }
 
@@ -142,9 +148,12 @@ bool TdmFuncoesGerais::TabelaEChave(TDataSet* DataSet, QString& tabela, QString&
 
 void TdmFuncoesGerais::GravaLogAlteracaoBeforePost(TDataSet* DataSet) {
     QString tipo;
-    if (DataSet->State() == dsEdit) tipo = QStringLiteral("A");
-    else if (DataSet->State() == dsInsert) tipo = QStringLiteral("I");
-    else return;
+    if (DataSet->State() == dsEdit)
+        tipo = QStringLiteral("A");
+    else if (DataSet->State() == dsInsert)
+        tipo = QStringLiteral("I");
+    else
+        return;
     QString tabela, chave;
     if (TabelaEChave(DataSet, tabela, chave)) GravaLogAlteracao(DataSet, tabela, chave, tipo);
 }

@@ -48,8 +48,8 @@ const QList<TServerDataSet>& TdmFuncoesGeraisServer::DataSets() {
 }
 
 TdmFuncoesGeraisServer::TdmFuncoesGeraisServer(QObject* owner, TSQLConnection* conexao)
-    : TServerModule(owner, QStringLiteral("dmFuncoesGeraisServer"), ServerModulePolicy(QStringLiteral("TdmFuncoesGeraisServer")),
-                    conexao),
+    : TServerModule(owner, QStringLiteral("dmFuncoesGeraisServer"),
+                    ServerModulePolicy(QStringLiteral("TdmFuncoesGeraisServer")), conexao),
       biblioteca_(ZqFuncoesGerais01()) {
     CriaDataSets(DataSets());
     sdsAux = FindComponentAs<TSQLDataSet>(QStringLiteral("sdsAux"));

@@ -37,7 +37,7 @@ public:
 
     dal::TSQLDataSet* sdsAux = nullptr;
     dal::TSQLDataSet* sdsExecutaDML = nullptr;
-    dal::TClientDataSet* cdsFordFacil = nullptr;  // inside the module, on dspFordFacil
+    dal::TClientDataSet* cdsFordFacil = nullptr; // inside the module, on dspFordFacil
 
     // --- frame services of this module ---
     // Runs one statement exactly as given on the connection; false with the message in sPvMensagemErro.

@@ -16,10 +16,16 @@ struct TDia {
     QString Tipo;
 };
 
-bool Sabado(TDateTime data) { return RetornaDiaSemana(data, 1) == QStringLiteral("Sábado"); }
-bool MeioExpediente(const QString& tipo) { return tipo == QLatin1String("1") || tipo == QLatin1String("2"); }
+bool Sabado(TDateTime data) {
+    return RetornaDiaSemana(data, 1) == QStringLiteral("Sábado");
+}
+bool MeioExpediente(const QString& tipo) {
+    return tipo == QLatin1String("1") || tipo == QLatin1String("2");
+}
 
-QString Banco() { return Aplicacao ? Aplicacao->BancoDados() : QStringLiteral("INTERBASE"); }
+QString Banco() {
+    return Aplicacao ? Aplicacao->BancoDados() : QStringLiteral("INTERBASE");
+}
 
 // The rows of the query, read on the work data set, which is closed again in every case.
 QList<TDia> LeDias(dal::TSQLDataSet* sds, const QString& sql, bool soPrimeiro) {
@@ -41,8 +47,9 @@ QList<TDia> LeDias(dal::TSQLDataSet* sds, const QString& sql, bool soPrimeiro) {
 }
 
 QString SelecaoDias(int empresa, int revenda, const QString& condicao) {
-    return QStringLiteral("select DTA_CALENDARIO, TIPO_DA_DATA from GER_CALENDARIO where EMPRESA = %1 and REVENDA = %2%3"
-                          " order by DTA_CALENDARIO")
+    return QStringLiteral(
+               "select DTA_CALENDARIO, TIPO_DA_DATA from GER_CALENDARIO where EMPRESA = %1 and REVENDA = %2%3"
+               " order by DTA_CALENDARIO")
         .arg(empresa)
         .arg(revenda)
         .arg(condicao);
@@ -55,7 +62,7 @@ QString SelecaoDias(int empresa, int revenda, const QString& condicao) {
                              .arg(rtl::DateToStr(data)));
 }
 
-}  // namespace
+} // namespace
 
 QString TdmFuncoesGeraisServer::ProximoDiaUtil(int iLcEmpresa, int iLcRevenda, int iLcQtdDias,
                                                const QString& pParamDataReferencia, bool bLcParamConsiderarSabado,
@@ -71,17 +78,18 @@ QString TdmFuncoesGeraisServer::ProximoDiaUtil(int iLcEmpresa, int iLcRevenda, i
 // The first open day after the reference date plus Q - 1 days; a half day that is not wanted, or a Saturday
 // that is not wanted, starts the search again from that day. A search started again always moves at least
 // one day on, so a quantity of 0 or less cannot find the same day for ever.
-TDateTime TdmFuncoesGeraisServer::DiasCorridos(int empresa, int revenda, int qtdDias, TDateTime referencia,
-                                               bool sabado, bool meioExpediente) {
+TDateTime TdmFuncoesGeraisServer::DiasCorridos(int empresa, int revenda, int qtdDias, TDateTime referencia, bool sabado,
+                                               bool meioExpediente) {
     TDateTime inicio = referencia;
     int quantidade = qtdDias;
     for (;;) {
         const TDateTime limite = inicio + (quantidade - 1);
-        const QList<TDia> dias = LeDias(
-            sdsAux,
-            SelecaoDias(empresa, revenda,
-                        QStringLiteral(" and TIPO_DA_DATA in ('N','1','2') and DTA_CALENDARIO > ") + DataPSql(Banco(), limite)),
-            true);
+        const QList<TDia> dias =
+            LeDias(sdsAux,
+                   SelecaoDias(empresa, revenda,
+                               QStringLiteral(" and TIPO_DA_DATA in ('N','1','2') and DTA_CALENDARIO > ") +
+                                   DataPSql(Banco(), limite)),
+                   true);
         if (dias.isEmpty()) SemDias(empresa, revenda, limite);
         const TDia& dia = dias.first();
         const bool saltaMeio = !meioExpediente && MeioExpediente(dia.Tipo) && !Sabado(dia.Data);
@@ -120,6 +128,7 @@ bool TdmFuncoesGeraisServer::DiaMeioExpediente(const QString& dLcParamDataRefere
     const int empresa = Aplicacao ? Aplicacao->Empresa() : 0;
     const int revenda = Aplicacao ? Aplicacao->Revenda() : 0;
     const QList<TDia> dias =
-        LeDias(sdsAux, SelecaoDias(empresa, revenda, QStringLiteral(" and DTA_CALENDARIO = ") + DataPSql(Banco(), data)), true);
+        LeDias(sdsAux,
+               SelecaoDias(empresa, revenda, QStringLiteral(" and DTA_CALENDARIO = ") + DataPSql(Banco(), data)), true);
     return !dias.isEmpty() && MeioExpediente(dias.first().Tipo);
 }

@@ -27,4 +27,4 @@ using EnviaSMSProvidenciaFn = QString(int empresa, int revenda, int contato, int
 // Hands a vehicle evaluation to the outside evaluation platform.
 using AtualizaVMotorsFn = void(int avaliacao, int idVMotors, const QString& json, int idSessao);
 
-}  // namespace zqfuncoesgerais01
+} // namespace zqfuncoesgerais01

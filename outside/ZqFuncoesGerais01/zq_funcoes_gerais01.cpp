@@ -35,17 +35,21 @@ QString PastaSaida() {
 void Envia(const char* arquivo, const TJSONValue& registro) {
     QFile f(QDir(PastaSaida()).filePath(QLatin1String(arquivo)));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw rtl::Exception(QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()));
+        throw rtl::Exception(
+            QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()));
     const std::string linha = registro.dump() + "\n";
     if (f.write(linha.data(), qint64(linha.size())) != qint64(linha.size()))
-        throw rtl::Exception(QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()));
+        throw rtl::Exception(
+            QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 void Avisa(TDBXCallback* mensagem, const QString& tipo, const QString& texto) {
     if (mensagem) mensagem->Execute(JSONString(tipo + QStringLiteral("#$#") + texto));
 }
 
-std::string Texto(const QString& s) { return s.toStdString(); }
+std::string Texto(const QString& s) {
+    return s.toStdString();
+}
 
 // Sends the SMS kept in a contact row or a follow-up row: its text and the mobile number in its three parts.
 // The row is marked as sent; without a row, a text or a complete number nothing is sent and the answer is empty.
@@ -57,12 +61,15 @@ QString EnviaDaLinha(const Sessao& s, const QString& tabela, Valores chave, int 
                     QStringLiteral(" = :") + QLatin1String(c.first);
     const QVariantHash linha =
         Linha(s.conexao,
-              QStringLiteral("select SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS from %1 where %2").arg(tabela, condicao),
+              QStringLiteral("select SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS from %1 where %2")
+                  .arg(tabela, condicao),
               chave);
-    const QString identificacao = providencia > 0 ? QStringLiteral("contato %1, providência %2").arg(contato).arg(providencia)
-                                                   : QStringLiteral("contato %1").arg(contato);
+    const QString identificacao = providencia > 0
+                                      ? QStringLiteral("contato %1, providência %2").arg(contato).arg(providencia)
+                                      : QStringLiteral("contato %1").arg(contato);
     if (linha.isEmpty()) {
-        Avisa(mensagem, QStringLiteral("mtError"), QStringLiteral("SMS não enviado: %1 não encontrado.").arg(identificacao));
+        Avisa(mensagem, QStringLiteral("mtError"),
+              QStringLiteral("SMS não enviado: %1 não encontrado.").arg(identificacao));
         return {};
     }
     const qint64 pais = dal::ValueToInt64(linha.value(QStringLiteral("PAIS_CELULAR_SMS")));
@@ -89,19 +96,25 @@ QString EnviaDaLinha(const Sessao& s, const QString& tabela, Valores chave, int 
     return kEnviado;
 }
 
-}  // namespace
+} // namespace
 
 ZQ_EXPORT bool DLL_InicializaFuncoesGerais01(const QString& versaoBD, int idSessao) {
     return modulo().Inicializa(versaoBD, idSessao);
 }
-ZQ_EXPORT void DLL_VersaoFuncoesGerais01(QString& versao) { versao = kVersao; }
+ZQ_EXPORT void DLL_VersaoFuncoesGerais01(QString& versao) {
+    versao = kVersao;
+}
 ZQ_EXPORT void DLL_AtualizaTAplicacaoFuncoesGerais01(TAplicacao* aplicacao, dal::TSQLConnection* conexao,
                                                      int idSessao) {
     modulo().Atualiza(aplicacao, conexao, idSessao);
 }
-ZQ_EXPORT void DLL_FinalizaFuncoesGerais01(int idSessao) { modulo().Finaliza(idSessao); }
+ZQ_EXPORT void DLL_FinalizaFuncoesGerais01(int idSessao) {
+    modulo().Finaliza(idSessao);
+}
 // The calls received, in order ("Inicializa 0 3.03U01", "VerificaVersao 0", "VerificaVersao PELMAR 2024-05-01", ...).
-ZQ_EXPORT void DLL_DiarioFuncoesGerais01(QStringList& linhas, bool limpa) { modulo().Diario(linhas, limpa); }
+ZQ_EXPORT void DLL_DiarioFuncoesGerais01(QStringList& linhas, bool limpa) {
+    modulo().Diario(linhas, limpa);
+}
 
 ZQ_EXPORT void DLL_VerificaVersao(const QString& programa, const QString& versao, int idSessao) {
     modulo().Operacao("VerificaVersao", idSessao);
@@ -117,16 +130,17 @@ ZQ_EXPORT QString DLL_EnviaSMS(int empresa, int revenda, int contato, const QStr
                                int idSessao) {
     const Sessao& s = modulo().Operacao("EnviaSMS", idSessao);
     return EnviaDaLinha(s, QStringLiteral("CAC_CONTATO"),
-                        {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}}, empresa, revenda, contato, 0,
-                        provedor, mensagem);
+                        {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}}, empresa, revenda, contato,
+                        0, provedor, mensagem);
 }
 
 ZQ_EXPORT QString DLL_EnviaSMSProvidencia(int empresa, int revenda, int contato, int providencia,
                                           const QString& provedor, TDBXCallback* mensagem, int idSessao) {
     const Sessao& s = modulo().Operacao("EnviaSMSProvidencia", idSessao);
-    return EnviaDaLinha(s, QStringLiteral("CAC_PROVIDENCIA"),
-                        {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}, {"PROVIDENCIA", providencia}},
-                        empresa, revenda, contato, providencia, provedor, mensagem);
+    return EnviaDaLinha(
+        s, QStringLiteral("CAC_PROVIDENCIA"),
+        {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}, {"PROVIDENCIA", providencia}}, empresa,
+        revenda, contato, providencia, provedor, mensagem);
 }
 
 ZQ_EXPORT void DLL_AtualizaVMotors(int avaliacao, int idVMotors, const QString& json, int idSessao) {

@@ -40,10 +40,18 @@ void Run(const TDataSetNotifyEvent& hook, TDataSet* DataSet) {
 
 } // namespace
 
-void SetChangeLogHooks(TChangeLogHooks hooks) { Hooks() = std::move(hooks); }
-const TChangeLogHooks& ChangeLogHooks() { return Hooks(); }
-void StandardBeforePost(TDataSet* DataSet) { Run(Hooks().BeforePost, DataSet); }
-void StandardBeforeDelete(TDataSet* DataSet) { Run(Hooks().BeforeDelete, DataSet); }
+void SetChangeLogHooks(TChangeLogHooks hooks) {
+    Hooks() = std::move(hooks);
+}
+const TChangeLogHooks& ChangeLogHooks() {
+    return Hooks();
+}
+void StandardBeforePost(TDataSet* DataSet) {
+    Run(Hooks().BeforePost, DataSet);
+}
+void StandardBeforeDelete(TDataSet* DataSet) {
+    Run(Hooks().BeforeDelete, DataSet);
+}
 
 void StandardAfterDelete(TDataSet* DataSet) {
     auto* cds = static_cast<TClientDataSet*>(DataSet);

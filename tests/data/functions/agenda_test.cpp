@@ -103,7 +103,8 @@ struct Tela {
 
     QStringList Valores() const {
         QStringList lista;
-        for (int i = 0; i < lstItens->count(); ++i) lista << lstItens->item(i)->text();
+        for (int i = 0; i < lstItens->count(); ++i)
+            lista << lstItens->item(i)->text();
         auto nulo = [](const QVariant& v) { return v.isNull() ? QString("null") : v.toString(); };
         return {edtCliente->text(),
                 QString::number(chkAtivo->isChecked()),
@@ -127,12 +128,15 @@ struct Tela {
     }
 };
 
-}  // namespace
+} // namespace
 
 class Agenda : public FuncoesFixture {
 protected:
     QString Coluna(const QString& coluna, int menu = 81000, int contador = 1) {
-        return Valor(QString("select %1 from GER_AGENDAMENTO where MENU = %2 and CONTADOR = %3").arg(coluna).arg(menu).arg(contador));
+        return Valor(QString("select %1 from GER_AGENDAMENTO where MENU = %2 and CONTADOR = %3")
+                         .arg(coluna)
+                         .arg(menu)
+                         .arg(contador));
     }
 };
 
@@ -170,7 +174,7 @@ TEST_F(Agenda, SavingAndRestoringGivesEveryKindOfControlItsValueBack) {
     aplicacao->SetProcessoAgenda(33);
     f.RestauraAgenda(&tela.form, tela.pnl, 1, 81000);
     EXPECT_EQ(tela.Valores(), salvos);
-    EXPECT_EQ(aplicacao->ProcessoAgenda(), -1);  // PROCESSO is null
+    EXPECT_EQ(aplicacao->ProcessoAgenda(), -1); // PROCESSO is null
     EXPECT_FALSE(f.cdsAux->Active());
 }
 
@@ -256,7 +260,9 @@ TEST_F(Agenda, AValueThatDoesNotConvertStopsTheRestore) {
 
 namespace {
 
-TDateTime D(int ano, int mes, int dia) { return rtl::EncodeDate(ano, mes, dia); }
+TDateTime D(int ano, int mes, int dia) {
+    return rtl::EncodeDate(ano, mes, dia);
+}
 
 // A panel with a start and an end picker, an end date edit and, in a group box, a start picker without a
 // partner.
@@ -282,45 +288,64 @@ struct Periodo {
 
 QString Texto(const QList<TDateTime>& datas) {
     QStringList t;
-    for (TDateTime d : datas) t << rtl::DateToStr(d);
+    for (TDateTime d : datas)
+        t << rtl::DateToStr(d);
     return t.join(' ');
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Agenda, AtualizaDatasMovesTheDatesByThePeriodCode) {
     TdmFuncoesGerais& f = Funcoes();
     struct Caso {
         const char* tipo;
         TDateTime anterior, hoje;
-        QList<TDateTime> antes, depois;  // start picker, end picker, end date edit, partnerless start picker
+        QList<TDateTime> antes, depois; // start picker, end picker, end date edit, partnerless start picker
     };
     const QList<Caso> casos{
-        {"AU", D(2024, 5, 1), D(2024, 5, 11),
+        {"AU",
+         D(2024, 5, 1),
+         D(2024, 5, 11),
          {D(2024, 5, 1), D(2024, 5, 10), D(2024, 5, 10), D(2024, 5, 2)},
          {D(2024, 5, 11), D(2024, 5, 20), D(2024, 5, 10), D(2024, 5, 12)}},
-        {"ME", D(2024, 3, 1), D(2024, 5, 1),
+        {"ME",
+         D(2024, 3, 1),
+         D(2024, 5, 1),
          {D(2024, 3, 1), D(2024, 3, 31), D(2024, 3, 31), D(2024, 3, 10)},
          {D(2024, 5, 1), D(2024, 5, 31), D(2024, 5, 31), D(2024, 5, 1)}},
-        {"ME", D(2024, 3, 1), D(2024, 3, 20),
+        {"ME",
+         D(2024, 3, 1),
+         D(2024, 3, 20),
          {D(2024, 3, 1), D(2024, 3, 31), D(2024, 3, 31), D(2024, 3, 10)},
          {D(2024, 3, 1), D(2024, 3, 31), D(2024, 3, 31), D(2024, 3, 10)}},
-        {"MD", D(2024, 3, 1), D(2024, 3, 11),
+        {"MD",
+         D(2024, 3, 1),
+         D(2024, 3, 11),
          {D(2024, 3, 1), D(2024, 3, 15), D(2024, 3, 15), D(2024, 3, 1)},
          {D(2024, 3, 1), D(2024, 3, 25), D(2024, 3, 25), D(2024, 3, 1)}},
-        {"MD", D(2024, 3, 1), D(2024, 4, 1),
+        {"MD",
+         D(2024, 3, 1),
+         D(2024, 4, 1),
          {D(2024, 3, 5), D(2024, 3, 31), D(2024, 3, 31), D(2024, 3, 5)},
          {D(2024, 4, 1), D(2024, 5, 1), D(2024, 5, 1), D(2024, 3, 5)}},
-        {"AD", D(2023, 12, 1), D(2023, 12, 31),
+        {"AD",
+         D(2023, 12, 1),
+         D(2023, 12, 31),
          {D(2023, 1, 1), D(2023, 12, 15), D(2023, 12, 15), D(2023, 1, 1)},
          {D(2024, 1, 1), D(2024, 1, 14), D(2024, 1, 14), D(2023, 1, 1)}},
-        {"AM", D(2023, 12, 1), D(2024, 1, 1),
+        {"AM",
+         D(2023, 12, 1),
+         D(2024, 1, 1),
          {D(2023, 12, 1), D(2023, 12, 31), D(2023, 12, 31), D(2023, 12, 1)},
          {D(2024, 12, 1), D(2024, 1, 31), D(2024, 1, 31), D(2023, 12, 1)}},
-        {"AC", D(2024, 3, 1), D(2024, 3, 11),
+        {"AC",
+         D(2024, 3, 1),
+         D(2024, 3, 11),
          {D(2024, 3, 1), D(2024, 3, 15), D(2024, 3, 15), D(2024, 3, 1)},
          {D(2024, 3, 1), D(2024, 3, 25), D(2024, 3, 25), D(2024, 3, 1)}},
-        {"AU", 0, D(2024, 3, 11),
+        {"AU",
+         0,
+         D(2024, 3, 11),
          {D(2024, 3, 1), D(2024, 3, 15), D(2024, 3, 15), D(2024, 3, 1)},
          {D(2024, 3, 1), D(2024, 3, 15), D(2024, 3, 15), D(2024, 3, 1)}},
     };

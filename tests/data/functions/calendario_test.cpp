@@ -8,9 +8,11 @@ using rtl::TDateTime;
 
 namespace {
 
-TDateTime Dia(int dia) { return EncodeDate(2024, 3, dia); }
+TDateTime Dia(int dia) {
+    return EncodeDate(2024, 3, dia);
+}
 
-}  // namespace
+} // namespace
 
 // March 2024 of company 1, dealer 1: Fri 1 "N", Sat 2 and Sun 3 off, Mon 4 "N", Tue 5 half "1", Wed 6 "N",
 // Thu 7 holiday, Fri 8 "N", Sat 9 half "2", Sun 10 off, Mon 11 to Fri 15 "N", Sat 16 "N". Dealer 2 works
@@ -45,18 +47,18 @@ TEST_F(Calendario, ProximoDiaUtilByWorkingAndCalendarDays) {
         {4, 1, false, false, false, 6},
         {4, 1, false, true, false, 5},
         {4, 3, false, false, false, 11},
-        {4, 3, true, false, false, 9},  // the half Saturday counts as a Saturday
-        {15, 1, false, false, false, 16},  // a Saturday of type "N" always counts
-        {1, 0, false, false, false, 2},  // no count: the next calendar day, whatever its type
+        {4, 3, true, false, false, 9},    // the half Saturday counts as a Saturday
+        {15, 1, false, false, false, 16}, // a Saturday of type "N" always counts
+        {1, 0, false, false, false, 2},   // no count: the next calendar day, whatever its type
         // calendar days
         {1, 1, false, false, true, 4},
         {4, 3, false, false, true, 8},
-        {4, 1, false, false, true, 6},  // a half day not wanted: searched again from it
+        {4, 1, false, false, true, 6}, // a half day not wanted: searched again from it
         {4, 1, false, true, true, 5},
         {3, 2, false, false, true, 8},  // searched again Q - 1 days past the half day
         {8, 1, false, false, true, 11}, // a half Saturday is left out as a Saturday
         {8, 1, true, false, true, 9},
-        {5, 0, false, false, true, 6},  // no count on a half day still moves on
+        {5, 0, false, false, true, 6}, // no count on a half day still moves on
     };
     for (const Caso& c : casos)
         EXPECT_EQ(f.ProximoDiaUtil(1, 1, c.quantidade, Dia(c.referencia) + 0.5, c.sabado, c.meioExpediente, c.corridos),
@@ -78,7 +80,8 @@ TEST_F(Calendario, ACalendarWithoutEnoughDaysOrADateThatDoesNotReadIsAnError) {
         }
     }
     EXPECT_THROW(f.ProximoDiaUtil(1, 1, 20, Dia(1), false, false, false), rtl::Exception);
-    EXPECT_THROW(f.dmFuncoesGeraisServer->ProximoDiaUtil(1, 1, 1, "32/13/2024", false, false, false), rtl::EConvertError);
+    EXPECT_THROW(f.dmFuncoesGeraisServer->ProximoDiaUtil(1, 1, 1, "32/13/2024", false, false, false),
+                 rtl::EConvertError);
     // The work data set is left closed for the next caller.
     EXPECT_FALSE(f.dmFuncoesGeraisServer->sdsAux->Active());
 }
@@ -103,7 +106,7 @@ TEST(CalculaTempo, PeriodFromTwoDatesAndBackWhateverTheDecimalSeparator) {
     const QList<Caso> casos{
         {inicio, 1, "D", "1", inicio + 1},
         {inicio, 0.5, "H", "12", inicio + 0.5},
-        {inicio, 0.0625, "H", "1", inicio + 1 / 24.0},  // 1.5 hours
+        {inicio, 0.0625, "H", "1", inicio + 1 / 24.0}, // 1.5 hours
         {inicio, 10, "D", "10", inicio + 10},
         {inicio, 10.75, "D", "10", inicio + 10},
         {inicio, 45, "M", "1", EncodeDate(2024, 4, 1) + rtl::EncodeTime(8, 0, 0, 0)},

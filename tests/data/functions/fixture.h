@@ -18,7 +18,9 @@
 #include "session/aplicacao.h"
 #include "tests/support/test_database.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 class FuncoesFixture : public ::testing::Test {
 protected:
@@ -65,7 +67,8 @@ protected:
     // The calls the general-functions stand-in received since the last look.
     static QStringList Diario(bool limpa = true) {
         QStringList linhas;
-        ModuleLibrary("ZqFuncoesGerais01", "FuncoesGerais01")->Bind<void(QStringList&, bool)>("DLL_DiarioFuncoesGerais01")(linhas, limpa);
+        ModuleLibrary("ZqFuncoesGerais01", "FuncoesGerais01")
+            ->Bind<void(QStringList&, bool)>("DLL_DiarioFuncoesGerais01")(linhas, limpa);
         return linhas;
     }
 

@@ -18,7 +18,9 @@ std::unique_ptr<TClientDataSet> Registro() {
     cds->AddField("NOME", ftString, 1000);
     cds->AddField("DEPARTAMENTO", ftInteger);
     cds->AddField("CALCULADO", ftString, 20, fkCalculated);
-    cds->OnCalcFields = [](TDataSet* d) { d->FieldByName("CALCULADO")->SetAsString("sempre outro " + rtl::FloatToStr(rtl::Now())); };
+    cds->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("CALCULADO")->SetAsString("sempre outro " + rtl::FloatToStr(rtl::Now()));
+    };
     cds->CreateDataSet();
     cds->Append();
     cds->FieldByName("EMPRESA")->SetAsInteger(1);
@@ -33,11 +35,12 @@ std::unique_ptr<TClientDataSet> Registro() {
 // Aggregates by name, as a data set declares its table and key.
 QList<TAggregate> Agregados(const QStringList& nomes) {
     QList<TAggregate> lista;
-    for (const QString& n : nomes) lista.append(TAggregate{n, {}, false, false});
+    for (const QString& n : nomes)
+        lista.append(TAggregate{n, {}, false, false});
     return lista;
 }
 
-}  // namespace
+} // namespace
 
 class LogAlteracao : public FuncoesFixture {
 protected:
@@ -46,7 +49,8 @@ protected:
         TClientDataSet* cds = nullptr;
         EXPECT_TRUE(conexao->RetornaDataset(
             cds,
-            "select i.LOG_CADASTROS, c.TIPO_ALTERACAO, c.TABELA, i.CAMPO, i.VALOR_ANTERIOR, i.VALOR_ATUAL, i.CONTEUDO_CHAVE "
+            "select i.LOG_CADASTROS, c.TIPO_ALTERACAO, c.TABELA, i.CAMPO, i.VALOR_ANTERIOR, i.VALOR_ATUAL, "
+            "i.CONTEUDO_CHAVE "
             "from GER_LOG_CADASTROS_ITENS i left join GER_LOG_CADASTROS c on c.LOG_CADASTROS = i.LOG_CADASTROS "
             "order by i.ID_LOG_CADASTROS_ITENS",
             "", ""))
@@ -105,10 +109,9 @@ TEST_F(LogAlteracao, DeclaredDataSetLogsEditsInsertsAndTheDeletedRecord) {
     cds.Delete();
     EXPECT_EQ(cds.FieldByName("CLIENTE")->AsInteger(), 26);
     EXPECT_EQ(Valor("select count(*) from FAT_CLIENTE where CLIENTE = 25"), "0");
-    EXPECT_EQ(Itens().mid(1), (QStringList{"2 I FAT_CLIENTE CLIENTE:  -> 27 [27]",
-                                           "3 E FAT_CLIENTE CLIENTE: 25 ->  [25]",
-                                           "3 E FAT_CLIENTE NOME: JOAO D'ARC ->  [25]",
-                                           "3 E FAT_CLIENTE CIDADE: CURITIBA ->  [25]"}));
+    EXPECT_EQ(Itens().mid(1),
+              (QStringList{"2 I FAT_CLIENTE CLIENTE:  -> 27 [27]", "3 E FAT_CLIENTE CLIENTE: 25 ->  [25]",
+                           "3 E FAT_CLIENTE NOME: JOAO D'ARC ->  [25]", "3 E FAT_CLIENTE CIDADE: CURITIBA ->  [25]"}));
     EXPECT_TRUE(dialogs->shown().empty());
 }
 
@@ -120,50 +123,65 @@ TEST_F(LogAlteracao, WhatEachKindOfChangeWrites) {
         const char* nome;
         const char* tabela;
         const char* tipo;
-        std::function<void(TClientDataSet&)> muda;  // leaves the record in the state of the kind
-        QStringList itens;                           // "field: before -> after"
+        std::function<void(TClientDataSet&)> muda; // leaves the record in the state of the kind
+        QStringList itens;                         // "field: before -> after"
     };
     const QList<Caso> casos{
-        {"edit of two fields", "FAT_CLIENTE", "A",
+        {"edit of two fields",
+         "FAT_CLIENTE",
+         "A",
          [](TClientDataSet& d) {
              d.Edit();
              d.FieldByName("NOME")->SetAsString("JOSE");
              d.FieldByName("DEPARTAMENTO")->Clear();
          },
          {"NOME: JOAO -> JOSE", "DEPARTAMENTO: 3 -> "}},
-        {"a value of 400 characters is kept whole", "FAT_CLIENTE", "A",
+        {"a value of 400 characters is kept whole",
+         "FAT_CLIENTE",
+         "A",
          [&](TClientDataSet& d) {
              d.Edit();
              d.FieldByName("NOME")->SetAsString(longo400);
          },
          {"NOME: JOAO -> " + longo400}},
-        {"a longer value is cut and marked", "FAT_CLIENTE", "A",
+        {"a longer value is cut and marked",
+         "FAT_CLIENTE",
+         "A",
          [&](TClientDataSet& d) {
              d.Edit();
              d.FieldByName("NOME")->SetAsString(longo401);
          },
          {"NOME: JOAO -> " + QString(397, 'y') + "..."}},
-        {"insert logs its first field with a value", "FAT_CLIENTE", "I",
+        {"insert logs its first field with a value",
+         "FAT_CLIENTE",
+         "I",
          [](TClientDataSet& d) {
              d.Append();
              d.FieldByName("CLIENTE")->SetAsInteger(26);
              d.FieldByName("NOME")->SetAsString("ANA");
          },
          {"CLIENTE:  -> 26"}},
-        {"insert of a work order logs its department", "OFI_ATENDIMENTO", "I",
+        {"insert of a work order logs its department",
+         "OFI_ATENDIMENTO",
+         "I",
          [](TClientDataSet& d) {
              d.Append();
              d.FieldByName("EMPRESA")->SetAsInteger(1);
              d.FieldByName("DEPARTAMENTO")->SetAsInteger(4);
          },
          {"DEPARTAMENTO:  -> 4"}},
-        {"insert of a work order without department", "OFI_ATENDIMENTO", "I",
+        {"insert of a work order without department",
+         "OFI_ATENDIMENTO",
+         "I",
          [](TClientDataSet& d) {
              d.Append();
              d.FieldByName("EMPRESA")->SetAsInteger(1);
          },
          {}},
-        {"delete logs every field with a value", "FAT_CLIENTE", "E", [](TClientDataSet&) {},
+        {"delete logs every field with a value",
+         "FAT_CLIENTE",
+         "E",
+         [](TClientDataSet&) {},
          {"EMPRESA: 1 -> ", "CLIENTE: 25 -> ", "NOME: JOAO -> ", "DEPARTAMENTO: 3 -> "}},
     };
     for (const Caso& c : casos) {
@@ -212,7 +230,8 @@ TEST_F(LogAlteracao, AFailedInsertIsReportedAndTheItemsAreStillWritten) {
     EXPECT_FALSE(f.GravaLogAlteracao(cds.get(), "FAT_CLIENTE", "25", "A"));
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Warning);
-    EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Não foi possível gravar o log de alteração da tabela FAT_CLIENTE:\r\n"));
+    EXPECT_TRUE(
+        dialogs->shown()[0].text.startsWith("Não foi possível gravar o log de alteração da tabela FAT_CLIENTE:\r\n"));
     EXPECT_TRUE(dialogs->shown()[0].text.contains("PK_GER_LOG_CADASTROS")) << dialogs->shown()[0].text.toStdString();
     EXPECT_EQ(Itens(), QStringList{"1  OUTRA NOME: JOAO -> JOSE [25]"});
 }
@@ -222,7 +241,7 @@ TEST_F(LogAlteracao, GenericHandlersTakeTableAndKeyFromTheAggregates) {
     TdmFuncoesGerais& f = Funcoes();
     struct Caso {
         QStringList agregados;
-        QString esperado;  // the item's table and key, empty when nothing is logged
+        QString esperado; // the item's table and key, empty when nothing is logged
     };
     const QList<Caso> casos{
         {{}, ""},
@@ -265,6 +284,7 @@ TEST_F(LogAlteracao, AfterDeleteAloneLogsTheDeletedRecordFromTheChangeLog) {
     cds->AfterDelete = [&](TDataSet* d) { f.GravaLogAlteracaoAfterDelete(d); };
     cds->First();
     cds->Delete();
-    EXPECT_EQ(Itens(), (QStringList{"1 E FAT_CLIENTE EMPRESA: 1 ->  [25]", "1 E FAT_CLIENTE CLIENTE: 25 ->  [25]",
-                                    "1 E FAT_CLIENTE NOME: JOAO ->  [25]", "1 E FAT_CLIENTE DEPARTAMENTO: 3 ->  [25]"}));
+    EXPECT_EQ(Itens(),
+              (QStringList{"1 E FAT_CLIENTE EMPRESA: 1 ->  [25]", "1 E FAT_CLIENTE CLIENTE: 25 ->  [25]",
+                           "1 E FAT_CLIENTE NOME: JOAO ->  [25]", "1 E FAT_CLIENTE DEPARTAMENTO: 3 ->  [25]"}));
 }

@@ -23,7 +23,7 @@ TEST_F(Modulo, CreationPairsEveryDataSetAndStartsTheLibraryOnce) {
     EXPECT_TRUE(dialogs->shown().empty());
     struct Caso {
         const char* dataSet;
-        const char* provider;  // null: none
+        const char* provider; // null: none
     };
     for (const Caso& c : std::initializer_list<Caso>{{"cdsAux", "dspAux"},
                                                      {"cdsAux2", "dspAux2"},
@@ -39,7 +39,8 @@ TEST_F(Modulo, CreationPairsEveryDataSetAndStartsTheLibraryOnce) {
                                                      {"cdsRelCheckListInspecao", nullptr}}) {
         auto* ds = f.FindComponentAs<TClientDataSet>(c.dataSet);
         ASSERT_NE(ds, nullptr) << c.dataSet;
-        EXPECT_EQ(ds->Provider() ? ds->Provider()->Name() : QString(), QString(c.provider ? c.provider : "")) << c.dataSet;
+        EXPECT_EQ(ds->Provider() ? ds->Provider()->Name() : QString(), QString(c.provider ? c.provider : ""))
+            << c.dataSet;
     }
     EXPECT_EQ(f.sdsAux->SQLConnection(), conexao->SQLConnection);
     EXPECT_EQ(Diario(), QStringList{"Inicializa 0 3.03U01"});
@@ -54,7 +55,8 @@ TEST_F(Modulo, RefusedDatabaseVersionShowsTheExactMessageAndEndsTheApplication) 
     EXPECT_TRUE(f.bPbEncerraAplicacao);
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
-    EXPECT_EQ(dialogs->shown()[0].text, "Versão da DLL ZqFuncoesGerais01.dll 3.03.0001 incompatível com banco versão 3.03U01");
+    EXPECT_EQ(dialogs->shown()[0].text,
+              "Versão da DLL ZqFuncoesGerais01.dll 3.03.0001 incompatível com banco versão 3.03U01");
     // The creation still ran to its end.
     EXPECT_EQ(f.RevendaA, "-1");
 }
@@ -84,7 +86,7 @@ TEST_F(Modulo, PovoaUsa4CasasDecimaisReadsTheSessionsDealer) {
              "insert into GER_REVENDA (EMPRESA, REVENDA, USAR_4DECIMAIS_PECAS) values (1, 2, 'N')"});
     f.PovoaUsa4CasasDecimais();
     EXPECT_TRUE(f.dmFuncoesGeraisServer->bPvUtiliza4DecimaisPecas);
-    for (int revenda : {2, 3}) {  // "N", and a dealer without a row
+    for (int revenda : {2, 3}) { // "N", and a dealer without a row
         aplicacao->SetRevenda(revenda);
         f.PovoaUsa4CasasDecimais();
         EXPECT_FALSE(f.dmFuncoesGeraisServer->bPvUtiliza4DecimaisPecas) << revenda;
@@ -94,12 +96,14 @@ TEST_F(Modulo, PovoaUsa4CasasDecimaisReadsTheSessionsDealer) {
 TEST_F(Modulo, ExecutaDMLRunsTheTextAsGivenAndKeepsTheLastError) {
     TdmFuncoesGeraisServer* s = Funcoes().dmFuncoesGeraisServer;
     // A ":" inside a literal is no parameter: the statement runs as it stands.
-    EXPECT_TRUE(s->ExecutaDML(conexao->SQLConnection,
-                              "insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, SITUACAO) "
-                              "values (CAST('2024-05-01 10:30:00' AS TIMESTAMP), 1, 2, 'às 10:30', 'N')"));
+    EXPECT_TRUE(
+        s->ExecutaDML(conexao->SQLConnection,
+                      "insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, SITUACAO) "
+                      "values (CAST('2024-05-01 10:30:00' AS TIMESTAMP), 1, 2, 'às 10:30', 'N')"));
     EXPECT_EQ(Valor("select ASSUNTO from GER_MENSAGEM where USUARIO_DESTINO = 2"), "às 10:30");
     EXPECT_FALSE(s->ExecutaDML(conexao->SQLConnection, "update TABELA_QUE_NAO_EXISTE set A = 1"));
-    EXPECT_TRUE(s->sPvMensagemErro.contains("TABELA_QUE_NAO_EXISTE", Qt::CaseInsensitive)) << s->sPvMensagemErro.toStdString();
+    EXPECT_TRUE(s->sPvMensagemErro.contains("TABELA_QUE_NAO_EXISTE", Qt::CaseInsensitive))
+        << s->sPvMensagemErro.toStdString();
     EXPECT_FALSE(s->ExecutaDML(nullptr, "delete from GER_MENSAGEM"));
     EXPECT_FALSE(s->sPvMensagemErro.isEmpty());
     EXPECT_TRUE(dialogs->shown().empty());
@@ -114,8 +118,8 @@ TEST_F(Modulo, BeforeOpenWritesParameterValuesOnSqlServerOnly) {
     gravadora.SetRecording(true);
     struct Abertura {
         QVariant empresa, revenda;
-        QString texto;   // the text the database received
-        int parametros;  // the values bound to it
+        QString texto;  // the text the database received
+        int parametros; // the values bound to it
     };
     const QString sql = "select * from GER_REVENDA where EMPRESA = :Empresa and REVENDA in (:Revenda)";
     struct Caso {
@@ -126,7 +130,8 @@ TEST_F(Modulo, BeforeOpenWritesParameterValuesOnSqlServerOnly) {
         {"SQLSERVER",
          {{1, 2, "select * from GER_REVENDA where EMPRESA = /*Empresa*/'1' and REVENDA in (/*Revenda*/'2') ", 0},
           {3, 4, "select * from GER_REVENDA where EMPRESA = /*Empresa*/'3' and REVENDA in (/*Revenda*/'4') ", 0}}},
-        {"SQLSERVER", {{QVariant(), QVariant(), "select * from GER_REVENDA where EMPRESA = :Empresa and REVENDA in (:Revenda)", 2}}},
+        {"SQLSERVER",
+         {{QVariant(), QVariant(), "select * from GER_REVENDA where EMPRESA = :Empresa and REVENDA in (:Revenda)", 2}}},
         {"ORACLE", {{1, 2, sql, 2}}},
     };
     TClientDataSet* cds = f.cdsAux2;
@@ -154,11 +159,12 @@ TEST_F(Modulo, BeforeOpenWritesParameterValuesOnSqlServerOnly) {
 // another; every call is journaled.
 TEST_F(Modulo, LibrarySendsSmsAndEvaluationsIntoItsOutboxes) {
     TdmFuncoesGerais& f = Funcoes();
-    Executa({"insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS) "
-             "values (1, 1, 10, 'Seu carro está pronto', 55, 41, 999998888)",
-             "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, SMS) values (1, 1, 11, 'Sem número')",
-             "insert into CAC_PROVIDENCIA (EMPRESA, REVENDA, CONTATO, PROVIDENCIA, SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, "
-             "CELULAR_SMS) values (1, 1, 10, 2, 'Revisão amanhã', 55, 11, 988887777)"});
+    Executa(
+        {"insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS) "
+         "values (1, 1, 10, 'Seu carro está pronto', 55, 41, 999998888)",
+         "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, SMS) values (1, 1, 11, 'Sem número')",
+         "insert into CAC_PROVIDENCIA (EMPRESA, REVENDA, CONTATO, PROVIDENCIA, SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, "
+         "CELULAR_SMS) values (1, 1, 10, 2, 'Revisão amanhã', 55, 11, 988887777)"});
     struct Sink : TDBXCallback {
         QStringList textos;
         TJSONValue Execute(const TJSONValue& Arg) override {
@@ -190,7 +196,8 @@ TEST_F(Modulo, LibrarySendsSmsAndEvaluationsIntoItsOutboxes) {
                            R"("destino":"5541999998888","mensagem":"Seu carro está pronto"})",
                            R"({"empresa":1,"revenda":1,"contato":10,"providencia":2,"provedor":"PROVEDOR",)"
                            R"("destino":"5511988887777","mensagem":"Revisão amanhã"})"}));
-    EXPECT_EQ(linhas("vmotors_saida.txt"), QStringList{R"({"avaliacao":7,"id":1234,"json":"{\"placa\":\"ABC1D23\"}"})"});
+    EXPECT_EQ(linhas("vmotors_saida.txt"),
+              QStringList{R"({"avaliacao":7,"id":1234,"json":"{\"placa\":\"ABC1D23\"}"})"});
     EXPECT_EQ(Diario(), (QStringList{"AtualizaTAplicacao 0", "EnviaSMS 0", "EnviaSMS 0", "EnviaSMS 0",
                                      "EnviaSMSProvidencia 0", "BuscaFrequenciaSMS 0", "AtualizaVMotors 0"}));
 }
