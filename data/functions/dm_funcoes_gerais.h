@@ -29,8 +29,8 @@ public:
     // Runs the creation steps: the server module, the pairing, the library's start (a refused database
     // version shows its message and ends the application), the initial values. The first module created
     // becomes the program's (dmFuncoesGerais) and installs the generic change-log handlers as the standard
-    // handlers' change-log steps until it ends. The general module gives the numbering and the clock of the
-    // change log. A missing module library raises os::ELibraryError.
+    // handlers' change-log steps until it ends. The general module (the program's dmGeral when null) gives
+    // the numbering and the clock of the change log. A missing module library raises os::ELibraryError.
     TdmFuncoesGerais(QObject* owner, cnx::TdmConexao* conexao, TdmGeral* geral);
     ~TdmFuncoesGerais() override;
 

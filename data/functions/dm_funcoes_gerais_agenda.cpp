@@ -107,7 +107,7 @@ bool DataFim(const TPeriodo& p, const QWidget* inicio, TDateTime& fim) {
     const int at = int(nome.indexOf(QLatin1String("Ini")));
     if (at < 0) return false;
     nome.replace(at, 3, QStringLiteral("Fim"));
-    const QWidget* parceiro = p.Form->findChild<QWidget*>(nome);
+    const QWidget* parceiro = p.Form ? p.Form->findChild<QWidget*>(nome) : nullptr;
     if (!parceiro) return false;
     if (agenda::TipoControle(parceiro) != TTipoControle::DatePicker)
         throw rtl::Exception(QStringLiteral("Invalid class typecast: %1 não é um seletor de data").arg(nome));

@@ -77,11 +77,15 @@ QList<TdmFuncoesGerais::TCampoLog> TdmFuncoesGerais::CamposAlterados(TDataSet* D
 bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString& tabela, const QString& chave,
                                   const QString& tipo) {
     if (campos.isEmpty()) return true;
+    // The program's general module numbers the log and gives its clock when the module was given none.
+    TdmGeral* geral = geral_ ? geral_.data() : dmGeral;
+    if (!geral || !conexao_)
+        throw rtl::Exception(QStringLiteral("O log de alteração precisa do módulo geral e da conexão."));
     const QString gerLog = QStringLiteral("GER_LOG_CADASTROS");
     const QString campoNumero = QStringLiteral("LOG_CADASTROS");
     const int numero = conexao_->EmTransacao()
-                           ? geral_->BuscaProximoNumeroTran(conexao_->SQLConnection, 1, 1, gerLog, campoNumero, 1)
-                           : geral_->BuscaProximoNumero(1, 1, gerLog, campoNumero, 1);
+                           ? geral->BuscaProximoNumeroTran(conexao_->SQLConnection, 1, 1, gerLog, campoNumero, 1)
+                           : geral->BuscaProximoNumero(1, 1, gerLog, campoNumero, 1);
     QStringList falhas;
     if (numero <= 0) {
         falhas << QStringLiteral("não foi possível numerar o log.");
@@ -95,7 +99,7 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
                         rtl::IntToStr(Aplicacao ? Aplicacao->Empresa() : 0),
                         rtl::IntToStr(Aplicacao ? Aplicacao->Revenda() : 0),
                         rtl::IntToStr(Aplicacao ? Aplicacao->Usuario() : 0),
-                        DataHoraPSql(banco, geral_->DataHoraBD(false, true)),
+                        DataHoraPSql(banco, geral->DataHoraBD(false, true)),
                         rtl::QuotedStr(tipo),
                         Texto(tabela, kLarguraNome)}
                 .join(kSeparador) +
