@@ -4,6 +4,7 @@
 
 #include "data/general/zq_geral01_api.h"
 #include "outside/ZqGeral01/zq_geral01_modulo.h"
+#include "platform/data/conflict_retry.h"
 #include "platform/data/values.h"
 #include "session/aplicacao.h"
 
@@ -18,11 +19,13 @@ const QString kVersao = QStringLiteral("3.03.0001");
 // Hands out the number a GER_NUMERADOR row holds and moves it on by the increment, in one transaction (the
 // caller's when it holds one): the UPDATE locks the row, so two callers never get the same number. The first
 // use of a numerator inserts its row and hands out 1; when another caller inserted it meanwhile, the key
-// conflict sends this one back to the UPDATE.
+// conflict sends this one back to the UPDATE. In a transaction of its own, a conflict with another workstation
+// (the row changed or created by a transaction that committed meanwhile) is run again in a new transaction,
+// which sees what the other one wrote; in the caller's transaction it reaches the caller.
 qint64 ProximoNumero(dal::TSQLConnection* conexao, int empresa, int revenda, const QString& tabela,
                      const QString& campo, int incremento) {
     const Valores chave{{"EMPRESA", empresa}, {"REVENDA", revenda}, {"NUMERADOR", campo}, {"TABELA", tabela}};
-    return NaTransacao(conexao, [&]() -> qint64 {
+    const auto toma = [&] { return NaTransacao(conexao, [&]() -> qint64 {
         for (int tentativa = 0;; ++tentativa) {
             const int linhas = Executa(conexao,
                                        QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = coalesce(PROXIMO_NUMERO, 1) + :INCREMENTO"
@@ -47,7 +50,8 @@ qint64 ProximoNumero(dal::TSQLConnection* conexao, int empresa, int revenda, con
                 if (tentativa > 0) throw;
             }
         }
-    });
+    }); };
+    return conexao->InTransaction() ? toma() : dal::RetryOnConflict(toma);
 }
 
 QString SqlRelogio(const QString& banco) {
