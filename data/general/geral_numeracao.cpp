@@ -2,6 +2,7 @@
 // of the session's dealer, and the check for a supplier's invoice typed twice.
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
+#include "platform/data/conflict_retry.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -95,14 +96,8 @@ int TdmGeralServer::BuscaNumeroNF(int PCodFormulario, const QString& PScan) {
     // In a transaction of its own a conflict with another caller (a key taken at first use, a row updated
     // meanwhile) is retried in a new transaction, which sees what the other caller committed; in the caller's
     // transaction it reaches the caller, who owns the transaction.
-    const bool propria = !conexao->InTransaction();
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            return consulta::NaTransacao(conexao, toma);
-        } catch (const rtl::EDatabaseError&) {
-            if (!propria || tentativa >= 3) throw;
-        }
-    }
+    if (conexao->InTransaction()) return toma();
+    return dal::RetryOnConflict([&] { return consulta::NaTransacao(conexao, toma); });
 }
 
 // --- invoice form and series ----------------------------------------------------------------------------------
