@@ -385,6 +385,14 @@ void TdmConexaoServer::tmrSessoesTimer() {
     if (EmTransacao()) return;
     const bool oracle = EhOracle();
     const QString agora = oracle ? QStringLiteral("SYSDATE") : QStringLiteral("CURRENT_TIMESTAMP");
+    // This program's row is refreshed before any purge: a row that expired while the timer could not run (a
+    // long transaction, a machine asleep) would otherwise be purged by its own program and never come back.
+    if (idSessaoAtiva > 0)
+        ExecutaDML(QStringLiteral("update GER_SESSAO_USUARIO   set DTA_VALIDADE = ") +
+                       (oracle ? QStringLiteral("SYSDATE + (1/24/60*30) ")
+                               : QStringLiteral("dateadd(minute,30,CURRENT_TIMESTAMP) ")) +
+                       QStringLiteral("where ID = ") + Num(idSessaoAtiva),
+                   false);
     QVariant relogio;
     const bool lido = Protege([&] {
         sdsConsultaLoc->Close();
@@ -402,12 +410,6 @@ void TdmConexaoServer::tmrSessoesTimer() {
         if (!EmTransacao())
             ExecutaDML(QStringLiteral("delete from GER_SESSAO_USUARIO  where DTA_VALIDADE < ") + agora, false);
     }
-    if (idSessaoAtiva > 0)
-        ExecutaDML(QStringLiteral("update GER_SESSAO_USUARIO   set DTA_VALIDADE = ") +
-                       (oracle ? QStringLiteral("SYSDATE + (1/24/60*30) ")
-                               : QStringLiteral("dateadd(minute,30,CURRENT_TIMESTAMP) ")) +
-                       QStringLiteral("where ID = ") + Num(idSessaoAtiva),
-                   false);
 }
 
 // --- in-process stand-ins of the remote server's own methods ---------------------------------------------

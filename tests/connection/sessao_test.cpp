@@ -129,10 +129,10 @@ TEST(SessaoRecording, OtherKindsUseTheirOwnExpressionsAndNeverDeleteALiveRow) {
             textos << r.Text;
         EXPECT_EQ(
             textos,
-            (QStringList{"select ULTIMA_ATUALIZACAO_SESSAO  from GER_EMPRESA  where EMPRESA = 1",
+            (QStringList{"update GER_SESSAO_USUARIO   set DTA_VALIDADE = SYSDATE + (1/24/60*30) where ID = " + id,
+                         "select ULTIMA_ATUALIZACAO_SESSAO  from GER_EMPRESA  where EMPRESA = 1",
                          "update GER_EMPRESA  set ULTIMA_ATUALIZACAO_SESSAO = SYSDATE  where EMPRESA = 1",
-                         "delete from GER_SESSAO_USUARIO  where DTA_VALIDADE < SYSDATE",
-                         "update GER_SESSAO_USUARIO   set DTA_VALIDADE = SYSDATE + (1/24/60*30) where ID = " + id}));
+                         "delete from GER_SESSAO_USUARIO  where DTA_VALIDADE < SYSDATE"}));
         conexao.ClearRecorded();
     }
     ASSERT_FALSE(conexao.RecordedStatements().isEmpty());
