@@ -95,9 +95,11 @@ int TdmGeralServer::BuscaNumeroNF(int PCodFormulario, const QString& PScan) {
     };
     // In a transaction of its own a conflict with another caller (a key taken at first use, a row updated
     // meanwhile) is retried in a new transaction, which sees what the other caller committed; in the caller's
-    // transaction it reaches the caller, who owns the transaction.
+    // transaction it reaches the caller, who owns the transaction. Under steady contention a caller can lose
+    // several times in a row to one that keeps taking numbers, hence the generous bound.
+    constexpr int kTentativas = 100;
     if (conexao->InTransaction()) return toma();
-    return dal::RetryOnConflict([&] { return consulta::NaTransacao(conexao, toma); });
+    return dal::RetryOnConflict([&] { return consulta::NaTransacao(conexao, toma); }, kTentativas);
 }
 
 // --- invoice form and series ----------------------------------------------------------------------------------
