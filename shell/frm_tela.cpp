@@ -1,0 +1,352 @@
+#include "shell/frm_tela.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QNetworkInterface>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QTimer>
+
+#include "components/data_source.h"
+#include "connection/dm_conexao.h"
+#include "connection/sessao_conexao.h"
+#include "connection/sql_dataset_tarnek.h"
+#include "data/functions/dm_funcoes_gerais.h"
+#include "data/general/dm_geral.h"
+#include "data/general/dm_geral_bd.h"
+#include "data/general/module_libraries.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/sysutils.h"
+#include "session/aplicacao.h"
+#include "shell/frm_conversor.h"
+#include "shell/frm_login.h"
+#include "shell/frm_segmentos.h"
+#include "utilities/zubo_utils.h"
+
+TfrmTela* frmTela = nullptr;
+cnx::TdmConexao* dmConexao = nullptr;
+
+namespace {
+
+// The workstation's IPv4 address: the first one that is not a loopback address.
+QString EnderecoLocal() {
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
+    return QStringLiteral("127.0.0.1");
+}
+
+}  // namespace
+
+TfrmTela::TfrmTela(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmTela"));
+    setWindowTitle(QStringLiteral("Pelmar"));
+    resize(761, 582);
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPixelSize(11);
+    setFont(fonte);
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    mdiArea->viewport()->installEventFilter(this);
+
+    barAmbiente = new QStatusBar(this);
+    barAmbiente->setObjectName(QStringLiteral("barAmbiente"));
+    barAmbiente->setToolTip(QStringLiteral("Duplo clique para alterar ambiente"));
+    barAmbiente->setSizeGripEnabled(false);
+    const int larguras[4] = {80, 120, 50, 50};
+    for (int i = 0; i < 4; ++i) {
+        Panels[i] = new QLabel(barAmbiente);
+        Panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        Panels[i]->setMinimumWidth(larguras[i]);
+        Panels[i]->setFrameShape(QFrame::Panel);
+        Panels[i]->setFrameShadow(QFrame::Sunken);
+        barAmbiente->addWidget(Panels[i], i == 3 ? 1 : 0);
+    }
+    setStatusBar(barAmbiente);
+    barAmbiente->installEventFilter(this);
+    for (QLabel* p : Panels) p->installEventFilter(this);
+
+    mnuPrincipal = menuBar();
+    mnuPrincipal->setObjectName(QStringLiteral("mnuPrincipal"));
+    popMenu = new QMenu(this);
+    popMenu->setObjectName(QStringLiteral("popMenu"));
+    popMenu->addAction(QStringLiteral("Monitor de SQL (monitor.txt)"));
+    popMenu->addAction(QStringLiteral("Abre tela programa"));
+    tmrMonitorando = new QTimer(this);
+    tmrMonitorando->setObjectName(QStringLiteral("tmrMonitorando"));
+    dtsMensagemRec = new TDataSource(this, QStringLiteral("dtsMensagemRec"));
+    dtsVerSolicitacoes = new TDataSource(this, QStringLiteral("dtsVerSolicitacoes"));
+
+    ArquivoPrograma = QCoreApplication::applicationFilePath();
+    Parametros = QCoreApplication::arguments().mid(1);
+    if (!frmTela) frmTela = this;
+}
+
+TfrmTela::~TfrmTela() {
+    // The destroy handler: the MDI children, then the modules in the reverse order of their creation, then
+    // the session object.
+    for (QMdiSubWindow* w : mdiArea->subWindowList()) delete w;
+    delete JvWizard1;
+    bool minhaConexao = false;
+    for (const QPointer<QObject>& m : modulos_) minhaConexao |= m == dmConexao;
+    while (!modulos_.isEmpty()) delete modulos_.takeLast().data();
+    if (minhaConexao) dmConexao = nullptr;
+    if (aplicacao_ && Aplicacao == aplicacao_.get()) Aplicacao = nullptr;
+    aplicacao_.reset();
+    lstMenus.Clear();
+    lstPossuiTodosFilhos.Clear();
+    if (frmTela == this) frmTela = nullptr;
+}
+
+QString TfrmTela::PastaPrograma() const { return QFileInfo(ArquivoPrograma).absolutePath(); }
+
+QString TfrmTela::BancoDados() const { return Aplicacao ? Aplicacao->BancoDados() : QString(); }
+
+void TfrmTela::Encerra(int codigo) {
+    Encerrado = true;
+    CodigoSaida = codigo;
+    // Outside the event loop (before it starts) there is nothing to end: the caller reads Encerrado.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(codigo);
+}
+
+// --- creation -------------------------------------------------------------------------------------------------
+
+bool TfrmTela::FormCreate() {
+    lstMenus.Clear();
+    lstPossuiTodosFilhos.Clear();
+    rtl::TFormatSettings& fs = rtl::FormatSettings();
+    fs.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    fs.DateSeparator = QLatin1Char('/');
+    fs.ShortTimeFormat = QStringLiteral("hh:nn:ss");
+    fs.TimeSeparator = QLatin1Char(':');
+
+    auto falha = [this](const QString& texto) {
+        ExibeMensagem(texto, ui::MsgType::Error, ui::mbOK);
+        return false;
+    };
+    try {
+        // The program does not start without the utility and general module libraries.
+        CarregaZqUtils01();
+        CarregaZqGeral01();
+    } catch (const rtl::Exception& e) {
+        return falha(e.Message);
+    }
+
+    aplicacao_ = std::make_unique<TAplicacao>(nullptr);
+    Aplicacao = aplicacao_.get();
+    Aplicacao->SetPastaPrograma(PastaPrograma());
+    sessaoConexao_ = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*Aplicacao);
+    dmConexao = Modulo(new cnx::TdmConexao(qApp, sessaoConexao_.get()));
+    dmConexao->PastaPrograma = PastaPrograma();
+    Aplicacao->dmConexao = dmConexao;
+    JvWizard1 = new TfrmSegmentos(mdiArea->viewport(), dmConexao, Aplicacao);
+    JvWizard1->lower();
+    JvWizard1->resize(mdiArea->viewport()->size());
+
+    if (!Aplicacao->AbriArqIni() || !Aplicacao->AbriArqDat() || !Aplicacao->VersaoOk()) return false;
+    try {
+        dmConexao->AtribuiConexao();
+    } catch (const std::exception&) {
+        return falha(QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados."));
+    }
+
+    try {
+        Modulo(new TdmGeral(qApp, dmConexao));
+        if (dmGeral->bPbEncerraAplicacao) return false;
+        Modulo(new TdmFuncoesGerais(qApp, dmConexao, dmGeral));
+        if (dmFuncoesGerais->bPbEncerraAplicacao) return false;
+        CriaDMGeral();
+    } catch (const rtl::Exception& e) {
+        return falha(e.Message);
+    }
+
+    ProcessoLoginAutomatico = LeProcessoAutomatico(Parametros);
+    Aplicacao->SetProcessoLoginAutomatico(ProcessoLoginAutomatico);
+    // Only an unattended run of a scheduled process takes the address that exempts it from the workstation
+    // checks of the login.
+    Aplicacao->SetIP(TLinhaComando::Le(Parametros).ExecucaoAgendada() ? QStringLiteral("999.999.999.999")
+                                                                       : EnderecoLocal());
+    if (!dmGeral->ConexaoOK()) return false;
+    dmGeralBD->PreparaCampos();
+    return true;
+}
+
+void TfrmTela::CriaDMGeral() { Modulo(new TdmGeralBD(qApp, dmConexao)); }
+
+// --- show -----------------------------------------------------------------------------------------------------
+
+void TfrmTela::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    AjustaFundo();
+    if (mostrado_) return;
+    mostrado_ = true;
+    if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
+    // The show steps run from the event loop, as the login may open modal dialogs.
+    QTimer::singleShot(0, this, [this] {
+        if (!Protege([this] { FormShow(); }) && TLinhaComando::Le(Parametros).ExecucaoAgendada()) Encerra(1);
+    });
+}
+
+void TfrmTela::FormShow() {
+    const TLinhaComando linha = TLinhaComando::Le(Parametros);
+    Aplicacao->SetMenuLoginAutomatico(linha.Menu);
+    if (!linha.Usuario.isEmpty() && !linha.Senha.isEmpty()) Aplicacao->SetELoginAutomatico(true);
+    if (!EfetuaLogin(linha.Usuario, linha.Senha, linha.Empresa, linha.Revenda)) return;
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    if (linha.Menu.isEmpty()) return;
+    try {
+        if (!ProcessoLoginAutomatico.isEmpty()) ExecutaProcessoAgendado(linha.Menu);
+        else ChamaMenu(rtl::StrToInt(linha.Menu));
+    } catch (const rtl::Exception& e) {
+        ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
+        // An unattended run has nobody to close the program: it ends.
+        if (linha.ExecucaoAgendada()) Encerra(1);
+    }
+}
+
+bool TfrmTela::EfetuaLogin(const QString& Usuario, const QString& Senha, const QString& Empresa,
+                           const QString& Revenda) {
+    if (VerificaAtualizacao()) {
+        Encerra(0);
+        return false;
+    }
+    if (!frmLogin || !frmLogin->LogaUsuario(Usuario, Senha, Empresa, Revenda)) {
+        Encerra(1);
+        return false;
+    }
+    PreencheBarraStatus();
+    RecriaMenu();
+    MostraConversor();
+    return true;
+}
+
+void TfrmTela::PreencheBarraStatus() {
+    Panels[0]->setText(rtl::DateToStr(Aplicacao->DataProcessamento()));
+    Panels[1]->setText(QStringLiteral("Usuário: ") + Aplicacao->LoginUsuario());
+    Panels[2]->clear();
+    Panels[3]->setText(QStringLiteral("Empresa/Revenda [%1.%2] - %3")
+                           .arg(Aplicacao->Empresa())
+                           .arg(Aplicacao->Revenda())
+                           .arg(Aplicacao->RazaoSocial()));
+}
+
+// --- MDI children ---------------------------------------------------------------------------------------------
+
+bool TfrmTela::JaExiste(const QWidget* PForm) const {
+    if (!PForm) return false;
+    for (const QMdiSubWindow* w : mdiArea->subWindowList())
+        if (w == PForm || w->widget() == PForm) return true;
+    return false;
+}
+
+void TfrmTela::MostraConversor() {
+    if (JaExiste(Form1)) {
+        mdiArea->setActiveSubWindow(Form1);
+        Form1->raise();
+        return;
+    }
+    Form1 = new TForm1(mdiArea, dmConexao, Aplicacao);
+    mdiArea->addSubWindow(Form1);
+    Form1->show();
+}
+
+void TfrmTela::MostraFilho(QPointer<QWidget>& form, const std::function<QWidget*()>& cria, int codigo) {
+    if (JaExiste(form)) {
+        QMdiSubWindow* w = qobject_cast<QMdiSubWindow*>(form.data());
+        if (!w) w = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        mdiArea->setActiveSubWindow(w);
+        return;
+    }
+    if (!cria) {
+        ui::Dialogs().showMessage(QStringLiteral("Função Inválida. Opção: ") + QString::number(codigo));
+        return;
+    }
+    form = cria();
+    if (!form) return;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* w = qobject_cast<QMdiSubWindow*>(form.data());
+    mdiArea->addSubWindow(w ? static_cast<QWidget*>(w) : form.data())->show();
+}
+
+void TfrmTela::ExibeCorreio() { MostraFilho(frmCorreio_, CriaCorreio, 16000); }
+
+void TfrmTela::FechaJanelas() {
+    mdiArea->closeAllSubWindows();
+    if (Aplicacao) Aplicacao->SetPosicaoForm(60);
+}
+
+// --- close ----------------------------------------------------------------------------------------------------
+
+void TfrmTela::closeEvent(QCloseEvent* event) {
+    if (!fechado_) {
+        fechado_ = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TfrmTela::FormClose() {
+    if (dmConexao) dmConexao->HabilitaMonitor(false);
+    if (!dmGeral || !Aplicacao) return;
+    try {
+        auto* sds = static_cast<cnx::TSQLDataSetTarnek*>(dmGeral->sdsAuxiliar);
+        sds->CommandText = TfrmLogin::ComandoLimpaEstacao(Aplicacao->Usuario(), Aplicacao->IP());
+        sds->ExecSQL();
+    } catch (const std::exception&) {
+        // The address is cleared at the next login otherwise.
+    }
+}
+
+// --- window events --------------------------------------------------------------------------------------------
+
+QString TfrmTela::ArquivoFundo(int larguraTela) {
+    if (larguraTela <= 800) return QStringLiteral("Fundo800.bmp");
+    if (larguraTela > 1024) return QStringLiteral("Fundo1280.bmp");
+    return QStringLiteral("Fundo1024.bmp");
+}
+
+// The background picture tiled over the client area, when the file exists.
+void TfrmTela::AjustaFundo() {
+    const QScreen* tela = screen();
+    if (!tela) return;
+    const QString arquivo = QFileInfo(PastaPrograma() + QLatin1Char('/') + ArquivoFundo(tela->geometry().width()))
+                                .absoluteFilePath();
+    if (!QFileInfo::exists(arquivo)) return;
+    const QPixmap figura(arquivo);
+    if (!figura.isNull()) mdiArea->setBackground(QBrush(figura));
+}
+
+bool TfrmTela::event(QEvent* event) {
+    // The hints of the menu entries go to the status bar's third panel.
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TfrmTela::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdiArea->viewport()) {
+        if (event->type() == QEvent::Resize && JvWizard1) JvWizard1->resize(mdiArea->viewport()->size());
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::RightButton) popMenu->popup(me->globalPosition().toPoint());
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        TrocaAmbiente();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+// The main window: an MDI parent whose client area hosts the segment wizard, with the monthly-closing
+// converter as an MDI child. Its creation runs the start-up (set-up files, connection, modules, connection
+// check); showing it reads the command line, runs the update check and the login, and then the menu function
+// or the scheduled process the command line names. Any failure of the start-up ends the program.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "platform/rtl/date_time.h"
+#include "shell/linha_comando.h"
+#include "utilities/zubo_lists.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class TAplicacao;
+class TDataSource;
+class TForm1;
+class TfrmSegmentos;
+namespace cnx {
+class ISessaoConexao;
+class TdmConexao;
+}  // namespace cnx
+
+class TfrmTela : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmTela(QWidget* parent = nullptr);
+    ~TfrmTela() override;
+
+    // --- start-up ---
+    // The creation steps, in order; false when one failed (it told the user why) and the program must end.
+    bool FormCreate();
+    // The show steps: command line, login driver, caption, menu function or scheduled process.
+    void FormShow();
+    // The login driver: update check, login, status bar, converter form. False when the program ends.
+    bool EfetuaLogin(const QString& Usuario, const QString& Senha, const QString& Empresa, const QString& Revenda);
+    // True when a newer program was found in the update folder and the updater started (the program ends).
+    bool VerificaAtualizacao();
+    // Runs the scheduled process of the menu code and "/PRO", then closes the main window.
+    void ExecutaProcessoAgendado(const QString& Menu);
+    // Runs the fixed command of a menu code as if its entry had been clicked.
+    void ChamaMenu(int Codigo);
+    void FechaJanelas();
+    bool JaExiste(const QWidget* PForm) const;
+    void CriaDMGeral();
+    void ExibeCorreio();
+    // A window of the application by its name: a top-level window or an MDI child (null when none).
+    QWidget* ComponenteDaAplicacao(const QString& nome) const;
+    // The converter form brought to the front, or created again when it no longer exists.
+    void MostraConversor();
+    // The close steps: SQL monitor off, the user's workstation address cleared.
+    void FormClose();
+    // The background picture for a screen width, in the program's folder.
+    static QString ArquivoFundo(int larguraTela);
+
+    // --- menu (frm_tela_menu.cpp) ---
+    // Fills one level of the menu from GER_MENU: the menu bar's first level for a null entry.
+    void MontaMenu(QAction* E);
+    // Adds the entry's first child; false when it has none.
+    bool IncluiPrimeiroFilho(QAction* E);
+    void MenuPrincipalHighlighted(QAction* E);
+    void mniItemVariavelClick(int Codigo);
+    void mniItemFixoClick(int Codigo);
+    void TrocaAmbiente();
+    void DisplayHint(const QString& Hint);
+    // Runs a handler as the application's default error handler would: an error is shown, never thrown on.
+    // False when it failed.
+    static bool Protege(const std::function<void()>& f);
+    // The menu built again from its first level (after a login or an environment change).
+    void RecriaMenu();
+    // The menu entry of a code (null when it was not created).
+    QAction* EntradaMenu(int Codigo) const;
+
+    // --- components ---
+    QMdiArea* mdiArea;
+    QStatusBar* barAmbiente;
+    QLabel* Panels[4];
+    TfrmSegmentos* JvWizard1 = nullptr;
+    QMenuBar* mnuPrincipal;
+    QMenu* popMenu;
+    QTimer* tmrMonitorando;
+    TDataSource *dtsMensagemRec, *dtsVerSolicitacoes;
+    QPointer<TForm1> Form1;
+
+    // --- fields ---
+    TIntList lstMenus, lstPossuiTodosFilhos;
+    QString ProcessoLoginAutomatico;
+    QString Config;
+    int iPbUltimoTagMenu = 0;
+
+    // The command line (without the program), the running program's file and its folder.
+    QStringList Parametros;
+    QString ArquivoPrograma;
+    QString PastaPrograma() const;
+
+    // Forms of the fixed commands that live outside this window; a command whose form is missing reports
+    // an invalid function. The environment form returns whether it was confirmed and the new values.
+    std::function<QWidget*()> CriaCorreio, CriaSobre;
+    std::function<bool(rtl::TDateTime& NovaData, int& NovaEmpresa, int& NovaRevenda)> MostraAmbiente;
+
+    // How the program ends: 0 normally, 1 when start-up or login failed.
+    int CodigoSaida = 0;
+    bool Encerrado = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Ends the program with the code (the event loop, when running, ends once control returns to it).
+    void Encerra(int codigo);
+    void PreencheBarraStatus();
+    void AjustaFundo();
+    QString BancoDados() const;
+    // Shows a form of the fixed commands as an MDI child, bringing it forward when it is one already.
+    void MostraFilho(QPointer<QWidget>& form, const std::function<QWidget*()>& cria, int codigo);
+    QAction* CriaEntrada(QWidget* pai, int codigo, const QString& descricao, const QString& tipo,
+                         const QString& programa);
+    QString ConsultaMenu(const QString& condicao, bool primeiroFilho) const;
+
+    // The modules this window created (owned by the application), ended before the session object.
+    template <class T> T* Modulo(T* modulo) {
+        modulos_.append(modulo);
+        return modulo;
+    }
+    QList<QPointer<QObject>> modulos_;
+    std::unique_ptr<TAplicacao> aplicacao_;
+    std::unique_ptr<cnx::ISessaoConexao> sessaoConexao_;
+    QPointer<QWidget> frmCorreio_, frmSobre_;
+    bool mostrado_ = false;
+    bool fechado_ = false;
+};
+
+// The program's main window and connection module (null until created).
+extern TfrmTela* frmTela;
+extern cnx::TdmConexao* dmConexao;

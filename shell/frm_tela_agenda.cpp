@@ -1,0 +1,112 @@
+// The update check of the login driver and the unattended run of a scheduled process.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "data/functions/dm_funcoes_gerais.h"
+#include "data/general/dm_geral.h"
+#include "platform/os/process.h"
+#include "platform/rtl/sysutils.h"
+#include "session/aplicacao.h"
+#include "shell/frm_tela.h"
+#include "utilities/zubo_utils.h"
+
+namespace {
+
+// A newer program is run only from a regular file of the installation's owner (or the superuser) that not
+// every user may write: anything else in a shared folder could be planted there.
+bool AtualizacaoConfiavel(const QFileInfo& candidato, const QFileInfo& programa) {
+    if (candidato.isSymLink() || !candidato.isFile()) return false;
+    if (candidato.ownerId() != programa.ownerId() && candidato.ownerId() != 0) return false;
+    return !(candidato.permissions() & QFileDevice::WriteOther);
+}
+
+}  // namespace
+
+bool TfrmTela::VerificaAtualizacao() {
+    const QFileInfo programa(ArquivoPrograma);
+    const QDateTime dataPrograma = programa.lastModified();
+    QString pasta = Aplicacao->DirAtualizacao();
+    pasta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+        ExibeMensagem(QStringLiteral("Não foi possível localizar o diretório configurado para verificar se há nova "
+                                     "versão do BRISAR.\r\nConfigure-o para poder utilizar o sistema."),
+                      ui::MsgType::Confirmation, ui::mbOK);
+        return false;
+    }
+    const QFileInfo candidato(CaminhoArquivo(pasta, programa.fileName()));
+    if (!candidato.exists() || candidato.lastModified() <= dataPrograma) return false;
+    if (!AtualizacaoConfiavel(candidato, programa)) {
+        ExibeMensagem(QStringLiteral("Atualização recusada: o arquivo [%1] não é um arquivo comum da instalação ou "
+                                     "pode ser alterado por qualquer usuário.")
+                          .arg(candidato.absoluteFilePath()),
+                      ui::MsgType::Warning, ui::mbOK);
+        return false;
+    }
+    os::Process atualizador;
+    if (atualizador.start(QDir(PastaPrograma()).filePath(QStringLiteral("ZuboUpd")),
+                          {candidato.absoluteFilePath(), programa.absoluteFilePath(), programa.fileName()}) == 0)
+        return true;
+    ExibeMensagem(QStringLiteral("[Erro 2099] Não foi possível realizar a atualização do BRISAR.\r\nArquivo "
+                                 "BrisarUpd.exe não encontrado."),
+                  ui::MsgType::Error, ui::mbOK);
+    return false;
+}
+
+QWidget* TfrmTela::ComponenteDaAplicacao(const QString& nome) const {
+    if (nome.isEmpty()) return nullptr;
+    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
+        if (w->objectName() == nome) return w;
+        if (w->widget() && w->widget()->objectName() == nome) return w->widget();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nome) return w;
+    return nullptr;
+}
+
+void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
+    // Values that are not whole numbers stop here, before anything of the process has run.
+    const int menu = rtl::StrToInt(Menu);
+    const int contador = rtl::StrToInt(ProcessoLoginAutomatico);
+    dal::TClientDataSet* agenda = dmGeral->cdsAgenda;
+    agenda->Close();
+    agenda->Params().ParamByName(QStringLiteral("Menu"))->SetAsInteger(menu);
+    agenda->Params().ParamByName(QStringLiteral("Contador"))->SetAsInteger(contador);
+    agenda->Open();
+    if (agenda->IsEmpty()) {
+        agenda->Close();
+        ui::Dialogs().messageDlg(
+            QStringLiteral("Processo agendado não encontrado. Menu [%1] Contador [%2].").arg(menu).arg(contador),
+            ui::MsgType::Error, ui::mbOK);
+        CodigoSaida = 1;
+        close();
+        return;
+    }
+    auto campo = [agenda](const char* nome) { return agenda->FieldByName(QLatin1String(nome)); };
+    const int menuLinha = campo("MENU")->AsInteger();
+    const int contadorLinha = campo("CONTADOR")->AsInteger();
+    mniItemFixoClick(menuLinha);
+
+    if (QWidget* form = ComponenteDaAplicacao(campo("FORMULARIO")->AsString())) {
+        Aplicacao->SetAgendCamin(campo("DIRETORIO")->AsString());
+        Aplicacao->SetAgendDest(campo("EMAIL_DESTINO")->AsString());
+        // The filter panel is brought back, its dates moved on to this run and saved again; a form without
+        // the panel runs as it stands.
+        if (QWidget* painel = form->findChild<QWidget*>(campo("PANEL")->AsString())) {
+            dmFuncoesGerais->RestauraAgenda(form, painel, contadorLinha, menuLinha);
+            dmFuncoesGerais->AtualizaDatas(form, painel, campo("PERIODO")->AsString(),
+                                           rtl::DateOf(campo("ULTIMA_GERACAO")->AsDateTime()));
+            dmFuncoesGerais->GravaAgenda(form, painel, true, contadorLinha, menuLinha, campo("BOTAO")->AsString());
+        }
+        agenda->Edit();
+        campo("ULTIMA_GERACAO")->SetAsDateTime(rtl::Date() + rtl::Time());
+        agenda->Post();
+        if (auto* botao = form->findChild<QAbstractButton*>(campo("BOTAO")->AsString())) botao->click();
+        form->close();
+    }
+    agenda->Close();
+    close();
+}
