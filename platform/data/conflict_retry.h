@@ -18,8 +18,10 @@ void PauseBeforeRetry(int attempt);
 
 // Runs the work; when it fails on a concurrency conflict, runs it again after a pause, up to `attempts` runs in
 // all, and the last failure travels on. Each run must be a transaction of its own (a retry inside a transaction
-// that outlives it would meet the same conflict again).
-template <typename F> auto RetryOnConflict(F&& work, int attempts = 20) {
+// that outlives it would meet the same conflict again). Every conflict means another caller got through, so the
+// bound only matters to a caller that keeps losing to busy neighbours: two workstations asking for numbers
+// back to back need up to a dozen runs now and then.
+template <typename F> auto RetryOnConflict(F&& work, int attempts = 100) {
     for (int attempt = 1;; ++attempt) {
         try {
             return work();
