@@ -19,15 +19,17 @@ bool Sim(const dal::TDataSet* ds, const char* campo) {
     return ds->FieldByName(QLatin1String(campo))->AsString() == QLatin1String("S");
 }
 
-}  // namespace
+} // namespace
 
 bool TAplicacao::BuscaRevendaPadraoUsuario(const QString& EmpresaAutomatico, const QString& RevendaAutomatico,
                                            bool bLcExibeMsg) {
-    dal::TClientDataSet* links = AbreAuxiliar(
-        QStringLiteral("cdsAux"), QStringLiteral("SELECT * FROM GER_USUARIO_REVENDA WHERE USUARIO = ") + QString::number(FUsuario));
+    dal::TClientDataSet* links =
+        AbreAuxiliar(QStringLiteral("cdsAux"),
+                     QStringLiteral("SELECT * FROM GER_USUARIO_REVENDA WHERE USUARIO = ") + QString::number(FUsuario));
     if (links->IsEmpty()) {
         if (bLcExibeMsg)
-            Reporta(QStringLiteral("[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador do sistema."));
+            Reporta(QStringLiteral(
+                "[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador do sistema."));
         return false;
     }
     auto tomaLink = [&] {
@@ -89,7 +91,8 @@ bool TAplicacao::BuscaDadosRevenda(bool bLcExibeMsg) {
         return recusa(QStringLiteral("[Erro 2008] Revenda não encontrada. Código [%1]").arg(FRevenda));
 
     if (!geral.PermissaoFuncao(FUsuario, 247) && geral.DataBD() != rtl::Int(FDataProcessamento))
-        return recusa(QStringLiteral("[Erro 2454] Usuário não possui permissão para alterar a Data de Processamento.(Função 247)"));
+        return recusa(QStringLiteral(
+            "[Erro 2454] Usuário não possui permissão para alterar a Data de Processamento.(Função 247)"));
     if (DataProcessamentoInvalida())
         return recusa(QStringLiteral("[Erro 2052] Mês/Ano da Data de entrada não pode ser diferente do mês/ano de "
                                      "processamento. Data Processamento [%1].")

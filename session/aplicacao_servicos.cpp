@@ -19,9 +19,11 @@ namespace {
 // A percentage counts as set when it differs from zero by more than this.
 constexpr double kLimitePercentual = 0.00001;
 
-QString Numero(int valor) { return QString::number(valor); }
+QString Numero(int valor) {
+    return QString::number(valor);
+}
 
-}  // namespace
+} // namespace
 
 dal::TClientDataSet* TAplicacao::AbreAuxiliar(const QString& nome, const QString& sql) {
     dal::TClientDataSet* ds = DadosGeraisSessao().DataSet(nome);
@@ -72,12 +74,14 @@ void TAplicacao::VerificaPolitica() {
         if (std::fabs(fator) > kLimitePercentual || std::fabs(garantia) > kLimitePercentual) FUsa_Politica_Preco = true;
     }
     if (temLinha)
-        for (double* fator : fatores) *fator /= 100;
+        for (double* fator : fatores)
+            *fator /= 100;
     if (!FUsa_Politica_Preco || FPolitica_Atual < 1 || FPolitica_Atual > 4) FPolitica_Atual = 0;
     ds->Close();
 
     bool algumFator = false;
-    for (double* fator : fatores) algumFator = algumFator || *fator > kLimitePercentual;
+    for (double* fator : fatores)
+        algumFator = algumFator || *fator > kLimitePercentual;
     if (!rtl::Trim(FPolitica_Unica).isEmpty() && algumFator) {
         FPolitica_Atual = rtl::StrToInt(FPolitica_Unica);
         FUsa_Politica_Preco = true;
@@ -108,9 +112,10 @@ void TAplicacao::VerificaDataEncerramento() {
 
 bool TAplicacao::VerificaTrocaSenha() {
     // The settings always come from company 1, dealer 1.
-    dal::TClientDataSet* ds = AbreAuxiliar(
-        QStringLiteral("cdsAux"), QStringLiteral("select TROCA_SENHA_PERIODICA, QTDE_DIAS_TROCA_SENHA, QTDE_DIAS_AVISA_TROCA "
-                                                 " from GER_REVENDA  where EMPRESA = 1  and   REVENDA = 1 "));
+    dal::TClientDataSet* ds =
+        AbreAuxiliar(QStringLiteral("cdsAux"),
+                     QStringLiteral("select TROCA_SENHA_PERIODICA, QTDE_DIAS_TROCA_SENHA, QTDE_DIAS_AVISA_TROCA "
+                                    " from GER_REVENDA  where EMPRESA = 1  and   REVENDA = 1 "));
     const QString periodica = ds->FieldByName(QStringLiteral("TROCA_SENHA_PERIODICA"))->AsString();
     const int diasTroca = ds->FieldByName(QStringLiteral("QTDE_DIAS_TROCA_SENHA"))->AsInteger();
     const int diasAviso = ds->FieldByName(QStringLiteral("QTDE_DIAS_AVISA_TROCA"))->AsInteger();
@@ -128,8 +133,9 @@ bool TAplicacao::VerificaTrocaSenha() {
     }
     const qint64 restantes = rtl::Trunc(std::fabs(hoje - expira));
     if (restantes > diasAviso) return false;
-    FUsuarioTrocaSenha = ExibeMensagem(QStringLiteral("Sua Senha expira em [%1] dias.\r\nDeseja alterá-la agora?").arg(restantes),
-                                       ui::MsgType::Confirmation, ui::mbYesNo) == ui::mrYes;
+    FUsuarioTrocaSenha =
+        ExibeMensagem(QStringLiteral("Sua Senha expira em [%1] dias.\r\nDeseja alterá-la agora?").arg(restantes),
+                      ui::MsgType::Confirmation, ui::mbYesNo) == ui::mrYes;
     return true;
 }
 
@@ -138,7 +144,7 @@ bool TAplicacao::VerificaTrocaSenha() {
 namespace {
 
 struct TEstadoMemoria {
-    quint32 Carga = 0;  // percent
+    quint32 Carga = 0; // percent
     quint64 FisicaTotal = 0, FisicaLivre = 0, PaginacaoTotal = 0, PaginacaoLivre = 0, VirtualTotal = 0,
             VirtualLivre = 0;
 };
@@ -179,20 +185,24 @@ TEstadoMemoria EstadoMemoria() {
     return e;
 }
 
-}  // namespace
+} // namespace
 
 void TAplicacao::AtualizaMemoriaUsada(bool compheap) {
     const TEstadoMemoria e = EstadoMemoria();
-    auto bytes = [](quint64 n) { return rtl::FormatFloat(QStringLiteral("#,##0"), double(n)) + QStringLiteral(" bytes"); };
-    FStrMensagem = QStringList{
-        QStringLiteral("Current memory load: %1%").arg(e.Carga),
-        QStringLiteral("Total physical memory: ") + bytes(e.FisicaTotal),
-        QStringLiteral("Total available physical memory: ") + bytes(e.FisicaLivre),
-        QStringLiteral("Total paging file size: ") + bytes(e.PaginacaoTotal),
-        QStringLiteral("Total available paging file memory: ") + bytes(e.PaginacaoLivre),
-        QStringLiteral("Total virtual memory: ") + bytes(e.VirtualTotal),
-        QStringLiteral("Total available virtual memory: ") + bytes(e.VirtualLivre),
-    }.join(QLatin1Char('\n'));
+    auto bytes = [](quint64 n) {
+        return rtl::FormatFloat(QStringLiteral("#,##0"), double(n)) + QStringLiteral(" bytes");
+    };
+    FStrMensagem =
+        QStringList{
+            QStringLiteral("Current memory load: %1%").arg(e.Carga),
+            QStringLiteral("Total physical memory: ") + bytes(e.FisicaTotal),
+            QStringLiteral("Total available physical memory: ") + bytes(e.FisicaLivre),
+            QStringLiteral("Total paging file size: ") + bytes(e.PaginacaoTotal),
+            QStringLiteral("Total available paging file memory: ") + bytes(e.PaginacaoLivre),
+            QStringLiteral("Total virtual memory: ") + bytes(e.VirtualTotal),
+            QStringLiteral("Total available virtual memory: ") + bytes(e.VirtualLivre),
+        }
+            .join(QLatin1Char('\n'));
     if (FNomeArquivoLog.isEmpty()) {
         QString pasta = os::ProgramFolder();
         if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
@@ -207,8 +217,10 @@ void TAplicacao::fTimerTimer() {
     if (!FMostrarParametrosVW || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     const QIcon icone(FBrisarVW ? QStringLiteral(":/IconVW") : QStringLiteral(":/IconWBrisar"));
     const bool mesmo = icone.pixmap(32).toImage() == QApplication::windowIcon().pixmap(32).toImage();
-    if (mesmo) ++fContIcone;
-    else QApplication::setWindowIcon(icone);
+    if (mesmo)
+        ++fContIcone;
+    else
+        QApplication::setWindowIcon(icone);
     if (fContIcone > 30) {
         if (fTimer) fTimer->stop();
         fContIcone = 0;

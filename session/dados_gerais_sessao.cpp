@@ -11,6 +11,10 @@ IDadosGeraisSessao& DadosGeraisSessao() {
     return *gDados;
 }
 
-IDadosGeraisSessao* DadosGeraisSessaoDefinidos() { return gDados; }
+IDadosGeraisSessao* DadosGeraisSessaoDefinidos() {
+    return gDados;
+}
 
-void DefineDadosGeraisSessao(IDadosGeraisSessao* dados) { gDados = dados; }
+void DefineDadosGeraisSessao(IDadosGeraisSessao* dados) {
+    gDados = dados;
+}

@@ -17,7 +17,7 @@ public:
     // A data set of the module by its component name ("cdsAux", "sdsAAux", "sdsBAux", "cdsEmpresa",
     // "cdsRevenda"); rtl::Exception when the module has none of that name.
     virtual dal::TClientDataSet* DataSet(const QString& nome) = 0;
-    virtual rtl::TDateTime DataBD() = 0;  // the database server's date
+    virtual rtl::TDateTime DataBD() = 0; // the database server's date
     virtual rtl::TDateTime DataHoraBD(bool DataBanco, bool FusoHorario) = 0;
     virtual bool PermissaoFuncao(int PUsuario, int PFuncao) = 0;
     // Drops the cached rights, so that rights revoked in the database do not survive a new login or
@@ -27,5 +27,5 @@ public:
 
 // The general module the session reads through; rtl::Exception when none has been created.
 IDadosGeraisSessao& DadosGeraisSessao();
-IDadosGeraisSessao* DadosGeraisSessaoDefinidos();  // null when none
+IDadosGeraisSessao* DadosGeraisSessaoDefinidos(); // null when none
 void DefineDadosGeraisSessao(IDadosGeraisSessao* dados);

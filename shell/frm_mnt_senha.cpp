@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
@@ -42,7 +42,7 @@ void MostraPainel(QLabel* painel, bool visivel, const QString& texto, const QCol
     painel->setPalette(p);
 }
 
-}  // namespace
+} // namespace
 
 TfrmMntSenha::TfrmMntSenha(QWidget* parent, TdmGeral* geral) : QDialog(parent), geral_(geral ? geral : dmGeral) {
     setObjectName(QStringLiteral("frmMntSenha"));
@@ -51,7 +51,7 @@ TfrmMntSenha::TfrmMntSenha(QWidget* parent, TdmGeral* geral) : QDialog(parent), 
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(nome));
         e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
         return e;
     };
     auto novoRotulo = [this](const char* nome, const QString& texto) {
@@ -160,7 +160,8 @@ void TfrmMntSenha::DevolveUsuarios() {
 void TfrmMntSenha::edtNovaSenhaChange() {
     const QString senha = edtNovaSenha->text();
     if (senha.isEmpty()) {
-        for (QLabel* p : {pnlFraca, pnlMedia, pnlForte}) MostraPainel(p, false, QString(), QColor());
+        for (QLabel* p : {pnlFraca, pnlMedia, pnlForte})
+            MostraPainel(p, false, QString(), QColor());
         return;
     }
     switch (VerificaForcaSenha(senha)) {
@@ -224,7 +225,7 @@ bool TfrmMntSenha::GravaSenha(const QString& novaSenha) {
         usuarios_->Edit();
         usuarios_->FieldByName(QStringLiteral("SENHA"))->SetAsString(Cript(novaSenha));
         usuarios_->FieldByName(QStringLiteral("DTA_ULT_TROCA_SENHA"))->SetAsDateTime(geral_->DataBD());
-        usuarios_->Post();  // applied at once by the set's after-post step
+        usuarios_->Post(); // applied at once by the set's after-post step
         // A set without the after-post step is applied here.
         if (usuarios_->State() == dal::dsBrowse && usuarios_->ChangeCount() > 0) usuarios_->ApplyUpdates(-1);
     } catch (const std::exception& e) {

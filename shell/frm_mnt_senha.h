@@ -19,7 +19,7 @@ class TClientDataSet;
 class TfrmMntSenha : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmMntSenha(QWidget* parent = nullptr, TdmGeral* geral = nullptr);  // null: the program's dmGeral
+    explicit TfrmMntSenha(QWidget* parent = nullptr, TdmGeral* geral = nullptr); // null: the program's dmGeral
     ~TfrmMntSenha() override;
 
     // The show steps: the user set with the three columns, the policy (a failed read raises rtl::Exception
@@ -33,12 +33,12 @@ public:
 
     QLineEdit *edtSenhaAtual, *edtNovaSenha, *edtConfirmaSenha;
     QLabel *lblSenhaAtual, *lblNovaSenha, *lblConfirmaSenha;
-    QLabel *pnlFraca, *pnlMedia, *pnlForte;  // strength panels
+    QLabel *pnlFraca, *pnlMedia, *pnlForte; // strength panels
     QPushButton *btnOK, *btnCancelar;
 
-    int iPvForcaSenha = 0;     // 0 none (capitals), 1 medium, 2 strong, others: case kept, no strength check
-    QString sPvSenhaDoBanco;   // the session user's stored (enciphered) password
-    QString sPvComando;        // the policy's query
+    int iPvForcaSenha = 0;   // 0 none (capitals), 1 medium, 2 strong, others: case kept, no strength check
+    QString sPvSenhaDoBanco; // the session user's stored (enciphered) password
+    QString sPvComando;      // the policy's query
     dal::TClientDataSet* cdsAux = nullptr;
 
 protected:

@@ -14,17 +14,19 @@ namespace {
 
 dal::TParams Parametros(TValores valores) {
     dal::TParams p;
-    for (const auto& v : valores) p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
+    for (const auto& v : valores)
+        p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
     return p;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores) {
     auto ds = std::make_unique<dal::TSQLDataSet>();
     ds->SetSQLConnection(modulo.Conexao());
     ds->SetCommandText(sql);
-    for (const auto& v : valores) ds->ParamByName(QLatin1String(v.first))->SetValue(v.second);
+    for (const auto& v : valores)
+        ds->ParamByName(QLatin1String(v.first))->SetValue(v.second);
     // The module's before-open rewrite, without its command store (the data set lives for this query only).
     const TServerModulePolicy& politica = modulo.Policy();
     const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
@@ -58,10 +60,11 @@ QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValor
         return rtl::EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     };
     if (!q.prepare(texto.Text)) throw falha();
-    for (const QVariant& v : valoresEmOrdem) q.addBindValue(v);
+    for (const QVariant& v : valoresEmOrdem)
+        q.addBindValue(v);
     if (!q.exec()) throw falha();
     if (!q.next() || q.value(0).isNull()) return {};
     return q.value(0);
 }
 
-}  // namespace consulta
+} // namespace consulta

@@ -50,4 +50,4 @@ template <typename F> auto NaTransacao(dal::TSQLConnection* conexao, F&& trabalh
     }
 }
 
-}  // namespace consulta
+} // namespace consulta

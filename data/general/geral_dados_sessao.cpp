@@ -31,7 +31,7 @@ private:
     TdmGeral* geral_;
 };
 
-}  // namespace
+} // namespace
 
 void InstalaDadosGeraisSessao(TdmGeral* geral) {
     auto* dados = new TDadosGeraisSessao(geral);

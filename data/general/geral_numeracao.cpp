@@ -12,7 +12,9 @@ using consulta::Abre;
 
 namespace {
 
-QString Banco() { return Aplicacao ? Aplicacao->BancoDados().trimmed().toUpper() : QString(); }
+QString Banco() {
+    return Aplicacao ? Aplicacao->BancoDados().trimmed().toUpper() : QString();
+}
 
 // A typed number that the statement compares with an integer column.
 qint64 NumeroDigitado(const QString& texto, const char* oQue) {
@@ -42,14 +44,16 @@ QVariant IncrementaNumerador(dal::TSQLConnection* conexao, int empresa, int reve
         return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
     }
     if (banco == QLatin1String("SQLSERVER"))
-        return consulta::ValorRetornado(conexao, soma + QStringLiteral(" output inserted.PROXIMO_NUMERO") + onde, chave);
+        return consulta::ValorRetornado(conexao, soma + QStringLiteral(" output inserted.PROXIMO_NUMERO") + onde,
+                                        chave);
     if (banco == QLatin1String("DB2"))
         return consulta::ValorRetornado(
-            conexao, QStringLiteral("select PROXIMO_NUMERO from final table (") + soma + onde + QLatin1Char(')'), chave);
+            conexao, QStringLiteral("select PROXIMO_NUMERO from final table (") + soma + onde + QLatin1Char(')'),
+            chave);
     return consulta::ValorRetornado(conexao, soma + onde + QStringLiteral(" returning PROXIMO_NUMERO"), chave);
 }
 
-}  // namespace
+} // namespace
 
 // --- database date --------------------------------------------------------------------------------------------
 
@@ -80,10 +84,11 @@ int TdmGeralServer::BuscaNumeroNF(int PCodFormulario, const QString& PScan) {
         QVariant proximo = IncrementaNumerador(conexao, empresa, revenda, numerador, tabela);
         if (!dal::IsNullValue(proximo)) return int(dal::ValueToInt64(proximo) - 1);
         try {
-            consulta::Executa(conexao,
-                              QStringLiteral("insert into GER_NUMERADOR (EMPRESA, REVENDA, NUMERADOR, TABELA,"
-                                             " PROXIMO_NUMERO) values (:EMPRESA, :REVENDA, :NUMERADOR, :TABELA, 2)"),
-                              {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"NUMERADOR", numerador}, {"TABELA", tabela}});
+            consulta::Executa(
+                conexao,
+                QStringLiteral("insert into GER_NUMERADOR (EMPRESA, REVENDA, NUMERADOR, TABELA,"
+                               " PROXIMO_NUMERO) values (:EMPRESA, :REVENDA, :NUMERADOR, :TABELA, 2)"),
+                {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"NUMERADOR", numerador}, {"TABELA", tabela}});
             return 1;
         } catch (const rtl::EDatabaseError&) {
             // Another caller created the numerator meanwhile: its row is incremented instead, when this
@@ -106,8 +111,9 @@ int TdmGeralServer::BuscaNumeroNF(int PCodFormulario, const QString& PScan) {
 
 QString TdmGeralServer::BuscaSerieNota(int CodFormulario, TDBXCallback* cbPfMensagem) {
     const int empresa = Aplicacao->Empresa();
-    const auto ds = Abre(*this, QStringLiteral("select SERIE from GER_FORMULARIO_CAPA where EMPRESA = :EMPRESA"
-                                               " and FORMULARIO = :FORMULARIO"),
+    const auto ds = Abre(*this,
+                         QStringLiteral("select SERIE from GER_FORMULARIO_CAPA where EMPRESA = :EMPRESA"
+                                        " and FORMULARIO = :FORMULARIO"),
                          {{"EMPRESA", empresa}, {"FORMULARIO", CodFormulario}});
     if (!ds->Eof()) return ds->FieldByName(QStringLiteral("SERIE"))->AsString();
     EnviaMensagem(cbPfMensagem, QStringLiteral("mtError"),
@@ -125,13 +131,15 @@ int TdmGeralServer::BuscaFormularioNotas(const QString& PSaidaEntrada, const QSt
     sPbSerieNFe.clear();
     sPbSerieNFeContingencia.clear();
     const int empresa = Aplicacao->Empresa(), revenda = Aplicacao->Revenda();
-    const auto rev = Abre(*this, QStringLiteral("select MODELO_NFVEICULOS, MODELO_NFPECAS, MODELO_NFOFICINA,"
-                                                " MODELO_NFENTRADA from GER_REVENDA where EMPRESA = :EMPRESA"
-                                                " and REVENDA = :REVENDA"),
+    const auto rev = Abre(*this,
+                          QStringLiteral("select MODELO_NFVEICULOS, MODELO_NFPECAS, MODELO_NFOFICINA,"
+                                         " MODELO_NFENTRADA from GER_REVENDA where EMPRESA = :EMPRESA"
+                                         " and REVENDA = :REVENDA"),
                           {{"EMPRESA", empresa}, {"REVENDA", revenda}});
     if (rev->Eof()) {
-        EnviaMensagem(cbPfMensagem, QStringLiteral("mtError"),
-                      QStringLiteral("[Erro 2050] A Revenda [%1] não possui formulário de nota fiscal cadastrado.").arg(revenda));
+        EnviaMensagem(
+            cbPfMensagem, QStringLiteral("mtError"),
+            QStringLiteral("[Erro 2050] A Revenda [%1] não possui formulário de nota fiscal cadastrado.").arg(revenda));
         return -1;
     }
     auto modelo = [&](const char* campo) { return rev->FieldByName(QLatin1String(campo))->AsInteger(); };
@@ -146,8 +154,9 @@ int TdmGeralServer::BuscaFormularioNotas(const QString& PSaidaEntrada, const QSt
     else if (origem == QLatin1Char('V'))
         formulario = modelo("MODELO_NFVEICULOS");
 
-    const auto form = Abre(*this, QStringLiteral("select NF_E, SERIE, SERIE_CONTINGENCIA from GER_FORMULARIO_CAPA"
-                                                 " where EMPRESA = :EMPRESA and FORMULARIO = :FORMULARIO"),
+    const auto form = Abre(*this,
+                           QStringLiteral("select NF_E, SERIE, SERIE_CONTINGENCIA from GER_FORMULARIO_CAPA"
+                                          " where EMPRESA = :EMPRESA and FORMULARIO = :FORMULARIO"),
                            {{"EMPRESA", empresa}, {"FORMULARIO", formulario}});
     if (!form->Eof()) {
         bPbFormularioEhNFe = form->FieldByName(QStringLiteral("NF_E"))->AsString() == QLatin1String("S");
@@ -160,16 +169,16 @@ int TdmGeralServer::BuscaFormularioNotas(const QString& PSaidaEntrada, const QSt
 // --- supplier's invoice typed twice ---------------------------------------------------------------------------
 
 bool TdmGeralServer::ExisteNFMesmaNumeracaoSerieFornecedor(const QString& pNroNotaDigitada,
-                                                          const QString& pSerieNotaDigitada,
-                                                          const QString& pClienteNotaDigitada,
-                                                          QString& pNroNotaExistente, QString& pSerieExistente,
-                                                          QString& pCodFornecNotaExistente) {
+                                                           const QString& pSerieNotaDigitada,
+                                                           const QString& pClienteNotaDigitada,
+                                                           QString& pNroNotaExistente, QString& pSerieExistente,
+                                                           QString& pCodFornecNotaExistente) {
     const qint64 cliente = NumeroDigitado(pClienteNotaDigitada, "Código do fornecedor");
     const qint64 nota = NumeroDigitado(pNroNotaDigitada, "Número da nota fiscal");
 
     // Every registration of the supplier's tax number (CPF of a person, CNPJ of a company).
-    const auto tipo = Abre(*this, QStringLiteral("select FISJUR from FAT_CLIENTE where CLIENTE = :CLIENTE"),
-                           {{"CLIENTE", cliente}});
+    const auto tipo =
+        Abre(*this, QStringLiteral("select FISJUR from FAT_CLIENTE where CLIENTE = :CLIENTE"), {{"CLIENTE", cliente}});
     const QString fisJur = tipo->Eof() ? QString() : tipo->Fields()[0]->AsString();
     QString tabela, documento;
     if (fisJur == QLatin1String("F")) {
@@ -181,12 +190,14 @@ bool TdmGeralServer::ExisteNFMesmaNumeracaoSerieFornecedor(const QString& pNroNo
     } else {
         return false;
     }
-    const auto cadastros = Abre(*this, QStringLiteral("select CLIENTE from %1 where %2 = (select %2 from %1"
-                                                      " where CLIENTE = :CLIENTE) order by CLIENTE")
-                                           .arg(tabela, documento),
+    const auto cadastros = Abre(*this,
+                                QStringLiteral("select CLIENTE from %1 where %2 = (select %2 from %1"
+                                               " where CLIENTE = :CLIENTE) order by CLIENTE")
+                                    .arg(tabela, documento),
                                 {{"CLIENTE", cliente}});
-    QStringList lista;  // integers read from the database, written as digits
-    for (; !cadastros->Eof(); cadastros->Next()) lista << QString::number(cadastros->Fields()[0]->AsLargeInt());
+    QStringList lista; // integers read from the database, written as digits
+    for (; !cadastros->Eof(); cadastros->Next())
+        lista << QString::number(cadastros->Fields()[0]->AsLargeInt());
     if (lista.isEmpty()) return false;
 
     const auto nf = Abre(*this,

@@ -37,13 +37,14 @@ void CarregaMenus(TClientDataSet* cache, TClientDataSet* outro, int& usuarioCach
     IndiceChave(cache, campos, opcoes);
 }
 
-}  // namespace
+} // namespace
 
 // --- rights -------------------------------------------------------------------------------------------------
 
 bool TdmGeral::PermissaoMenu(int TagMenu) {
     const int usuario = Aplicacao->Usuario();
-    CarregaMenus(cdsPermissaoMenuA, cdsPermissaoMenuB, iPvUsuarioMenu, usuario, dmGeralServer, QStringLiteral("MENU"), {});
+    CarregaMenus(cdsPermissaoMenuA, cdsPermissaoMenuB, iPvUsuarioMenu, usuario, dmGeralServer, QStringLiteral("MENU"),
+                 {});
     if (Aplicacao->GrupoUsu() == 0) return true;
     int posicao = 0;
     if (Aplicacao->LstMenuSempreVisivel.Find(TagMenu, posicao)) return true;
@@ -92,10 +93,11 @@ bool TdmGeral::AutorizacaoLiberada(int pEmpresa, int pRevenda, int pAprovacao, i
     cdsAux->Open();
     const double aprovado = cdsAux->FieldByName(QStringLiteral("VAL_APROVADO"))->AsFloat();
     if (aprovado >= pValor) return true;
-    ExibeMensagem(QStringLiteral("Valor selecionado [%1] é maior que o último valor aprovado [%2] para a condição [%3].")
-                      .arg(rtl::FloatToStr(pValor), cdsAux->FieldByName(QStringLiteral("VAL_APROVADO"))->AsString(),
-                           cdsAux->FieldByName(QStringLiteral("CONDICAO"))->AsString()),
-                  ui::MsgType::Warning, ui::mbOK);
+    ExibeMensagem(
+        QStringLiteral("Valor selecionado [%1] é maior que o último valor aprovado [%2] para a condição [%3].")
+            .arg(rtl::FloatToStr(pValor), cdsAux->FieldByName(QStringLiteral("VAL_APROVADO"))->AsString(),
+                 cdsAux->FieldByName(QStringLiteral("CONDICAO"))->AsString()),
+        ui::MsgType::Warning, ui::mbOK);
     return false;
 }
 
@@ -112,8 +114,9 @@ bool TdmGeral::SolicitacaoAprovada(int iPfEmpresa, int iPfRevenda, int iPfContat
     TClientDataSet* ultima = nullptr;
     const bool leu = conexao_->RetornaDataset(
         ultima,
-        QStringLiteral("Select GAP.APROVADO, GAP.VAL_SOLICITADO, GAP.VAL_SOLICITADO_MO,       GAP.PER_SOLICITADO,"
-                       " GAP.PER_SOLICITADO_MO, GUS.NOME  from GER_APROVACAO GAP, GER_USUARIO GUS where GAP.EMPRESA = ") +
+        QStringLiteral(
+            "Select GAP.APROVADO, GAP.VAL_SOLICITADO, GAP.VAL_SOLICITADO_MO,       GAP.PER_SOLICITADO,"
+            " GAP.PER_SOLICITADO_MO, GUS.NOME  from GER_APROVACAO GAP, GER_USUARIO GUS where GAP.EMPRESA = ") +
             empresa + QStringLiteral("   and GAP.REVENDA = ") + revenda + QStringLiteral("   and GAP.CONTATO = ") +
             contato + QStringLiteral("   and GAP.FUNCAO  = ") + funcao +
             QStringLiteral("   and GUS.USUARIO = GAP.USUARIO_APROV"
@@ -151,8 +154,8 @@ bool TdmGeral::SolicitacaoAprovada(int iPfEmpresa, int iPfRevenda, int iPfContat
 bool TdmGeral::ExisteNFMesmaNumeracaoSerieFornecedor(const QString& pNroNotaDigitada, const QString& pSerieNotaDigitada,
                                                      const QString& pClienteNotaDigitada, QString& pNroNotaExistente,
                                                      QString& pSerieExistente, QString& pCodFornecNotaExistente) {
-    if (!dmGeralServer->ExisteNFMesmaNumeracaoSerieFornecedor(pNroNotaDigitada, pSerieNotaDigitada, pClienteNotaDigitada,
-                                                              pNroNotaExistente, pSerieExistente,
+    if (!dmGeralServer->ExisteNFMesmaNumeracaoSerieFornecedor(pNroNotaDigitada, pSerieNotaDigitada,
+                                                              pClienteNotaDigitada, pNroNotaExistente, pSerieExistente,
                                                               pCodFornecNotaExistente))
         return false;
     auto texto = [&](const QString& pergunta) {
@@ -187,17 +190,25 @@ int TdmGeral::BuscaUsuarioPorVendedor(int Empresa, int Revenda, int Vendedor) {
     return dmGeralServer->BuscaUsuarioPorVendedor(Empresa, Revenda, Vendedor);
 }
 
-int TdmGeral::BuscaGerenteUsuario(int PUsuario) { return dmGeralServer->BuscaGerenteUsuario(PUsuario); }
+int TdmGeral::BuscaGerenteUsuario(int PUsuario) {
+    return dmGeralServer->BuscaGerenteUsuario(PUsuario);
+}
 
-int TdmGeral::ImpressoraRomaneio(int Item_Estoque) { return dmGeralServer->ImpressoraRomaneio(Item_Estoque); }
+int TdmGeral::ImpressoraRomaneio(int Item_Estoque) {
+    return dmGeralServer->ImpressoraRomaneio(Item_Estoque);
+}
 
 int TdmGeral::BuscaSituacaoAprovacao(int Empresa, int Revenda, int Contato, int Funcao, int& Aprovacao, int Condicao) {
     return dmGeralServer->BuscaSituacaoAprovacao(Empresa, Revenda, Contato, Funcao, Aprovacao, Condicao);
 }
 
-bool TdmGeral::AchouDirNFe(QString& pPasta) { return dmGeralServer->AchouDirNFe(pPasta); }
+bool TdmGeral::AchouDirNFe(QString& pPasta) {
+    return dmGeralServer->AchouDirNFe(pPasta);
+}
 
-rtl::TDateTime TdmGeral::DataBD() { return TextoComoData(dmGeralServer->DataBD()); }
+rtl::TDateTime TdmGeral::DataBD() {
+    return TextoComoData(dmGeralServer->DataBD());
+}
 
 int TdmGeral::BuscaNumeroNF(int PCodFormulario, const QString& PScan) {
     return dmGeralServer->BuscaNumeroNF(PCodFormulario, PScan);

@@ -22,10 +22,14 @@ void AbreParaUsuario(dal::TClientDataSet* cds, int usuario) {
     cds->Open();
 }
 
-QString Texto(const dal::TDataSet& ds, const char* campo) { return ds.FieldByName(QLatin1String(campo))->AsString(); }
-int Inteiro(const dal::TDataSet& ds, const char* campo) { return ds.FieldByName(QLatin1String(campo))->AsInteger(); }
+QString Texto(const dal::TDataSet& ds, const char* campo) {
+    return ds.FieldByName(QLatin1String(campo))->AsString();
+}
+int Inteiro(const dal::TDataSet& ds, const char* campo) {
+    return ds.FieldByName(QLatin1String(campo))->AsInteger();
+}
 
-}  // namespace
+} // namespace
 
 // --- rights -------------------------------------------------------------------------------------------------
 
@@ -42,8 +46,9 @@ dal::TDataPacket TdmGeralServer::PermissaoFuncaoA(int PUsuario) {
 
 bool TdmGeralServer::PermissaoFuncao(int PUsuario, int PFuncao) {
     if (PUsuario == 0) return true;
-    const auto ds = Abre(*this, QStringLiteral("select USUARIO from GER_FUNCAO_USUARIO where USUARIO = :USUARIO"
-                                               " and FUNCAO = :FUNCAO"),
+    const auto ds = Abre(*this,
+                         QStringLiteral("select USUARIO from GER_FUNCAO_USUARIO where USUARIO = :USUARIO"
+                                        " and FUNCAO = :FUNCAO"),
                          {{"USUARIO", PUsuario}, {"FUNCAO", PFuncao}});
     return !ds->Eof();
 }
@@ -74,8 +79,8 @@ int TdmGeralServer::CriterioSegurancaSenha() {
 
 bool TdmGeralServer::ValidaSenhaUsuario(int PUsuario, const QString& PSenha) {
     const int criterio = CriterioSegurancaSenha();
-    const auto ds = Abre(*this, QStringLiteral("select SENHA from GER_USUARIO where USUARIO = :USUARIO"),
-                         {{"USUARIO", PUsuario}});
+    const auto ds =
+        Abre(*this, QStringLiteral("select SENHA from GER_USUARIO where USUARIO = :USUARIO"), {{"USUARIO", PUsuario}});
     if (ds->Eof()) return false;
     return SenhaConfere(Texto(*ds, "SENHA"), PSenha, criterio);
 }
@@ -91,8 +96,10 @@ void TdmGeralServer::AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, 
         consulta::Executa(Conexao(), QStringLiteral("update GER_USUARIO set IP = :IP where USUARIO = :USUARIO"),
                           {{"IP", pIP.isNull() ? QStringLiteral("") : pIP}, {"USUARIO", usuarioSessao}});
     } catch (const rtl::Exception& e) {
-        throw rtl::EDatabaseError(
-            QStringLiteral("Não foi possível gravar a estação [%1] do usuário [%2]: %3").arg(pIP).arg(usuarioSessao).arg(e.Message));
+        throw rtl::EDatabaseError(QStringLiteral("Não foi possível gravar a estação [%1] do usuário [%2]: %3")
+                                      .arg(pIP)
+                                      .arg(usuarioSessao)
+                                      .arg(e.Message));
     }
 
     // The other variables are read one by one; a failure ends the reading where it is.
@@ -101,26 +108,30 @@ void TdmGeralServer::AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, 
                        {{"USUARIO", pUsuario}});
         if (!ds->Eof()) Aplicacao->SetRamalUsuario(Texto(*ds, "RAMAL_TELEFONICO"));
 
-        ds = Abre(*this, QStringLiteral("select VENDEDOR, DEPARTAMENTO from FAT_VENDEDOR where EMPRESA = :EMPRESA"
-                                        " and REVENDA = :REVENDA and USUARIO = :USUARIO"),
+        ds = Abre(*this,
+                  QStringLiteral("select VENDEDOR, DEPARTAMENTO from FAT_VENDEDOR where EMPRESA = :EMPRESA"
+                                 " and REVENDA = :REVENDA and USUARIO = :USUARIO"),
                   {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"USUARIO", pUsuario}});
         if (!ds->Eof()) {
             Aplicacao->SetVendedorUsuario(Inteiro(*ds, "VENDEDOR"));
             Aplicacao->SetDepartamentoUsuario(Inteiro(*ds, "DEPARTAMENTO"));
         }
 
-        ds = Abre(*this, QStringLiteral("select MODALIDADE from GER_DEPARTAMENTO where EMPRESA = :EMPRESA"
-                                        " and REVENDA = :REVENDA and DEPARTAMENTO = :DEPARTAMENTO"),
+        ds = Abre(*this,
+                  QStringLiteral("select MODALIDADE from GER_DEPARTAMENTO where EMPRESA = :EMPRESA"
+                                 " and REVENDA = :REVENDA and DEPARTAMENTO = :DEPARTAMENTO"),
                   {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"DEPARTAMENTO", Aplicacao->DepartamentoUsuario()}});
         if (!ds->Eof()) Aplicacao->SetModalidade(Texto(*ds, "MODALIDADE"));
 
-        ds = Abre(*this, QStringLiteral("select MECANICO from OFI_MECANICO where EMPRESA = :EMPRESA"
-                                        " and REVENDA = :REVENDA and USUARIO = :USUARIO"),
+        ds = Abre(*this,
+                  QStringLiteral("select MECANICO from OFI_MECANICO where EMPRESA = :EMPRESA"
+                                 " and REVENDA = :REVENDA and USUARIO = :USUARIO"),
                   {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"USUARIO", pUsuario}});
         if (!ds->Eof()) Aplicacao->SetMecanicoUsuario(Inteiro(*ds, "MECANICO"));
 
-        ds = Abre(*this, QStringLiteral("select TIPO_MARCA from GER_REVENDA where EMPRESA = :EMPRESA"
-                                        " and REVENDA = :REVENDA"),
+        ds = Abre(*this,
+                  QStringLiteral("select TIPO_MARCA from GER_REVENDA where EMPRESA = :EMPRESA"
+                                 " and REVENDA = :REVENDA"),
                   {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
         if (!ds->Eof()) Aplicacao->SetTipoMarca(Texto(*ds, "TIPO_MARCA"));
     } catch (const std::exception&) {
@@ -138,16 +149,18 @@ void TdmGeralServer::AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, 
 // --- lookups ------------------------------------------------------------------------------------------------
 
 int TdmGeralServer::BuscaVendedorPorUsuario(int Empresa, int Revenda, int Usuario, int& Departamento) {
-    const auto ds = Abre(*this, QStringLiteral("select VENDEDOR, DEPARTAMENTO from FAT_VENDEDOR where EMPRESA = :EMPRESA"
-                                               " and REVENDA = :REVENDA and USUARIO = :USUARIO"),
+    const auto ds = Abre(*this,
+                         QStringLiteral("select VENDEDOR, DEPARTAMENTO from FAT_VENDEDOR where EMPRESA = :EMPRESA"
+                                        " and REVENDA = :REVENDA and USUARIO = :USUARIO"),
                          {{"EMPRESA", Empresa}, {"REVENDA", Revenda}, {"USUARIO", Usuario}});
     Departamento = ds->Eof() ? 0 : Inteiro(*ds, "DEPARTAMENTO");
     return ds->Eof() ? 0 : Inteiro(*ds, "VENDEDOR");
 }
 
 int TdmGeralServer::BuscaUsuarioPorVendedor(int Empresa, int Revenda, int Vendedor) {
-    const auto ds = Abre(*this, QStringLiteral("select USUARIO from FAT_VENDEDOR where EMPRESA = :EMPRESA"
-                                               " and REVENDA = :REVENDA and VENDEDOR = :VENDEDOR"),
+    const auto ds = Abre(*this,
+                         QStringLiteral("select USUARIO from FAT_VENDEDOR where EMPRESA = :EMPRESA"
+                                        " and REVENDA = :REVENDA and VENDEDOR = :VENDEDOR"),
                          {{"EMPRESA", Empresa}, {"REVENDA", Revenda}, {"VENDEDOR", Vendedor}});
     return ds->Eof() ? 0 : Inteiro(*ds, "USUARIO");
 }
@@ -164,25 +177,32 @@ int TdmGeralServer::BuscaSituacaoAprovacao(int Empresa, int Revenda, int Contato
                                            int Condicao) {
     Aprovacao = 0;
     const bool porCondicao = Condicao >= 0;
-    const QString chave = QStringLiteral(" where %1.EMPRESA = :EMPRESA and %1.REVENDA = :REVENDA and %1.CONTATO = :CONTATO"
-                                         " and %1.FUNCAO = :FUNCAO") +
-                          (porCondicao ? QStringLiteral(" and %1.CONDICAO = :CONDICAO") : QString());
+    const QString chave =
+        QStringLiteral(" where %1.EMPRESA = :EMPRESA and %1.REVENDA = :REVENDA and %1.CONTATO = :CONTATO"
+                       " and %1.FUNCAO = :FUNCAO") +
+        (porCondicao ? QStringLiteral(" and %1.CONDICAO = :CONDICAO") : QString());
     const QString sql = QStringLiteral("select GA.APROVACAO, GA.APROVADO from GER_APROVACAO GA") + chave.arg("GA") +
                         QStringLiteral(" and GA.APROVACAO = (select max(GA2.APROVACAO) from GER_APROVACAO GA2") +
                         chave.arg("GA2") + QLatin1Char(')');
-    const auto ds = porCondicao ? Abre(*this, sql,
-                                       {{"EMPRESA", Empresa}, {"REVENDA", Revenda}, {"CONTATO", Contato},
-                                        {"FUNCAO", Funcao}, {"CONDICAO", Condicao}})
-                                : Abre(*this, sql,
-                                       {{"EMPRESA", Empresa}, {"REVENDA", Revenda}, {"CONTATO", Contato},
-                                        {"FUNCAO", Funcao}});
+    const auto ds =
+        porCondicao
+            ? Abre(*this, sql,
+                   {{"EMPRESA", Empresa},
+                    {"REVENDA", Revenda},
+                    {"CONTATO", Contato},
+                    {"FUNCAO", Funcao},
+                    {"CONDICAO", Condicao}})
+            : Abre(*this, sql, {{"EMPRESA", Empresa}, {"REVENDA", Revenda}, {"CONTATO", Contato}, {"FUNCAO", Funcao}});
     if (ds->Eof()) return 0;
     const dal::TField* aprovado = ds->FieldByName(QStringLiteral("APROVADO"));
     const int numero = Inteiro(*ds, "APROVACAO");
     int situacao = 0;
-    if (aprovado->IsNull()) situacao = 1;
-    else if (aprovado->AsString() == QLatin1String("N") || aprovado->AsString() == QLatin1String("C")) situacao = 2;
-    else if (aprovado->AsString() == QLatin1String("S") || aprovado->AsString() == QLatin1String("B")) situacao = 3;
+    if (aprovado->IsNull())
+        situacao = 1;
+    else if (aprovado->AsString() == QLatin1String("N") || aprovado->AsString() == QLatin1String("C"))
+        situacao = 2;
+    else if (aprovado->AsString() == QLatin1String("S") || aprovado->AsString() == QLatin1String("B"))
+        situacao = 3;
     if (situacao != 0) Aprovacao = numero;
     return situacao;
 }
@@ -191,8 +211,9 @@ int TdmGeralServer::BuscaSituacaoAprovacao(int Empresa, int Revenda, int Contato
 
 bool TdmGeralServer::AchouDirNFe(QString& pPasta) {
     pPasta.clear();
-    const auto ds = Abre(*this, QStringLiteral("select USA_NFE, PASTA_NFE_EMITIDA from GER_REVENDA where EMPRESA = :EMPRESA"
-                                               " and REVENDA = :REVENDA"),
+    const auto ds = Abre(*this,
+                         QStringLiteral("select USA_NFE, PASTA_NFE_EMITIDA from GER_REVENDA where EMPRESA = :EMPRESA"
+                                        " and REVENDA = :REVENDA"),
                          {{"EMPRESA", Aplicacao->Empresa()}, {"REVENDA", Aplicacao->Revenda()}});
     if (ds->Eof() || Texto(*ds, "USA_NFE") != QLatin1String("S")) return true;
     const QString pasta = Texto(*ds, "PASTA_NFE_EMITIDA");
@@ -209,17 +230,19 @@ bool TdmGeralServer::AchouDirNFe(QString& pPasta) {
 int TdmGeralServer::ImpressoraRomaneio(int Item_Estoque) {
     const int padrao = Aplicacao->ImpressoraUsuarioRomaneio();
     const int empresa = Aplicacao->Empresa(), revenda = Aplicacao->Revenda();
-    const auto local = Abre(*this, QStringLiteral("select LOCACAO_ZONA, LOCACAO_PRATELEIRA, LOCACAO_RUA, LOCACAO_NUMERO,"
-                                                  " LOCACAO_ESTANTE from PEC_ITEM_REVENDA where EMPRESA = :EMPRESA"
-                                                  " and REVENDA = :REVENDA and ITEM_ESTOQUE = :ITEM_ESTOQUE"),
+    const auto local = Abre(*this,
+                            QStringLiteral("select LOCACAO_ZONA, LOCACAO_PRATELEIRA, LOCACAO_RUA, LOCACAO_NUMERO,"
+                                           " LOCACAO_ESTANTE from PEC_ITEM_REVENDA where EMPRESA = :EMPRESA"
+                                           " and REVENDA = :REVENDA and ITEM_ESTOQUE = :ITEM_ESTOQUE"),
                             {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"ITEM_ESTOQUE", Item_Estoque}});
     if (local->Eof()) return padrao;
     const QString zona = Texto(*local, "LOCACAO_ZONA"), prateleira = Texto(*local, "LOCACAO_PRATELEIRA");
     const int rua = Inteiro(*local, "LOCACAO_RUA"), numero = Inteiro(*local, "LOCACAO_NUMERO"),
               estante = Inteiro(*local, "LOCACAO_ESTANTE");
 
-    const auto cfg = Abre(*this, QStringLiteral("select * from PEC_CONFIG_IMP where EMPRESA = :Empresa"
-                                                " and REVENDA = :Revenda order by CONFIGURACAO"),
+    const auto cfg = Abre(*this,
+                          QStringLiteral("select * from PEC_CONFIG_IMP where EMPRESA = :Empresa"
+                                         " and REVENDA = :Revenda order by CONFIGURACAO"),
                           {{"Empresa", empresa}, {"Revenda", revenda}});
     auto entreTextos = [&](const QString& valor, const char* ini, const char* fim) {
         return QString::compare(valor, Texto(*cfg, ini)) >= 0 && QString::compare(valor, Texto(*cfg, fim)) <= 0;
@@ -229,10 +252,10 @@ int TdmGeralServer::ImpressoraRomaneio(int Item_Estoque) {
     };
     int impressora = padrao;
     for (; !cfg->Eof(); cfg->Next()) {
-        const bool confere = entreTextos(zona, "ZONA_INI", "ZONA_FIM") &&
-                             entreTextos(prateleira, "PRATELEIRA_INI", "PRATELEIRA_FIM") &&
-                             entreInteiros(rua, "RUA_INI", "RUA_FIM") && entreInteiros(numero, "NUMERO_INI", "NUMERO_FIM") &&
-                             entreInteiros(estante, "ESTANTE_INI", "ESTANTE_FIM");
+        const bool confere =
+            entreTextos(zona, "ZONA_INI", "ZONA_FIM") && entreTextos(prateleira, "PRATELEIRA_INI", "PRATELEIRA_FIM") &&
+            entreInteiros(rua, "RUA_INI", "RUA_FIM") && entreInteiros(numero, "NUMERO_INI", "NUMERO_FIM") &&
+            entreInteiros(estante, "ESTANTE_INI", "ESTANTE_FIM");
         if (!confere) continue;
         impressora = Inteiro(*cfg, "IMPRESSORA");
         if (impressora == padrao) break;

@@ -15,9 +15,10 @@ std::unique_ptr<testsupport::TestDatabase> GeralFixture::db_;
 
 namespace {
 
-const QString kTextoUsual = "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME";
+const QString kTextoUsual =
+    "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME";
 
-}  // namespace
+} // namespace
 
 class MntSenha : public UsuariosFixture {
 protected:
@@ -30,7 +31,9 @@ protected:
     void Prepara(const char* criterio, const QString& senha) {
         Sql(QString("insert into GER_USUARIO (USUARIO, NOME, SENHA) values (5, 'Ana', '%1')").arg(Cript(senha)));
         Sql(QString("insert into GER_USUARIO (USUARIO, NOME, SENHA) values (6, 'Bia', '%1')").arg(Cript("outra")));
-        if (criterio) Sql(QString("insert into GER_REVENDA (EMPRESA, REVENDA, CRITERIO_SEGURANCA_SENHA) values (1, 1, %1)").arg(criterio));
+        if (criterio)
+            Sql(QString("insert into GER_REVENDA (EMPRESA, REVENDA, CRITERIO_SEGURANCA_SENHA) values (1, 1, %1)")
+                    .arg(criterio));
     }
     QString SenhaGravada(int usuario) {
         return DeCript(Valor(QString("select SENHA from GER_USUARIO where USUARIO = %1").arg(usuario)));
@@ -54,10 +57,12 @@ TEST_F(MntSenha, EachRefusalShowsItsMessageAndKeepsTheDialogOpen) {
         const char* foco;
     } casos[] = {
         {"2", "errada", "Nova#2024x", "Nova#2024x", "Senha atual não é válida.", "edtSenhaAtual"},
-        {"2", "atual#2024X", "Nova#2024x", "Nova#2024x", "Senha atual não é válida.", "edtSenhaAtual"},  // case counts
+        {"2", "atual#2024X", "Nova#2024x", "Nova#2024x", "Senha atual não é válida.", "edtSenhaAtual"}, // case counts
         {"2", "Atual#2024x", "   ", "   ", "Senha não pode estar em branco.", "edtNovaSenha"},
-        {"2", "Atual#2024x", "Nova#2024x", "Nova#2024X", "\"Senha\" e \"Confirma senha\" devem ser iguais.", "edtNovaSenha"},
-        {"2", "Atual#2024x", " Atual#2024x ", " Atual#2024x ", "Nova Senha não pode ser igual Senha Atual.", "edtNovaSenha"},
+        {"2", "Atual#2024x", "Nova#2024x", "Nova#2024X", "\"Senha\" e \"Confirma senha\" devem ser iguais.",
+         "edtNovaSenha"},
+        {"2", "Atual#2024x", " Atual#2024x ", " Atual#2024x ", "Nova Senha não pode ser igual Senha Atual.",
+         "edtNovaSenha"},
         {"2", "Atual#2024x", "Abcdefg1", "Abcdefg1",
          "Nível mínimo de segurança da senha exigido deve ser igual ou superior a [Forte]", "edtNovaSenha"},
         {"1", "Atual#2024x", "abcdefgh", "abcdefgh",
@@ -88,10 +93,10 @@ TEST_F(MntSenha, AcceptedChangeStoresTheEncipheredPasswordAndTheDate) {
         const char* criterio;
         QString atual, nova, gravada;
     } casos[] = {
-        {"1", "Atual#2024x", "Abcdef1", "Abcdef1"},         // 7 characters, three kinds: medium
+        {"1", "Atual#2024x", "Abcdef1", "Abcdef1"}, // 7 characters, three kinds: medium
         {"2", "Atual#2024x", "Abcdef1!", "Abcdef1!"},
-        {"3", "Atual#2024x", "x", "x"},                    // no strength check, case kept
-        {"0", "atual#2024x", "nova senha", "NOVA SENHA"},  // no policy: capitals, the current one in any case
+        {"3", "Atual#2024x", "x", "x"},                   // no strength check, case kept
+        {"0", "atual#2024x", "nova senha", "NOVA SENHA"}, // no policy: capitals, the current one in any case
         {nullptr, "ATUAL#2024X", "nova", "NOVA"},
     };
     for (const Caso& c : casos) {
@@ -106,7 +111,7 @@ TEST_F(MntSenha, AcceptedChangeStoresTheEncipheredPasswordAndTheDate) {
             Preenche(f, c.atual, c.nova, c.nova);
             QTest::mouseClick(f.btnOK, Qt::LeftButton);
         });
-        QTimer::singleShot(30000, &f, &QDialog::reject);  // a dialog left open must not hold the run
+        QTimer::singleShot(30000, &f, &QDialog::reject); // a dialog left open must not hold the run
         EXPECT_EQ(f.exec(), QDialog::Accepted) << c.nova.toStdString();
         EXPECT_EQ(dialogs->texts(), QStringList{"Senha alterada com sucesso."});
         EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Information);
@@ -130,15 +135,12 @@ TEST_F(MntSenha, StrengthIndicator) {
     f.show();
     struct Caso {
         const char* senha;
-        const char *fraca, *media, *forte;  // text of each panel; null: hidden
+        const char *fraca, *media, *forte; // text of each panel; null: hidden
         QColor cor;
     } casos[] = {
-        {"Abcdef1!", "", "", "Forte", Qt::green},
-        {"Abcdef1", "", "Media", nullptr, Qt::blue},
-        {"Abcdefg1", "", "Media", nullptr, Qt::blue},
-        {"abc", "Fraca", nullptr, nullptr, Qt::red},
-        {"abcdefgh", "Fraca", nullptr, nullptr, Qt::red},
-        {"", nullptr, nullptr, nullptr, QColor()},
+        {"Abcdef1!", "", "", "Forte", Qt::green},         {"Abcdef1", "", "Media", nullptr, Qt::blue},
+        {"Abcdefg1", "", "Media", nullptr, Qt::blue},     {"abc", "Fraca", nullptr, nullptr, Qt::red},
+        {"abcdefgh", "Fraca", nullptr, nullptr, Qt::red}, {"", nullptr, nullptr, nullptr, QColor()},
     };
     for (const Caso& c : casos) {
         Digita(f.edtNovaSenha, c.senha);
@@ -166,7 +168,8 @@ TEST_F(MntSenha, FailedSaveTellsTheUserAndCancelChangesNothing) {
         QTest::mouseClick(f.btnOK, Qt::LeftButton);
         ASSERT_EQ(dialogs->shown().size(), 1u);
         EXPECT_TRUE(dialogs->shown()[0].text.startsWith("A nova senha não foi gravada.\r\n"));
-        EXPECT_TRUE(dialogs->shown()[0].text.contains("senha recusada pelo banco")) << dialogs->shown()[0].text.toStdString();
+        EXPECT_TRUE(dialogs->shown()[0].text.contains("senha recusada pelo banco"))
+            << dialogs->shown()[0].text.toStdString();
         EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
         EXPECT_TRUE(f.isVisible());
         // A second try reports the refusal again, no less.

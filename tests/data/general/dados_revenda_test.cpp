@@ -23,7 +23,7 @@ private:
     rtl::TDateTime data_;
 };
 
-}  // namespace
+} // namespace
 
 TEST(DadosRevenda, ProcessingMonthRule) {
     struct Caso {
@@ -32,14 +32,14 @@ TEST(DadosRevenda, ProcessingMonthRule) {
     } casos[] = {
         {EncodeDate(2017, 7, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 8, 1), false},
         {EncodeDate(2017, 7, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 8, 31), false},
-        {EncodeDate(2017, 7, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 7, 31), true},  // database month later
-        {EncodeDate(2017, 7, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 9, 1), true},   // after the database month
+        {EncodeDate(2017, 7, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 7, 31), true}, // database month later
+        {EncodeDate(2017, 7, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 9, 1), true},  // after the database month
         {EncodeDate(2017, 8, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 8, 5), false},
         {EncodeDate(2017, 8, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 9, 5), true},
-        {EncodeDate(2017, 6, 30), EncodeDate(2017, 8, 20), EncodeDate(2017, 7, 10), false},  // the month after closing
+        {EncodeDate(2017, 6, 30), EncodeDate(2017, 8, 20), EncodeDate(2017, 7, 10), false}, // the month after closing
         {EncodeDate(2017, 6, 30), EncodeDate(2017, 8, 20), EncodeDate(2017, 8, 10), true},
-        {EncodeDate(2017, 8, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 7, 10), true},   // before the closing
-        {EncodeDate(2016, 12, 31), EncodeDate(2017, 1, 3), EncodeDate(2017, 1, 2), false},   // across the year
+        {EncodeDate(2017, 8, 31), EncodeDate(2017, 8, 20), EncodeDate(2017, 7, 10), true}, // before the closing
+        {EncodeDate(2016, 12, 31), EncodeDate(2017, 1, 3), EncodeDate(2017, 1, 2), false}, // across the year
     };
     TAplicacao aplicacao;
     IDadosGeraisSessao* antes = DadosGeraisSessaoDefinidos();
@@ -58,23 +58,26 @@ class DadosRevendaBanco : public UsuariosFixture {
 protected:
     void SetUp() override {
         UsuariosFixture::SetUp();
-        Limpa({"GER_USUARIO_REVENDA", "GER_FUNCAO_USUARIO", "GER_REVENDA", "GER_EMPRESA", "PEC_PARAMETRO", "VEI_PARAMETRO",
-               "GER_USUARIO"});
+        Limpa({"GER_USUARIO_REVENDA", "GER_FUNCAO_USUARIO", "GER_REVENDA", "GER_EMPRESA", "PEC_PARAMETRO",
+               "VEI_PARAMETRO", "GER_USUARIO"});
         aplicacao->SetUsuario(5);
         hoje = rtl::Date();
         // Closed last month: this month is the one to work in.
-        Sql(QString("insert into PEC_PARAMETRO (EMPRESA, REVENDA, DATA_ENCERRAMENTO, PCT_POLITICA_1) values (1, 2, '%1', 5)")
+        Sql(QString("insert into PEC_PARAMETRO (EMPRESA, REVENDA, DATA_ENCERRAMENTO, PCT_POLITICA_1) values (1, 2, "
+                    "'%1', 5)")
                 .arg(rtl::FormatDateTime("yyyy-mm-dd", PrimeiroDiaMes(hoje) - 1)));
         aplicacao->SetDataProcessamento(hoje);
     }
     void Empresas() {
-        Executa({"insert into GER_EMPRESA (EMPRESA) values (1)",
-                 "insert into GER_REVENDA (EMPRESA, REVENDA, RAZAO_SOCIAL) values (1, 1, 'Matriz Ltda')",
-                 "insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ, CLIENTE, REVENDA_MONTADORA, RAZAO_SOCIAL, NOME_FANTASIA,"
-                 " QDT_HORAS_DIF_SERVIDOR, MARCA, TIPO_MARCA, DIR_ARQUIVOS, DIR_ARQUIVOS_EXPORTACAO, EXTENSAO_RELATORIO, UF,"
-                 " ESTPECAS_ST, IPI_VENDA, USA_PAF_ECF, HOMOLOGACAO, ID_NO_ICARROS, USA_NFCE, NFCE_ENDERECO) values"
-                 " (1, 2, '11222333000181', 77, 'S', 'Filial Ltda', 'Filial', 3, 'VW', 'A', '/dados', '/exporta', 1, 'RS',"
-                 " 'S', 'N', 'S', 'N', 'abc', 'S', 'http://nfce')"});
+        Executa(
+            {"insert into GER_EMPRESA (EMPRESA) values (1)",
+             "insert into GER_REVENDA (EMPRESA, REVENDA, RAZAO_SOCIAL) values (1, 1, 'Matriz Ltda')",
+             "insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ, CLIENTE, REVENDA_MONTADORA, RAZAO_SOCIAL, NOME_FANTASIA,"
+             " QDT_HORAS_DIF_SERVIDOR, MARCA, TIPO_MARCA, DIR_ARQUIVOS, DIR_ARQUIVOS_EXPORTACAO, EXTENSAO_RELATORIO, "
+             "UF,"
+             " ESTPECAS_ST, IPI_VENDA, USA_PAF_ECF, HOMOLOGACAO, ID_NO_ICARROS, USA_NFCE, NFCE_ENDERECO) values"
+             " (1, 2, '11222333000181', 77, 'S', 'Filial Ltda', 'Filial', 3, 'VW', 'A', '/dados', '/exporta', 1, 'RS',"
+             " 'S', 'N', 'S', 'N', 'abc', 'S', 'http://nfce')"});
     }
     rtl::TDateTime hoje = 0;
 };
@@ -83,15 +86,18 @@ TEST_F(DadosRevendaBanco, DefaultDealerOfTheUser) {
     aplicacao->SetCaixaUsuarioRevenda(-1);
     aplicacao->SetImpressoraUsuarioRomaneio(-1);
     EXPECT_FALSE(aplicacao->BuscaRevendaPadraoUsuario("", "", true));
-    EXPECT_EQ(dialogs->texts(), QStringList{"[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador do sistema."});
+    EXPECT_EQ(
+        dialogs->texts(),
+        QStringList{"[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador do sistema."});
     EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
     dialogs->clear();
     EXPECT_FALSE(aplicacao->BuscaRevendaPadraoUsuario("", "", false));
     EXPECT_TRUE(dialogs->shown().empty());
 
     // Two links, neither the default: the first one.
-    Executa({"insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, CAIXA, IMPRESSORA) values (5, 1, 3, 30, '33')",
-             "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, CAIXA, IMPRESSORA) values (5, 1, 4, 40, '44')"});
+    Executa(
+        {"insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, CAIXA, IMPRESSORA) values (5, 1, 3, 30, '33')",
+         "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, CAIXA, IMPRESSORA) values (5, 1, 4, 40, '44')"});
     ASSERT_TRUE(aplicacao->BuscaRevendaPadraoUsuario("", "", true));
     EXPECT_EQ(QList<int>({aplicacao->Empresa(), aplicacao->Revenda(), aplicacao->CaixaUsuarioRevenda(),
                           aplicacao->ImpressoraUsuarioRomaneio()}),
@@ -99,15 +105,17 @@ TEST_F(DadosRevendaBanco, DefaultDealerOfTheUser) {
     // The one marked "S" wins.
     Executa({"update GER_USUARIO_REVENDA set PADRAO = 'S' where REVENDA = 4"});
     ASSERT_TRUE(aplicacao->BuscaRevendaPadraoUsuario("", "", true));
-    EXPECT_EQ(QList<int>({aplicacao->Revenda(), aplicacao->CaixaUsuarioRevenda(), aplicacao->ImpressoraUsuarioRomaneio()}),
-              QList<int>({4, 40, 44}));
+    EXPECT_EQ(
+        QList<int>({aplicacao->Revenda(), aplicacao->CaixaUsuarioRevenda(), aplicacao->ImpressoraUsuarioRomaneio()}),
+        QList<int>({4, 40, 44}));
     // Command-line values: taken; the cash desk and printer come from their link, when there is one.
     ASSERT_TRUE(aplicacao->BuscaRevendaPadraoUsuario("2", "9", true));
     EXPECT_EQ(QList<int>({aplicacao->Empresa(), aplicacao->Revenda(), aplicacao->CaixaUsuarioRevenda()}),
               QList<int>({2, 9, 40}));
     ASSERT_TRUE(aplicacao->BuscaRevendaPadraoUsuario("1", "3", true));
-    EXPECT_EQ(QList<int>({aplicacao->Revenda(), aplicacao->CaixaUsuarioRevenda(), aplicacao->ImpressoraUsuarioRomaneio()}),
-              QList<int>({3, 30, 33}));
+    EXPECT_EQ(
+        QList<int>({aplicacao->Revenda(), aplicacao->CaixaUsuarioRevenda(), aplicacao->ImpressoraUsuarioRomaneio()}),
+        QList<int>({3, 30, 33}));
     // Only one of the two values: the links decide.
     ASSERT_TRUE(aplicacao->BuscaRevendaPadraoUsuario("2", "", true));
     EXPECT_EQ(aplicacao->Revenda(), 4);
@@ -140,7 +148,8 @@ TEST_F(DadosRevendaBanco, RefusalsInOrder) {
     Executa({"insert into GER_REVENDA (EMPRESA, REVENDA) values (1, 2)"});
     // Next month is after the database's month.
     aplicacao->SetDataProcessamento(IncrementaMeses(hoje, 1));
-    recusa("[Erro 2052] Mês/Ano da Data de entrada não pode ser diferente do mês/ano de processamento. Data Processamento [" +
+    recusa("[Erro 2052] Mês/Ano da Data de entrada não pode ser diferente do mês/ano de processamento. Data "
+           "Processamento [" +
            rtl::DateToStr(PrimeiroDiaMes(hoje) - 1) + "].");
     // Another day than the database's needs the date-change function; a right revoked in the database is seen
     // at once, as the call reads the rights again.
@@ -161,18 +170,19 @@ TEST_F(DadosRevendaBanco, DealerSettingsCopiedIntoTheSession) {
     EXPECT_TRUE(dialogs->shown().empty());
     EXPECT_EQ(aplicacao->sPbMsgBrisarWeb(), "");
     EXPECT_EQ(aplicacao->NomeEmpresa(), "Matriz Ltda");
-    EXPECT_EQ(QStringList({aplicacao->CNPJ(), aplicacao->RevendaMontadora(), aplicacao->RazaoSocial(), aplicacao->NomeFantasia(),
-                           aplicacao->Marca(), aplicacao->TipoMarca(), aplicacao->DirArquivos(),
-                           aplicacao->DirArquivosExportacao(), aplicacao->Extensao_agendaProc(), aplicacao->UFRevenda(),
-                           aplicacao->UrlSivornClient()}),
-              QStringList({"11222333000181", "S", "Filial Ltda", "Filial", "VW", "A", "/dados", "/exporta", ".pdf", "RS",
-                           "http://nfce"}));
+    EXPECT_EQ(QStringList({aplicacao->CNPJ(), aplicacao->RevendaMontadora(), aplicacao->RazaoSocial(),
+                           aplicacao->NomeFantasia(), aplicacao->Marca(), aplicacao->TipoMarca(),
+                           aplicacao->DirArquivos(), aplicacao->DirArquivosExportacao(),
+                           aplicacao->Extensao_agendaProc(), aplicacao->UFRevenda(), aplicacao->UrlSivornClient()}),
+              QStringList({"11222333000181", "S", "Filial Ltda", "Filial", "VW", "A", "/dados", "/exporta", ".pdf",
+                           "RS", "http://nfce"}));
     EXPECT_EQ(aplicacao->ClienteRevenda(), 77);
     EXPECT_EQ(aplicacao->QtdHorasDifServidor(), 3);
     EXPECT_EQ(QList<bool>({aplicacao->Regime_Pecas_ST(), aplicacao->Tributa_IPI_Pecas(), aplicacao->UsaPAFECF(),
-                           aplicacao->Homologacao(), aplicacao->IntegraICarros(), aplicacao->UsaNFCe(), aplicacao->BrisarVW()}),
+                           aplicacao->Homologacao(), aplicacao->IntegraICarros(), aplicacao->UsaNFCe(),
+                           aplicacao->BrisarVW()}),
               QList<bool>({true, false, true, false, true, true, true}));
-    EXPECT_DOUBLE_EQ(aplicacao->Politica_1(), 0.05);  // the dealer's policies were read too
+    EXPECT_DOUBLE_EQ(aplicacao->Politica_1(), 0.05); // the dealer's policies were read too
     EXPECT_EQ(aplicacao->DataEncerramento(), PrimeiroDiaMes(hoje) - 1);
 
     // A dealer of another brand type, without dealer 1 in its company: settings follow the new row.

@@ -16,7 +16,7 @@ struct Mensagens {
     }};
 };
 
-}  // namespace
+} // namespace
 
 class Numeracao : public UsuariosFixture {
 protected:
@@ -81,9 +81,13 @@ TEST_F(Numeracao, InvoiceNumberStatementsOfTheOtherKinds) {
         const char* trecho;    // the piece the canned answer replies to
         QStringList esperados; // pieces of the statements run, in order
     } casos[] = {
-        {"SQLSERVER", "output inserted.PROXIMO_NUMERO", {"coalesce(PROXIMO_NUMERO, 1) + 1 output inserted.PROXIMO_NUMERO where"}},
+        {"SQLSERVER",
+         "output inserted.PROXIMO_NUMERO",
+         {"coalesce(PROXIMO_NUMERO, 1) + 1 output inserted.PROXIMO_NUMERO where"}},
         {"DB2", "final table", {"select PROXIMO_NUMERO from final table (update GER_NUMERADOR"}},
-        {"ORACLE", "select PROXIMO_NUMERO", {"update GER_NUMERADOR set", "select PROXIMO_NUMERO from GER_NUMERADOR where"}},
+        {"ORACLE",
+         "select PROXIMO_NUMERO",
+         {"update GER_NUMERADOR set", "select PROXIMO_NUMERO from GER_NUMERADOR where"}},
     };
     for (const Caso& c : casos) {
         geral.reset();
@@ -99,7 +103,8 @@ TEST_F(Numeracao, InvoiceNumberStatementsOfTheOtherKinds) {
         for (const auto& s : conexao->SQLConnection->RecordedStatements())
             if (s.Text.contains("GER_NUMERADOR")) textos << s.Text;
         ASSERT_EQ(textos.size(), c.esperados.size()) << c.banco;
-        for (int i = 0; i < textos.size(); ++i) EXPECT_TRUE(textos[i].contains(c.esperados[i])) << textos[i].toStdString();
+        for (int i = 0; i < textos.size(); ++i)
+            EXPECT_TRUE(textos[i].contains(c.esperados[i])) << textos[i].toStdString();
     }
 }
 
@@ -129,7 +134,8 @@ TEST_F(Numeracao, DataBDIsTheServersDateWithoutTime) {
 TEST_F(Numeracao, InvoiceFormBySaleKind) {
     Executa({"insert into GER_REVENDA (EMPRESA, REVENDA, MODELO_NFVEICULOS, MODELO_NFPECAS, MODELO_NFOFICINA,"
              " MODELO_NFENTRADA) values (1, 1, 10, 20, 30, 40)",
-             "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, NF_E, SERIE, SERIE_CONTINGENCIA) values (1, 10, 'S', '1', '900')",
+             "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, NF_E, SERIE, SERIE_CONTINGENCIA) values (1, 10, "
+             "'S', '1', '900')",
              "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, NF_E, SERIE) values (1, 20, 'S', '2')",
              "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, NF_E, SERIE) values (1, 30, 'N', '3')",
              "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, NF_E, SERIE) values (1, 40, 'S', '4')"});
@@ -141,10 +147,10 @@ TEST_F(Numeracao, InvoiceFormBySaleKind) {
         const char* serie;
         const char* contingencia;
     } casos[] = {
-        {"S", "V", 10, true, "1", "900"}, {"S", "A", 20, true, "2", ""},    {"S", "Pecas", 20, true, "2", ""},
-        {"S", "F", 30, false, "3", ""},   {"S", "L", 30, false, "3", ""},   {"S", "O", 30, false, "3", ""},
-        {"S", "S", 30, false, "3", ""},   {"E", "V", 40, true, "4", ""},    {"E", "X", 40, true, "4", ""},
-        {"S", "X", -1, false, "", ""},    {"S", "", -1, false, "", ""},     {"s", "v", -1, false, "", ""},
+        {"S", "V", 10, true, "1", "900"}, {"S", "A", 20, true, "2", ""},  {"S", "Pecas", 20, true, "2", ""},
+        {"S", "F", 30, false, "3", ""},   {"S", "L", 30, false, "3", ""}, {"S", "O", 30, false, "3", ""},
+        {"S", "S", 30, false, "3", ""},   {"E", "V", 40, true, "4", ""},  {"E", "X", 40, true, "4", ""},
+        {"S", "X", -1, false, "", ""},    {"S", "", -1, false, "", ""},   {"s", "v", -1, false, "", ""},
     };
     Mensagens m;
     for (const Caso& c : casos) {
@@ -163,7 +169,8 @@ TEST_F(Numeracao, InvoiceFormBySaleKind) {
 
     aplicacao->SetRevenda(3);
     EXPECT_EQ(servidor().BuscaFormularioNotas("S", "V", &m.sink), -1);
-    EXPECT_EQ(m.textos, QStringList{"mtError#$#[Erro 2050] A Revenda [3] não possui formulário de nota fiscal cadastrado."});
+    EXPECT_EQ(m.textos,
+              QStringList{"mtError#$#[Erro 2050] A Revenda [3] não possui formulário de nota fiscal cadastrado."});
     EXPECT_FALSE(geral->bPbFormularioEhNFe());
 }
 
@@ -172,8 +179,9 @@ TEST_F(Numeracao, InvoiceSeriesOfAForm) {
     Mensagens m;
     EXPECT_EQ(servidor().BuscaSerieNota(10, &m.sink), "U");
     EXPECT_EQ(servidor().BuscaSerieNota(11, &m.sink), "");
-    EXPECT_EQ(m.textos, QStringList{"mtError#$#[Erro 2064] Não foi encontrada a séria da nota fiscal,\r\n código do formulário "
-                                    "[11], Empresa [1], Revenda [1]"});
+    EXPECT_EQ(m.textos,
+              QStringList{"mtError#$#[Erro 2064] Não foi encontrada a séria da nota fiscal,\r\n código do formulário "
+                          "[11], Empresa [1], Revenda [1]"});
 }
 
 TEST_F(Numeracao, SupplierInvoiceTypedTwice) {
@@ -202,22 +210,23 @@ TEST_F(Numeracao, SupplierInvoiceTypedTwice) {
         const char* serie;
         const char* cliente;
         bool existe;
-        const char* existente;  // "number|series|supplier"
+        const char* existente; // "number|series|supplier"
     } casos[] = {
-        {"1234", "1", "100", true, "1234|1|101"},  // the other registration of the same CNPJ
+        {"1234", "1", "100", true, "1234|1|101"}, // the other registration of the same CNPJ
         {"01234", "1", "101", true, "1234|1|101"},
-        {"1234", "2", "100", false, ""},           // another series
-        {"1234", "1", "102", false, ""},           // another CNPJ
-        {"555", "1", "100", false, ""},            // an outgoing invoice
-        {"777", "1", "100", false, ""},            // not a finished one
-        {"42", "A'B", "200", true, "42|A'B|200"},  // a person; the series is bound, quotes and all
-        {"42", "A'B", "300", false, ""},           // neither person nor company
-        {"42", "A'B", "999", false, ""},           // no such supplier
+        {"1234", "2", "100", false, ""},          // another series
+        {"1234", "1", "102", false, ""},          // another CNPJ
+        {"555", "1", "100", false, ""},           // an outgoing invoice
+        {"777", "1", "100", false, ""},           // not a finished one
+        {"42", "A'B", "200", true, "42|A'B|200"}, // a person; the series is bound, quotes and all
+        {"42", "A'B", "300", false, ""},          // neither person nor company
+        {"42", "A'B", "999", false, ""},          // no such supplier
     };
     for (const Caso& c : casos) {
         QString numero = "x", serie = "x", fornecedor = "x";
-        EXPECT_EQ(servidor().ExisteNFMesmaNumeracaoSerieFornecedor(c.numero, c.serie, c.cliente, numero, serie, fornecedor),
-                  c.existe)
+        EXPECT_EQ(
+            servidor().ExisteNFMesmaNumeracaoSerieFornecedor(c.numero, c.serie, c.cliente, numero, serie, fornecedor),
+            c.existe)
             << c.numero << " " << c.cliente;
         if (c.existe) EXPECT_EQ(numero + "|" + serie + "|" + fornecedor, c.existente);
     }

@@ -20,20 +20,20 @@ protected:
 
 TEST_F(SessaoServicos, PricePolicies) {
     struct Caso {
-        const char* parametro;  // PCT_1..4, GAR_1..4 of the dealer's PEC_PARAMETRO row; null: no row
+        const char* parametro; // PCT_1..4, GAR_1..4 of the dealer's PEC_PARAMETRO row; null: no row
         const char* politicaUsuario;
         int atualAntes;
         bool usa;
         int atual;
         double fatores[4];
     } casos[] = {
-        {"0, 0, 0, 0, 0, 0, 0, 0", "3", 2, false, 0, {0, 0, 0, 0}},      // the user's policy is ignored
-        {"0, 10, 0, 0, 0, 0, 0, 0", "3", 0, true, 3, {0, 0.1, 0, 0}},    // the user's policy wins
-        {"0, 0, 0, 0, 0, 0, 5, 0", "2", 4, true, 4, {0, 0, 0, 0}},       // only a second percentage
-        {"0.0005, 0, 0, 0, 0, 0, 0, 0", "2", 0, true, 0, {0.000005, 0, 0, 0}},  // factor too small for the user's
-        {"5, 0, 0, 0, 0, 0, 0, 0", "", 7, true, 0, {0.05, 0, 0, 0}},     // a stored policy outside 1..4
+        {"0, 0, 0, 0, 0, 0, 0, 0", "3", 2, false, 0, {0, 0, 0, 0}},            // the user's policy is ignored
+        {"0, 10, 0, 0, 0, 0, 0, 0", "3", 0, true, 3, {0, 0.1, 0, 0}},          // the user's policy wins
+        {"0, 0, 0, 0, 0, 0, 5, 0", "2", 4, true, 4, {0, 0, 0, 0}},             // only a second percentage
+        {"0.0005, 0, 0, 0, 0, 0, 0, 0", "2", 0, true, 0, {0.000005, 0, 0, 0}}, // factor too small for the user's
+        {"5, 0, 0, 0, 0, 0, 0, 0", "", 7, true, 0, {0.05, 0, 0, 0}},           // a stored policy outside 1..4
         {"5, 0, 0, 0, 0, 0, 0, 0", "", 3, true, 3, {0.05, 0, 0, 0}},
-        {"-5, 0, 0, 0, 0, 0, 0, 0", "1", 0, true, 0, {-0.05, 0, 0, 0}},  // negative factors do not count at the end
+        {"-5, 0, 0, 0, 0, 0, 0, 0", "1", 0, true, 0, {-0.05, 0, 0, 0}}, // negative factors do not count at the end
         {nullptr, "3", 2, false, 0, {0, 0, 0, 0}},
     };
     for (const Caso& c : casos) {
@@ -53,7 +53,8 @@ TEST_F(SessaoServicos, PricePolicies) {
         EXPECT_EQ(aplicacao->Politica_Unica(), c.politicaUsuario);
         const double fatores[] = {aplicacao->Politica_1(), aplicacao->Politica_2(), aplicacao->Politica_3(),
                                   aplicacao->Politica_4()};
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(fatores[i], c.fatores[i], 1e-12) << caso.toStdString() << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(fatores[i], c.fatores[i], 1e-12) << caso.toStdString() << " " << i;
         EXPECT_EQ(aplicacao->Des_Politica_1(), c.parametro ? "Varejo" : "");
         EXPECT_EQ(aplicacao->Des_Politica_4(), c.parametro ? "Atacado" : "");
     }
@@ -71,9 +72,10 @@ TEST_F(SessaoServicos, VehiclePricesAndClosingDate) {
     aplicacao->VerificaParametrosVeiculos();
     aplicacao->VerificaDataEncerramento();
     EXPECT_FALSE(aplicacao->Usa_Preco_Pacote());
-    EXPECT_EQ(aplicacao->DataEncerramento(), rtl::EncodeDate(2017, 1, 31));  // no row: kept
+    EXPECT_EQ(aplicacao->DataEncerramento(), rtl::EncodeDate(2017, 1, 31)); // no row: kept
 
-    Executa({"insert into VEI_PARAMETRO (EMPRESA, REVENDA, UTILIZA_PRECO_PACOTE, UTILIZA_PRECO_EDICAO) values (1, 1, 'S', 'N')",
+    Executa({"insert into VEI_PARAMETRO (EMPRESA, REVENDA, UTILIZA_PRECO_PACOTE, UTILIZA_PRECO_EDICAO) values (1, 1, "
+             "'S', 'N')",
              "insert into PEC_PARAMETRO (EMPRESA, REVENDA, DATA_ENCERRAMENTO) values (1, 1, '2017-07-31')"});
     aplicacao->VerificaParametrosVeiculos();
     aplicacao->VerificaDataEncerramento();
@@ -89,8 +91,8 @@ TEST_F(SessaoServicos, VehiclePricesAndClosingDate) {
 TEST_F(SessaoServicos, PeriodicPasswordChange) {
     const rtl::TDateTime hoje = rtl::Date();
     struct Caso {
-        const char* configuracao;  // TROCA_SENHA_PERIODICA, QTDE_DIAS_TROCA_SENHA, QTDE_DIAS_AVISA_TROCA; null: no row
-        double ultimaTroca;        // days before today; -1: never (0)
+        const char* configuracao; // TROCA_SENHA_PERIODICA, QTDE_DIAS_TROCA_SENHA, QTDE_DIAS_AVISA_TROCA; null: no row
+        double ultimaTroca;       // days before today; -1: never (0)
         int resposta;
         bool resultado, expirada, troca;
         const char* texto;
@@ -100,10 +102,13 @@ TEST_F(SessaoServicos, PeriodicPasswordChange) {
          ui::MsgType::Confirmation},
         {"'S', 90, 15", 80.5, ui::mrNo, true, false, false, "Sua Senha expira em [9] dias.\r\nDeseja alterá-la agora?",
          ui::MsgType::Confirmation},
-        {"'S', 90, 5", 80, ui::mrYes, false, false, true, nullptr, ui::MsgType::Custom},  // TrocaSenha untouched
-        {"'S', 90, 15", 90, ui::mrNo, true, true, false, "Sua Senha expirou.\r\nDeseja alterá-la agora?", ui::MsgType::Warning},
-        {"'S', 0, 15", 0, ui::mrYes, true, true, true, "Sua Senha expirou.\r\nDeseja alterá-la agora?", ui::MsgType::Warning},
-        {"'S', null, null", 0, ui::mrYes, true, true, true, "Sua Senha expirou.\r\nDeseja alterá-la agora?", ui::MsgType::Warning},
+        {"'S', 90, 5", 80, ui::mrYes, false, false, true, nullptr, ui::MsgType::Custom}, // TrocaSenha untouched
+        {"'S', 90, 15", 90, ui::mrNo, true, true, false, "Sua Senha expirou.\r\nDeseja alterá-la agora?",
+         ui::MsgType::Warning},
+        {"'S', 0, 15", 0, ui::mrYes, true, true, true, "Sua Senha expirou.\r\nDeseja alterá-la agora?",
+         ui::MsgType::Warning},
+        {"'S', null, null", 0, ui::mrYes, true, true, true, "Sua Senha expirou.\r\nDeseja alterá-la agora?",
+         ui::MsgType::Warning},
         {"'S', 90, 15", -1, ui::mrYes, false, false, true, nullptr, ui::MsgType::Custom},
         {"'N', 90, 15", 200, ui::mrYes, false, false, true, nullptr, ui::MsgType::Custom},
         {nullptr, 200, ui::mrYes, false, false, true, nullptr, ui::MsgType::Custom},
@@ -142,10 +147,15 @@ TEST_F(SessaoServicos, ClockMemoryAndIcon) {
     aplicacao->AtualizaMemoriaUsada(false);
     const QStringList linhas = aplicacao->StrMensagem().split('\n');
     ASSERT_EQ(linhas.size(), 7);
-    const char* inicios[] = {"Current memory load: ", "Total physical memory: ", "Total available physical memory: ",
-                             "Total paging file size: ", "Total available paging file memory: ", "Total virtual memory: ",
+    const char* inicios[] = {"Current memory load: ",
+                             "Total physical memory: ",
+                             "Total available physical memory: ",
+                             "Total paging file size: ",
+                             "Total available paging file memory: ",
+                             "Total virtual memory: ",
                              "Total available virtual memory: "};
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(linhas[i].startsWith(inicios[i])) << linhas[i].toStdString();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(linhas[i].startsWith(inicios[i])) << linhas[i].toStdString();
     EXPECT_TRUE(linhas[0].endsWith("%"));
     EXPECT_EQ(linhas[5], "Total virtual memory: 2.147.352.576 bytes");
     EXPECT_GE(aplicacao->PctMemoriaUsada(), 0);

@@ -25,11 +25,13 @@ protected:
         GeralFixture::TearDown();
     }
     void Limpa(std::initializer_list<const char*> tabelas) {
-        for (const char* t : tabelas) Executa({qPrintable(QString("delete from ") + t)});
+        for (const char* t : tabelas)
+            Executa({qPrintable(QString("delete from ") + t)});
     }
     // Runs one statement built at run time.
     void Sql(const QString& comando) {
-        ASSERT_TRUE(conexao->ExecutaDML(comando)) << comando.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
+        ASSERT_TRUE(conexao->ExecutaDML(comando))
+            << comando.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
     }
     // The statements the connection runs from now on whose text holds the piece (letter case ignored).
     int ContaComandos(const QString& trecho) const { return int(vistos_.filter(trecho, Qt::CaseInsensitive).size()); }

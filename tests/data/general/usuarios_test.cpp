@@ -9,8 +9,8 @@ class Usuarios : public UsuariosFixture {
 protected:
     void SetUp() override {
         UsuariosFixture::SetUp();
-        Limpa({"GER_FUNCAO_USUARIO", "GER_USUARIO_MENU", "GER_USUARIO", "GER_REVENDA", "FAT_VENDEDOR", "GER_DEPARTAMENTO",
-               "OFI_MECANICO", "GER_APROVACAO", "PEC_ITEM_REVENDA", "PEC_CONFIG_IMP"});
+        Limpa({"GER_FUNCAO_USUARIO", "GER_USUARIO_MENU", "GER_USUARIO", "GER_REVENDA", "FAT_VENDEDOR",
+               "GER_DEPARTAMENTO", "OFI_MECANICO", "GER_APROVACAO", "PEC_ITEM_REVENDA", "PEC_CONFIG_IMP"});
     }
     TdmGeralServer& servidor() { return *geral->dmGeralServer; }
     void Usuario(int usuario, const QString& senha) {
@@ -25,7 +25,8 @@ TEST_F(Usuarios, FunctionRightsDirectAndCached) {
     struct Caso {
         int usuario, funcao;
         bool tem;
-    } casos[] = {{0, 999, true}, {5, 247, true}, {5, 456, true}, {5, 1, false}, {7, 456, false}, {7, 247, true}, {8, 247, false}};
+    } casos[] = {{0, 999, true},  {5, 247, true}, {5, 456, true}, {5, 1, false},
+                 {7, 456, false}, {7, 247, true}, {8, 247, false}};
     for (const Caso& c : casos) {
         EXPECT_EQ(servidor().PermissaoFuncao(c.usuario, c.funcao), c.tem) << c.usuario << "/" << c.funcao;
         EXPECT_EQ(servidor().PermissaoFuncaoServer(c.usuario, c.funcao), c.tem) << c.usuario << "/" << c.funcao;
@@ -54,7 +55,7 @@ TEST_F(Usuarios, PasswordCheckByPolicy) {
     Usuario(5, "AbC12x");
     Sql(QString("insert into GER_USUARIO (USUARIO, SENHA) values (6, 'nao cifrada')"));
     struct Caso {
-        const char* criterio;  // null: no row for company 1, dealer 1
+        const char* criterio; // null: no row for company 1, dealer 1
         int usuario;
         const char* digitada;
         bool aceita;
@@ -68,7 +69,8 @@ TEST_F(Usuarios, PasswordCheckByPolicy) {
     for (const Caso& c : casos) {
         Executa({"delete from GER_REVENDA"});
         if (c.criterio)
-            Sql(QString("insert into GER_REVENDA (EMPRESA, REVENDA, CRITERIO_SEGURANCA_SENHA) values (1, 1, %1)").arg(c.criterio));
+            Sql(QString("insert into GER_REVENDA (EMPRESA, REVENDA, CRITERIO_SEGURANCA_SENHA) values (1, 1, %1)")
+                    .arg(c.criterio));
         EXPECT_EQ(geral->ValidaSenhaUsuario(c.usuario, c.digitada), c.aceita)
             << (c.criterio ? c.criterio : "sem linha") << " " << c.usuario << " " << c.digitada;
     }
@@ -127,7 +129,8 @@ TEST_F(Usuarios, LoginVariablesStopSilentlyAtAFailingRead) {
     aplicacao->SetMecanicoUsuario(3);
     QString ramal = "r", modalidade = "m", marca = "t";
     int vendedor = -1, departamento = -1, mecanico = -1;
-    EXPECT_NO_THROW(geral->AtualizaVarLogin(5, 1, 1, "1.2.3.4", ramal, modalidade, marca, vendedor, departamento, mecanico));
+    EXPECT_NO_THROW(
+        geral->AtualizaVarLogin(5, 1, 1, "1.2.3.4", ramal, modalidade, marca, vendedor, departamento, mecanico));
     EXPECT_EQ(QStringList({ramal, modalidade, marca}), QStringList({"r", "m", "t"}));
     EXPECT_EQ(QList<int>({vendedor, departamento, mecanico}), QList<int>({-1, -1, -1}));
     EXPECT_EQ(aplicacao->RamalUsuario(), "2201");
@@ -143,7 +146,8 @@ TEST_F(Usuarios, LoginVariablesStopSilentlyAtAFailingRead) {
 
 TEST_F(Usuarios, SellerUserAndManagerLookups) {
     Executa({"insert into FAT_VENDEDOR (EMPRESA, REVENDA, VENDEDOR, USUARIO, DEPARTAMENTO) values (1, 1, 31, 5, 4)",
-             "insert into GER_USUARIO (USUARIO, GERENTE) values (5, 2)", "insert into GER_USUARIO (USUARIO) values (6)"});
+             "insert into GER_USUARIO (USUARIO, GERENTE) values (5, 2)",
+             "insert into GER_USUARIO (USUARIO) values (6)"});
     int departamento = -1;
     EXPECT_EQ(geral->BuscaVendedorPorUsuario(1, 1, 5, departamento), 31);
     EXPECT_EQ(departamento, 4);
@@ -158,7 +162,7 @@ TEST_F(Usuarios, SellerUserAndManagerLookups) {
 
 TEST_F(Usuarios, ApprovalStateOfTheLatestRequest) {
     struct Caso {
-        QStringList pedidos;  // "APROVACAO,CONDICAO,APROVADO" (APROVADO "null" for a pending one)
+        QStringList pedidos; // "APROVACAO,CONDICAO,APROVADO" (APROVADO "null" for a pending one)
         int condicao;
         int situacao, aprovacao;
     } casos[] = {
@@ -179,11 +183,14 @@ TEST_F(Usuarios, ApprovalStateOfTheLatestRequest) {
         Executa({"delete from GER_APROVACAO"});
         for (const QString& p : c.pedidos)
             Sql("insert into GER_APROVACAO (EMPRESA, REVENDA, CONTATO, FUNCAO, APROVACAO, CONDICAO, APROVADO)"
-                " values (1, 1, 50, 8, " + p + ")");
+                " values (1, 1, 50, 8, " +
+                p + ")");
         // Another contact's later request does not count.
-        Sql("insert into GER_APROVACAO (EMPRESA, REVENDA, CONTATO, FUNCAO, APROVACAO, APROVADO) values (1, 1, 51, 8, 99, 'S')");
+        Sql("insert into GER_APROVACAO (EMPRESA, REVENDA, CONTATO, FUNCAO, APROVACAO, APROVADO) values (1, 1, 51, 8, "
+            "99, 'S')");
         int aprovacao = -5;
-        EXPECT_EQ(geral->BuscaSituacaoAprovacao(1, 1, 50, 8, aprovacao, c.condicao), c.situacao) << c.pedidos.join(" ").toStdString();
+        EXPECT_EQ(geral->BuscaSituacaoAprovacao(1, 1, 50, 8, aprovacao, c.condicao), c.situacao)
+            << c.pedidos.join(" ").toStdString();
         EXPECT_EQ(aprovacao, c.aprovacao) << c.pedidos.join(" ").toStdString();
     }
 }
@@ -226,7 +233,7 @@ TEST_F(Usuarios, PickListPrinterByLocation) {
              "insert into PEC_ITEM_REVENDA (EMPRESA, REVENDA, ITEM_ESTOQUE, LOCACAO_ZONA, LOCACAO_PRATELEIRA,"
              " LOCACAO_RUA, LOCACAO_NUMERO, LOCACAO_ESTANTE) values (1, 1, 11, 'Z', 'Z9', 99, 99, 99)"});
     struct Caso {
-        QStringList configuracoes;  // "CONFIGURACAO, IMPRESSORA, zone and shelf ranges, street/number/bookcase ranges"
+        QStringList configuracoes; // "CONFIGURACAO, IMPRESSORA, zone and shelf ranges, street/number/bookcase ranges"
         int item, impressora;
     } casos[] = {
         // Two matches, neither the user's: the later one in CONFIGURACAO order.
@@ -243,7 +250,8 @@ TEST_F(Usuarios, PickListPrinterByLocation) {
     for (const Caso& c : casos) {
         Executa({"delete from PEC_CONFIG_IMP"});
         for (const QString& cfg : c.configuracoes)
-            Sql("insert into PEC_CONFIG_IMP (EMPRESA, REVENDA, CONFIGURACAO, IMPRESSORA, ZONA_INI, ZONA_FIM, PRATELEIRA_INI,"
+            Sql("insert into PEC_CONFIG_IMP (EMPRESA, REVENDA, CONFIGURACAO, IMPRESSORA, ZONA_INI, ZONA_FIM, "
+                "PRATELEIRA_INI,"
                 " PRATELEIRA_FIM, RUA_INI, RUA_FIM, NUMERO_INI, NUMERO_FIM, ESTANTE_INI, ESTANTE_FIM) values (1, 1, " +
                 cfg + ")");
         EXPECT_EQ(geral->ImpressoraRomaneio(c.item), c.impressora) << c.configuracoes.join(" | ").toStdString();
