@@ -265,7 +265,7 @@ std::unique_ptr<TSQLConnection> TSQLConnection::CloneConnection() const {
 
 // --- statements ------------------------------------------------------------------------------------------
 
-TQueryResult TSQLConnection::Fetch(QSqlQuery& q) {
+TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
     TQueryResult r;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -314,6 +314,7 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q) {
         r.Fields.append(def);
     }
     while (q.next()) {
+        if (atMostOneRow && !r.Rows.Rows.isEmpty()) break;
         QVariantList values;
         values.reserve(n);
         for (int i = 0; i < n; ++i) {
@@ -366,7 +367,11 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) Fail(ErrorText(q.lastError()));
-    return Fetch(q);
+    // DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would
+    // hand that row back on every fetch, so reading stops after it.
+    static const QRegularExpression singleton(QStringLiteral("^\\s*(insert|update|delete|merge|execute)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return Fetch(q, singleton.match(parsed.Text).hasMatch());
 }
 
 int TSQLConnection::Execute(const QString& sql, const TParams& params) {

@@ -138,7 +138,7 @@ private:
     void Record(const QString& sql, const QVariantList& values) const;
     int RecordStatement(const QString& sql, const QVariantList& values) const; // canned rows affected
     [[noreturn]] void Fail(const QString& text) const;
-    static TQueryResult Fetch(QSqlQuery& q);
+    static TQueryResult Fetch(QSqlQuery& q, bool atMostOneRow);
 
     TDatabaseKind kind_ = dkUnknown;
     bool connected_ = false;

@@ -109,6 +109,18 @@ TEST_F(FirebirdFixture, TransactionsCommitAndRollBack) {
     EXPECT_EQ(q.Fields()[0]->AsString(), "y");
 }
 
+// Statements that return one row without a cursor (DML with RETURNING, procedure calls) end after that row;
+// the driver would otherwise hand the same row back for ever.
+TEST_F(FirebirdFixture, QueryOfDmlWithReturningGivesOneRow) {
+    TParams params;
+    params.CreateParam(ftInteger, "ID", ptInput)->SetAsInteger(2);
+    const TQueryResult r = conn->Query("update GER_TESTE set VALOR = VALOR + 1 where ID = :ID returning VALOR", params);
+    ASSERT_EQ(r.Rows.Rows.size(), 1);
+    EXPECT_DOUBLE_EQ(r.Rows.Rows.at(0).Values.at(0).toDouble(), 21.0);
+    const TQueryResult none = conn->Query("update GER_TESTE set VALOR = 0 where ID = -1 returning VALOR", {});
+    EXPECT_LE(none.Rows.Rows.size(), 1);
+}
+
 TEST(TableModel, ShowsRecordsAndEditsThroughTheDataSet) {
     auto d = MemoryDataSet({{1, "um", 1234.5}, {2, "dois", 2.0}});
     d->FieldByName("VALOR")->DisplayFormat = "#,##0.00";
