@@ -99,8 +99,11 @@ int TfrmSegmentos::UsuarioSessao() const {
     return s ? s->Usuario() : 0;
 }
 
+// The grids keep their layouts under the user and the form that holds the wizard (also while the chooser's
+// grid is lent to its dialog).
 void TfrmSegmentos::ConfiguraGrade(TcxDBGridZubo* grade) {
     grade->Usuario = UsuarioSessao();
+    grade->SetNomeFormPai(window()->objectName());
     if (dmConexao_) grade->SQLConnection = dmConexao_->SQLConnection;
 }
 

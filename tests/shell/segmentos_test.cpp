@@ -170,6 +170,9 @@ TEST_F(SegmentosTest, GridsTakeTheLoggedUsersSavedLayout) {
         w.next();
         EXPECT_EQ(w.grdSegmentos->Usuario, 5);
         EXPECT_EQ(w.grdSegmentos->NomeFormPai(), "frmTela");
+        w.next();
+        EXPECT_EQ(w.grdSelecionar->NomeFormPai(), "frmTela");  // not the dialog it is lent to
+        w.back();
         w.tvSegmentos->ColumnByName("tvSegmentosSEGMENTO")->Visible = false;
         ASSERT_TRUE(w.grdSegmentos->GravaPadraoGrid(false));
     }
