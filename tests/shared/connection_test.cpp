@@ -12,7 +12,7 @@ namespace {
 // The protocol of the statement's own connection: "TCPv4" through the server, empty when embedded.
 const char* const kProtocolo =
     "select trim(MON$REMOTE_PROTOCOL) from MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION";
-}  // namespace
+} // namespace
 
 using ConnectionTest = SharedServerTest;
 

@@ -7,11 +7,19 @@
 std::unique_ptr<testsupport::FirebirdServer> SharedServerTest::server_;
 int SharedServerTest::databases_ = 0;
 
+namespace {
+// The server is started by the first suite that needs it and stopped when the whole program is done.
+struct ServerEnvironment : ::testing::Environment {
+    void TearDown() override { SharedServerTest::StopServer(); }
+};
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+} // namespace
+
 void SharedServerTest::SetUpTestSuite() {
     if (!server_) server_ = std::make_unique<testsupport::FirebirdServer>();
 }
 
-void SharedServerTest::TearDownTestSuite() {
+void SharedServerTest::StopServer() {
     server_.reset();
 }
 

@@ -9,15 +9,18 @@
 #include "tests/shared/workstation.h"
 #include "tests/support/test_server.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
-// One Firebird server for the whole test program, a database with the schema on it for each test, and the
-// server folder of the installation (conexao.dat naming that database as localhost/<port>:<path>, senhabd.dat
-// with the server's password). Tests skip, saying why, when the server cannot be started here.
+// One Firebird server for the whole test program (started by the first suite, stopped at the end), a database
+// with the schema on it for each test, and the server folder of the installation (conexao.dat naming that
+// database as localhost/<port>:<path>, senhabd.dat with the server's password). Tests skip, saying why, when
+// the server cannot be started here.
 class SharedServerTest : public ::testing::Test {
 public:
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
+    static void StopServer();
 
 protected:
     void SetUp() override;
@@ -31,8 +34,8 @@ protected:
     void Run(const QString& sql);
 
     QTemporaryDir dir;
-    QString database;      // path on the server
-    QString serverFolder;  // conexao.dat, senhabd.dat
+    QString database;     // path on the server
+    QString serverFolder; // conexao.dat, senhabd.dat
     ui::ScriptedDialogsGuard dialogs;
 
 private:

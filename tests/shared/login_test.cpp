@@ -17,7 +17,7 @@ protected:
         SharedServerTest::SetUp();
         if (IsSkipped()) return;
         anterior = QDir::currentPath();
-        QDir::setCurrent(dir.path());  // the login's log
+        QDir::setCurrent(dir.path()); // the login's log
         const QString chave = QDir(dir.path()).filePath(QStringLiteral("pelmar.key"));
         qputenv("PELMAR_KEY_FILE", chave.toLocal8Bit());
         GeraArquivoChaveCript(chave);
@@ -31,7 +31,8 @@ protected:
         Run(QStringLiteral("insert into GER_USUARIO (USUARIO, LOGIN, NOME, ATIVO, GRUPO, SENHA, UTILIZAR_SESSAO_UNICA) "
                            "values (3, 'CAIO', 'CAIO', 'S', 0, '%1', 'S')")
                 .arg(Cript(QStringLiteral("Caio1"))));
-        Run(QStringLiteral("insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values (3, 1, 1, 'S')"));
+        Run(QStringLiteral(
+            "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values (3, 1, 1, 'S')"));
 
         aqui = Connected(QStringLiteral("estacao_aqui"));
         ASSERT_TRUE(aqui->geral);

@@ -10,10 +10,10 @@ namespace {
 
 struct Outcome {
     QList<int> numbers;
-    QStringList failures;  // ERRO and DIALOGO lines
+    QStringList failures; // ERRO and DIALOGO lines
 };
 
-}  // namespace
+} // namespace
 
 class NumberingTest : public SharedServerTest {
 protected:
@@ -38,7 +38,7 @@ protected:
         }
         for (auto& p : workers) {
             p->write("VAI\n");
-            p->waitForBytesWritten(10000);  // written now, not when this program next waits on that process
+            p->waitForBytesWritten(10000); // written now, not when this program next waits on that process
             p->closeWriteChannel();
         }
         for (auto& p : workers) {
@@ -75,8 +75,9 @@ TEST_F(NumberingTest, TwoWorkstationsNeverGetTheSameNumber) {
         ASSERT_EQ(out.numbers.size(), 2 * count);
         EXPECT_EQ(*std::min_element(out.numbers.begin(), out.numbers.end()), 1);
         EXPECT_EQ(*std::max_element(out.numbers.begin(), out.numbers.end()), 2 * count);
-        EXPECT_EQ(Value(QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR where EMPRESA = 1 and REVENDA = 1 and ") +
-                        QLatin1String(c.numerator)),
-                  QString::number(2 * count + 1));
+        EXPECT_EQ(
+            Value(QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR where EMPRESA = 1 and REVENDA = 1 and ") +
+                  QLatin1String(c.numerator)),
+            QString::number(2 * count + 1));
     }
 }

@@ -21,7 +21,7 @@ protected:
                     .arg(revenda));
     }
     void StartQuindle(QProcess& quindle) {
-        quindle.setWorkingDirectory(dir.path());  // its run log
+        quindle.setWorkingDirectory(dir.path()); // its run log
         quindle.start(testsupport::binDir() + QStringLiteral("/quindle"),
                       {QStringLiteral("/DIR=") + serverFolder, QStringLiteral("/EXE=AUTO")});
     }
@@ -60,9 +60,10 @@ TEST_F(QuindleConcurrencyTest, RunMeetingPelmarsTransactionLogsTheConflictAndCor
     ASSERT_TRUE(WaitsForTheRows()) << "Quindle's update never met Pelmar's transaction";
     ASSERT_TRUE(pelmar->conexao->ComitaTransacao()) << pelmar->conexao->GetMensagemErro().toStdString();
     ASSERT_TRUE(quindle.waitForFinished(120000));
-    EXPECT_EQ(quindle.exitCode(), 1);  // some commands failed, as its log says
+    EXPECT_EQ(quindle.exitCode(), 1); // some commands failed, as its log says
     const QStringList log = LogLines();
-    EXPECT_EQ(log.filter(QStringLiteral("UTILIZA_VEP")).filter(QStringLiteral("update conflicts with concurrent update"))
+    EXPECT_EQ(log.filter(QStringLiteral("UTILIZA_VEP"))
+                  .filter(QStringLiteral("update conflicts with concurrent update"))
                   .size(),
               1)
         << log.join(QLatin1Char('\n')).toStdString();

@@ -22,7 +22,7 @@ struct Estacao {
     void Timer() { dm->dmConexaoServer()->tmrSessoesTimer(); }
 };
 
-}  // namespace
+} // namespace
 
 class SessionsTest : public SharedServerTest {
 protected:
@@ -71,7 +71,8 @@ TEST_F(SessionsTest, EachWorkstationKeepsItsRowAndThePurgeSparesTheLiveOnes) {
     b->Timer();
     EXPECT_FALSE(Existe("999999"));
     EXPECT_EQ(Value("select count(*) from GER_SESSAO_USUARIO"), "2");
-    for (Estacao* e : {a.get(), b.get()}) EXPECT_TRUE(ValidaPorMeiaHora(e->Id()));
+    for (Estacao* e : {a.get(), b.get()})
+        EXPECT_TRUE(ValidaPorMeiaHora(e->Id()));
 
     // The end of one workstation takes only its own row.
     const QString idB = b->Id();

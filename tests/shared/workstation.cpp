@@ -14,7 +14,7 @@ void write(const QString& path, const QString& text) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0)
         throw std::runtime_error(("cannot write " + path).toStdString());
 }
-}  // namespace
+} // namespace
 
 void WriteServerFolder(const QString& serverFolder, const QString& database, const QString& password) {
     QDir().mkpath(serverFolder);
@@ -22,7 +22,8 @@ void WriteServerFolder(const QString& serverFolder, const QString& database, con
           QStringLiteral("// Shared installation: the database on a Firebird server.\r\n"
                          "[BANCODADOS]=INTERBASE\r\n[DATABASE]=%1\r\n[DIRATUALIZACAO]=%2/\r\n")
               .arg(database, serverFolder));
-    write(QDir(serverFolder).filePath(QStringLiteral("senhabd.dat")), EmbaralhaTexto(password) + QStringLiteral("\r\n"));
+    write(QDir(serverFolder).filePath(QStringLiteral("senhabd.dat")),
+          EmbaralhaTexto(password) + QStringLiteral("\r\n"));
 }
 
 void WriteProgramFolder(const QString& programFolder, const QString& serverFolder) {
@@ -54,4 +55,4 @@ bool Workstation::Connect() {
     return geral->ConexaoOK();
 }
 
-}  // namespace shared
+} // namespace shared

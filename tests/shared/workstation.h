@@ -35,4 +35,4 @@ public:
     std::unique_ptr<TdmGeral> geral;
 };
 
-}  // namespace shared
+} // namespace shared

@@ -90,7 +90,7 @@ bool writeText(const QString& path, const QString& text) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
 }
 
-}  // namespace
+} // namespace
 
 FirebirdServer::FirebirdServer() {
     if (Prepare()) {
@@ -148,7 +148,8 @@ bool FirebirdServer::Prepare() {
     base.mkpath(QStringLiteral("lock"));
     base.mkpath(QStringLiteral("data"));
     for (const char* entry : {"plugins", "intl", "lib", "UDF", "firebird.msg", "plugins.conf", "fbtrace.conf"})
-        QFile::link(system + QLatin1Char('/') + QLatin1String(entry), rootDir_ + QLatin1Char('/') + QLatin1String(entry));
+        QFile::link(system + QLatin1Char('/') + QLatin1String(entry),
+                    rootDir_ + QLatin1Char('/') + QLatin1String(entry));
     const QString security = base.filePath(QStringLiteral("security3.fdb"));
     if (!QFile::copy(QString::fromLatin1(kSecurityDatabase), security)) {
         skipReason_ = QStringLiteral("the security database %1 cannot be copied").arg(QLatin1String(kSecurityDatabase));
@@ -236,8 +237,9 @@ QString FirebirdServer::CreateDatabase(const QString& name, TestDatabase::Conten
         return path;
     }
     if (path.contains(QLatin1Char('\''))) throw std::runtime_error("quotes are not allowed in a database name");
-    Isql(QString(), QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE '%1' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;\n")
-                        .arg(Url(path)));
+    Isql(QString(),
+         QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE '%1' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;\n")
+             .arg(Url(path)));
     return path;
 }
 
@@ -260,4 +262,4 @@ QString FirebirdServer::Isql(const QString& path, const QString& script) const {
     return runIsql(path.isEmpty() ? QString() : Url(path), script, env);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

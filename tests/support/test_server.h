@@ -62,4 +62,4 @@ private:
     QStringList connections_;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -22,11 +22,12 @@ void line(const QString& text) {
 }
 
 void printDialogs(ui::ScriptedDialogs& dialogs) {
-    for (const QString& t : dialogs.texts()) line(QStringLiteral("DIALOGO ") + QString(t).replace('\n', ' '));
+    for (const QString& t : dialogs.texts())
+        line(QStringLiteral("DIALOGO ") + QString(t).replace('\n', ' '));
     dialogs.clear();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         try {
             const int numero = proximo ? estacao.geral->BuscaProximoNumero(1, 1, QStringLiteral("TST_TABELA"),
-                                                                          QStringLiteral("TST_CAMPO"), 1)
+                                                                           QStringLiteral("TST_CAMPO"), 1)
                                        : estacao.geral->BuscaNumeroNF(7, QStringLiteral("N"));
             line(numero < 0 ? QStringLiteral("ERRO numero %1").arg(numero) : QString::number(numero));
         } catch (const rtl::Exception& e) {
