@@ -15,6 +15,21 @@ struct ServerEnvironment : ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 } // namespace
 
+ConnectionPair::ConnectionPair(const QString& url, const QString& password) {
+    sessao.vBancoDados = QStringLiteral("INTERBASE");
+    sessao.vDataBase = url;
+    sessao.vSenhadoBanco = password;
+    sessao.vEmpresa = 1;
+    sessao.vRevenda = 1;
+    dm = std::make_unique<cnx::TdmConexao>(nullptr, &sessao);
+    dm->AtribuiConexao();
+    dm->SQLConnection->Open();
+}
+
+QString ConnectionPair::Id() const {
+    return QString::number(qlonglong(dm->RetornaIDSessaoUsuario()));
+}
+
 void SharedServerTest::SetUpTestSuite() {
     if (!server_) server_ = std::make_unique<testsupport::FirebirdServer>();
 }

@@ -17,6 +17,15 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 // with the schema on it for each test, and the server folder of the installation (conexao.dat naming that
 // database as localhost/<port>:<path>, senhabd.dat with the server's password). Tests skip, saying why, when
 // the server cannot be started here.
+// A workstation reduced to its connection pair, opened on a server database: a connection of its own, as on
+// another machine (company 1, dealer 1).
+struct ConnectionPair {
+    ConnectionPair(const QString& url, const QString& password);
+    QString Id() const; // its session row's id
+    cnx::TValoresSessaoConexao sessao;
+    std::unique_ptr<cnx::TdmConexao> dm;
+};
+
 class SharedServerTest : public ::testing::Test {
 public:
     static void SetUpTestSuite();
@@ -28,6 +37,9 @@ protected:
     static testsupport::FirebirdServer& server() { return *server_; }
     // A workstation with a program folder of its own, connected; a failure fails the test.
     std::unique_ptr<shared::Workstation> Connected(const QString& name);
+    std::unique_ptr<ConnectionPair> Pair() {
+        return std::make_unique<ConnectionPair>(server_->Url(database), server_->Password());
+    }
     // One value read through a connection of its own (what another program would see).
     QString Value(const QString& sql);
     // Runs statements through a connection of its own, committed.

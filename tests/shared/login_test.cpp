@@ -66,18 +66,10 @@ protected:
 
 TEST_F(LoginTest, SingleSessionUserWorkingAtAnotherWorkstationIsRefusedUntilItEnds) {
     // The other workstation: its own connection to the server, the user logged in there.
-    cnx::TValoresSessaoConexao valores;
-    valores.vBancoDados = QStringLiteral("INTERBASE");
-    valores.vDataBase = server().Url(database);
-    valores.vSenhadoBanco = server().Password();
-    valores.vEmpresa = 1;
-    valores.vRevenda = 1;
-    auto outra = std::make_unique<cnx::TdmConexao>(nullptr, &valores);
-    outra->AtribuiConexao();
-    outra->SQLConnection->Open();
-    outra->IncluiSessaoUsuario(3);
-    ASSERT_GT(outra->RetornaIDSessaoUsuario(), 0) << outra->GetMensagemErro().toStdString();
-    ASSERT_TRUE(outra->ExecutaDML(QStringLiteral("update GER_USUARIO set IP = '10.0.0.7' where USUARIO = 3")));
+    auto outra = Pair();
+    outra->dm->IncluiSessaoUsuario(3);
+    ASSERT_GT(outra->dm->RetornaIDSessaoUsuario(), 0) << outra->dm->GetMensagemErro().toStdString();
+    ASSERT_TRUE(outra->dm->ExecutaDML(QStringLiteral("update GER_USUARIO set IP = '10.0.0.7' where USUARIO = 3")));
 
     EXPECT_FALSE(Automatico());
     EXPECT_EQ(dialogs->texts(), QStringList(QStringLiteral("Usuário [CAIO] já está logado no sistema. Estação "

@@ -3,25 +3,9 @@
 #include "tests/shared/fixture.h"
 
 namespace {
-
-// A workstation's connection pair on the server database (its own connection, as on another machine).
-struct Estacao {
-    cnx::TValoresSessaoConexao sessao;
-    std::unique_ptr<cnx::TdmConexao> dm;
-    Estacao(const QString& url, const QString& senha) {
-        sessao.vBancoDados = QStringLiteral("INTERBASE");
-        sessao.vDataBase = url;
-        sessao.vSenhadoBanco = senha;
-        sessao.vEmpresa = 1;
-        sessao.vRevenda = 1;
-        dm = std::make_unique<cnx::TdmConexao>(nullptr, &sessao);
-        dm->AtribuiConexao();
-        dm->SQLConnection->Open();
-    }
-    QString Id() const { return QString::number(qlonglong(dm->RetornaIDSessaoUsuario())); }
-    void Timer() { dm->dmConexaoServer()->tmrSessoesTimer(); }
-};
-
+void Timer(ConnectionPair& e) {
+    e.dm->dmConexaoServer()->tmrSessoesTimer();
+}
 } // namespace
 
 class SessionsTest : public SharedServerTest {
@@ -30,8 +14,8 @@ protected:
         SharedServerTest::SetUp();
         if (IsSkipped()) return;
         Run(QStringLiteral("insert into GER_EMPRESA (EMPRESA) values (1)"));
-        a = std::make_unique<Estacao>(server().Url(database), server().Password());
-        b = std::make_unique<Estacao>(server().Url(database), server().Password());
+        a = Pair();
+        b = Pair();
     }
     // Whether the row is there and valid for about 30 more minutes by the database's clock.
     bool ValidaPorMeiaHora(const QString& id) {
@@ -50,7 +34,7 @@ protected:
     }
     void ZeraRelogioDaLimpeza() { Run(QStringLiteral("update GER_EMPRESA set ULTIMA_ATUALIZACAO_SESSAO = null")); }
 
-    std::unique_ptr<Estacao> a, b;
+    std::unique_ptr<ConnectionPair> a, b;
 };
 
 TEST_F(SessionsTest, EachWorkstationKeepsItsRowAndThePurgeSparesTheLiveOnes) {
@@ -67,11 +51,11 @@ TEST_F(SessionsTest, EachWorkstationKeepsItsRowAndThePurgeSparesTheLiveOnes) {
     Run(QStringLiteral("insert into GER_SESSAO_USUARIO (ID, USUARIO, DTA_VALIDADE, NOME_APLICATIVO) values "
                        "(999999, 9, dateadd(minute, -90, current_timestamp), 'outro')"));
     ZeraRelogioDaLimpeza();
-    a->Timer();
-    b->Timer();
+    Timer(*a);
+    Timer(*b);
     EXPECT_FALSE(Existe("999999"));
     EXPECT_EQ(Value("select count(*) from GER_SESSAO_USUARIO"), "2");
-    for (Estacao* e : {a.get(), b.get()})
+    for (ConnectionPair* e : {a.get(), b.get()})
         EXPECT_TRUE(ValidaPorMeiaHora(e->Id()));
 
     // The end of one workstation takes only its own row.
@@ -89,7 +73,7 @@ TEST_F(SessionsTest, OwnExpiredRowIsRefreshedNotPurged) {
     Expira(a->Id());
     Expira(b->Id());
     ZeraRelogioDaLimpeza();
-    a->Timer();
+    Timer(*a);
     EXPECT_TRUE(ValidaPorMeiaHora(a->Id())) << a->dm->GetMensagemErro().toStdString();
     // The other one's row had expired too: the purge takes it, as a row of a program that ended.
     EXPECT_FALSE(Existe(b->Id()));
