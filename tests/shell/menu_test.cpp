@@ -1,0 +1,230 @@
+// The main menu built from GER_MENU, its fixed commands with the access log, outside programs started with
+// argument lists, the status-bar hint and the environment change.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/frm_conversor.h"
+#include "shell/frm_mnt_senha.h"
+#include "tests/shell/startup_fixture.h"
+
+namespace {
+
+class Menu : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        aplicacao->SetUsuario(1);
+        aplicacao->SetEmpresa(1);
+        aplicacao->SetRevenda(1);
+    }
+    void Item(int menu, const QString& pai, const QString& descricao, const QString& tipo = "F",
+              const QString& programa = {}, const QString& ativo = "S", const QString& parametros = {}) {
+        Sql(QString("insert into GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, PROGRAMA, ATIVO, PARAMETROS) "
+                    "values (%1, %2, %3, %4, %5, %6, %7)")
+                .arg(menu)
+                .arg(pai.isEmpty() ? "null" : pai, rtl::QuotedStr(descricao), rtl::QuotedStr(tipo),
+                     programa.isEmpty() ? "null" : rtl::QuotedStr(programa), rtl::QuotedStr(ativo),
+                     rtl::QuotedStr(parametros)));
+    }
+    // The entries of a level: "mni<code>", or "-" for a separator.
+    static QStringList Nivel(const QWidget* w) {
+        QStringList nomes;
+        for (const QAction* a : w->actions()) nomes << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
+        return nomes;
+    }
+    QStringList Nivel(int codigo) const { return Nivel(tela->EntradaMenu(codigo)->menu()); }
+    int AcessosRegistrados(int menu) {
+        return Inteiro(QString("select count(*) from GER_LOG_ACESSO_MENU where MENU = %1 and USUARIO = 1 and "
+                               "EMPRESA = 1 and REVENDA = 1 and DATAHORA_ACESSO is not null")
+                           .arg(menu));
+    }
+};
+
+TEST_F(Menu, LevelSkipsLeadingAndDoubleSeparatorsAndCodesNotShown) {
+    Item(10000, {}, "-");
+    Item(12000, {}, "Trocar usuário");
+    Item(14000, {}, "-");
+    Item(14500, {}, "-");
+    Item(16000, {}, "Correio", "F", {}, "N");
+    Item(19000, {}, "Sair");
+    Item(150000, {}, "Fora da faixa");
+    tela->RecriaMenu();
+    EXPECT_EQ(Nivel(tela->mnuPrincipal), QStringList({"mni12000", "-mni14000", "mni19000"}));
+    QAction* sair = tela->EntradaMenu(19000);
+    EXPECT_EQ(sair->text(), "Sair");
+    EXPECT_EQ(sair->statusTip(), "MenuOpcao:19000");
+    EXPECT_EQ(sair->data().toInt(), 19000);
+
+    // User 0 sees inactive entries too.
+    aplicacao->SetUsuario(0);
+    tela->RecriaMenu();
+    EXPECT_EQ(Nivel(tela->mnuPrincipal), QStringList({"mni12000", "-mni14000", "mni16000", "mni19000"}));
+}
+
+TEST_F(Menu, SubmenuGetsItsFirstChildAtOnceAndTheRestWhenOpened) {
+    Item(980000, {}, "Janelas", "M");
+    Item(150000, "980000", "Fora da faixa");
+    Item(982000, "980000", "Cascata");
+    Item(983000, "980000", "Lado a lado");
+    Item(984000, "983000", "Fechar todas");
+    tela->RecriaMenu();
+    ASSERT_NE(tela->EntradaMenu(980000), nullptr);
+    // A code outside the shown ranges can be the first child.
+    EXPECT_EQ(Nivel(980000), QStringList({"mni150000"}));
+    emit tela->EntradaMenu(980000)->menu()->aboutToShow();
+    EXPECT_EQ(Nivel(980000), QStringList({"mni150000", "mni982000", "mni983000"}));
+    // The first entry of the level below got its own first child.
+    EXPECT_EQ(Nivel(983000), QStringList({"mni984000"}));
+    emit tela->EntradaMenu(980000)->menu()->aboutToShow();
+    EXPECT_EQ(Nivel(980000).size(), 3);
+}
+
+TEST_F(Menu, GroupUserSeesGrantedEntriesAndTheAlwaysVisibleOnes) {
+    Item(12000, {}, "Trocar usuário");
+    Item(14000, {}, "Senha");
+    Item(14500, {}, "-");
+    Item(19000, {}, "Sair");
+    Sql("insert into GER_USUARIO_MENU (USUARIO, MENU, EMPRESA, REVENDA) values (1, 12000, 1, 1)");
+    Sql("insert into GER_USUARIO_MENU (USUARIO, MENU, EMPRESA, REVENDA) values (1, 14000, 1, 2)");
+    aplicacao->SetGrupoUsu(2);
+    aplicacao->LstMenuSempreVisivel.Clear();
+    tela->RecriaMenu();
+    EXPECT_EQ(Nivel(tela->mnuPrincipal), QStringList({"mni12000", "-mni14500"}));
+    EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
+    aplicacao->LstMenuSempreVisivel.Add(19000);
+    tela->RecriaMenu();
+    EXPECT_EQ(Nivel(tela->mnuPrincipal), QStringList({"mni12000", "-mni14500", "mni19000"}));
+}
+
+TEST_F(Menu, FixedCommandsWriteTheAccessLogFirst) {
+    tela->ChamaMenu(1);
+    EXPECT_EQ(AcessosRegistrados(1), 1);
+    EXPECT_EQ(tela->iPbUltimoTagMenu, 1);
+    EXPECT_EQ(dialogs->texts(), QStringList("Função Inválida. Opção: 1"));
+
+    // The window commands.
+    tela->MostraConversor();
+    auto* outra = tela->mdiArea->addSubWindow(new QLabel("outra"));
+    outra->show();
+    tela->ChamaMenu(983000);
+    tela->ChamaMenu(982000);
+    EXPECT_EQ(tela->mdiArea->subWindowList().size(), 2);
+    tela->ChamaMenu(984000);
+    EXPECT_TRUE(tela->mdiArea->subWindowList().isEmpty());
+    // The password change opens modally.
+    bool abriu = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* senha = qobject_cast<TfrmMntSenha*>(w); senha && senha->isVisible()) {
+                abriu = true;
+                senha->reject();
+            }
+    });
+    vigia.start(10);
+    tela->ChamaMenu(14000);
+    vigia.stop();
+    EXPECT_TRUE(abriu);
+    // Closing the main window clears the user's workstation address.
+    Sql("update GER_USUARIO set IP = '10.0.0.5' where USUARIO = 1");
+    tela->ChamaMenu(19000);
+    EXPECT_EQ(Texto("select coalesce(IP, 'vazio') from GER_USUARIO where USUARIO = 1"), "vazio");
+    for (int codigo : {983000, 982000, 984000, 14000, 19000}) EXPECT_EQ(AcessosRegistrados(codigo), 1) << codigo;
+
+    // A refused access-log insert does not keep the command from running.
+    dialogs->clear();
+    Sql("alter table GER_LOG_ACESSO_MENU add constraint CK_SEM_ACESSO check (MENU <> 2)");
+    tela->ChamaMenu(2);
+    EXPECT_EQ(AcessosRegistrados(2), 0);
+    EXPECT_EQ(dialogs->texts(), QStringList("Função Inválida. Opção: 2"));
+}
+
+TEST_F(Menu, OutsideProgramsGetArgumentLists) {
+    const QString programa = QDir(pasta.path()).filePath("programa.sh");
+    const QString saida = QDir(pasta.path()).filePath("argumentos.txt");
+    QFile f(programa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(saida).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Item(500, {}, "Relatórios", "V", programa, "S", "\"dois termos\" ; rm -rf x");
+    Item(40001, {}, "Oficina", "V", programa);
+    Item(501, {}, "Quebrado", "V", QDir(pasta.path()).filePath("nao_existe"));
+    auto argumentos = [&]() -> QStringList {
+        if (!QTest::qWaitFor([&] { return QFile::exists(saida); }, 5000)) return {"(nothing)"};
+        QFile r(saida);
+        r.open(QIODevice::ReadOnly);
+        const QStringList linhas = QString::fromUtf8(r.readAll()).split('\n', Qt::SkipEmptyParts);
+        QFile::remove(saida);
+        return linhas;
+    };
+
+    tela->mniItemVariavelClick(500);
+    EXPECT_EQ(argumentos(), QStringList({"dois termos", ";", "rm", "-rf", "x"}));
+    login->edtUsuario->setText("ANA");
+    login->edtSenha->setText("se\"gredo 1");
+    tela->mniItemVariavelClick(40001);
+    EXPECT_EQ(argumentos(), QStringList({"ANA", "se\"gredo 1"}));
+    EXPECT_TRUE(dialogs->shown().empty());
+
+    tela->mniItemVariavelClick(501);
+    tela->mniItemVariavelClick(502);
+    EXPECT_EQ(dialogs->texts(),
+              QStringList({QString("[Erro 2014] Não consegui executar programa [%1].").arg(QDir(pasta.path()).filePath("nao_existe")),
+                           "[Erro 2013] Programa não foi encontrado."}));
+}
+
+TEST_F(Menu, HintOfTheHighlightedEntryGoesToTheStatusBar) {
+    const struct {
+        const char* hint;
+        const char* painel;
+    } casos[] = {{"MenuOpcao:12000", "12000"}, {"Curto|MenuOpcao:980000", "980000"}, {"Outra coisa", ""}, {"", ""}};
+    for (const auto& c : casos) {
+        tela->Panels[2]->setText("antes");
+        tela->DisplayHint(c.hint);
+        EXPECT_EQ(tela->Panels[2]->text(), c.painel) << c.hint;
+    }
+    QStatusTipEvent dica("MenuOpcao:19000");
+    QCoreApplication::sendEvent(tela.get(), &dica);
+    EXPECT_EQ(tela->Panels[2]->text(), "19000");
+}
+
+TEST_F(Menu, EnvironmentChangeTakesTheNewDealerOrGoesBack) {
+    aplicacao->SetELoginAutomatico(true);
+    ASSERT_TRUE(tela->EfetuaLogin("ANA", "SEGREDO1", {}, {}));
+    Sql("insert into FAT_VENDEDOR (EMPRESA, REVENDA, VENDEDOR, USUARIO) values (1, 2, 44, 1)");
+    int revendaPedida = 9;
+    tela->MostraAmbiente = [&](rtl::TDateTime& data, int& empresa, int& revenda) {
+        data = rtl::Date();
+        empresa = 1;
+        revenda = revendaPedida;
+        return true;
+    };
+    tela->TrocaAmbiente();
+    EXPECT_EQ(dialogs->texts(), QStringList("[Erro 2008] Revenda não encontrada. Código [9]"));
+    EXPECT_EQ(aplicacao->Revenda(), 1);
+    EXPECT_EQ(aplicacao->RazaoSocial(), "AUTO SUL LTDA");
+    EXPECT_EQ(tela->Panels[3]->text(), "Empresa/Revenda [1.1] - AUTO SUL LTDA");
+
+    dialogs->clear();
+    revendaPedida = 2;
+    tela->TrocaAmbiente();
+    EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(aplicacao->Revenda(), 2);
+    EXPECT_EQ(aplicacao->VendedorUsuario(), 44);
+    EXPECT_EQ(tela->Panels[3]->text(), "Empresa/Revenda [1.2] - AUTO SUL CANOAS");
+    EXPECT_TRUE(tela->JaExiste(tela->Form1));
+
+    // The status bar's click runs it too; a form left unconfirmed changes nothing.
+    tela->MostraAmbiente = [](rtl::TDateTime&, int&, int&) { return false; };
+    QTest::mouseClick(tela->Panels[1], Qt::LeftButton);
+    EXPECT_EQ(aplicacao->Revenda(), 2);
+}
+
+}  // namespace
