@@ -34,7 +34,9 @@ void TDropDown::Mostra(int X, int Y, rtl::TDateTime Data) {
     adjustSize();
 }
 
-rtl::TDateTime TDropDown::Data() const { return rtl::FromQDate(Calendario->selectedDate()); }
+rtl::TDateTime TDropDown::Data() const {
+    return rtl::FromQDate(Calendario->selectedDate());
+}
 
 void TDropDown::CalendarioDblClick(const QPoint& posicaoNoCalendario) {
     auto* dias = Calendario->findChild<QTableView*>();

@@ -54,9 +54,13 @@ TCustomDatePicker::~TCustomDatePicker() {
     FCalendario->FFechaPopup = nullptr;
 }
 
-QString TCustomDatePicker::EditText() const { return FEdit->displayText(); }
+QString TCustomDatePicker::EditText() const {
+    return FEdit->displayText();
+}
 
-void TCustomDatePicker::SetEditText(const QString& Value) { FEdit->setText(Value); }
+void TCustomDatePicker::SetEditText(const QString& Value) {
+    FEdit->setText(Value);
+}
 
 QString TCustomDatePicker::TextoDigitado() const {
     QString t = FEdit->displayText();
@@ -64,7 +68,9 @@ QString TCustomDatePicker::TextoDigitado() const {
     return t;
 }
 
-void TCustomDatePicker::SetMascara(const QString& mascara) { FEdit->setInputMask(mascara); }
+void TCustomDatePicker::SetMascara(const QString& mascara) {
+    FEdit->setInputMask(mascara);
+}
 
 void TCustomDatePicker::SetFocus() {
     setFocus();
@@ -73,6 +79,11 @@ void TCustomDatePicker::SetFocus() {
 
 void TCustomDatePicker::Change() {
     if (OnChange) OnChange(this);
+}
+
+bool TCustomDatePicker::PedeErroConversao(const QString& texto, rtl::TDateTime& data, bool levanta) {
+    if (OnDateConvertError) OnDateConvertError(this, texto, data, levanta);
+    return levanta;
 }
 
 void TCustomDatePicker::ParseTextComAviso() {
@@ -163,7 +174,8 @@ void TCustomDatePicker::PintaBotao() {
     g.drawRect(folha.adjusted(0, 0, -1, -1));
     g.fillRect(QRect(folha.left(), folha.top(), folha.width(), 3), Qt::darkRed);
     for (int y = folha.top() + 5; y < folha.bottom() - 1; y += 3)
-        for (int x = folha.left() + 2; x < folha.right() - 1; x += 3) g.drawPoint(x, y);
+        for (int x = folha.left() + 2; x < folha.right() - 1; x += 3)
+            g.drawPoint(x, y);
     g.end();
     FButton->setIcon(QIcon(p));
     FButton->setIconSize(tamanho);

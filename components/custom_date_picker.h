@@ -22,8 +22,8 @@ public:
     using TNotifyEvent = std::function<void(QObject* Sender)>;
     using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
     using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-    using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                                           int X, int Y)>;
+    using TMouseEvent =
+        std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
     // A typed text that is not a date: the handler may change Date and RaiseException.
     using TDateConvertErrorEvent =
         std::function<void(QObject* Sender, const QString& DateString, rtl::TDateTime& Date, bool& RaiseException)>;
@@ -78,6 +78,9 @@ protected:
     virtual void EditKeyUp(int Key) {}
     // The edit's text changed (by typing or by the program).
     virtual void EditChange() { Change(); }
+    // A typed text that is not a date: OnDateConvertError may change the date and whether the error is raised
+    // (starting from levanta); true when it must be raised.
+    bool PedeErroConversao(const QString& texto, rtl::TDateTime& data, bool levanta);
     // ParseText, with a raised error shown as the default error handler would.
     void ParseTextComAviso();
 

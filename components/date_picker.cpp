@@ -21,8 +21,10 @@ QString TDatePicker::Text() const {
 
 void TDatePicker::SetText(const QString& Value) {
     rtl::TDateTime lida = 0;
-    if (Value.isEmpty()) FDate = 0;
-    else if (rtl::TryStrToDate(Value, lida)) FDate = rtl::Int(lida);
+    if (Value.isEmpty())
+        FDate = 0;
+    else if (rtl::TryStrToDate(Value, lida))
+        FDate = rtl::Int(lida);
     FEdit->setText(Value);
 }
 
@@ -34,10 +36,8 @@ void TDatePicker::ParseText() {
         try {
             FDate = rtl::Int(rtl::StrToDate(texto));
         } catch (const rtl::EConvertError&) {
-            bool raiseException = false;
             rtl::TDateTime data = FDate;
-            if (OnDateConvertError) OnDateConvertError(this, texto, data, raiseException);
-            if (raiseException) {
+            if (PedeErroConversao(texto, data, false)) {
                 FDate = 0;
                 throw;
             }

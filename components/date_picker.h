@@ -27,7 +27,7 @@ public:
     // --- stored only ---
     bool Checked = true;
     bool AllowNoDate = false;
-    QObject* TabelaORM = nullptr;  // the binding of the form binder
+    QObject* TabelaORM = nullptr; // the binding of the form binder
     QString NomeCampo;
 
 protected:

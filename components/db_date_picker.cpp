@@ -17,12 +17,15 @@ QString PreencheHora(QString texto) {
     return texto;
 }
 
-}  // namespace
+} // namespace
 
-TDBDatePicker::TDBDatePicker(QWidget* AOwner) : TCustomDatePicker(AOwner) { AjustaMascara(); }
+TDBDatePicker::TDBDatePicker(QWidget* AOwner) : TCustomDatePicker(AOwner) {
+    AjustaMascara();
+}
 
 TDBDatePicker::~TDBDatePicker() {
-    for (const auto& c : conexoes_) disconnect(c);
+    for (const auto& c : conexoes_)
+        disconnect(c);
 }
 
 bool TDBDatePicker::TextoEmBranco(const QString& texto) {
@@ -59,7 +62,8 @@ void TDBDatePicker::SetDataSource(TDataSource* Value) {
 }
 
 void TDBDatePicker::LigaDataSet() {
-    for (const auto& c : conexoes_) disconnect(c);
+    for (const auto& c : conexoes_)
+        disconnect(c);
     conexoes_.clear();
     FDataSetLigado = FDataSource ? FDataSource->DataSet() : nullptr;
     if (FDataSetLigado) {
@@ -100,34 +104,38 @@ void TDBDatePicker::DataChange() {
     FTextLocked = false;
 }
 
-void TDBDatePicker::UpdateData() {
-    dal::TField* f = Field();
-    if (!f) return;
+// Runs a write to the data set with FDatasetLocked set, so that its notices do not come back to the edit; the
+// record goes into edit mode first.
+void TDBDatePicker::EscreveNoDataSet(const std::function<void()>& escrita) {
+    const bool antes = FDatasetLocked;
     FDatasetLocked = true;
     try {
         EntraEmEdicao();
-        const QString texto = TextoDigitado();
-        if (TextoEmBranco(texto)) f->Clear();
-        else f->SetAsDateTime(LeTexto(PreencheHora(texto)));
+        if (escrita) escrita();
     } catch (...) {
-        FDatasetLocked = false;
+        FDatasetLocked = antes;
         throw;
     }
-    FDatasetLocked = false;
+    FDatasetLocked = antes;
+}
+
+void TDBDatePicker::UpdateData() {
+    dal::TField* f = Field();
+    if (!f) return;
+    EscreveNoDataSet([&] {
+        const QString texto = TextoDigitado();
+        if (TextoEmBranco(texto))
+            f->Clear();
+        else
+            f->SetAsDateTime(LeTexto(PreencheHora(texto)));
+    });
     FEdit->setModified(true);
 }
 
 void TDBDatePicker::Change() {
     TCustomDatePicker::Change();
     if (FTextLocked) return;
-    FDatasetLocked = true;
-    try {
-        EntraEmEdicao();
-    } catch (...) {
-        FDatasetLocked = false;
-        throw;
-    }
-    FDatasetLocked = false;
+    EscreveNoDataSet(nullptr);
     FEdit->setModified(true);
 }
 
@@ -142,32 +150,11 @@ void TDBDatePicker::SetDate(rtl::TDateTime Value) {
     if (Value == FDate) return;
     FDate = Value;
     MostraData();
-    if (dal::TField* f = Field()) {
-        FDatasetLocked = true;
-        try {
-            EntraEmEdicao();
-            if (Value == 0) f->Clear();
-            else f->SetAsDateTime(Value);
-        } catch (...) {
-            FDatasetLocked = false;
-            throw;
-        }
-        FDatasetLocked = false;
-    }
+    if (dal::TField* f = Field()) EscreveNoDataSet([&] { Value == 0 ? f->Clear() : f->SetAsDateTime(Value); });
 }
 
 void TDBDatePicker::Clear() {
-    dal::TField* f = Field();
-    if (!f) return;
-    FDatasetLocked = true;
-    try {
-        EntraEmEdicao();
-        f->Clear();
-    } catch (...) {
-        FDatasetLocked = false;
-        throw;
-    }
-    FDatasetLocked = false;
+    if (dal::TField* f = Field()) EscreveNoDataSet([&] { f->Clear(); });
 }
 
 void TDBDatePicker::SetKind(TDateTimeKind Value) {
@@ -201,8 +188,8 @@ QString TDBDatePicker::TextoDe(rtl::TDateTime valor) const {
     case dtkDate:
         return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), valor);
     case dtkDateTime:
-        return rtl::FormatDateTime(segundos ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy hh:nn"),
-                                   valor);
+        return rtl::FormatDateTime(
+            segundos ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy hh:nn"), valor);
     case dtkTime:
         break;
     }
@@ -244,10 +231,8 @@ void TDBDatePicker::ParseText() {
     try {
         FDate = LeTexto(texto);
     } catch (const rtl::EConvertError&) {
-        bool raiseException = true;
         rtl::TDateTime data = FDate;
-        if (OnDateConvertError) OnDateConvertError(this, texto, data, raiseException);
-        if (raiseException) {
+        if (PedeErroConversao(texto, data, true)) {
             FDate = 0;
             throw;
         }

@@ -8,7 +8,7 @@ class TDataSource;
 namespace dal {
 class TDataSet;
 class TField;
-}
+} // namespace dal
 
 enum TDateTimeKind { dtkDate, dtkDateTime, dtkTime };
 enum TTimeFormat { hhmmss, hhmm };
@@ -71,6 +71,7 @@ private:
     QString TextoDe(rtl::TDateTime valor) const;
     // Puts the bound data set into edit mode unless it is editing or inserting.
     void EntraEmEdicao();
+    void EscreveNoDataSet(const std::function<void()>& escrita);
     rtl::TDateTime LeTexto(const QString& texto) const;
 
     rtl::TDateTime FDate = 0;

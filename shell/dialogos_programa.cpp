@@ -47,13 +47,15 @@ void EscreveLog(const QString& arquivo, const QString& linha) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TDialogosDoPrograma::TDialogosDoPrograma(const QStringList& parametros) {
     QString arquivo;
     const bool agendada = TLinhaComando::Le(parametros).ExecucaoAgendada();
-    if (agendada) arquivo = QStringLiteral("logbrisar.txt");
-    else arquivo = qEnvironmentVariable("PELMAR_DIALOGOS_LOG");
+    if (agendada)
+        arquivo = QStringLiteral("logbrisar.txt");
+    else
+        arquivo = qEnvironmentVariable("PELMAR_DIALOGOS_LOG");
     if (arquivo.isEmpty()) return;
     auto escreve = [arquivo](const QString& linha) { EscreveLog(arquivo, linha); };
     dialogos_ = std::make_unique<ui::ScopedDialogs>(std::make_unique<ui::LogDialogs>(escreve));

@@ -26,11 +26,13 @@ TfrmLogin* frmLogin = nullptr;
 
 namespace {
 
-QString N(qint64 v) { return QString::number(v); }
+QString N(qint64 v) {
+    return QString::number(v);
+}
 
 const QString kSenhaInvalida = QStringLiteral("Usuário ou senha inválida.");
 
-}  // namespace
+} // namespace
 
 TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));
@@ -134,7 +136,7 @@ bool TfrmLogin::LogaUsuario(const QString& UsuarioLoginAutomatico, const QString
                             const QString& EmpresaLoginAutomatico, const QString& RevendaLoginAutomatico) {
     dta_compilacao = QStringLiteral("15/08/2017 - 11:12");
     lblVersoes->setText(Aplicacao->MostrarParametrosVW() ? QStringLiteral("V 3.03U01 b   -   4.09 p")
-                                                          : QStringLiteral("V 3.03U01 b   -   3.03U01 p"));
+                                                         : QStringLiteral("V 3.03U01 b   -   3.03U01 p"));
     dtpData->SetDate(Aplicacao->DataProcessamento());
     edtUsuario->clear();
     edtSenha->clear();
@@ -232,15 +234,15 @@ void TfrmLogin::Tenta() {
     const int usuario = campo("USUARIO")->AsInteger();
 
     // A stock count running in the user's default dealer (company 1, dealer 1 when he has none).
-    dal::TClientDataSet* ds = Consulta(
-        QStringLiteral("select EMPRESA, REVENDA%1from GER_USUARIO_REVENDA%2where USUARIO = ")
-                .arg(QString(49, QLatin1Char(' ')), QString(45, QLatin1Char(' '))) +
-        N(usuario) + QStringLiteral("   and PADRAO  =  'S'"));
+    dal::TClientDataSet* ds =
+        Consulta(QStringLiteral("select EMPRESA, REVENDA%1from GER_USUARIO_REVENDA%2where USUARIO = ")
+                     .arg(QString(49, QLatin1Char(' ')), QString(45, QLatin1Char(' '))) +
+                 N(usuario) + QStringLiteral("   and PADRAO  =  'S'"));
     const int empresa = ds->IsEmpty() ? 1 : ds->FieldByName(QStringLiteral("EMPRESA"))->AsInteger();
     const int revenda = ds->IsEmpty() ? 1 : ds->FieldByName(QStringLiteral("REVENDA"))->AsInteger();
     ds = Consulta(QStringLiteral("select GSU.USUARIO,%1(select NOME from GER_USUARIO%2where USUARIO = GSU.USUARIO) "
                                  "NOME     from GER_SESSAO_USUARIO GSU%2where EMPRESA  = ")
-                          .arg(QString(33, QLatin1Char(' ')), QString(18, QLatin1Char(' '))) +
+                      .arg(QString(33, QLatin1Char(' ')), QString(18, QLatin1Char(' '))) +
                   N(empresa) + QStringLiteral("    and REVENDA  = ") + N(revenda) +
                   QStringLiteral("    and GSU.ACERTA_ESTOQUE = 'S' order by GSU.USUARIO"));
     if (!ds->IsEmpty()) {
@@ -299,8 +301,8 @@ void TfrmLogin::Completa() {
     const int usuario = Aplicacao->Usuario();
     dal::TClientDataSet* usuarios = dmGeral->cdsUsuario;
     if (conexao
-            ->ExecutaSQLString(QStringLiteral("Select USUARIO from  GER_USUARIO_REVENDA where USUARIO = ") + N(usuario) +
-                               QStringLiteral(" and padrao = 'S'"))
+            ->ExecutaSQLString(QStringLiteral("Select USUARIO from  GER_USUARIO_REVENDA where USUARIO = ") +
+                               N(usuario) + QStringLiteral(" and padrao = 'S'"))
             .isEmpty()) {
         ExibeMensagem(QStringLiteral("[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador "
                                      "do sistema."),
@@ -316,11 +318,11 @@ void TfrmLogin::Completa() {
         const bool numeros = rtl::TryStrToInt(EmpresaAutomatico.trimmed(), empresa) &&
                              rtl::TryStrToInt(RevendaAutomatico.trimmed(), revenda);
         const bool vinculado =
-            numeros && (Aplicacao->GrupoUsu() == 0 ||
-                        conexao->ExecutaSQLInteger(
-                            QStringLiteral("select count(*) from GER_USUARIO_REVENDA where USUARIO = ") + N(usuario) +
-                            QStringLiteral(" and EMPRESA = ") + N(empresa) + QStringLiteral(" and REVENDA = ") +
-                            N(revenda)) > 0);
+            numeros &&
+            (Aplicacao->GrupoUsu() == 0 ||
+             conexao->ExecutaSQLInteger(QStringLiteral("select count(*) from GER_USUARIO_REVENDA where USUARIO = ") +
+                                        N(usuario) + QStringLiteral(" and EMPRESA = ") + N(empresa) +
+                                        QStringLiteral(" and REVENDA = ") + N(revenda)) > 0);
         if (!vinculado) {
             ExibeMensagem(QStringLiteral("Usuário [%1] não está vinculado à Empresa/Revenda [%2.%3].")
                               .arg(edtUsuario->text(), EmpresaAutomatico, RevendaAutomatico),
@@ -359,8 +361,9 @@ void TfrmLogin::Completa() {
         return;
     }
     if (!ipUsuario.isEmpty() && Aplicacao->IP() != QLatin1String("999.999.999.999") && ipUsuario != Aplicacao->IP())
-        Reporta(QStringLiteral("Usuário [%1] já está logado no sistema. Estação [%2].").arg(edtUsuario->text(), ipUsuario),
-                true, ui::MsgType::Warning);
+        Reporta(
+            QStringLiteral("Usuário [%1] já está logado no sistema. Estação [%2].").arg(edtUsuario->text(), ipUsuario),
+            true, ui::MsgType::Warning);
 
     QString ramal, modalidade, tipoMarca;
     int vendedor = 0, departamento = 0, mecanico = 0;
@@ -395,11 +398,10 @@ bool TfrmLogin::VerificaSessaoUnica() {
     if (conexao->ExecutaSQLString(QStringLiteral("Select UTILIZAR_SESSAO_UNICA from GER_USUARIO where USUARIO = ") +
                                   N(usuario)) != QLatin1String("S"))
         return false;
-    dal::TClientDataSet* ds = Consulta(
-        QStringLiteral("Select DTA_VALIDADE from GER_SESSAO_USUARIO where USUARIO = ") + N(usuario) +
-        QStringLiteral(" and   NOME_APLICATIVO = ") +
-        rtl::QuotedStr(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
-        QStringLiteral(" order by DTA_VALIDADE desc"));
+    dal::TClientDataSet* ds = Consulta(QStringLiteral("Select DTA_VALIDADE from GER_SESSAO_USUARIO where USUARIO = ") +
+                                       N(usuario) + QStringLiteral(" and   NOME_APLICATIVO = ") +
+                                       rtl::QuotedStr(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                                       QStringLiteral(" order by DTA_VALIDADE desc"));
     const rtl::TDateTime validade = ds->IsEmpty() ? 0 : ds->Fields()[0]->AsDateTime();
     ds->Close();
     if (validade <= 0) return false;

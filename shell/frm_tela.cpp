@@ -45,7 +45,7 @@ QString EnderecoLocal() {
     return QStringLiteral("127.0.0.1");
 }
 
-}  // namespace
+} // namespace
 
 TfrmTela::TfrmTela(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmTela"));
@@ -75,7 +75,8 @@ TfrmTela::TfrmTela(QWidget* parent) : QMainWindow(parent) {
     }
     setStatusBar(barAmbiente);
     barAmbiente->installEventFilter(this);
-    for (QLabel* p : Panels) p->installEventFilter(this);
+    for (QLabel* p : Panels)
+        p->installEventFilter(this);
 
     mnuPrincipal = menuBar();
     mnuPrincipal->setObjectName(QStringLiteral("mnuPrincipal"));
@@ -96,11 +97,14 @@ TfrmTela::TfrmTela(QWidget* parent) : QMainWindow(parent) {
 TfrmTela::~TfrmTela() {
     // The destroy handler: the MDI children, then the modules in the reverse order of their creation, then
     // the session object.
-    for (QMdiSubWindow* w : mdiArea->subWindowList()) delete w;
+    for (QMdiSubWindow* w : mdiArea->subWindowList())
+        delete w;
     delete JvWizard1;
     bool minhaConexao = false;
-    for (const QPointer<QObject>& m : modulos_) minhaConexao |= m == dmConexao;
-    while (!modulos_.isEmpty()) delete modulos_.takeLast().data();
+    for (const QPointer<QObject>& m : modulos_)
+        minhaConexao |= m == dmConexao;
+    while (!modulos_.isEmpty())
+        delete modulos_.takeLast().data();
     if (minhaConexao) dmConexao = nullptr;
     if (aplicacao_ && Aplicacao == aplicacao_.get()) Aplicacao = nullptr;
     aplicacao_.reset();
@@ -109,9 +113,13 @@ TfrmTela::~TfrmTela() {
     if (frmTela == this) frmTela = nullptr;
 }
 
-QString TfrmTela::PastaPrograma() const { return QFileInfo(ArquivoPrograma).absolutePath(); }
+QString TfrmTela::PastaPrograma() const {
+    return QFileInfo(ArquivoPrograma).absolutePath();
+}
 
-QString TfrmTela::BancoDados() const { return Aplicacao ? Aplicacao->BancoDados() : QString(); }
+QString TfrmTela::BancoDados() const {
+    return Aplicacao ? Aplicacao->BancoDados() : QString();
+}
 
 void TfrmTela::Encerra(int codigo) {
     Encerrado = true;
@@ -176,13 +184,15 @@ bool TfrmTela::FormCreate() {
     // Only an unattended run of a scheduled process takes the address that exempts it from the workstation
     // checks of the login.
     Aplicacao->SetIP(TLinhaComando::Le(Parametros).ExecucaoAgendada() ? QStringLiteral("999.999.999.999")
-                                                                       : EnderecoLocal());
+                                                                      : EnderecoLocal());
     if (!dmGeral->ConexaoOK()) return false;
     dmGeralBD->PreparaCampos();
     return true;
 }
 
-void TfrmTela::CriaDMGeral() { Modulo(new TdmGeralBD(qApp, dmConexao)); }
+void TfrmTela::CriaDMGeral() {
+    Modulo(new TdmGeralBD(qApp, dmConexao));
+}
 
 // --- show -----------------------------------------------------------------------------------------------------
 
@@ -206,8 +216,10 @@ void TfrmTela::FormShow() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     if (linha.Menu.isEmpty()) return;
     try {
-        if (!ProcessoLoginAutomatico.isEmpty()) ExecutaProcessoAgendado(linha.Menu);
-        else ChamaMenu(rtl::StrToInt(linha.Menu));
+        if (!ProcessoLoginAutomatico.isEmpty())
+            ExecutaProcessoAgendado(linha.Menu);
+        else
+            ChamaMenu(rtl::StrToInt(linha.Menu));
     } catch (const rtl::Exception& e) {
         ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
         // An unattended run has nobody to close the program: it ends.
@@ -279,7 +291,9 @@ void TfrmTela::MostraFilho(QPointer<QWidget>& form, const std::function<QWidget*
     mdiArea->addSubWindow(w ? static_cast<QWidget*>(w) : form.data())->show();
 }
 
-void TfrmTela::ExibeCorreio() { MostraFilho(frmCorreio_, CriaCorreio, 16000); }
+void TfrmTela::ExibeCorreio() {
+    MostraFilho(frmCorreio_, CriaCorreio, 16000);
+}
 
 void TfrmTela::FechaJanelas() {
     mdiArea->closeAllSubWindows();
@@ -320,8 +334,8 @@ QString TfrmTela::ArquivoFundo(int larguraTela) {
 void TfrmTela::AjustaFundo() {
     const QScreen* tela = screen();
     if (!tela) return;
-    const QString arquivo = QFileInfo(PastaPrograma() + QLatin1Char('/') + ArquivoFundo(tela->geometry().width()))
-                                .absoluteFilePath();
+    const QString arquivo =
+        QFileInfo(PastaPrograma() + QLatin1Char('/') + ArquivoFundo(tela->geometry().width())).absoluteFilePath();
     if (!QFileInfo::exists(arquivo)) return;
     const QPixmap figura(arquivo);
     if (!figura.isNull()) mdiArea->setBackground(QBrush(figura));

@@ -29,7 +29,7 @@ class TfrmSegmentos;
 namespace cnx {
 class ISessaoConexao;
 class TdmConexao;
-}  // namespace cnx
+} // namespace cnx
 
 class TfrmTela : public QMainWindow {
     Q_OBJECT

@@ -24,7 +24,7 @@ bool AtualizacaoConfiavel(const QFileInfo& candidato, const QFileInfo& programa)
     return !(candidato.permissions() & QFileDevice::WriteOther);
 }
 
-}  // namespace
+} // namespace
 
 bool TfrmTela::VerificaAtualizacao() {
     const QFileInfo programa(ArquivoPrograma);

@@ -48,11 +48,15 @@ QList<TLinhaMenu> LeMenu(const QString& sql) {
     return linhas;
 }
 
-int Codigo(const QAction* entrada) { return entrada ? entrada->data().toInt() : 0; }
+int Codigo(const QAction* entrada) {
+    return entrada ? entrada->data().toInt() : 0;
+}
 
-QString N(qint64 v) { return QString::number(v); }
+QString N(qint64 v) {
+    return QString::number(v);
+}
 
-}  // namespace
+} // namespace
 
 bool TfrmTela::Protege(const std::function<void()>& f) {
     try {
@@ -126,9 +130,8 @@ QAction* TfrmTela::CriaEntrada(QWidget* pai, int codigo, const QString& descrica
     const bool temFilho = IncluiPrimeiroFilho(entrada);
     const bool fixo = tipo == QLatin1String("F");
     if (temFilho || (codigo == 980000 && !fixo && programa.isEmpty())) {
-        connect(submenu, &QMenu::aboutToShow, this, [this, entrada] {
-            Protege([&] { MenuPrincipalHighlighted(entrada); });
-        });
+        connect(submenu, &QMenu::aboutToShow, this,
+                [this, entrada] { Protege([&] { MenuPrincipalHighlighted(entrada); }); });
         pai->addAction(entrada);
         return entrada;
     }
@@ -146,7 +149,7 @@ QAction* TfrmTela::CriaEntrada(QWidget* pai, int codigo, const QString& descrica
 void TfrmTela::MontaMenu(QAction* E) {
     const QString condicao = E ? QStringLiteral(" = ") + N(Codigo(E)) : QStringLiteral(" is null ");
     QWidget* pai = E ? static_cast<QWidget*>(E->menu()) : mnuPrincipal;
-    bool ultimoSeparador = true;  // nothing added yet: a separator would lead the level
+    bool ultimoSeparador = true; // nothing added yet: a separator would lead the level
     for (const TLinhaMenu& l : LeMenu(ConsultaMenu(condicao, false))) {
         if (!CodigoExibido(l.Menu)) continue;
         const bool separador = l.Descricao == QLatin1String("-");
@@ -178,7 +181,8 @@ void TfrmTela::RecriaMenu() {
     // them (log in again), so they are deleted later.
     for (QObject* filho : mnuPrincipal->children()) {
         if (!qobject_cast<QMenu*>(filho) && !qobject_cast<QAction*>(filho)) continue;
-        for (QAction* a : filho->findChildren<QAction*>()) a->setObjectName(QString());
+        for (QAction* a : filho->findChildren<QAction*>())
+            a->setObjectName(QString());
         if (auto* a = qobject_cast<QAction*>(filho)) a->setObjectName(QString());
         filho->deleteLater();
     }
@@ -191,8 +195,10 @@ void TfrmTela::RecriaMenu() {
 void TfrmTela::DisplayHint(const QString& Hint) {
     const int barra = Hint.indexOf(QLatin1Char('|'));
     const QString texto = barra < 0 ? Hint : Hint.mid(barra + 1);
-    if (texto.left(10) == QLatin1String("MenuOpcao:")) Panels[2]->setText(texto.mid(10, 20));
-    else Panels[2]->clear();
+    if (texto.left(10) == QLatin1String("MenuOpcao:"))
+        Panels[2]->setText(texto.mid(10, 20));
+    else
+        Panels[2]->clear();
 }
 
 // --- entries ------------------------------------------------------------------------------------------------
@@ -224,14 +230,17 @@ void TfrmTela::mniItemVariavelClick(int Codigo) {
                       ui::MsgType::Error, ui::mbOK);
 }
 
-void TfrmTela::ChamaMenu(int Codigo) { mniItemFixoClick(Codigo); }
+void TfrmTela::ChamaMenu(int Codigo) {
+    mniItemFixoClick(Codigo);
+}
 
 void TfrmTela::mniItemFixoClick(int Codigo) {
     iPbUltimoTagMenu = Codigo;
     try {
         auto* log = static_cast<cnx::TSQLDataSetTarnek*>(dmGeral->sdsLogMenu);
         log->CommandText =
-            QStringLiteral(" insert into ger_log_acesso_menu  (usuario, empresa, revenda, menu, datahora_acesso)  values ( ") +
+            QStringLiteral(
+                " insert into ger_log_acesso_menu  (usuario, empresa, revenda, menu, datahora_acesso)  values ( ") +
             N(Aplicacao->Usuario()) + QLatin1Char(',') + N(Aplicacao->Empresa()) + QLatin1Char(',') +
             N(Aplicacao->Revenda()) + QLatin1Char(',') + N(Codigo) + QLatin1Char(',') +
             DataHoraPSql(BancoDados(), Aplicacao->DataHora(false, true)) + QLatin1Char(')');

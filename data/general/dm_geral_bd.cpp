@@ -36,14 +36,15 @@ const QList<TDeclaracao>& ClientDataSets() {
     return lista;
 }
 
-}  // namespace
+} // namespace
 
 TdmGeralBD::TdmGeralBD(QObject* owner, cnx::TdmConexao* conexao)
     : TDataModule(owner, QStringLiteral("dmGeralBD")), conexao_(conexao) {
     for (const TDeclaracao& d : ClientDataSets()) {
         TClientDataSet* ds = d.Dml ? static_cast<TClientDataSet*>(Create<cnx::TSQLDataSetTarnek>(QLatin1String(d.Name)))
                                    : Create<TClientDataSet>(QLatin1String(d.Name));
-        for (const QString& p : d.Params) ds->Params().CreateParam(ftUnknown, p);
+        for (const QString& p : d.Params)
+            ds->Params().CreateParam(ftUnknown, p);
         ds->BeforeOpen = [this](TDataSet* dataSet) { cdsPadraoBeforeOpen(dataSet); };
     }
     auto cds = [this](const char* nome) { return FindComponentAs<TClientDataSet>(QLatin1String(nome)); };

@@ -27,10 +27,10 @@ public:
     TdmGeralBDServer* dmGeralBDServer = nullptr;
 
     // --- components ---
-    dal::TClientDataSet *cdsRevenda = nullptr, *cdsDetPeca = nullptr, *cdsAlternativa = nullptr,
-                        *cdsSelPeca = nullptr, *cdsKitCon = nullptr, *cdsMensagemRec = nullptr,
-                        *cdsMensagemEnv = nullptr, *cdsPrecoRegiao = nullptr, *cdsObjetivoDepartamento = nullptr,
-                        *cdscustoRentabilidade = nullptr, *cdsCustoRentabilidadeLote = nullptr;
+    dal::TClientDataSet *cdsRevenda = nullptr, *cdsDetPeca = nullptr, *cdsAlternativa = nullptr, *cdsSelPeca = nullptr,
+                        *cdsKitCon = nullptr, *cdsMensagemRec = nullptr, *cdsMensagemEnv = nullptr,
+                        *cdsPrecoRegiao = nullptr, *cdsObjetivoDepartamento = nullptr, *cdscustoRentabilidade = nullptr,
+                        *cdsCustoRentabilidadeLote = nullptr;
     cnx::TSQLDataSetTarnek *sdsMensagemRec2 = nullptr, *sdsSelPeca2 = nullptr, *sdsItensPromo = nullptr,
                            *sdsAux = nullptr;
     dal::TClientDataSet* cdsLcDelete = nullptr;
@@ -42,8 +42,8 @@ public:
 
     // --- fields ---
     bool dtsspreparados = false;
-    QStringList Promocoes;  // promotions valid today for the department
-    QStringList Validades;  // "S" or "N" per promotion read
+    QStringList Promocoes; // promotions valid today for the department
+    QStringList Validades; // "S" or "N" per promotion read
     int iPvItemEstoque = 0;
     double dPvDisponivel = 0, dPvPrecoCusto = 0;
     QString sPbDeptoPromo, sPbValorizacao, sPbUFCLiente, sPbTipoTransacao;

@@ -11,7 +11,8 @@ const QList<TServerDataSet>& TdmGeralBDServer::DataSets() {
         {"sdsRevenda",
          "select EMPRESA, REVENDA, ITEM_ESTOQUE, QTD_CONTABIL, QTD_PEDIDA, DEMANDA_MEDIA, QTD_CONTABIL DISPONIVEL "
          "from PEC_ITEM_REVENDA where EMPRESA = :EMPRESA and ITEM_ESTOQUE = :ITEM_ESTOQUE order by REVENDA",
-         {}, upWhereKeyOnly},
+         {},
+         upWhereKeyOnly},
         // The screens send their own part-list text; the design text selects no row.
         {"sdsSelPeca",
          "select PIE.EMPRESA, PIE.ITEM_ESTOQUE, PIE.ITEM_ESTOQUE_PUB, PIE.DES_ITEM_ESTOQUE, PIE.UNIDADE_MEDIDA, "
@@ -25,7 +26,8 @@ const QList<TServerDataSet>& TdmGeralBDServer::DataSets() {
          texto},
         {"sdsSelPeca2", {}, texto},
         {"sdsDetPeca",
-         "select * from PEC_ITEM_REVENDA where EMPRESA = :EMPRESA and REVENDA = :REVENDA and ITEM_ESTOQUE = :ITEM_ESTOQUE",
+         "select * from PEC_ITEM_REVENDA where EMPRESA = :EMPRESA and REVENDA = :REVENDA and ITEM_ESTOQUE = "
+         ":ITEM_ESTOQUE",
          texto, upWhereKeyOnly},
         {"sdsAlternativa",
          "select PIA.EMPRESA, PIA.ITEM_ESTOQUE, PIA.ITEM_ESTOQUE_REFERENCIADO, PIA.COD_REFERENCIA_MBB, "
@@ -45,17 +47,21 @@ const QList<TServerDataSet>& TdmGeralBDServer::DataSets() {
          "join PEC_ITEM_ESTOQUE IE on IE.EMPRESA = IR.EMPRESA and IE.ITEM_ESTOQUE = IR.ITEM_ESTOQUE "
          "where PK.EMPRESA = :EMPRESA and PK.KIT = :KIT order by IE.ITEM_ESTOQUE_PUB",
          texto},
-        {"sdsMensagemRec", "select * from GER_MENSAGEM where DTA_MENSAGEM >= :DataIni and USUARIO_DESTINO = :Usuario",
-         {}, upWhereKeyOnly},
-        {"sdsMensagemEnv", "select * from GER_MENSAGEM where DTA_MENSAGEM >= :DataIni and USUARIO_ORIGEM = :Usuario",
-         {}, upWhereKeyOnly},
+        {"sdsMensagemRec",
+         "select * from GER_MENSAGEM where DTA_MENSAGEM >= :DataIni and USUARIO_DESTINO = :Usuario",
+         {},
+         upWhereKeyOnly},
+        {"sdsMensagemEnv",
+         "select * from GER_MENSAGEM where DTA_MENSAGEM >= :DataIni and USUARIO_ORIGEM = :Usuario",
+         {},
+         upWhereKeyOnly},
         {"sdsMensagemRec2", {}, texto, upWhereKeyOnly},
         {"sdsObjetivoDepartamento", "select EMPRESA from GER_OBJETIVO_DEPARTAMENTO where EMPRESA = -1", textoAspas,
          upWhereKeyOnly},
         {"sdsCustoRentabilidade", "select EMPRESA from GER_CUSTO_RENTABILIDADE where EMPRESA = -1", textoAspas,
          upWhereKeyOnly},
-        {"sdsCustoRentabilidadeLote", "select EMPRESA from GER_CUSTO_RENTABILIDADE_LOTE where EMPRESA = -1",
-         textoAspas, upWhereKeyOnly},
+        {"sdsCustoRentabilidadeLote", "select EMPRESA from GER_CUSTO_RENTABILIDADE_LOTE where EMPRESA = -1", textoAspas,
+         upWhereKeyOnly},
         {"sdsItensPromo", {}, texto},
         {"sdsAux", {}, texto},
         // Work data sets of the server methods.

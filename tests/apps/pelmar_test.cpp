@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         QDir origem(testsupport::binDir());
         QStringList arquivos = origem.entryList({"lib*.so"}, QDir::Files);
-        arquivos << "pelmar" << "embaralha.dat";
+        arquivos << "pelmar"
+                 << "embaralha.dat";
         for (const QString& a : arquivos)
             ASSERT_TRUE(QFile::copy(origem.filePath(a), Caminho(a))) << a.toStdString();
         QFile::setPermissions(Caminho("pelmar"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -55,8 +56,8 @@ protected:
         f.write(texto.toUtf8());
     }
     void Conexao(const QString& banco) {
-        Escreve("conexao.dat", QString("[BANCODADOS]=INTERBASE\n[DATABASE]=%1\n[DIRATUALIZACAO]=%2/\n")
-                                   .arg(banco, pasta.path()));
+        Escreve("conexao.dat",
+                QString("[BANCODADOS]=INTERBASE\n[DATABASE]=%1\n[DIRATUALIZACAO]=%2/\n").arg(banco, pasta.path()));
     }
     // Runs the program; its dialogs go to "dialogos.txt" of the folder. Returns the exit code.
     int Executa(const QStringList& parametros, const QStringList& ambiente = {}) {
@@ -67,7 +68,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("PELMAR_DIALOGOS_LOG", Caminho("dialogos.txt"));
-        for (const QString& v : ambiente) env.insert(v.section('=', 0, 0), v.section('=', 1));
+        for (const QString& v : ambiente)
+            env.insert(v.section('=', 0, 0), v.section('=', 1));
         p.setProcessEnvironment(env);
         p.start();
         if (!p.waitForFinished(60000)) {
@@ -106,10 +108,11 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
     };
     const Caso casos[] = {
         {"connection file missing", [&] { QFile::remove(Caminho("conexao.dat")); }, {}, "conexao.dat"},
-        {"database not reachable", [&] { Conexao(Caminho("nao_existe.fdb")); }, {},
+        {"database not reachable",
+         [&] { Conexao(Caminho("nao_existe.fdb")); },
+         {},
          "[Erro 2004] Não consegui conectar com o banco de dados."},
-        {"library refuses the database version", [] {}, {"ZQGERAL01_VERSOES=9.99"},
-         "Versão da DLL ZqGeral01.dll"},
+        {"library refuses the database version", [] {}, {"ZQGERAL01_VERSOES=9.99"}, "Versão da DLL ZqGeral01.dll"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -153,4 +156,4 @@ TEST_F(Pelmar, ScheduledRunLogsItsMessagesAndEnds) {
     EXPECT_TRUE(log[1].contains("brisar.ini")) << log[1].toStdString();
 }
 
-}  // namespace
+} // namespace

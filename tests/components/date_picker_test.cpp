@@ -292,4 +292,4 @@ TEST_F(DBDatePickerDados, FollowsTheRecordAndClears) {
     EXPECT_NO_THROW(solto.Clear());
 }
 
-}  // namespace
+} // namespace

@@ -143,7 +143,7 @@ TEST_F(Login, TwoBareParametersLogTheFirstLoginIn) {
 TEST_F(Login, SingleSessionFollowsTheRuleText) {
     Usuario(3, "CAIO", "Caio1", "UTILIZAR_SESSAO_UNICA, IP", "'S', '10.0.0.9'");
     const struct {
-        int validade;  // minutes the other session is still valid
+        int validade; // minutes the other session is still valid
         bool entra;
     } casos[] = {{20, true}, {23, true}, {25, false}, {29, false}};
     for (const auto& c : casos) {
@@ -169,7 +169,7 @@ TEST_F(Login, ExemptionsHoldOnlyInAScheduledRun) {
     SessaoAberta(3, 29);
 
     aplicacao->SetMenuLoginAutomatico("16000");
-    dialogs->queueAnswer(ui::mrNo);  // no change now: the expired password ends the login
+    dialogs->queueAnswer(ui::mrNo); // no change now: the expired password ends the login
     EXPECT_FALSE(Automatico("CAIO", "CAIO1"));
     EXPECT_EQ(dialogs->texts(), QStringList("Sua Senha expirou.\r\nDeseja alterá-la agora?"));
 
@@ -197,8 +197,9 @@ TEST_F(Login, RefusalsThatEndTheLogin) {
     Usuario(4, "DUDA", "Duda1");
     Sql("update GER_USUARIO_REVENDA set PADRAO = 'N' where USUARIO = 4");
     EXPECT_FALSE(Automatico("DUDA", "DUDA1"));
-    EXPECT_EQ(dialogs->texts(),
-              QStringList("[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador do sistema."));
+    EXPECT_EQ(
+        dialogs->texts(),
+        QStringList("[Erro 2009] Nenhuma Revenda vinculada a este usuário. Comunique o administrador do sistema."));
 
     // A stock count running in the user's dealer.
     Usuario(9, "ZECA", "Zeca1");
@@ -225,11 +226,25 @@ TEST_F(Login, CommandLineCompanyAndDealerNeedALink) {
         Sql(QString("update GER_USUARIO set GRUPO = %1 where USUARIO = 5").arg(c.grupo));
         dialogs->clear();
         EXPECT_EQ(Automatico("EVA", "EVA1", c.empresa, c.revenda), c.entra);
-        if (c.entra) EXPECT_EQ(aplicacao->Revenda(), QString(c.revenda).toInt());
+        if (c.entra)
+            EXPECT_EQ(aplicacao->Revenda(), QString(c.revenda).toInt());
         else
-            EXPECT_EQ(dialogs->texts(),
-                      QStringList(QString("Usuário [EVA] não está vinculado à Empresa/Revenda [%1.%2].")
-                                      .arg(c.empresa, c.revenda)));
+            EXPECT_EQ(
+                dialogs->texts(),
+                QStringList(
+                    QString("Usuário [EVA] não está vinculado à Empresa/Revenda [%1.%2].").arg(c.empresa, c.revenda)));
+    }
+}
+
+TEST_F(Login, PasswordsReachNeitherTheDatabaseTextsNorTheLog) {
+    QStringList comandos;
+    conexao->SQLConnection->AddTraceListener([&](const QString& t) { comandos << t; });
+    EXPECT_FALSE(Automatico("ANA", "ERRADA1"));
+    EXPECT_TRUE(Automatico("ANA", "SEGREDO1"));
+    ASSERT_FALSE(comandos.isEmpty());
+    for (const char* senha : {"ERRADA1", "SEGREDO1"}) {
+        EXPECT_TRUE(comandos.filter(senha, Qt::CaseInsensitive).isEmpty()) << senha;
+        EXPECT_TRUE(LogLogin().filter(senha, Qt::CaseInsensitive).isEmpty()) << senha;
     }
 }
 
@@ -247,4 +262,4 @@ TEST_F(Login, EnterInTheEditsPressesOk) {
     EXPECT_EQ(login->windowTitle(), "Identificação ");
 }
 
-}  // namespace
+} // namespace

@@ -17,12 +17,6 @@ namespace {
 
 class Menu : public StartupFixture {
 protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        aplicacao->SetUsuario(1);
-        aplicacao->SetEmpresa(1);
-        aplicacao->SetRevenda(1);
-    }
     void Item(int menu, const QString& pai, const QString& descricao, const QString& tipo = "F",
               const QString& programa = {}, const QString& ativo = "S", const QString& parametros = {}) {
         Sql(QString("insert into GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, PROGRAMA, ATIVO, PARAMETROS) "
@@ -35,7 +29,8 @@ protected:
     // The entries of a level: "mni<code>", or "-" for a separator.
     static QStringList Nivel(const QWidget* w) {
         QStringList nomes;
-        for (const QAction* a : w->actions()) nomes << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
+        for (const QAction* a : w->actions())
+            nomes << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
         return nomes;
     }
     QStringList Nivel(int codigo) const { return Nivel(tela->EntradaMenu(codigo)->menu()); }
@@ -135,7 +130,8 @@ TEST_F(Menu, FixedCommandsWriteTheAccessLogFirst) {
     Sql("update GER_USUARIO set IP = '10.0.0.5' where USUARIO = 1");
     tela->ChamaMenu(19000);
     EXPECT_EQ(Texto("select coalesce(IP, 'vazio') from GER_USUARIO where USUARIO = 1"), "vazio");
-    for (int codigo : {983000, 982000, 984000, 14000, 19000}) EXPECT_EQ(AcessosRegistrados(codigo), 1) << codigo;
+    for (int codigo : {983000, 982000, 984000, 14000, 19000})
+        EXPECT_EQ(AcessosRegistrados(codigo), 1) << codigo;
 
     // A refused access-log insert does not keep the command from running.
     dialogs->clear();
@@ -175,9 +171,11 @@ TEST_F(Menu, OutsideProgramsGetArgumentLists) {
 
     tela->mniItemVariavelClick(501);
     tela->mniItemVariavelClick(502);
-    EXPECT_EQ(dialogs->texts(),
-              QStringList({QString("[Erro 2014] Não consegui executar programa [%1].").arg(QDir(pasta.path()).filePath("nao_existe")),
-                           "[Erro 2013] Programa não foi encontrado."}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        QStringList(
+            {QString("[Erro 2014] Não consegui executar programa [%1].").arg(QDir(pasta.path()).filePath("nao_existe")),
+             "[Erro 2013] Programa não foi encontrado."}));
 }
 
 TEST_F(Menu, HintOfTheHighlightedEntryGoesToTheStatusBar) {
@@ -227,4 +225,4 @@ TEST_F(Menu, EnvironmentChangeTakesTheNewDealerOrGoesBack) {
     EXPECT_EQ(aplicacao->Revenda(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -27,8 +27,12 @@
 #include "tests/support/test_database.h"
 #include "utilities/zubo_utils.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join("|").toStdString() << ']';
+}
 
 class StartupFixture : public ::testing::Test {
 protected:
@@ -49,6 +53,9 @@ protected:
         aplicacao->SetPastaPrograma(pasta.path());
         aplicacao->SetDirAtualizacao(pasta.path() + "/atualizacao/");
         aplicacao->SetIP("10.0.0.5");
+        aplicacao->SetUsuario(1);
+        aplicacao->SetEmpresa(1);
+        aplicacao->SetRevenda(1);
         sessao = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*aplicacao);
         conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
         conexao->PastaPrograma = pasta.path();
@@ -105,7 +112,8 @@ protected:
                 .arg(usuario));
     }
     void Sql(const QString& comando) {
-        ASSERT_TRUE(conexao->ExecutaDML(comando)) << comando.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
+        ASSERT_TRUE(conexao->ExecutaDML(comando))
+            << comando.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
     }
     int Inteiro(const QString& consulta) { return conexao->ExecutaSQLInteger(consulta); }
     QString Texto(const QString& consulta) { return conexao->ExecutaSQLString(consulta); }
@@ -119,7 +127,8 @@ protected:
         const QString texto = QString::fromUtf8(f.readAll());
         QRegularExpressionMatchIterator i = inicio.globalMatch(texto);
         QList<QRegularExpressionMatch> marcas;
-        while (i.hasNext()) marcas << i.next();
+        while (i.hasNext())
+            marcas << i.next();
         for (int k = 0; k < marcas.size(); ++k) {
             const int de = marcas[k].capturedEnd();
             const int ate = k + 1 < marcas.size() ? marcas[k + 1].capturedStart() : texto.size();

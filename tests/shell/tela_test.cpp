@@ -126,12 +126,6 @@ TEST_F(Criacao, MissingConnectionFileEndsTheStartUp) {
 
 class Tela : public StartupFixture {
 protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        aplicacao->SetUsuario(1);
-        aplicacao->SetEmpresa(1);
-        aplicacao->SetRevenda(1);
-    }
     QString Atualizacao(const QString& nome) const { return QDir(pasta.path()).filePath("atualizacao/" + nome); }
     void Arquivo(const QString& caminho, const QString& texto, QFileDevice::Permissions permissoes,
                  const QDateTime& data) {
@@ -222,7 +216,8 @@ TEST_F(Tela, ScheduledRunWithoutItsFormTouchesNothingAndEnds) {
     tela->ExecutaProcessoAgendado("1");
     EXPECT_EQ(Inteiro("select count(*) from GER_LOG_ACESSO_MENU where MENU = 1"), 1);
     EXPECT_EQ(dialogs->texts(), QStringList("Função Inválida. Opção: 1"));
-    EXPECT_EQ(Texto("select cast(cast(ULTIMA_GERACAO as date) as varchar(10)) from GER_AGENDAMENTO where CONTADOR = 7"), "2024-05-31");
+    EXPECT_EQ(Texto("select cast(cast(ULTIMA_GERACAO as date) as varchar(10)) from GER_AGENDAMENTO where CONTADOR = 7"),
+              "2024-05-31");
 
     // No such schedule: told, and the run ends as failed.
     dialogs->clear();
@@ -260,7 +255,8 @@ TEST_F(Tela, ScheduledRunRestoresMovesAndSavesTheFilterThenClicks) {
 
     EXPECT_EQ(Inteiro("select count(*) from GER_LOG_ACESSO_MENU where MENU = 982000"), 1);
     EXPECT_EQ(inicio->Text(), "11/05/2024");
-    EXPECT_TRUE(Texto("select CONFIGURACAO from GER_AGENDAMENTO where CONTADOR = 7").contains("dtpInicial||11/05/2024"));
+    EXPECT_TRUE(
+        Texto("select CONFIGURACAO from GER_AGENDAMENTO where CONTADOR = 7").contains("dtpInicial||11/05/2024"));
     EXPECT_EQ(Texto("select cast(cast(ULTIMA_GERACAO as date) as varchar(10)) from GER_AGENDAMENTO where CONTADOR = 7"),
               rtl::FormatDateTime("yyyy-mm-dd", rtl::Date()));
     EXPECT_EQ(cliques, 1);
@@ -270,4 +266,4 @@ TEST_F(Tela, ScheduledRunRestoresMovesAndSavesTheFilterThenClicks) {
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
 }
 
-}  // namespace
+} // namespace

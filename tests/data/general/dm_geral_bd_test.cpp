@@ -64,7 +64,8 @@ TEST_F(GeralBD, DesignTextsOpenOnTheSchema) {
     bd.cdsDetPeca->Open();
     EXPECT_EQ(bd.cdsDetPeca->RecordCount(), 1);
     for (TClientDataSet* ds : {bd.cdsAlternativa, bd.cdsKitCon}) {
-        for (int i = 0; i < ds->Params().Count(); ++i) ds->Params()[i]->SetAsInteger(1);
+        for (int i = 0; i < ds->Params().Count(); ++i)
+            ds->Params()[i]->SetAsInteger(1);
         EXPECT_NO_THROW(ds->Open()) << ds->objectName().toStdString();
     }
     for (TClientDataSet* ds : {bd.cdsMensagemRec, bd.cdsMensagemEnv}) {
@@ -72,12 +73,12 @@ TEST_F(GeralBD, DesignTextsOpenOnTheSchema) {
         ds->Params().ParamByName("Usuario")->SetAsInteger(1);
         EXPECT_NO_THROW(ds->Open()) << ds->objectName().toStdString();
     }
-    for (TClientDataSet* ds : {bd.cdsSelPeca, bd.cdsObjetivoDepartamento, bd.cdscustoRentabilidade,
-                               bd.cdsCustoRentabilidadeLote}) {
+    for (TClientDataSet* ds :
+         {bd.cdsSelPeca, bd.cdsObjetivoDepartamento, bd.cdscustoRentabilidade, bd.cdsCustoRentabilidadeLote}) {
         ds->Open();
         EXPECT_TRUE(ds->IsEmpty()) << ds->objectName().toStdString();
     }
     EXPECT_NE(bd.cdsSelPeca->FindField("PCT_DESCONTO_VENDA"), nullptr);
 }
 
-}  // namespace
+} // namespace
