@@ -128,14 +128,14 @@ bool TAplicacao::VerificaTrocaSenha() {
     if (hoje >= expira) {
         FUsuarioSenhaExpirada = true;
         FUsuarioTrocaSenha = ExibeMensagem(QStringLiteral("Sua Senha expirou.\r\nDeseja alterá-la agora?"),
-                                           ui::MsgType::Warning, ui::mbYesNo) == ui::mrYes;
+                                           ui::MsgType::Warning, ui::mbYesNo, ui::mbNo) == ui::mrYes;
         return true;
     }
     const qint64 restantes = rtl::Trunc(std::fabs(hoje - expira));
     if (restantes > diasAviso) return false;
     FUsuarioTrocaSenha =
         ExibeMensagem(QStringLiteral("Sua Senha expira em [%1] dias.\r\nDeseja alterá-la agora?").arg(restantes),
-                      ui::MsgType::Confirmation, ui::mbYesNo) == ui::mrYes;
+                      ui::MsgType::Confirmation, ui::mbYesNo, ui::mbNo) == ui::mrYes;
     return true;
 }
 

@@ -83,7 +83,8 @@ bool UpdaterEngine::ConfirmaVersaoTeste() {
                           Textos.execucaoAutomatica.arg(iPvIdioma == 2 ? QStringLiteral("No") : QStringLiteral("Não")));
         return false;
     }
-    return ui::Dialogs().messageDlg(Textos.sPvMsgVersaoTeste, ui::MsgType::Confirmation, ui::mbYesNo) == ui::mrYes;
+    return ui::Dialogs().messageDlg(Textos.sPvMsgVersaoTeste, ui::MsgType::Confirmation, ui::mbYesNo, {}, {},
+                                    ui::mbNo) == ui::mrYes;
 }
 
 RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {

@@ -123,7 +123,8 @@ bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem);
 // --- message dialog -----------------------------------------------------------------------------------------
 // The message dialog with Portuguese captions ("Confirmação", "Aviso", "Erro", "Informação") and button texts
 // ("&Sim", "&Não", "&Cancelar", ...), through the dialog service; returns the modal result (ui::mrYes = 6).
-int ExibeMensagem(const QString& mensagem, ui::MsgType tipo, ui::Buttons botoes);
+// `padrao` is the button Enter and unattended runs choose (0: the dialog's usual default).
+int ExibeMensagem(const QString& mensagem, ui::MsgType tipo, ui::Buttons botoes, ui::Button padrao = ui::Button(0));
 
 // --- password file ------------------------------------------------------------------------------------------
 // The scrambled password text of "senhabd.dat" and back. The tables are read from "embaralha.dat" in the

@@ -44,7 +44,7 @@ qint64 RetornaMemoriaUsada() {
     return os::WorkingSetKB();
 }
 
-int ExibeMensagem(const QString& mensagem, ui::MsgType tipo, ui::Buttons botoes) {
+int ExibeMensagem(const QString& mensagem, ui::MsgType tipo, ui::Buttons botoes, ui::Button padrao) {
     QString titulo; // the custom type keeps the platform's caption
     switch (tipo) {
     case ui::MsgType::Confirmation:
@@ -69,5 +69,5 @@ int ExibeMensagem(const QString& mensagem, ui::MsgType tipo, ui::Buttons botoes)
     ui::ButtonTexts textos;
     for (const auto& [botao, legenda] : legendas)
         if (botoes & botao) textos[botao] = QString::fromUtf8(legenda);
-    return ui::Dialogs().messageDlg(mensagem, tipo, botoes, titulo, textos);
+    return ui::Dialogs().messageDlg(mensagem, tipo, botoes, titulo, textos, padrao);
 }

@@ -164,7 +164,8 @@ bool TdmGeral::ExisteNFMesmaNumeracaoSerieFornecedor(const QString& pNroNotaDigi
             .arg(pNroNotaExistente, pSerieExistente, pCodFornecNotaExistente, pergunta);
     };
     if (PermissaoFuncao(Aplicacao->Usuario(), kFuncaoProsseguirNFDuplicada))
-        return ExibeMensagem(texto(QStringLiteral("Prosseguir?")), ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes;
+        return ExibeMensagem(texto(QStringLiteral("Prosseguir?")), ui::MsgType::Confirmation, ui::mbYesNo, ui::mbNo) !=
+               ui::mrYes;
     ExibeMensagem(texto(QString()), ui::MsgType::Warning, ui::mbOK);
     return true;
 }

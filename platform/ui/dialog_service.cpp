@@ -68,9 +68,10 @@ int ModalResultOf(Button button) {
     return info ? info->result : mrNone;
 }
 
-Button DefaultButton(Buttons buttons) {
-    for (Button preferred : {mbOK, mbYes, mbRetry})
-        if (buttons & preferred) return preferred;
+Button DefaultButton(Buttons buttons, Button preferred) {
+    if ((buttons & preferred) && preferred != mbHelp && infoOf(preferred)) return preferred;
+    for (Button usual : {mbOK, mbYes, mbRetry})
+        if (buttons & usual) return usual;
     for (const ButtonInfo& info : kButtons)
         if (buttons & info.button) return info.button;
     return mbOK;
@@ -82,8 +83,8 @@ Button CancelButton(Buttons buttons) {
     return Button(0);
 }
 
-int DefaultResult(Buttons buttons) {
-    return ModalResultOf(DefaultButton(buttons));
+int DefaultResult(Buttons buttons, Button preferred) {
+    return ModalResultOf(DefaultButton(buttons, preferred));
 }
 
 QString ButtonName(Button button) {

@@ -49,10 +49,13 @@ enum ModalResult : int {
     mrYesToAll = 10,
 };
 
-int ModalResultOf(Button button);         // mbHelp gives mrNone: it does not close a dialog
-Button DefaultButton(Buttons buttons);    // OK, else Yes, else Retry, else the first one present
-Button CancelButton(Buttons buttons);     // Cancel, else No, else OK; 0 when none is present
-int DefaultResult(Buttons buttons);       // the answer taken when nobody is there to click
+int ModalResultOf(Button button); // mbHelp gives mrNone: it does not close a dialog
+// The button a dialog answers with on Enter: `preferred` when the dialog has it and it closes the dialog (Help
+// does not), else OK, else Yes, else Retry, else the first one present.
+Button DefaultButton(Buttons buttons, Button preferred = Button(0));
+Button CancelButton(Buttons buttons); // Cancel, else No, else OK; 0 when none is present
+// The answer taken when nobody is there to click: the result of DefaultButton(buttons, preferred).
+int DefaultResult(Buttons buttons, Button preferred = Button(0));
 QString ButtonName(Button button);        // the button's object name: "YES", "NO", "OK", "CANCEL", ...
 QString DefaultButtonText(Button button); // "&Yes", "&No", "OK", "Cancel", ...
 QString DefaultCaption(MsgType type);     // "Warning", "Error", "Information", "Confirmation"; the program's name
@@ -84,9 +87,10 @@ public:
     virtual ~DialogService() = default;
 
     // Shows text with the given buttons and returns the modal result of the one chosen. An empty caption
-    // gives DefaultCaption(type).
+    // gives DefaultCaption(type). `defaultButton` is the button Enter and unattended runs choose (for a
+    // question whose safe answer is No, say); 0 or a button the dialog lacks gives DefaultButton(buttons).
     virtual int messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption = {},
-                           const ButtonTexts& buttonTexts = {}) = 0;
+                           const ButtonTexts& buttonTexts = {}, Button defaultButton = Button(0)) = 0;
     // Asks for one line of text, offering `value`; true and the new value when accepted.
     virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // A plain notice with an OK button, under the program's name.

@@ -14,9 +14,10 @@ void LogDialogs::write(const QString& text) {
     writer_(line);
 }
 
-int LogDialogs::messageDlg(const QString& text, MsgType, Buttons buttons, const QString&, const ButtonTexts&) {
+int LogDialogs::messageDlg(const QString& text, MsgType, Buttons buttons, const QString&, const ButtonTexts&,
+                           Button defaultButton) {
     write(text);
-    return DefaultResult(buttons);
+    return DefaultResult(buttons, defaultButton);
 }
 
 bool LogDialogs::inputQuery(const QString&, const QString& prompt, QString&) {

@@ -29,7 +29,7 @@ QIcon iconOf(MsgType type, QStyle* style) {
 } // namespace
 
 MessageDialog::MessageDialog(const QString& text, MsgType type, Buttons buttons, const QString& caption,
-                             const ButtonTexts& buttonTexts, QWidget* parent)
+                             const ButtonTexts& buttonTexts, Button defaultButton, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("MessageDialog"));
     setWindowTitle(caption.isEmpty() ? DefaultCaption(type) : caption);
@@ -54,7 +54,7 @@ MessageDialog::MessageDialog(const QString& text, MsgType type, Buttons buttons,
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    const Button defaultButton = DefaultButton(buttons);
+    const Button enterButton = DefaultButton(buttons, defaultButton);
     const Button cancelButton = CancelButton(buttons);
     if (cancelButton) cancelResult_ = ModalResultOf(cancelButton);
     for (Button b : AllButtons()) {
@@ -63,7 +63,7 @@ MessageDialog::MessageDialog(const QString& text, MsgType type, Buttons buttons,
         auto* button = new QPushButton(custom != buttonTexts.end() ? custom->second : DefaultButtonText(b), this);
         button->setObjectName(ButtonName(b));
         button->setAutoDefault(false);
-        if (b == defaultButton) {
+        if (b == enterButton) {
             button->setDefault(true);
             button->setFocus();
         }

@@ -11,8 +11,8 @@ namespace ui {
 QtDialogs::QtDialogs(ButtonTexts defaultTexts) : defaultTexts_(std::move(defaultTexts)) {}
 
 int QtDialogs::messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption,
-                          const ButtonTexts& buttonTexts) {
-    MessageDialog dialog(text, type, buttons, caption, buttonTexts.empty() ? defaultTexts_ : buttonTexts,
+                          const ButtonTexts& buttonTexts, Button defaultButton) {
+    MessageDialog dialog(text, type, buttons, caption, buttonTexts.empty() ? defaultTexts_ : buttonTexts, defaultButton,
                          QApplication::activeWindow());
     return dialog.exec();
 }
@@ -32,7 +32,7 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
 }
 
 void QtDialogs::showMessage(const QString& text) {
-    MessageDialog dialog(text, MsgType::Custom, mbOK, QCoreApplication::applicationName(), defaultTexts_,
+    MessageDialog dialog(text, MsgType::Custom, mbOK, QCoreApplication::applicationName(), defaultTexts_, mbOK,
                          QApplication::activeWindow());
     dialog.exec();
 }

@@ -11,7 +11,7 @@ public:
     explicit QtDialogs(ButtonTexts defaultTexts = {});
 
     int messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption = {},
-                   const ButtonTexts& buttonTexts = {}) override;
+                   const ButtonTexts& buttonTexts = {}, Button defaultButton = Button(0)) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void showMessage(const QString& text) override;
     ReconcileAction reconcileError(const ReconcileRequest& request) override;

@@ -32,13 +32,13 @@ void ScriptedDialogs::clear() {
 }
 
 int ScriptedDialogs::messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption,
-                                const ButtonTexts& buttonTexts) {
-    int answer = DefaultResult(buttons);
+                                const ButtonTexts& buttonTexts, Button defaultButton) {
+    int answer = DefaultResult(buttons, defaultButton);
     if (!answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();
     }
-    shown_.push_back({Kind::Message, type, caption, text, buttons, buttonTexts, {}, answer});
+    shown_.push_back({Kind::Message, type, caption, text, buttons, buttonTexts, {}, answer, defaultButton});
     return answer;
 }
 

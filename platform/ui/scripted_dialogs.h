@@ -20,8 +20,9 @@ public:
         QString text;    // the message, the input prompt, or the refused update's error text
         Buttons buttons = 0;
         ButtonTexts buttonTexts;
-        QString offered;     // the value an input offered
-        int answer = mrNone; // the modal result given; for a refused update, the ReconcileAction as int
+        QString offered;                  // the value an input offered
+        int answer = mrNone;              // the modal result given; for a refused update, the ReconcileAction as int
+        Button defaultButton = Button(0); // a message's default button as the caller chose it (0: none chosen)
     };
 
     void queueAnswer(int modalResult);
@@ -36,7 +37,7 @@ public:
     void clear();
 
     int messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption = {},
-                   const ButtonTexts& buttonTexts = {}) override;
+                   const ButtonTexts& buttonTexts = {}, Button defaultButton = Button(0)) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void showMessage(const QString& text) override;
     ReconcileAction reconcileError(const ReconcileRequest& request) override;

@@ -120,6 +120,12 @@ TEST_F(FirebirdRun, DirectivesThatStopTheRun) {
          ui::mrYes,
          RunResult::Completed,
          "exclusiva para testes"},
+        // Enter on the question takes its default button, No
+        {"test version, default answer",
+         {"//VERSAO_ATUALIZACAO=3.04T02;", create},
+         ui::mrNone,
+         RunResult::Stopped,
+         "exclusiva para testes"},
         {"expired", {"//DATAVALIDADE=01/01/2001;", create}, ui::mrNone, RunResult::Stopped, "Expirada [01/01/01]"},
         {"not expired", {"//DATAVALIDADE=31/12/2999;", create}, ui::mrNone, RunResult::Completed, "SQL Finalizado"},
         {"not a date", {"//DATAVALIDADE=amanha;", create}, ui::mrNone, RunResult::Stopped, "amanha"},

@@ -174,5 +174,9 @@ TEST_F(PermissoesCliente, DuplicateSupplierInvoiceAsksOrWarns) {
         EXPECT_EQ(dialogs->shown()[0].text, texto + "Prosseguir?");
         EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Confirmation);
         EXPECT_EQ(dialogs->shown()[0].buttons, ui::mbYesNo);
+        EXPECT_EQ(dialogs->shown()[0].defaultButton, ui::mbNo);
     }
+    // Unanswered (Enter, or an unattended run): No, so the duplicate stands.
+    dialogs->clear();
+    EXPECT_TRUE(geral->ExisteNFMesmaNumeracaoSerieFornecedor("1234", "1", "100", numero, serie, fornecedor));
 }

@@ -136,6 +136,7 @@ TEST_F(SessaoServicos, PeriodicPasswordChange) {
         EXPECT_EQ(dialogs->shown()[0].text, c.texto);
         EXPECT_EQ(dialogs->shown()[0].type, c.tipo);
         EXPECT_EQ(dialogs->shown()[0].buttons, ui::mbYesNo);
+        EXPECT_EQ(dialogs->shown()[0].defaultButton, ui::mbNo);
     }
 }
 

@@ -90,6 +90,20 @@ TEST(QtDialogs, EscapeAnswersWithTheCancelButtonAndHelpDoesNotClose) {
     EXPECT_EQ(defaultCaption, "Warning");
 }
 
+TEST(QtDialogs, AChosenDefaultButtonTakesEnterAndTheFocus) {
+    QtDialogs dialogs;
+    QString focused;
+    bool yesIsDefault = true;
+    whenModal([&](QWidget* w) {
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        yesIsDefault = button(w, "YES")->isDefault();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.messageDlg("Prosseguir?", MsgType::Confirmation, mbYesNo, {}, {}, mbNo), mrNo);
+    EXPECT_EQ(focused, "NO");
+    EXPECT_FALSE(yesIsDefault);
+}
+
 TEST(QtDialogs, InputQueryReturnsTheTypedTextOrKeepsTheValueOnCancel) {
     QtDialogs dialogs({{mbOK, "OK"}, {mbCancel, "&Cancelar"}});
     QString value = "antigo";

@@ -25,6 +25,17 @@ TEST(DialogService, DefaultAnswerFollowsTheDefaultButton) {
     };
     for (const auto& [buttons, result] : cases)
         EXPECT_EQ(DefaultResult(buttons), result) << buttons;
+    // A chosen default button counts only when the dialog has it and it closes the dialog.
+    const std::tuple<Buttons, Button, int> chosen[] = {
+        {mbYesNo, mbNo, mrNo},
+        {mbYesNoCancel, mbCancel, mrCancel},
+        {mbOKCancel, mbNo, mrOk},
+        {mbYesNo | mbHelp, mbHelp, mrYes},
+        {mbYesNo, Button(mbYes | mbNo), mrYes},
+        {0, mbNo, mrOk},
+    };
+    for (const auto& [buttons, preferred, result] : chosen)
+        EXPECT_EQ(DefaultResult(buttons, preferred), result) << buttons << " " << preferred;
     EXPECT_EQ(CancelButton(mbYesNoCancel), mbCancel);
     EXPECT_EQ(CancelButton(mbYesNo), mbNo);
     EXPECT_EQ(CancelButton(mbAbortRetryIgnore), Button(0));
@@ -75,6 +86,24 @@ TEST(ScriptedDialogs, AnswersFromTheQueuesAndRecordsWhatWasShown) {
     EXPECT_EQ(shown[3].answer, mrCancel);
     EXPECT_EQ(shown[4].kind, ScriptedDialogs::Kind::Reconcile);
     EXPECT_EQ(dialogs->texts(), QStringList({"Excluir?", "Falhou", "Informe:", "De novo:", "erro"}));
+}
+
+TEST(DialogService, UnattendedServicesAnswerWithTheChosenDefaultButton) {
+    {
+        ScriptedDialogsGuard dialogs;
+        EXPECT_EQ(Dialogs().messageDlg("Prosseguir?", MsgType::Confirmation, mbYesNo, {}, {}, mbNo), mrNo);
+        dialogs->queueAnswer(mrYes); // a queued answer still wins
+        EXPECT_EQ(Dialogs().messageDlg("Prosseguir?", MsgType::Confirmation, mbYesNo, {}, {}, mbNo), mrYes);
+        Dialogs().messageDlg("Continuar?", MsgType::Confirmation, mbYesNo);
+        ASSERT_EQ(dialogs->shown().size(), 3u);
+        EXPECT_EQ(dialogs->shown()[0].defaultButton, mbNo);
+        EXPECT_EQ(dialogs->shown()[1].defaultButton, mbNo);
+        EXPECT_EQ(dialogs->shown()[2].defaultButton, Button(0));
+    }
+    QStringList lines;
+    LogDialogs log([&](const QString& line) { lines << line; });
+    EXPECT_EQ(log.messageDlg("Apagar?", MsgType::Confirmation, mbYesNoCancel, {}, {}, mbNo), mrNo);
+    EXPECT_EQ(lines, QStringList({"Apagar?"}));
 }
 
 TEST(LogDialogs, WritesOneLinePerDialogAndTakesTheDefaultAnswer) {
