@@ -109,23 +109,4 @@ inline int Executa(dal::TSQLConnection* conexao, const QString& sql, Valores val
     return conexao->Execute(sql, Parametros(valores));
 }
 
-// Runs work in a transaction of its own unless the connection is inside one already.
-template <typename F> auto NaTransacao(dal::TSQLConnection* conexao, F&& trabalho) {
-    const bool propria = !conexao->InTransaction();
-    if (propria) conexao->StartTransaction();
-    try {
-        auto resultado = trabalho();
-        if (propria) conexao->Commit();
-        return resultado;
-    } catch (...) {
-        if (propria && conexao->InTransaction()) {
-            try {
-                conexao->Rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-}
-
 }  // namespace zqstandin

@@ -2,8 +2,7 @@
 
 // Small statement helpers for the methods of a server module: a query runs on a data set of its own,
 // prepared for the database kind by the module's before-open step, with every value bound as a parameter;
-// a statement runs on the module's connection with its values bound; work that must be atomic runs in a
-// transaction (the caller's when it holds one).
+// a statement runs on the module's connection with its values bound.
 
 #include <QString>
 #include <QVariant>
@@ -28,26 +27,5 @@ int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores =
 dal::TQueryResult Consulta(dal::TSQLConnection* conexao, const QString& sql, TValores valores = {});
 // The first value a statement gives back (the one row of an UPDATE ... RETURNING), null when it gives none.
 QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValores valores);
-
-// Runs the work in a transaction of its own unless the connection is in one already; an exception rolls the
-// own transaction back and travels on.
-template <typename F> auto NaTransacao(dal::TSQLConnection* conexao, F&& trabalho) {
-    const bool propria = !conexao->InTransaction();
-    if (propria) conexao->StartTransaction();
-    try {
-        auto resultado = trabalho();
-        if (propria) conexao->Commit();
-        return resultado;
-    } catch (...) {
-        if (propria && conexao->InTransaction()) {
-            try {
-                conexao->Rollback();
-            } catch (...) {
-                // The first failure is the one worth reporting.
-            }
-        }
-        throw;
-    }
-}
 
 } // namespace consulta

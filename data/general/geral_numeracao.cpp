@@ -3,6 +3,7 @@
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
 #include "platform/data/conflict_retry.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -104,7 +105,7 @@ int TdmGeralServer::BuscaNumeroNF(int PCodFormulario, const QString& PScan) {
     // several times in a row to one that keeps taking numbers, hence the generous bound.
     constexpr int kTentativas = 100;
     if (conexao->InTransaction()) return toma();
-    return dal::RetryOnConflict([&] { return consulta::NaTransacao(conexao, toma); }, kTentativas);
+    return dal::RetryOnConflict([&] { return dal::RunInTransaction(conexao, toma); }, kTentativas);
 }
 
 // --- invoice form and series ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "data/general/zq_geral01_api.h"
 #include "outside/ZqGeral01/zq_geral01_modulo.h"
 #include "platform/data/conflict_retry.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
 #include "session/aplicacao.h"
 
@@ -25,7 +26,7 @@ const QString kVersao = QStringLiteral("3.03.0001");
 qint64 ProximoNumero(dal::TSQLConnection* conexao, int empresa, int revenda, const QString& tabela,
                      const QString& campo, int incremento) {
     const Valores chave{{"EMPRESA", empresa}, {"REVENDA", revenda}, {"NUMERADOR", campo}, {"TABELA", tabela}};
-    const auto toma = [&] { return NaTransacao(conexao, [&]() -> qint64 {
+    const auto toma = [&] { return dal::RunInTransaction(conexao, [&]() -> qint64 {
         for (int tentativa = 0;; ++tentativa) {
             const int linhas = Executa(conexao,
                                        QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = coalesce(PROXIMO_NUMERO, 1) + :INCREMENTO"
@@ -143,7 +144,7 @@ ZQ_EXPORT void DLL_GravaContatoPosVenda(int empresa, int revenda, int cliente, i
                                         const QString& tipo, const QString& banco, const QString& tipoServicoOS,
                                         const QString& tipoVeiculo, const QString& chassi, int idSessao) {
     const Sessao& s = modulo().Operacao("GravaContatoPosVenda", idSessao);
-    NaTransacao(s.conexao, [&] {
+    dal::RunInTransaction(s.conexao, [&] {
         const qint64 novo = ProximoNumero(s.conexao, empresa, revenda, QStringLiteral("CAC_CONTATO"),
                                           QStringLiteral("CONTATO"), 1);
         Executa(s.conexao,
@@ -158,7 +159,6 @@ ZQ_EXPORT void DLL_GravaContatoPosVenda(int empresa, int revenda, int cliente, i
                 QStringLiteral("update CAC_CONTATO set CONTATO_POSVENDA = :NOVO where EMPRESA = :EMPRESA"
                                " and REVENDA = :REVENDA and CONTATO = :CONTATO"),
                 {{"NOVO", novo}, {"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}});
-        return 0;
     });
 }
 

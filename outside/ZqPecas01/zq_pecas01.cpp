@@ -3,6 +3,7 @@
 
 #include "data/general/zq_pecas01_api.h"
 #include "outside/zq_sessao_modulo.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
 
 using namespace zqstandin;
@@ -59,7 +60,7 @@ ZQ_EXPORT double DLL_MovimentaItemCon(dal::TSQLConnection* conexao, int empresa,
                                        chave));
     };
     try {
-        return usaTransacao ? NaTransacao(conexao, move) : move();
+        return usaTransacao ? dal::RunInTransaction(conexao, move) : move();
     } catch (const rtl::Exception&) {
         return -1;
     }
