@@ -23,10 +23,13 @@ TCustomDatePicker::TCustomDatePicker(QWidget* AOwner) : QWidget(AOwner) {
     FButton->setObjectName(QStringLiteral("FButton"));
     FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setFixedWidth(18);
+    FButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     FButton->setAutoRaise(true);
     l->addWidget(FButton);
     setFocusProxy(FEdit);
     setFocusPolicy(Qt::StrongFocus);
+    // As tall as an edit, whatever room the layout offers.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     DayNameFont = font();
     DayNameFont.setBold(true);
@@ -157,18 +160,17 @@ bool TCustomDatePicker::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TCustomDatePicker::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    PintaBotao();
-}
-
-// A small calendar leaf over a sky-blue background of the button's size.
+// A small calendar leaf on the button, whose whole area is sky blue.
 void TCustomDatePicker::PintaBotao() {
-    const QSize tamanho(18, qMax(height(), 16));
-    QPixmap p(tamanho);
-    p.fill(QColor(0xA6, 0xCA, 0xF0));
+    QPalette cores = FButton->palette();
+    cores.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+    cores.setColor(QPalette::Button, QColor(0xA6, 0xCA, 0xF0));
+    FButton->setPalette(cores);
+    FButton->setAutoFillBackground(true);
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
     QPainter g(&p);
-    const QRect folha(3, tamanho.height() / 2 - 6, 12, 12);
+    const QRect folha(1, 1, 12, 12);
     g.fillRect(folha, Qt::white);
     g.setPen(Qt::black);
     g.drawRect(folha.adjusted(0, 0, -1, -1));
@@ -178,5 +180,5 @@ void TCustomDatePicker::PintaBotao() {
             g.drawPoint(x, y);
     g.end();
     FButton->setIcon(QIcon(p));
-    FButton->setIconSize(tamanho);
+    FButton->setIconSize(p.size());
 }

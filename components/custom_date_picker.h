@@ -86,7 +86,6 @@ protected:
 
     void ButtonClick();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PintaBotao();

@@ -139,6 +139,7 @@ private:
     std::unique_ptr<TAplicacao> aplicacao_;
     std::unique_ptr<cnx::ISessaoConexao> sessaoConexao_;
     QPointer<QWidget> frmCorreio_, frmSobre_;
+    QList<QPointer<QObject>> entradasMenu_; // the entries of the menu bar's first level
     bool mostrado_ = false;
     bool fechado_ = false;
 };

@@ -119,12 +119,14 @@ QAction* TfrmTela::CriaEntrada(QWidget* pai, int codigo, const QString& descrica
     };
     if (descricao == QLatin1String("-")) {
         auto* separador = new QAction(pai);
+        if (pai == mnuPrincipal) entradasMenu_.append(separador);
         separador->setSeparator(true);
         marca(separador);
         pai->addAction(separador);
         return separador;
     }
     auto* submenu = new QMenu(descricao, pai);
+    if (pai == mnuPrincipal) entradasMenu_.append(submenu);
     QAction* entrada = submenu->menuAction();
     marca(entrada);
     const bool temFilho = IncluiPrimeiroFilho(entrada);
@@ -137,6 +139,7 @@ QAction* TfrmTela::CriaEntrada(QWidget* pai, int codigo, const QString& descrica
     }
     delete submenu;
     auto* acao = new QAction(descricao, pai);
+    if (pai == mnuPrincipal) entradasMenu_.append(acao);
     marca(acao);
     if (fixo)
         connect(acao, &QAction::triggered, this, [this, codigo] { Protege([&] { mniItemFixoClick(codigo); }); });
@@ -178,14 +181,15 @@ void TfrmTela::MenuPrincipalHighlighted(QAction* E) {
 
 void TfrmTela::RecriaMenu() {
     // Entries of the previous user or environment go: the rights differ. Handlers may be running from one of
-    // them (log in again), so they are deleted later.
-    for (QObject* filho : mnuPrincipal->children()) {
-        if (!qobject_cast<QMenu*>(filho) && !qobject_cast<QAction*>(filho)) continue;
-        for (QAction* a : filho->findChildren<QAction*>())
+    // them (log in again), so they are deleted later; their names go at once.
+    for (const QPointer<QObject>& entrada : entradasMenu_) {
+        if (!entrada) continue;
+        for (QAction* a : entrada->findChildren<QAction*>())
             a->setObjectName(QString());
-        if (auto* a = qobject_cast<QAction*>(filho)) a->setObjectName(QString());
-        filho->deleteLater();
+        entrada->setObjectName(QString());
+        entrada->deleteLater();
     }
+    entradasMenu_.clear();
     mnuPrincipal->clear();
     lstMenus.Clear();
     lstPossuiTodosFilhos.Clear();
