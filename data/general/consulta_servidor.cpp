@@ -1,11 +1,7 @@
 #include "data/general/consulta_servidor.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "connection/reescrita_sql.h"
 #include "data/general/server_module_frame.h"
-#include "platform/rtl/exceptions.h"
 #include "session/aplicacao.h"
 
 namespace consulta {
@@ -40,31 +36,9 @@ int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores) 
     return conexao->Execute(sql, Parametros(valores));
 }
 
-dal::TQueryResult Consulta(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
-    return conexao->Query(sql, Parametros(valores));
-}
-
 QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
-    if (conexao->Recording()) {
-        const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
-        return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
-    }
-    // The Firebird driver hands the one row of such a statement over again at every step of a forward-only
-    // walk, so the row is read once from a query of its own.
-    if (!conexao->Connected()) conexao->Open();
-    const dal::TParsedSQL texto = dal::ParseParameters(sql);
-    const QVariantList valoresEmOrdem = Parametros(valores).ValuesFor(texto.Names);
-    QSqlQuery q(conexao->Database());
-    auto falha = [&q] {
-        const QSqlError e = q.lastError();
-        return rtl::EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    };
-    if (!q.prepare(texto.Text)) throw falha();
-    for (const QVariant& v : valoresEmOrdem)
-        q.addBindValue(v);
-    if (!q.exec()) throw falha();
-    if (!q.next() || q.value(0).isNull()) return {};
-    return q.value(0);
+    const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
+    return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
 }
 
 } // namespace consulta

@@ -23,9 +23,8 @@ using TValores = std::initializer_list<std::pair<const char*, QVariant>>;
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores = {});
 // Rows affected by the statement.
 int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores = {});
-// The rows of a query run on the connection as it is written.
-dal::TQueryResult Consulta(dal::TSQLConnection* conexao, const QString& sql, TValores valores = {});
-// The first value a statement gives back (the one row of an UPDATE ... RETURNING), null when it gives none.
+// The first value a statement gives back (a query's first row, the one row of an UPDATE ... RETURNING), null
+// when it gives none.
 QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValores valores);
 
 } // namespace consulta

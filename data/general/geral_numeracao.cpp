@@ -40,9 +40,8 @@ QVariant IncrementaNumerador(dal::TSQLConnection* conexao, int empresa, int reve
     const QString banco = Banco();
     if (banco == QLatin1String("ORACLE")) {
         if (consulta::Executa(conexao, soma + onde, chave) == 0) return {};
-        const dal::TQueryResult r =
-            consulta::Consulta(conexao, QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + onde, chave);
-        return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
+        return consulta::ValorRetornado(conexao, QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + onde,
+                                        chave);
     }
     if (banco == QLatin1String("SQLSERVER"))
         return consulta::ValorRetornado(conexao, soma + QStringLiteral(" output inserted.PROXIMO_NUMERO") + onde,

@@ -35,7 +35,11 @@ protected:
 TEST_F(Numeracao, InvoiceNumbersStartAtOneAndScanFormsCountApart) {
     EXPECT_EQ(geral->BuscaNumeroNF(55, "N"), 1);
     EXPECT_EQ(Proximo("NUMERO_NOTA_55"), "2");
+    QStringList rastro; // what the SQL monitor sees
+    const int ouvinte = conexao->SQLConnection->AddTraceListener([&](const QString& s) { rastro << s; });
     EXPECT_EQ(geral->BuscaNumeroNF(55, "N"), 2);
+    conexao->SQLConnection->RemoveTraceListener(ouvinte);
+    EXPECT_EQ(rastro.filter("returning PROXIMO_NUMERO").size(), 1) << rastro.join('\n').toStdString();
     EXPECT_EQ(Proximo("NUMERO_NOTA_55"), "3");
     EXPECT_EQ(geral->BuscaNumeroNF(55, "S"), 1);
     EXPECT_EQ(geral->BuscaNumeroNF(55, "S"), 2);
