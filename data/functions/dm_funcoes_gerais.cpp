@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 
 #include "connection/sql_dataset_tarnek.h"
 #include "data/general/client_forwarding.h"
+#include "data/general/module_libraries.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
@@ -94,13 +94,8 @@ void TdmFuncoesGerais::DataModuleCreate() {
     PairWithServer(this, dmFuncoesGeraisServer, conexao, TNameCase::Exact);
     QString versao;
     if (!dmFuncoesGeraisServer->CriadmServer(versao)) {
-        ExibeMensagem(QStringLiteral("Versão da DLL ") + QLatin1String(zqfuncoesgerais01::kBiblioteca) +
-                          QStringLiteral(".dll ") + versao + QStringLiteral(" incompatível com banco versão ") +
-                          (Aplicacao ? Aplicacao->VersaoBD() : QString()),
-                      ui::MsgType::Error, ui::mbOK);
-        // The start-up reads the flag before it enters the event loop; a loop already running is ended.
+        AvisaVersaoIncompativel(QLatin1String(zqfuncoesgerais01::kBiblioteca) + QStringLiteral(".dll"), versao);
         bPbEncerraAplicacao = true;
-        if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
     }
     EmpresaA = -1;
     RevendaA = QStringLiteral("-1");

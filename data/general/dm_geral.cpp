@@ -1,7 +1,5 @@
 #include "data/general/dm_geral.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 
 #include "connection/conexao_server_client.h"
@@ -11,6 +9,7 @@
 #include "data/general/frm_msg_erro.h"
 #include "data/general/geral_dados_sessao.h"
 #include "data/general/message_callback.h"
+#include "data/general/module_libraries.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -91,12 +90,8 @@ void TdmGeral::DataModuleCreate() {
     PairWithServer(this, dmGeralServer, conexao_ ? conexao_->SQLConnection : nullptr, TNameCase::IgnoreCase);
     QString versao;
     if (!dmGeralServer->CriadmServer(versao)) {
-        ExibeMensagem(QStringLiteral("Versão da DLL ZqGeral01.dll ") + versao + QStringLiteral(" incompatível com banco versão ") +
-                          (Aplicacao ? Aplicacao->VersaoBD() : QString()),
-                      ui::MsgType::Error, ui::mbOK);
-        // The start-up reads the flag before it enters the event loop; a loop already running is ended.
+        AvisaVersaoIncompativel(QStringLiteral("ZqGeral01.dll"), versao);
         bPbEncerraAplicacao = true;
-        if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
     }
     iPvUsuarioMenu = -1;
     iPvUsuarioFuncao = -1;

@@ -1,7 +1,12 @@
 #include "data/general/module_libraries.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPair>
+#include <QThread>
+
+#include "session/aplicacao.h"
+#include "utilities/zubo_utils.h"
 
 namespace {
 
@@ -116,4 +121,11 @@ const TZqCRM01& ZqCRM01() {
         });
     }
     return *c.crm;
+}
+
+void AvisaVersaoIncompativel(const QString& arquivo, const QString& versao) {
+    ExibeMensagem(QStringLiteral("Versão da DLL ") + arquivo + QLatin1Char(' ') + versao +
+                      QStringLiteral(" incompatível com banco versão ") + (Aplicacao ? Aplicacao->VersaoBD() : QString()),
+                  ui::MsgType::Error, ui::mbOK);
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
 }

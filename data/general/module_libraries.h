@@ -57,6 +57,11 @@ std::shared_ptr<const TModuleLibrary> ModuleLibrary(const QString& name, const Q
 void SetModuleLibraryFolder(const QString& folder);
 QString ModuleLibraryFolder();
 
+// A module whose library does not match the database: shows "Versão da DLL <arquivo> <versao> incompatível com
+// banco versão <the session's database version>" as an error and ends the event loop when one runs (the
+// start-up reads the module's end flag before it enters the loop).
+void AvisaVersaoIncompativel(const QString& arquivo, const QString& versao);
+
 // The general module library with its functions.
 struct TZqGeral01 {
     std::shared_ptr<const TModuleLibrary> Biblioteca;
