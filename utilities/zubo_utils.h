@@ -14,6 +14,8 @@
 
 using rtl::TDateTime;
 
+class QTableView;
+
 namespace dal {
 class TClientDataSet;
 class TDataSet;
@@ -119,6 +121,11 @@ qint64 RetornaMemoriaUsada(); // working set in KB, 0 when it cannot be read
 // positioned on its first row. The copy has no owner and is stored in the out argument before anything else:
 // the caller frees it in every case, also when the result is false (any error; the copy may then be partial).
 bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem);
+// Click on a column title of a plain data grid over a client data set (grid coordinates of the mouse-up):
+// every title loses its first "[*]"; a data column whose field is not calculated orders the data set by
+// <field>_ORD when that field exists, else by "_ORDEMLINHA;<field>" when _ORDEMLINHA exists, else by the field,
+// and its title gets "[*]". A point off the title row or a grid over any other model changes nothing.
+void OrdenaGridTitulo(QTableView* grid, int x, int y);
 
 // --- message dialog -----------------------------------------------------------------------------------------
 // The message dialog with Portuguese captions ("Confirmação", "Aviso", "Erro", "Informação") and button texts

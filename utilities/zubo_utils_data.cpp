@@ -1,6 +1,10 @@
 // The data-set helper of the utility unit.
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include "platform/data/client_dataset.h"
+#include "platform/data/dataset_model.h"
 #include "utilities/zubo_utils.h"
 
 bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem) {
@@ -22,4 +26,36 @@ bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void OrdenaGridTitulo(QTableView* grid, int x, int y) {
+    if (!grid) return;
+    auto* modelo = qobject_cast<dal::TDataSetModel*>(grid->model());
+    auto* dados = modelo ? dynamic_cast<dal::TClientDataSet*>(modelo->DataSet()) : nullptr;
+    QHeaderView* titulos = grid->horizontalHeader();
+    const QPoint ponto(x, y);
+    if (!dados || titulos->isHidden() || !titulos->geometry().contains(ponto)) return;
+    const int coluna = titulos->logicalIndexAt(ponto - titulos->pos());
+    if (coluna < 0) return;
+
+    const QString marca = QStringLiteral("[*]");
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        if (dal::TField* f = modelo->FieldOfColumn(c)) {
+            QString titulo = f->DisplayLabel();
+            const int i = titulo.indexOf(marca);
+            if (i >= 0) f->SetDisplayLabel(titulo.remove(i, marca.size()));
+        }
+    }
+    dal::TField* campo = modelo->FieldOfColumn(coluna);
+    if (campo && !campo->Calculated()) {
+        const QString nome = campo->FieldName;
+        if (dados->FindField(nome + QStringLiteral("_ORD")))
+            dados->SetIndexFieldNames(nome + QStringLiteral("_ORD"));
+        else if (dados->FindField(QStringLiteral("_ORDEMLINHA")))
+            dados->SetIndexFieldNames(QStringLiteral("_ORDEMLINHA;") + nome);
+        else
+            dados->SetIndexFieldNames(nome);
+        campo->SetDisplayLabel(campo->DisplayLabel() + marca);
+    }
+    emit modelo->headerDataChanged(Qt::Horizontal, 0, modelo->columnCount() - 1);
 }

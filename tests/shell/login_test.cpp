@@ -153,10 +153,11 @@ TEST_F(Login, SingleSessionFollowsTheRuleText) {
         SessaoAberta(3, c.validade);
         dialogs->clear();
         EXPECT_EQ(Automatico("CAIO", "CAIO1"), c.entra);
-        if (!c.entra)
+        if (!c.entra) {
             EXPECT_EQ(dialogs->texts(),
                       QStringList("Usuário [CAIO] já está logado no sistema. Estação [10.0.0.9]. Não é permitido abrir "
                                   "nova sessão."));
+        }
     }
 }
 

@@ -1,9 +1,12 @@
+#include <QHeaderView>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "tests/utilities/helpers/qt_print.h"
 
 #include "platform/data/client_dataset.h"
+#include "platform/data/dataset_model.h"
 #include "utilities/zubo_lists.h"
 #include "utilities/zubo_utils.h"
 
@@ -83,6 +86,68 @@ TEST(CopiaDataSetTest, CopiesFieldsAndRowsAndStandsOnTheFirstRow) {
     EXPECT_FALSE(CopiaDataSet(falha, nullptr));
     EXPECT_NE(falha, nullptr);  // made before the failure: the caller frees it
     delete falha;
+}
+
+// A plain grid over a client data set, shown offscreen so that its title row has a geometry.
+struct GradeSimples {
+    explicit GradeSimples(dal::TClientDataSet* ds) : modelo(ds) {
+        grade.setModel(&modelo);
+        grade.resize(600, 300);
+        grade.show();
+    }
+    QPoint Titulo(int coluna) const {
+        const QHeaderView* h = grade.horizontalHeader();
+        return h->pos() + QPoint(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2);
+    }
+    void Clica(QPoint p) { OrdenaGridTitulo(&grade, p.x(), p.y()); }
+    QString TituloDe(int coluna) const { return modelo.headerData(coluna, Qt::Horizontal).toString(); }
+    dal::TDataSetModel modelo;
+    QTableView grade;
+};
+
+TEST(OrdenaGridTituloTest, TitleClickOrdersByTheColumnAndMovesTheMark) {
+    auto ds = Dados({{"202402", "Bia", 1.0}, {"202401", "Ana", 3.0}});
+    GradeSimples g(ds.get());
+    g.Clica(g.Titulo(2));
+    EXPECT_EQ(ds->IndexFieldNames(), "VALOR");
+    EXPECT_EQ(g.TituloDe(2), "VALOR[*]");
+    g.Clica(g.Titulo(0));
+    EXPECT_EQ(ds->IndexFieldNames(), "MES");
+    EXPECT_EQ(g.TituloDe(0), "MES[*]");
+    EXPECT_EQ(g.TituloDe(2), "VALOR");
+    ds->First();
+    EXPECT_EQ(ds->FieldByName("MES")->AsString(), "202401");
+
+    // A click on the data rows, off the grid or on a grid without a client data set changes nothing.
+    const QHeaderView* h = g.grade.horizontalHeader();
+    g.Clica(g.Titulo(1) + QPoint(0, h->height() + 10));
+    g.Clica(QPoint(-5, -5));
+    OrdenaGridTitulo(nullptr, 0, 0);
+    EXPECT_EQ(ds->IndexFieldNames(), "MES");
+    EXPECT_EQ(g.TituloDe(0), "MES[*]");
+}
+
+TEST(OrdenaGridTituloTest, OrderFieldsAndCalculatedColumns) {
+    struct Caso {
+        const char* extra;  // an extra data field of the data set
+        QString ordem;      // the order a click on MES gives
+    };
+    for (const Caso& c : {Caso{"MES_ORD", "MES_ORD"}, Caso{"_ORDEMLINHA", "_ORDEMLINHA;MES"}}) {
+        dal::TClientDataSet ds;
+        ds.FieldDefs().Add("MES", dal::ftString, 6);
+        ds.FieldDefs().Add(c.extra, dal::ftInteger);
+        ds.AddField("CALC", dal::ftFloat, 0, dal::fkCalculated);
+        ds.CreateDataSet();
+        GradeSimples g(&ds);
+        g.Clica(g.Titulo(0));
+        EXPECT_EQ(ds.IndexFieldNames(), c.ordem);
+        EXPECT_EQ(g.TituloDe(0), "MES[*]");
+        // A calculated column takes the mark away and orders nothing.
+        g.Clica(g.Titulo(2));
+        EXPECT_EQ(ds.IndexFieldNames(), c.ordem);
+        EXPECT_EQ(g.TituloDe(0), "MES");
+        EXPECT_EQ(g.TituloDe(2), "CALC");
+    }
 }
 
 } // namespace
