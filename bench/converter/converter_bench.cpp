@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bench/ratio_reporter.h"
 #include "connection/dm_conexao.h"
 #include "platform/rtl/date_time.h"
 #include "platform/ui/log_dialogs.h"
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
     t.start();
     B();
     std::cout << "Generated in " << t.elapsed() << " ms" << std::endl;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nconverter / isql-fb\n");
+    bench::RatioReporter::Print("rebuild every dealer's opening stock", reporter.times, "BM_Conversor", "BM_IsqlDireto");
     benchmark::Shutdown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/ratio_reporter.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/provider.h"
 #include "platform/data/sql_connection.h"
@@ -196,40 +197,21 @@ BENCHMARK(BM_Apply_QSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Memory_ClientDataSet)->Iterations(1);
 BENCHMARK(BM_Memory_QSqlQuery)->Iterations(1);
 
-// Prints the runs as usual and keeps each one's time and counters for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            times[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
-            if (r.counters.count("bytes_per_row"))
-                counters[QString::fromStdString(r.benchmark_name())] = r.counters.at("bytes_per_row").value;
-        }
-    }
-    QMap<QString, double> times, counters;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     CreateTable();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const QMap<QString, double>& m, const QString& a, const QString& b) {
-        for (auto it = m.begin(); it != m.end(); ++it) {
-            if (!it.key().startsWith(a)) continue;
-            for (auto jt = m.begin(); jt != m.end(); ++jt)
-                if (jt.key().startsWith(b) && jt.value() > 0)
-                    std::printf("%-40s %.2fx\n", what, it.value() / jt.value());
-        }
-    };
     std::printf("\nclient data set / bare QSqlQuery\n");
-    ratio("open and walk 100,000 rows (time)", reporter.times, "BM_OpenWalk_ClientDataSet", "BM_OpenWalk_QSqlQuery");
-    ratio("apply 10,000-row delta (time)", reporter.times, "BM_Apply_ClientDataSet", "BM_Apply_QSqlQuery");
-    ratio("memory per row", reporter.counters, "BM_Memory_ClientDataSet", "BM_Memory_QSqlQuery");
+    bench::RatioReporter::Print("open and walk 100,000 rows (time)", reporter.times, "BM_OpenWalk_ClientDataSet",
+                                "BM_OpenWalk_QSqlQuery");
+    bench::RatioReporter::Print("apply 10,000-row delta (time)", reporter.times, "BM_Apply_ClientDataSet",
+                                "BM_Apply_QSqlQuery");
+    bench::RatioReporter::Print("memory per row", reporter.counters["bytes_per_row"], "BM_Memory_ClientDataSet",
+                                "BM_Memory_QSqlQuery");
     gDb.reset();
     benchmark::Shutdown();
     return 0;
