@@ -8,7 +8,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_dataset.h"
 #include "tests/components/grid_fixture.h"
-#include "tests/support/test_database.h"
+#include "tests/support/sql_connection_test.h"
 
 using namespace gridtest;
 
@@ -16,17 +16,10 @@ namespace {
 
 // A form "frmConsulta" holding a grid with two table views (tabs) over one data set, on a database with
 // the schema; user 7.
-class GridConfigTest : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { db_ = std::make_unique<testsupport::TestDatabase>(); }
-    static void TearDownTestSuite() { db_.reset(); }
-
+class GridConfigTest : public testsupport::SqlConnectionTest {
 protected:
     void SetUp() override {
-        conn = std::make_unique<dal::TSQLConnection>(nullptr, "SQLConnection");
-        conn->DriverName = "Firebird";
-        conn->Params << "Database=" + db_->path() << "User_Name=sysdba";
-        conn->Open();
+        SqlConnectionTest::SetUp();
         conn->ExecuteDirect("delete from GER_GRID_USUARIO");
         form.setObjectName("frmConsulta");
         fonte.SetDataSet(Dados(&owner, {{"ITEM", dal::ftInteger}, {"NOME", dal::ftString, 30}, {"PRECO", dal::ftFloat}},
@@ -43,8 +36,6 @@ protected:
         form.resize(500, 300);
         grid->resize(500, 300);
     }
-    void TearDown() override { conn->Close(); }
-
     TcxGridDBTableView* Vista(const QString& nome) {
         auto* v = new TcxGridDBTableView(nullptr, nome);
         v->CreateColumn("colItem", "ITEM", "Item");
@@ -79,8 +70,6 @@ protected:
         q.ExecSQL();
     }
 
-    static std::unique_ptr<testsupport::TestDatabase> db_;
-    std::unique_ptr<dal::TSQLConnection> conn;
     QObject owner;
     TDataSource fonte;
     QWidget form;
@@ -89,8 +78,6 @@ protected:
     int restauracoes = 0;
     ui::ScriptedDialogsGuard dialogs;
 };
-
-std::unique_ptr<testsupport::TestDatabase> GridConfigTest::db_;
 
 TEST_F(GridConfigTest, SavedDefaultIsRestoredAtFirstPaintingOfEachViewOnce) {
     // Without a stored default the design layout stays, and the restore still reports success.

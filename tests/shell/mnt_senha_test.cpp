@@ -11,8 +11,6 @@
 #include "shell/frm_mnt_senha.h"
 #include "tests/data/general/usuarios_fixture.h"
 
-std::unique_ptr<testsupport::TestDatabase> GeralFixture::db_;
-
 namespace {
 
 const QString kTextoUsual =

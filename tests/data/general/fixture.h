@@ -11,17 +11,13 @@
 #include "data/general/module_libraries.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
-#include "tests/support/test_database.h"
+#include "tests/support/suite_database.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // An embedded Firebird database with the schema, the session object on it (company 1, dealer 1), the
 // connection module (configured, not open), scripted dialogs, and the module libraries of the build.
-class GeralFixture : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { db_ = std::make_unique<testsupport::TestDatabase>(); }
-    static void TearDownTestSuite() { db_.reset(); }
-
+class GeralFixture : public testsupport::SuiteDatabaseTest {
 protected:
     void SetUp() override {
         SetModuleLibraryFolder(QString());
@@ -57,7 +53,6 @@ protected:
         return linhas;
     }
 
-    static std::unique_ptr<testsupport::TestDatabase> db_;
     QTemporaryDir pasta;
     ui::ScriptedDialogsGuard dialogs;
     std::unique_ptr<TAplicacao> aplicacao;

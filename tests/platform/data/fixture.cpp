@@ -1,7 +1,5 @@
 #include "tests/platform/data/fixture.h"
 
-std::unique_ptr<testsupport::TestDatabase> FirebirdFixture::db_;
-
 std::unique_ptr<dal::TClientDataSet> MemoryDataSet(const QList<QVariantList>& rows) {
     auto cds = std::make_unique<dal::TClientDataSet>(nullptr, "cdsMemoria");
     cds->FieldDefs().Add("ID", dal::ftInteger);

@@ -6,13 +6,12 @@
 
 #include "platform/data/client_dataset.h"
 #include "platform/data/provider.h"
-#include "platform/data/sql_connection.h"
 #include "platform/data/sql_dataset.h"
-#include "tests/support/test_database.h"
+#include "tests/support/sql_connection_test.h"
 
 // An embedded Firebird database with one small table, a connection, a SQL data set, its provider and a
 // client data set bound to it; the DML statements the connection runs are collected in Statements.
-class FirebirdFixture : public ::testing::Test {
+class FirebirdFixture : public testsupport::SqlConnectionTest {
 public:
     static void SetUpTestSuite() {
         db_ = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Content::Empty);
@@ -20,14 +19,10 @@ public:
                   "DTA timestamp, OBS blob sub_type text, SITUACAO varchar(1));\n"
                   "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n");
     }
-    static void TearDownTestSuite() { db_.reset(); }
 
 protected:
     void SetUp() override {
-        conn = std::make_unique<dal::TSQLConnection>(nullptr, "SQLConnection");
-        conn->DriverName = "Firebird";
-        conn->Params << "Database=" + db_->path() << "User_Name=sysdba";
-        conn->Open();
+        SqlConnectionTest::SetUp();
         conn->ExecuteDirect("delete from GER_TESTE");
         conn->ExecuteDirect("delete from GER_TESTE2");
         conn->ExecuteDirect("insert into GER_TESTE (ID, NOME, VALOR, DTA, OBS, SITUACAO) values (1, 'um', 10.5, null, "
@@ -45,7 +40,6 @@ protected:
             if (head == "insert" || head == "update" || head == "delete") Statements << s;
         });
     }
-    void TearDown() override { conn->Close(); }
 
     // First column of the first row of a query, through a second data set.
     QVariant Scalar(const QString& sql) {
@@ -56,9 +50,7 @@ protected:
         return q.IsEmpty() ? QVariant() : q.Fields()[0]->Value();
     }
 
-    static std::unique_ptr<testsupport::TestDatabase> db_;
     QObject owner;
-    std::unique_ptr<dal::TSQLConnection> conn;
     dal::TSQLDataSet* sds = nullptr;
     dal::TDataSetProvider* dsp = nullptr;
     dal::TClientDataSet* cds = nullptr;

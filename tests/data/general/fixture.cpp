@@ -1,3 +1,0 @@
-#include "tests/data/general/fixture.h"
-
-std::unique_ptr<testsupport::TestDatabase> GeralFixture::db_;
