@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -239,7 +240,9 @@ TEST_F(Login, CommandLineCompanyAndDealerNeedALink) {
 
 TEST_F(Login, PasswordsReachNeitherTheDatabaseTextsNorTheLog) {
     QStringList comandos;
-    conexao->SQLConnection->AddTraceListener([&](const QString& t) { comandos << t; });
+    // The listener must not outlive the list: the fixture's teardown still runs statements.
+    const int escuta = conexao->SQLConnection->AddTraceListener([&](const QString& t) { comandos << t; });
+    const auto fim = qScopeGuard([&] { conexao->SQLConnection->RemoveTraceListener(escuta); });
     EXPECT_FALSE(Automatico("ANA", "ERRADA1"));
     EXPECT_TRUE(Automatico("ANA", "SEGREDO1"));
     ASSERT_FALSE(comandos.isEmpty());
