@@ -335,22 +335,35 @@ void TfrmSegmentos::btnCadastrarSegmentosClick() {
 void TfrmSegmentos::CadastraSegmentos() {
     ultimoErro_.clear();
     if (!dmConexao_) return;
+    const bool cadastrados = NumaTransacao([this] {
+        for (int i = 0; i < clbSegmentosPadrao->count(); ++i) {
+            if (clbSegmentosPadrao->item(i)->checkState() != Qt::Checked) continue;
+            const QString nome = rtl::QuotedStr(ConverteMaiusculas(clbSegmentosPadrao->item(i)->text()));
+            const int existentes = dmConexao_->ExecutaSQLInteger(
+                QStringLiteral("select count(*) from FAT_SEGMENTO where upper(DES_SEGMENTO) = ") + nome);
+            if (existentes < 0) {
+                ultimoErro_ = dmConexao_->GetMensagemErro();
+                return false;
+            }
+            if (existentes == 0 &&
+                !Executa(QStringLiteral("insert into FAT_SEGMENTO (SEGMENTO, DES_SEGMENTO) values (      (Select "
+                                        "COALESCE(MAX(SEGMENTO),0) + 1 from FAT_SEGMENTO), ") +
+                         nome + QStringLiteral(")")))
+                return false;
+        }
+        return true;
+    });
+    if (cadastrados)
+        ExibeMensagem(QStringLiteral("Os segmentos selecionados foram cadastrados."), ui::MsgType::Information,
+                      ui::mbOK);
+}
+
+// Runs the steps in one transaction of the connection module: a failure to start, in a step or at the commit
+// undoes them all and shows the database's text. True when everything was committed.
+bool TfrmSegmentos::NumaTransacao(const std::function<bool()>& passos) {
     bool ok = dmConexao_->IniciaTransacao();
     if (!ok) ultimoErro_ = dmConexao_->GetMensagemErro();
-    for (int i = 0; ok && i < clbSegmentosPadrao->count(); ++i) {
-        if (clbSegmentosPadrao->item(i)->checkState() != Qt::Checked) continue;
-        const QString nome = rtl::QuotedStr(ConverteMaiusculas(clbSegmentosPadrao->item(i)->text()));
-        const int existentes = dmConexao_->ExecutaSQLInteger(
-            QStringLiteral("select count(*) from FAT_SEGMENTO where upper(DES_SEGMENTO) = ") + nome);
-        if (existentes < 0) {
-            ultimoErro_ = dmConexao_->GetMensagemErro();
-            ok = false;
-        } else if (existentes == 0) {
-            ok = Executa(QStringLiteral("insert into FAT_SEGMENTO (SEGMENTO, DES_SEGMENTO) values (      (Select "
-                                        "COALESCE(MAX(SEGMENTO),0) + 1 from FAT_SEGMENTO), ") +
-                         nome + QStringLiteral(")"));
-        }
-    }
+    ok = ok && passos();
     if (ok && !dmConexao_->ComitaTransacao()) {
         ultimoErro_ = dmConexao_->GetMensagemErro();
         ok = false;
@@ -358,9 +371,8 @@ void TfrmSegmentos::CadastraSegmentos() {
     if (!ok) {
         if (dmConexao_->EmTransacao()) dmConexao_->RollbackTransacao();
         ExibeMensagem(ultimoErro_, ui::MsgType::Error, ui::mbOK);
-        return;
     }
-    ExibeMensagem(QStringLiteral("Os segmentos selecionados foram cadastrados."), ui::MsgType::Information, ui::mbOK);
+    return ok;
 }
 
 // --- mapping --------------------------------------------------------------------------------------------------
@@ -419,18 +431,8 @@ void TfrmSegmentos::miExcluirClick() {
 void TfrmSegmentos::btnRelacionarSegmentosClick() {
     ultimoErro_.clear();
     if (!dmConexao_) return;
-    // Links and default segments together: a failure undoes both and shows the database's text.
-    bool ok = dmConexao_->IniciaTransacao();
-    if (!ok) ultimoErro_ = dmConexao_->GetMensagemErro();
-    ok = ok && RelacionaClientesSegmentos() && AtualizaSegmentoPadrao();
-    if (ok && !dmConexao_->ComitaTransacao()) {
-        ultimoErro_ = dmConexao_->GetMensagemErro();
-        ok = false;
-    }
-    if (!ok) {
-        if (dmConexao_->EmTransacao()) dmConexao_->RollbackTransacao();
-        ExibeMensagem(ultimoErro_, ui::MsgType::Error, ui::mbOK);
-    }
+    // Links and default segments together: a failure undoes both.
+    NumaTransacao([this] { return RelacionaClientesSegmentos() && AtualizaSegmentoPadrao(); });
 }
 
 bool TfrmSegmentos::RelacionaClientesSegmentos() {

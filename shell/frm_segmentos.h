@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWizard>
+#include <functional>
 
 class QFrame;
 class QGroupBox;
@@ -86,6 +87,7 @@ private:
     void AtualizaRoteiro(int id);
     void Busca(dal::TClientDataSet*& cds, TDataSource* dts, const QString& sql);
     bool Executa(const QString& sql);
+    bool NumaTransacao(const std::function<bool()>& passos);
     void ConfiguraGrade(TcxDBGridZubo* grade);
     int UsuarioSessao() const;
 
