@@ -68,13 +68,7 @@ TdmFuncoesGerais::TdmFuncoesGerais(QObject* owner, cnx::TdmConexao* conexao, Tdm
     cdsRelCheckListInspecao->FieldDefs().Add(QStringLiteral("ORDEM"), ftInteger);
     cdsRelCheckListInspecao->FieldDefs().Add(QStringLiteral("DES_CHECKLIST"), ftString, 400);
 
-    if (!dmFuncoesGerais) dmFuncoesGerais = this;
-    try {
-        DataModuleCreate();
-    } catch (...) {
-        if (dmFuncoesGerais == this) dmFuncoesGerais = nullptr;
-        throw;
-    }
+    CreateAsInstance(dmFuncoesGerais, this, [this] { DataModuleCreate(); });
     // The program's module writes the change log of every data set with the standard handlers.
     if (dmFuncoesGerais == this)
         SetChangeLogHooks({[this](TDataSet* d) { GravaLogAlteracaoBeforePost(d); },

@@ -71,14 +71,10 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
         }
     });
 
-    if (!dmGeral) dmGeral = this;
-    InstalaDadosGeraisSessao(this);
-    try {
+    CreateAsInstance(dmGeral, this, [this] {
+        InstalaDadosGeraisSessao(this);
         DataModuleCreate();
-    } catch (...) {
-        if (dmGeral == this) dmGeral = nullptr;
-        throw;
-    }
+    });
 }
 
 TdmGeral::~TdmGeral() {

@@ -65,13 +65,7 @@ TdmGeralBD::TdmGeralBD(QObject* owner, cnx::TdmConexao* conexao)
     sdsItensPromo = sds("sdsItensPromo");
     sdsAux = sds("sdsAux");
 
-    if (!dmGeralBD) dmGeralBD = this;
-    try {
-        DataModuleCreate();
-    } catch (...) {
-        if (dmGeralBD == this) dmGeralBD = nullptr;
-        throw;
-    }
+    CreateAsInstance(dmGeralBD, this, [this] { DataModuleCreate(); });
 }
 
 TdmGeralBD::~TdmGeralBD() {

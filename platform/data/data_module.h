@@ -32,6 +32,18 @@ public:
     }
 };
 
+// Runs a module's creation step with the module as the program's instance of its kind (when none is set yet);
+// a step that throws clears that instance again, so it never points at a module that failed to build.
+template <class M, class F> void CreateAsInstance(M*& instance, M* module, F&& create) {
+    if (!instance) instance = module;
+    try {
+        create();
+    } catch (...) {
+        if (instance == module) instance = nullptr;
+        throw;
+    }
+}
+
 // How the "cds"/"sds" part of a data set's name is matched when it becomes "dsp".
 enum class TNameCase { Exact, IgnoreCase };
 
