@@ -309,8 +309,12 @@ bool TDataSet::SetupFilter() {
     return true;
 }
 
+bool TDataSet::Filtering() const {
+    return filtered_ && (filterExpr_ || OnFilterRecord);
+}
+
 bool TDataSet::RowVisible(int row) const {
-    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return true;
+    if (!Filtering()) return true;
     const QVariantList* values = &store_.Rows.at(row).Values;
     QVariantList calc;
     if (calcCount_) CalculateFields(values, calc);
@@ -439,7 +443,7 @@ bool TDataSet::IsEmpty() const {
 
 int TDataSet::RecordCount() const {
     if (!Active()) return 0;
-    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return int(store_.Rows.size());
+    if (!Filtering()) return int(store_.Rows.size());
     int n = 0;
     for (int i = 0; i < store_.Rows.size(); ++i)
         n += RowVisible(i) ? 1 : 0;
@@ -448,7 +452,7 @@ int TDataSet::RecordCount() const {
 
 int TDataSet::RecNo() const {
     if (!Active() || cur_ < 0 || state_ == dsInsert) return state_ == dsInsert ? -1 : 0;
-    if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return cur_ + 1;
+    if (!Filtering()) return cur_ + 1;
     int n = 0;
     for (int i = 0; i <= cur_; ++i)
         n += RowVisible(i) ? 1 : 0;

@@ -167,6 +167,7 @@ private:
     };
     const QVariantList* ActiveValues() const;
     const QVariantList* ActiveCalc() const;
+    bool Filtering() const; // a filter expression or a filter handler is in effect
     bool RowVisible(int row) const;
     int NextVisible(int from, int step) const;
     void CalculateFields(const QVariantList* values, QVariantList& calcOut) const;
@@ -178,7 +179,6 @@ private:
     int FindMatch(const QList<TField*>& fields, const QVariantList& values, TLocateOptions options) const;
     void InvalidateView() const { viewValid_ = false; }
     void BuildView() const;
-    void RecalcIfNeeded();
 
     TFields fields_;
     TDataSetState state_ = dsInactive;
