@@ -17,6 +17,7 @@ struct TFilterExpression::Node {
     QVariant leftConstant;
     QString rightField;
     QVariantList constants; // right side constants (one, or the IN list)
+    QRegularExpression like, likeNoCase; // LIKE: the pattern, compiled once for the filter's lifetime
 };
 
 namespace {
@@ -225,12 +226,14 @@ private:
                     Fail();
                 }
             }
+            CoerceConstants(*n);
             return n;
         }
         if (IsWord("LIKE")) {
             Take();
             n->kind = Node::Like;
             n->constants.append(Constant());
+            SetLikePattern(*n);
             return n;
         }
         if (n->negated || Peek().type != Token::Op) Fail();
@@ -247,7 +250,36 @@ private:
             n->kind = Node::IsNull;
             n->negated = n->op == "<>";
         }
+        CoerceConstants(*n);
         return n;
+    }
+
+    // Constants take the field's type once here rather than at every record; one that does not convert
+    // stays as written (a partial text such as 'AB*', say).
+    static void CoerceConstants(Node& n) {
+        if (n.fieldType == ftUnknown || IsTextType(n.fieldType)) return;
+        for (QVariant& c : n.constants) {
+            try {
+                c = CoerceValue(c, n.fieldType);
+            } catch (const rtl::Exception&) {
+            }
+        }
+    }
+
+    // LIKE's "%" is any text and "_" any one character; the rest is matched as written.
+    static void SetLikePattern(Node& n) {
+        QString pattern;
+        for (const QChar ch : ValueToText(n.constants.first())) {
+            if (ch == QLatin1Char('%'))
+                pattern += QLatin1String(".*");
+            else if (ch == QLatin1Char('_'))
+                pattern += QLatin1Char('.');
+            else
+                pattern += QRegularExpression::escape(QString(ch));
+        }
+        n.like.setPattern(QRegularExpression::anchoredPattern(pattern));
+        n.likeNoCase.setPattern(n.like.pattern());
+        n.likeNoCase.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
     }
 
     QString text_;
@@ -324,18 +356,7 @@ Truth Eval(const TFilterExpression::Node& n, const TFilterExpression::FieldValue
     }
     case Node::Like: {
         if (IsNullValue(left)) return Unknown;
-        QString pattern;
-        for (const QChar ch : ValueToText(n.constants.first())) {
-            if (ch == QLatin1Char('%'))
-                pattern += QLatin1String(".*");
-            else if (ch == QLatin1Char('_'))
-                pattern += QLatin1Char('.');
-            else
-                pattern += QRegularExpression::escape(QString(ch));
-        }
-        QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                              o.testFlag(foCaseInsensitive) ? QRegularExpression::CaseInsensitiveOption
-                                                            : QRegularExpression::NoPatternOption);
+        const QRegularExpression& re = o.testFlag(foCaseInsensitive) ? n.likeNoCase : n.like;
         return Of(re.match(ValueToText(left)).hasMatch() != n.negated);
     }
     default: {

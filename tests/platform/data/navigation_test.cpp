@@ -67,6 +67,8 @@ TEST(Navigation, FilterExpressions) {
         {"NOME <> NULL and VALOR is not null", {}, {1, 2, 3}},
         {"ID IN (2, 4)", {}, {2, 4}},
         {"NOME LIKE '%r%'", {}, {2, 5}},
+        {"NOME LIKE 'a%'", foCaseInsensitive, {1, 3}},
+        {"VALOR > '20' AND ID IN ('3', 5)", {}, {3}},
         {"SITUACAO <> 'N'", {}, {2, 4}},
         {"[ID] <> 1 AND ID != 2", {}, {3, 4, 5}},
     };
