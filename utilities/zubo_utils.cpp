@@ -36,13 +36,12 @@ TDateTime ConverteDataHoraXML(const QString& texto, const QString& formato) {
 }
 
 bool AnoBissexto(int ano) {
-    return (ano % 4 == 0) && (ano % 100 != 0 || ano % 400 == 0);
+    return rtl::IsLeapYear(ano);
 }
 
 int DiasDoMes(int mes, int ano) {
-    static constexpr int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (mes < 1 || mes > 12) throw rtl::EConvertError(QStringLiteral("Mês inválido: %1").arg(mes));
-    return mes == 2 && AnoBissexto(ano) ? 29 : dias[mes - 1];
+    return rtl::DaysInAMonth(ano, mes);
 }
 
 TDateTime IncrementaMeses(TDateTime data, int meses) {
@@ -117,18 +116,8 @@ QString RemoveVirgulasExtremas(const QString& texto) {
 }
 
 void SubstituiTexto(const QString& procurado, const QString& substituto, QString& texto) {
-    if (procurado.isEmpty() || !texto.contains(procurado)) return;
-    QString novo;
-    novo.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size();) {
-        if (texto.mid(i, procurado.size()) == procurado) {
-            novo += substituto;
-            i += procurado.size();
-        } else {
-            novo += texto[i++];
-        }
-    }
-    texto = novo;
+    // Left to right, never rescanning what was put in; an empty text to find changes nothing.
+    if (!procurado.isEmpty()) texto.replace(procurado, substituto);
 }
 
 QString CompletaBrancos(const QString& texto, int largura) {
