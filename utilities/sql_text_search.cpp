@@ -264,9 +264,4 @@ qsizetype balancedGroupEnd(QStringView text, qsizetype start, bool* complete) {
     return text.size();
 }
 
-QStringView firstWord(QStringView s) {
-    const qsizetype blank = s.indexOf(QLatin1Char(' '));
-    return blank < 0 ? s : s.first(blank);
-}
-
 } // namespace sqltext

@@ -70,7 +70,4 @@ inline QStringView balancedGroup(QStringView text, qsizetype start, bool* comple
     return midOf(text, start, end - start);
 }
 
-// The text up to the first blank (the whole text when it holds none).
-QStringView firstWord(QStringView s);
-
 } // namespace sqltext
