@@ -56,7 +56,6 @@ void TAplicacao::VerificaPolitica() {
                        "coalesce(PCT_POLITICA3_GAR, 0) PCT_POLITICA3_GAR,        "
                        "coalesce(PCT_POLITICA4_GAR, 0) PCT_POLITICA4_GAR   FROM PEC_PARAMETRO  WHERE EMPRESA = ") +
             Numero(FEmpresa) + QStringLiteral("   AND REVENDA = ") + Numero(FRevenda));
-    FUsa_Politica_Preco = false;
     double* fatores[] = {&FPolitica_1, &FPolitica_2, &FPolitica_3, &FPolitica_4};
     QString* nomes[] = {&FDes_Politica_1, &FDes_Politica_2, &FDes_Politica_3, &FDes_Politica_4};
     const bool temLinha = !ds->IsEmpty();
@@ -203,11 +202,7 @@ void TAplicacao::AtualizaMemoriaUsada(bool compheap) {
             QStringLiteral("Total available virtual memory: ") + bytes(e.VirtualLivre),
         }
             .join(QLatin1Char('\n'));
-    if (FNomeArquivoLog.isEmpty()) {
-        QString pasta = os::ProgramFolder();
-        if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
-        FNomeArquivoLog = pasta + QStringLiteral("logmemo.txt");
-    }
+    if (FNomeArquivoLog.isEmpty()) FNomeArquivoLog = CaminhoArquivo(os::ProgramFolder(), QStringLiteral("logmemo.txt"));
     FPctMemoriaUsada = int(e.Carga);
 }
 
