@@ -149,7 +149,6 @@ double TdmConexao::RetornaIDSessaoUsuario() const {
 bool TdmConexao::RetornaDataset(TClientDataSet*& PfcdsTemp, const QString& sPfComando, const QString& pTabela,
                                 const QString& pChave) {
     for (int tentativa = 0;; ++tentativa) {
-        QString erro;
         const bool ok = Protege(server_, [&] {
             if (!server_) DatabaseError(QStringLiteral("Connection server module not created"));
             if (!pChave.isEmpty()) server_->SetChaveSdsConsulta(pChave);
@@ -174,7 +173,7 @@ bool TdmConexao::RetornaDataset(TClientDataSet*& PfcdsTemp, const QString& sPfCo
             cdsConsulta->Close();
         });
         if (ok) return true;
-        erro = GetMensagemErro();
+        const QString erro = GetMensagemErro();
         if (tentativa == 0 && erro.toUpper().contains(QLatin1String("OPEN DATASET"))) {
             server_->FechaSds(QStringLiteral("sdsConsulta"));
             continue;

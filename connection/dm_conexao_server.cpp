@@ -138,6 +138,11 @@ template <class F> bool TdmConexaoServer::Protege(F&& f) {
     return false;
 }
 
+TSQLConnection& TdmConexaoServer::Conexao() const {
+    if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
+    return *connection_;
+}
+
 QString TdmConexaoServer::BancoDados() const {
     return sessao_ ? sessao_->BancoDados() : QString();
 }
@@ -178,8 +183,7 @@ bool TdmConexaoServer::ExecutaDML(const QString& sPfComando, bool pClonaConexao)
     TSQLConnection* alvo = connection_;
     if (pClonaConexao) {
         try {
-            if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
-            clone = connection_->CloneConnection();
+            clone = Conexao().CloneConnection();
             clone->Open();
             alvo = clone.get();
         } catch (const rtl::Exception& e) {
@@ -215,10 +219,7 @@ bool TdmConexaoServer::ExecutaDMLParam(TSQLDataSet*& sdsPfDataset) {
 }
 
 bool TdmConexaoServer::ExecutaDireto(const QString& sPfComando) {
-    return Protege([&] {
-        if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
-        connection_->ExecuteDirect(sPfComando);
-    });
+    return Protege([&] { Conexao().ExecuteDirect(sPfComando); });
 }
 
 bool TdmConexaoServer::ExecutaSQL(const QString& sPfComando, QVariant& valor) {
@@ -263,30 +264,19 @@ void TdmConexaoServer::FechaSds(const QString& pNomeSds) {
 // --- transactions ----------------------------------------------------------------------------------------
 
 bool TdmConexaoServer::IniciaTransacao() {
-    return Protege([&] {
-        if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
-        connection_->StartTransaction();
-    });
+    return Protege([&] { Conexao().StartTransaction(); });
 }
 
 bool TdmConexaoServer::ComitaTransacao() {
-    QString erro;
-    const bool ok = Protege([&] {
-        if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
-        connection_->Commit();
-    });
-    if (ok) return true;
-    erro = sPvMensagemErro;
+    if (Protege([&] { Conexao().Commit(); })) return true;
+    const QString erro = sPvMensagemErro;
     RollbackTransacao();
     sPvMensagemErro = erro;
     return false;
 }
 
 bool TdmConexaoServer::RollbackTransacao() {
-    return Protege([&] {
-        if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
-        connection_->Rollback();
-    });
+    return Protege([&] { Conexao().Rollback(); });
 }
 
 bool TdmConexaoServer::EmTransacao() const {
@@ -415,10 +405,7 @@ void TdmConexaoServer::tmrSessoesTimer() {
 // --- in-process stand-ins of the remote server's own methods ---------------------------------------------
 
 bool TdmConexaoServer::ConectaBanco(bool bPfConecta, QString&, QString&, QString&, QString&) {
-    return Protege([&] {
-        if (!connection_) DatabaseError(QStringLiteral("SQLConnection property required for this operation"));
-        connection_->SetConnected(bPfConecta);
-    });
+    return Protege([&] { Conexao().SetConnected(bPfConecta); });
 }
 
 void TdmConexaoServer::HabilitaMonitor(bool pAtivar) {

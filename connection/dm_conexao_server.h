@@ -90,6 +90,8 @@ public:
 
 private:
     template <class F> bool Protege(F&& f);
+    // The module's connection; EDatabaseError when it is gone.
+    dal::TSQLConnection& Conexao() const;
     QString BancoDados() const;
     bool EhOracle() const;
     double NovoIdSessao();
