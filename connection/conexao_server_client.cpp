@@ -6,6 +6,22 @@
 
 namespace cnx {
 
+namespace {
+
+// An optional in-out stream of the provider interface: its value goes in, or a null slot when the caller
+// passes none; what comes back is copied out only where the caller passed one.
+void EntraOpcional(TDBXValor& parametro, const QVariant* valor) {
+    if (valor)
+        parametro.SetValor(*valor);
+    else
+        parametro.SetObjeto(nullptr);
+}
+void SaiOpcional(const TDBXValor& parametro, QVariant* valor) {
+    if (valor) *valor = parametro.Valor;
+}
+
+} // namespace
+
 QString TecnologiaPadrao;
 QString BancoDadosPadrao;
 QObject* RemoteServerPadrao = nullptr;
@@ -282,13 +298,10 @@ QVariant TdmConexaoServerClient::AS_ApplyUpdates(const QString& ProviderName, co
     c->Parameters[0].SetValor(ProviderName);
     c->Parameters[1].SetValor(DeltaStream);
     c->Parameters[2].SetValor(MaxErrors);
-    if (OwnerDataStream)
-        c->Parameters[4].SetValor(*OwnerDataStream);
-    else
-        c->Parameters[4].SetObjeto(nullptr);
+    EntraOpcional(c->Parameters[4], OwnerDataStream);
     c->ExecuteUpdate();
     ErrorCount = c->Parameters[3].Valor.toInt();
-    if (OwnerDataStream) *OwnerDataStream = c->Parameters[4].Valor;
+    SaiOpcional(c->Parameters[4], OwnerDataStream);
     return c->Parameters[5].Valor;
 }
 
@@ -300,18 +313,12 @@ QVariant TdmConexaoServerClient::AS_GetRecords(const QString& ProviderName, int 
     c->Parameters[1].SetValor(Count);
     c->Parameters[3].SetValor(Options);
     c->Parameters[4].SetValor(CommandText);
-    if (ParamReader)
-        c->Parameters[5].SetValor(*ParamReader);
-    else
-        c->Parameters[5].SetObjeto(nullptr);
-    if (OwnerDataStream)
-        c->Parameters[6].SetValor(*OwnerDataStream);
-    else
-        c->Parameters[6].SetObjeto(nullptr);
+    EntraOpcional(c->Parameters[5], ParamReader);
+    EntraOpcional(c->Parameters[6], OwnerDataStream);
     c->ExecuteUpdate();
     RecsOut = c->Parameters[2].Valor.toInt();
-    if (ParamReader) *ParamReader = c->Parameters[5].Valor;
-    if (OwnerDataStream) *OwnerDataStream = c->Parameters[6].Valor;
+    SaiOpcional(c->Parameters[5], ParamReader);
+    SaiOpcional(c->Parameters[6], OwnerDataStream);
     return c->Parameters[7].Valor;
 }
 
@@ -332,12 +339,9 @@ QString TdmConexaoServerClient::AS_GetProviderNames() {
 QVariant TdmConexaoServerClient::AS_GetParams(const QString& ProviderName, QVariant* OwnerDataStream) {
     TDBXCommand* c = Comando(FAS_GetParamsCommand, "AS_GetParams");
     c->Parameters[0].SetValor(ProviderName);
-    if (OwnerDataStream)
-        c->Parameters[1].SetValor(*OwnerDataStream);
-    else
-        c->Parameters[1].SetObjeto(nullptr);
+    EntraOpcional(c->Parameters[1], OwnerDataStream);
     c->ExecuteUpdate();
-    if (OwnerDataStream) *OwnerDataStream = c->Parameters[1].Valor;
+    SaiOpcional(c->Parameters[1], OwnerDataStream);
     return c->Parameters[2].Valor;
 }
 
@@ -347,12 +351,9 @@ QVariant TdmConexaoServerClient::AS_RowRequest(const QString& ProviderName, cons
     c->Parameters[0].SetValor(ProviderName);
     c->Parameters[1].SetValor(RowStream);
     c->Parameters[2].SetValor(RequestType);
-    if (OwnerDataStream)
-        c->Parameters[3].SetValor(*OwnerDataStream);
-    else
-        c->Parameters[3].SetObjeto(nullptr);
+    EntraOpcional(c->Parameters[3], OwnerDataStream);
     c->ExecuteUpdate();
-    if (OwnerDataStream) *OwnerDataStream = c->Parameters[3].Valor;
+    SaiOpcional(c->Parameters[3], OwnerDataStream);
     return c->Parameters[4].Valor;
 }
 
@@ -361,17 +362,11 @@ void TdmConexaoServerClient::AS_Execute(const QString& ProviderName, const QStri
     TDBXCommand* c = Comando(FAS_ExecuteCommand, "AS_Execute");
     c->Parameters[0].SetValor(ProviderName);
     c->Parameters[1].SetValor(CommandText);
-    if (ParamReader)
-        c->Parameters[2].SetValor(*ParamReader);
-    else
-        c->Parameters[2].SetObjeto(nullptr);
-    if (OwnerDataStream)
-        c->Parameters[3].SetValor(*OwnerDataStream);
-    else
-        c->Parameters[3].SetObjeto(nullptr);
+    EntraOpcional(c->Parameters[2], ParamReader);
+    EntraOpcional(c->Parameters[3], OwnerDataStream);
     c->ExecuteUpdate();
-    if (ParamReader) *ParamReader = c->Parameters[2].Valor;
-    if (OwnerDataStream) *OwnerDataStream = c->Parameters[3].Valor;
+    SaiOpcional(c->Parameters[2], ParamReader);
+    SaiOpcional(c->Parameters[3], OwnerDataStream);
 }
 
 } // namespace cnx
