@@ -16,6 +16,11 @@ TDataSetProvider* TClientDataSet::Provider() const {
     return provider_.data();
 }
 
+TDataSetProvider* TClientDataSet::CheckProvider() const {
+    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    return provider_;
+}
+
 void TClientDataSet::SetProvider(TDataSetProvider* provider) {
     provider_ = provider;
     providerName_ = provider ? provider->Name() : QString();
@@ -27,10 +32,8 @@ void TClientDataSet::InternalOpen() {
         packet = std::move(pending_);
         pending_ = TDataPacket();
         hasPending_ = false;
-    } else if (provider_) {
-        packet = provider_->GetRecords(CommandText, &params_);
     } else {
-        Error(QStringLiteral("Missing data provider or data packet"));
+        packet = CheckProvider()->GetRecords(CommandText, &params_);
     }
     fieldDefs_ = std::move(packet.Fields);
     store_ = std::move(packet.Rows);
@@ -115,9 +118,9 @@ TUpdateStatus TClientDataSet::UpdateStatus() const {
 int TClientDataSet::ApplyUpdates(int maxErrors) {
     CheckBrowseMode();
     if (ChangeCount() == 0) return 0;
-    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    TDataSetProvider* provider = CheckProvider();
     const TDelta delta = Delta();
-    const TApplyResult result = provider_->ApplyUpdates(delta, maxErrors);
+    const TApplyResult result = provider->ApplyUpdates(delta, maxErrors);
     Reconcile(delta, result);
     return result.ErrorCount;
 }
@@ -214,19 +217,17 @@ void TClientDataSet::EmptyDataSet() {
 }
 
 void TClientDataSet::FetchParams() {
-    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
-    params_ = provider_->GetParams(CommandText);
+    params_ = CheckProvider()->GetParams(CommandText);
 }
 
 void TClientDataSet::Execute() {
-    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
-    provider_->Execute(CommandText, &params_);
+    CheckProvider()->Execute(CommandText, &params_);
 }
 
 void TClientDataSet::Refresh() {
     CheckBrowseMode();
     if (ChangeCount() > 0) Error(QStringLiteral("Must apply updates before refreshing data"));
-    if (!provider_) Error(QStringLiteral("Missing data provider or data packet"));
+    CheckProvider();
     TDataSet::Refresh();
 }
 

@@ -77,6 +77,7 @@ protected:
 
 private:
     TFieldDefs CurrentFieldDefs() const;
+    TDataSetProvider* CheckProvider() const; // EDatabaseError when the data set has no provider
     QString providerName_;
     QPointer<TDataSetProvider> provider_;
     TParams params_;
