@@ -147,8 +147,7 @@ TApplyResult TDataSetProvider::ApplyUpdates(const TDelta& delta, int maxErrors) 
     if (delta.IsEmpty()) return result;
     TSQLDataSet* ds = CheckDataSet();
     if (Options.testFlag(poReadOnly)) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), Name());
-    TSQLConnection* c = ds->SQLConnection();
-    if (!c) DatabaseError(QStringLiteral("SQLConnection property required for this operation"), ds->Name());
+    TSQLConnection* c = ds->CheckConnection();
     const QString table = ResolveTableName();
     if (!c->Connected()) c->Open();
     const bool ownTransaction = !c->InTransaction();

@@ -33,10 +33,11 @@ public:
     int ExecSQL(bool ExecDirect = false);
 
     bool CanModify() const override { return false; }
+    // The connection; EDatabaseError when none is set.
+    TSQLConnection* CheckConnection() const;
 
 protected:
     void InternalOpen() override;
-    TSQLConnection* CheckConnection() const;
 
 private:
     QPointer<TSQLConnection> connection_;
