@@ -1,6 +1,4 @@
 // The wrappers of zubo_utils.h that call the utility library libZqUtils01.so.
-#include <QMutex>
-#include <atomic>
 #include <memory>
 #include <type_traits>
 
@@ -37,57 +35,50 @@ struct ZqUtils01 {
     zqutils01::ArquivoChaveFn* ArquivoChave;
 };
 
-QMutex carga;
-std::unique_ptr<ZqUtils01> biblioteca;
-std::atomic<const ZqUtils01*> pronta{nullptr}; // set once everything is bound; read without the lock
-
-std::unique_ptr<ZqUtils01> carrega(const os::DynamicLibrary& lib) {
-    auto z = std::make_unique<ZqUtils01>();
+ZqUtils01 carrega() {
+    auto lib = os::DynamicLibrary::open(QLatin1String(zqutils01::kLibraryName));
+    ZqUtils01 z{};
     auto liga = [&](auto*& destino, const char* nome) {
-        destino = lib.bind<std::remove_pointer_t<std::remove_reference_t<decltype(destino)>>>(QLatin1String(nome));
+        destino = lib->bind<std::remove_pointer_t<std::remove_reference_t<decltype(destino)>>>(QLatin1String(nome));
     };
-    liga(z->DataPSql, "DLL_DataPSql");
-    liga(z->DataHoraPSql, "DLL_DataHoraPSql");
-    liga(z->DataPAm, "DLL_DataPAm");
-    liga(z->DmaPAmd, "DLL_DmaPAmd");
-    liga(z->AmPMesAno, "DLL_AmPMesAno");
-    liga(z->SomaMes, "DLL_SomaMes");
-    liga(z->SomaAno, "DLL_SomaAno");
-    liga(z->SomaMesAnoMes, "DLL_SomaMesAnoMes");
-    liga(z->DifMes, "DLL_DifMes");
-    liga(z->IsNumber, "DLL_IsNumber");
-    liga(z->NumStr, "DLL_NumStr");
-    liga(z->Ano, "DLL_Ano");
-    liga(z->Mes, "DLL_Mes");
-    liga(z->Juliano, "DLL_Juliano");
-    liga(z->DataJuliana, "DLL_DataJuliana");
-    liga(z->UltimoDiaStr, "DLL_UltimoDiaStr");
-    liga(z->UltimoDiaTdt, "DLL_UltimoDiaTdt");
-    liga(z->PrimeiroDiaTdt, "DLL_PrimeiroDiaTdt");
-    liga(z->Cript, "DLL_Cript");
-    liga(z->DeCript, "DLL_DeCript");
-    liga(z->GeraArquivoChave, "DLL_GeraArquivoChave");
-    liga(z->ArquivoChave, "DLL_ArquivoChave");
+    liga(z.DataPSql, "DLL_DataPSql");
+    liga(z.DataHoraPSql, "DLL_DataHoraPSql");
+    liga(z.DataPAm, "DLL_DataPAm");
+    liga(z.DmaPAmd, "DLL_DmaPAmd");
+    liga(z.AmPMesAno, "DLL_AmPMesAno");
+    liga(z.SomaMes, "DLL_SomaMes");
+    liga(z.SomaAno, "DLL_SomaAno");
+    liga(z.SomaMesAnoMes, "DLL_SomaMesAnoMes");
+    liga(z.DifMes, "DLL_DifMes");
+    liga(z.IsNumber, "DLL_IsNumber");
+    liga(z.NumStr, "DLL_NumStr");
+    liga(z.Ano, "DLL_Ano");
+    liga(z.Mes, "DLL_Mes");
+    liga(z.Juliano, "DLL_Juliano");
+    liga(z.DataJuliana, "DLL_DataJuliana");
+    liga(z.UltimoDiaStr, "DLL_UltimoDiaStr");
+    liga(z.UltimoDiaTdt, "DLL_UltimoDiaTdt");
+    liga(z.PrimeiroDiaTdt, "DLL_PrimeiroDiaTdt");
+    liga(z.Cript, "DLL_Cript");
+    liga(z.DeCript, "DLL_DeCript");
+    liga(z.GeraArquivoChave, "DLL_GeraArquivoChave");
+    liga(z.ArquivoChave, "DLL_ArquivoChave");
+    // Never unloaded, not even at exit: texts and errors the library made may refer to it until the end.
+    static const auto* const mantida = new std::shared_ptr<os::DynamicLibrary>(std::move(lib));
+    Q_UNUSED(mantida);
     return z;
 }
 
+// Loaded and bound at the first use, once for all threads; a load that fails is tried again at the next use.
 const ZqUtils01& zq() {
-    if (const ZqUtils01* z = pronta.load(std::memory_order_acquire)) return *z;
-    CarregaZqUtils01();
-    return *pronta.load(std::memory_order_acquire);
+    static const ZqUtils01 z = carrega();
+    return z;
 }
 
 } // namespace
 
 void CarregaZqUtils01() {
-    QMutexLocker lock(&carga);
-    if (biblioteca) return;
-    auto lib = os::DynamicLibrary::open(QLatin1String(zqutils01::kLibraryName));
-    biblioteca = carrega(*lib);
-    // Never unloaded, not even at exit: texts and errors the library made may refer to it until the end.
-    static const auto* const mantida = new std::shared_ptr<os::DynamicLibrary>(std::move(lib));
-    Q_UNUSED(mantida);
-    pronta.store(biblioteca.get(), std::memory_order_release);
+    zq();
 }
 
 QString DataPSql(const QString& banco, TDateTime data) {
