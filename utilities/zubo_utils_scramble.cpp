@@ -3,11 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -73,16 +71,11 @@ Tabelas leTabelas(const QString& caminho) {
     return t;
 }
 
-// The tables of the program's folder, read once.
+// The tables of the program's folder, read once (a read that fails is tried again at the next use).
 const Tabelas& tabelas() {
-    static QMutex mutex;
-    static std::unique_ptr<Tabelas> lidas;
-    QMutexLocker lock(&mutex);
-    if (!lidas) {
-        const QString caminho = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("embaralha.dat"));
-        lidas = std::make_unique<Tabelas>(leTabelas(caminho));
-    }
-    return *lidas;
+    static const Tabelas lidas =
+        leTabelas(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("embaralha.dat")));
+    return lidas;
 }
 
 // Position b (1..94) in the second alphabet <-> the plain character.
