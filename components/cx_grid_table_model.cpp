@@ -7,21 +7,6 @@
 #include "platform/data/dataset.h"
 #include "platform/data/values.h"
 
-namespace {
-
-// Nulls first, then numbers by value, dates by time, texts by their characters.
-int CompareValues(const QVariant& a, const QVariant& b) {
-    const bool na = dal::IsNullValue(a), nb = dal::IsNullValue(b);
-    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-    const QPartialOrdering o = QVariant::compare(a, b);
-    if (o == QPartialOrdering::Less) return -1;
-    if (o == QPartialOrdering::Greater) return 1;
-    if (o == QPartialOrdering::Equivalent) return 0;
-    return QString::compare(a.toString(), b.toString());
-}
-
-} // namespace
-
 TcxGridTableModel::TcxGridTableModel(TcxGridDBTableView* view) : QAbstractTableModel(view), view_(view) {}
 
 QList<dal::TField*> TcxGridTableModel::KeyFields(const QString& names) const {
@@ -56,7 +41,7 @@ void TcxGridTableModel::Reload() {
             if (!view_->PassesFilter(r)) continue;
             bool match = keys.size() == fixed.size();
             for (int k = 0; match && k < keys.size(); ++k)
-                match = CompareValues(ds->ViewValue(r, keys[k]), fixed[k]) == 0;
+                match = dal::CompareValues(ds->ViewValue(r, keys[k]), fixed[k]) == 0;
             if (match) data.append(r);
         }
         // Sort by the sorted columns in their sort index order; equal rows keep the data set's order.
@@ -65,20 +50,27 @@ void TcxGridTableModel::Reload() {
             if (c->SortOrder != soNone && ds->FindField(c->FieldName)) sorted.append(c);
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const TcxGridDBColumn* a, const TcxGridDBColumn* b) { return a->SortIndex < b->SortIndex; });
-        if (!sorted.isEmpty())
+        // The fields are looked up once, not in every comparison.
+        QList<QPair<dal::TField*, bool>> sortKeys;  // field, ascending
+        for (const TcxGridDBColumn* c : sorted)
+            sortKeys.append({ds->FindField(c->FieldName), c->SortOrder == soAscending});
+        if (!sortKeys.isEmpty())
             std::stable_sort(data.begin(), data.end(), [&](int x, int y) {
-                for (TcxGridDBColumn* c : sorted) {
-                    dal::TField* f = ds->FindField(c->FieldName);
-                    const int cmp = CompareValues(ds->ViewValue(x, f), ds->ViewValue(y, f));
-                    if (cmp != 0) return c->SortOrder == soAscending ? cmp < 0 : cmp > 0;
+                for (const auto& [f, ascending] : sortKeys) {
+                    const int cmp = dal::CompareValues(ds->ViewValue(x, f), ds->ViewValue(y, f));
+                    if (cmp != 0) return ascending ? cmp < 0 : cmp > 0;
                 }
                 return false;
             });
     }
     dataRowCount_ = int(data.size());
+    // The master key fields are looked up once for the whole pass (none to look for when nothing is expanded).
+    const bool anyExpanded = hasExpander_ && !expanded_.isEmpty();
+    const QList<dal::TField*> masterKeys =
+        anyExpanded ? KeyFields(pattern->MasterKeyFieldNames) : QList<dal::TField*>();
     for (int i = 0; i < data.size(); ++i) {
         rows_.append({data[i], i});
-        if (hasExpander_ && expanded_.contains(ExpansionKey(data[i]))) rows_.append({-1, i});
+        if (anyExpanded && expanded_.contains(ExpansionKey(KeyValues(data[i], masterKeys)))) rows_.append({-1, i});
     }
     currentDataRow_ = open ? ds->CurrentViewRow() : -1;
     endResetModel();
@@ -120,19 +112,23 @@ QVariant TcxGridTableModel::ValueAt(int dataRow, int modelColumn) const {
     return f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
 }
 
-QString TcxGridTableModel::ExpansionKey(int dataRow) const {
+QString TcxGridTableModel::ExpansionKey(const QVariantList& keyValues) {
     QStringList parts;
-    for (const QVariant& v : MasterKeyValues(dataRow)) parts << v.toString();
+    for (const QVariant& v : keyValues) parts << v.toString();
     return parts.join(QChar(0x1F));
 }
 
-QVariantList TcxGridTableModel::MasterKeyValues(int dataRow) const {
+QVariantList TcxGridTableModel::KeyValues(int dataRow, const QList<dal::TField*>& fields) const {
     QVariantList out;
-    TcxGridDBTableView* pattern = view_->DetailPattern();
     dal::TDataSet* ds = view_->DataSet();
-    if (!pattern || !ds || dataRow < 0) return out;
-    for (dal::TField* f : KeyFields(pattern->MasterKeyFieldNames)) out.append(ds->ViewValue(dataRow, f));
+    if (!ds || dataRow < 0) return out;
+    for (dal::TField* f : fields) out.append(ds->ViewValue(dataRow, f));
     return out;
+}
+
+QVariantList TcxGridTableModel::MasterKeyValues(int dataRow) const {
+    TcxGridDBTableView* pattern = view_->DetailPattern();
+    return pattern ? KeyValues(dataRow, KeyFields(pattern->MasterKeyFieldNames)) : QVariantList();
 }
 
 bool TcxGridTableModel::Expanded(int modelRow) const {
@@ -142,7 +138,7 @@ bool TcxGridTableModel::Expanded(int modelRow) const {
 void TcxGridTableModel::SetExpanded(int modelRow, bool expanded) {
     const int dataRow = DataRowOf(modelRow);
     if (!hasExpander_ || dataRow < 0 || Expanded(modelRow) == expanded) return;
-    const QString key = ExpansionKey(dataRow);
+    const QString key = ExpansionKey(MasterKeyValues(dataRow));
     const int zebra = rows_[modelRow].zebra;
     if (expanded) {
         expanded_.insert(key);

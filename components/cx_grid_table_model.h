@@ -27,7 +27,6 @@ public:
     int DataRowOf(int modelRow) const;        // the data set's view row; -1 for a detail row
     int ModelRowOfDataRow(int dataRow) const; // -1 when not shown
     bool IsDetailRow(int modelRow) const;
-    int MasterRowOfDetail(int modelRow) const { return modelRow - 1; }
     int DataRowCount() const { return dataRowCount_; }
     bool HasExpander() const { return hasExpander_; }
     TcxGridDBColumn* ColumnAt(int modelColumn) const;
@@ -54,7 +53,8 @@ private:
         int dataRow;  // -1: the detail row of the master above
         int zebra;    // position among the data rows
     };
-    QString ExpansionKey(int dataRow) const;
+    static QString ExpansionKey(const QVariantList& keyValues);
+    QVariantList KeyValues(int dataRow, const QList<dal::TField*>& fields) const;
     QList<dal::TField*> KeyFields(const QString& names) const;
 
     TcxGridDBTableView* view_;

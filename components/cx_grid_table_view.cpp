@@ -38,8 +38,8 @@ public:
             if (dal::IsNullValue(v)) continue;
             ++count;
             sum += v.toDouble();
-            if (!lo.isValid() || QVariant::compare(v, lo) == QPartialOrdering::Less) lo = v;
-            if (!hi.isValid() || QVariant::compare(v, hi) == QPartialOrdering::Greater) hi = v;
+            if (!lo.isValid() || dal::CompareValues(v, lo) < 0) lo = v;
+            if (!hi.isValid() || dal::CompareValues(v, hi) > 0) hi = v;
         }
         dal::TField* f = model->FieldAt(column);
         switch (kind) {
