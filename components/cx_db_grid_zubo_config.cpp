@@ -10,6 +10,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
 #include "platform/data/provider.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_dataset.h"
 #include "platform/rtl/exceptions.h"
@@ -178,20 +179,14 @@ void TcxDBGridZubo::WriteConfiguration(const QString& unit, const QString& grid,
             return;
         }
         // Delete and insert together: a failed insert keeps the configuration that was there.
-        const bool propria = !SQLConnection->InTransaction();
-        if (propria) SQLConnection->StartTransaction();
-        try {
+        dal::RunInTransaction(SQLConnection.data(), [&] {
             comando.SetCommandText(QStringLiteral("delete from GER_GRID_USUARIO") + kCondicoes);
             Chave(comando.Params(), Usuario, unit, grid, Contador);
             comando.ExecSQL();
             comando.SetCommandText(insert);
             valores(comando.Params(), true);
             comando.ExecSQL();
-            if (propria) SQLConnection->Commit();
-        } catch (...) {
-            if (propria && SQLConnection->InTransaction()) SQLConnection->Rollback();
-            throw;
-        }
+        });
         return;
     }
     dal::TClientDataSet temporario;
