@@ -9,11 +9,10 @@ namespace nfe::leitura {
 
 namespace {
 
-void LeDI(const QDomElement& prod, TDI& di) {
-    const QList<QDomElement> declaracoes = Filhos(prod, u"DI");
-    if (declaracoes.isEmpty()) return;
+void LeDI(const Grupo& prod, TDI& di) {
     // Only the first declaration and its first addition are kept; a declaration must carry an addition.
-    const QDomElement DI = declaracoes.first();
+    const QDomElement DI = Filho(prod, u"DI");
+    if (DI.isNull()) return;
     di.set_nDI(Texto(DI, u"nDI"));
     di.set_dDI(Data(Texto(DI, u"dDI")));
     di.set_xLocDesemb(Texto(DI, u"xLocDesemb"));
@@ -29,7 +28,7 @@ void LeDI(const QDomElement& prod, TDI& di) {
 }
 
 // Read for every item: an item without veicProd gets zeros and tpOp toOutros.
-void LeVeiculo(const QDomElement& veicProd, TVeiculos& v) {
+void LeVeiculo(const Grupo& veicProd, TVeiculos& v) {
     switch (Inteiro(Texto(veicProd, u"tpOp"))) {
     case 0:
         v.set_tpOp(TTipoOperacaoVeic::toOutros);
@@ -85,7 +84,7 @@ void LeitorNFe::LeDet(const QDomElement& infNFe) {
 }
 
 void LeitorNFe::LeProduto(const QDomElement& det, TProduto& p) {
-    const QDomElement prod = Filho(det, u"prod");
+    const Grupo prod(Filho(det, u"prod"));
     p.set_cProd(Texto(prod, u"cProd"));
     p.set_cEAN(Texto(prod, u"cEAN"));
     p.set_xProd(Texto(prod, u"xProd"));
@@ -109,7 +108,7 @@ void LeitorNFe::LeProduto(const QDomElement& det, TProduto& p) {
     p.set_nItemPed(Texto(prod, u"nItemPed"));
     LeDI(prod, p.DI());
     p.set_nFCI(Texto(prod, u"nFCI"));
-    LeVeiculo(Filho(prod, u"veicProd"), p.veicProd());
+    LeVeiculo(Grupo(Filho(prod, u"veicProd")), p.veicProd());
     const QString cProdANP = Texto(prod, u"comb/cProdANP");
     if (!cProdANP.isEmpty()) p.set_cProdANP(cProdANP);
     LeImposto(Filho(det, u"imposto"), p.Imposto());

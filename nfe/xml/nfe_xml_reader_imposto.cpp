@@ -92,7 +92,7 @@ bool Presente(const QDomElement& grupo, QStringView chave) {
     return !rtl::Trim(Texto(grupo, chave)).isEmpty();
 }
 
-void LeGrupoICMS(const QDomElement& g, const GrupoICMS& grupo, TIcms& icms) {
+void LeGrupoICMS(const Grupo& g, const GrupoICMS& grupo, TIcms& icms) {
     const unsigned campos = grupo.campos;
     auto num = [&](QStringView nome) { return Numero(Texto(g, nome)); };
     if (campos & cCST) icms.set_CST(Texto(g, grupo.chave));
@@ -148,13 +148,15 @@ void LeContribuicao(const QDomElement& grupo, const QString& tributo, G& destino
 } // namespace
 
 void LeitorNFe::LeICMS(const QDomElement& ICMS, TIcms& icms) {
+    const Grupo grupos(ICMS);
     for (const GrupoICMS& grupo : leiaute_ == Leiaute::v310 ? kOrdem310 : kOrdem200) {
-        const QDomElement g = Filho(ICMS, grupo.nome);
-        if (Presente(g, grupo.chave)) LeGrupoICMS(g, grupo, icms);
+        const QDomElement g = Filho(grupos, grupo.nome);
+        if (Presente(g, grupo.chave)) LeGrupoICMS(Grupo(g), grupo, icms);
     }
 }
 
-void LeitorNFe::LeImposto(const QDomElement& imposto, TImposto& destino) {
+void LeitorNFe::LeImposto(const QDomElement& elemento, TImposto& destino) {
+    const Grupo imposto(elemento);
     LeICMS(Filho(imposto, u"ICMS"), destino.ICMS());
 
     const QDomElement IPI = Filho(imposto, u"IPI");

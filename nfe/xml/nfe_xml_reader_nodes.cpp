@@ -61,9 +61,17 @@ void CarregaDocumento(QDomDocument& doc, const QString& texto) {
 
 namespace {
 
+QString NomeLocal(const QDomElement& e) {
+    QString local = e.localName();
+    return local.isEmpty() ? e.tagName() : local;
+}
+
 bool MesmoNome(const QDomElement& e, QStringView nome) {
-    const QString local = e.localName();
-    return local.isEmpty() ? e.tagName() == nome : local == nome;
+    return NomeLocal(e) == nome;
+}
+
+QString TextoDe(const QDomElement& e) {
+    return e.isNull() ? QString() : e.text();
 }
 
 } // namespace
@@ -91,8 +99,32 @@ QList<QDomElement> Filhos(const QDomElement& pai, QStringView nome) {
 }
 
 QString Texto(const QDomElement& pai, QStringView caminho) {
-    const QDomElement e = Caminho(pai, caminho);
-    return e.isNull() ? QString() : e.text();
+    return TextoDe(Caminho(pai, caminho));
+}
+
+Grupo::Grupo(const QDomElement& elemento) {
+    for (QDomElement e = elemento.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        filhos_.emplaceBack(NomeLocal(e), e);
+}
+
+QDomElement Grupo::Filho(QStringView nome) const {
+    for (const auto& [local, e] : filhos_)
+        if (local == nome) return e;
+    return {};
+}
+
+QDomElement Filho(const Grupo& pai, QStringView nome) {
+    return pai.Filho(nome);
+}
+
+QDomElement Caminho(const Grupo& pai, QStringView caminho) {
+    const qsizetype barra = caminho.indexOf(u'/');
+    if (barra < 0) return pai.Filho(caminho);
+    return Caminho(pai.Filho(caminho.left(barra)), caminho.mid(barra + 1));
+}
+
+QString Texto(const Grupo& pai, QStringView caminho) {
+    return TextoDe(Caminho(pai, caminho));
 }
 
 int Inteiro(const QString& texto, int padrao) {

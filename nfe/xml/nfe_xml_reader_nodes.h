@@ -8,6 +8,7 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
+#include <utility>
 
 #include "platform/rtl/date_time.h"
 
@@ -25,6 +26,24 @@ QDomElement Caminho(const QDomElement& pai, QStringView caminho);
 QList<QDomElement> Filhos(const QDomElement& pai, QStringView nome);
 // The text of the element at the path; empty when it is absent.
 QString Texto(const QDomElement& pai, QStringView caminho);
+
+// The child elements of one element with their local names, listed once. A step that reads many values of
+// one group looks them up here: walking the DOM copies a node handle at every sibling, once per value.
+class Grupo {
+public:
+    explicit Grupo(const QDomElement& elemento);
+
+    // The first child with that local name (a null element when there is none).
+    QDomElement Filho(QStringView nome) const;
+
+private:
+    QList<std::pair<QString, QDomElement>> filhos_;
+};
+
+// The lookups above, from a listed group; a path's first step is taken from the list.
+QDomElement Filho(const Grupo& pai, QStringView nome);
+QDomElement Caminho(const Grupo& pai, QStringView caminho);
+QString Texto(const Grupo& pai, QStringView caminho);
 
 // "int": a decimal integer; the default when empty or malformed.
 int Inteiro(const QString& texto, int padrao = 0);
