@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QMenu>
@@ -328,14 +329,16 @@ void TcxGridDBChartView::Recalculate() {
     QList<dal::TField*> fields;
     for (auto* s : shown) fields.append(ds->FindField(s->FieldName));
     // One category per group value in order of first appearance (one per row without a group).
+    QHash<QString, qsizetype> positions;
     for (int r = 0; r < ds->ViewCount(); ++r) {
         if (!PassesFilter(r)) continue;
         const QString cat = group ? group->DisplayTextOf(ds->ViewValue(r, group)) : QString::number(r + 1);
-        qsizetype at = group ? categories_.indexOf(cat) : -1;
+        qsizetype at = group ? positions.value(cat, -1) : -1;
         if (at < 0) {
             categories_.append(cat);
             for (auto& v : values_) v.append(0);
             at = categories_.size() - 1;
+            if (group) positions.insert(cat, at);
         }
         for (int s = 0; s < fields.size(); ++s) {
             if (!fields[s]) continue;
