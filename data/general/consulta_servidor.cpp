@@ -1,8 +1,6 @@
 #include "data/general/consulta_servidor.h"
 
-#include "connection/reescrita_sql.h"
 #include "data/general/server_module_frame.h"
-#include "session/aplicacao.h"
 
 namespace consulta {
 
@@ -23,11 +21,8 @@ std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql
     ds->SetCommandText(sql);
     for (const auto& v : valores)
         ds->ParamByName(QLatin1String(v.first))->SetValue(v.second);
-    // The module's before-open rewrite, without its command store (the data set lives for this query only).
-    const TServerModulePolicy& politica = modulo.Policy();
-    const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
-    const int revenda = politica.Dealer == TDealerBeforeOpen::One ? 1 : (Aplicacao ? Aplicacao->Revenda() : 0);
-    cnx::ReescreveAntesDeAbrir(*ds, banco, revenda, politica.Parameters);
+    // The data set lives for this query only: nothing goes to the command store.
+    modulo.PreparaAbertura(*ds);
     ds->Open();
     return ds;
 }

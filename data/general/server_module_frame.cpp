@@ -132,7 +132,11 @@ void TServerModule::sdsPadraoBeforeOpen(dal::TDataSet* DataSet) {
     if (policy_.CommandStore && banco.trimmed().toUpper() == QLatin1String("SQLSERVER") && sds->Params().Count() > 0 &&
         sds->CommandText().size() < kTamanhoComando)
         GuardaComando(sds);
-    cnx::ReescreveAntesDeAbrir(*sds, banco, RevendaAntesDeAbrir(), policy_.Parameters);
+    PreparaAbertura(*sds);
+}
+
+void TServerModule::PreparaAbertura(dal::TSQLDataSet& sds) const {
+    cnx::ReescreveAntesDeAbrir(sds, BancoDados(), RevendaAntesDeAbrir(), policy_.Parameters);
 }
 
 void TServerModule::sdsPadraoAfterClose(dal::TDataSet* DataSet) {

@@ -82,6 +82,9 @@ public:
 
     // --- handlers (the creation steps install them) ---
     void sdsPadraoBeforeOpen(dal::TDataSet* DataSet);
+    // The before-open rewrite for the database kind (dealer and parameter writing of the policy), without the
+    // command store: also what the module's own one-off queries run before they open.
+    void PreparaAbertura(dal::TSQLDataSet& sds) const;
     void sdsPadraoAfterClose(dal::TDataSet* DataSet);
     static void sdsPadraoAfterOpen(dal::TDataSet* DataSet);  // every field in update only
     static void MarcaChave(dal::TDataSet* DataSet, const TUpdateKey& key);
