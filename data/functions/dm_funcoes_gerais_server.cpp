@@ -11,8 +11,7 @@ TdmFuncoesGeraisServer* dmFuncoesGeraisServer = nullptr;
 TZqFuncoesGerais01 ZqFuncoesGerais01() {
     using namespace zqfuncoesgerais01;
     auto biblioteca = ModuleLibrary(QLatin1String(kBiblioteca), QLatin1String(kSufixo));
-    for (const char* f : {"DLL_Inicializa", "DLL_Versao", "DLL_AtualizaTAplicacao", "DLL_Finaliza"})
-        (void)biblioteca->Bind<void()>(QLatin1String(f) + QLatin1String(kSufixo));
+    biblioteca->RequireLifeCycle();
     return {biblioteca,
             biblioteca->Lazy<VerificaVersaoFn>(QStringLiteral("DLL_VerificaVersao")),
             biblioteca->Lazy<BuscaFrequenciaSMSFn>(QStringLiteral("DLL_BuscaFrequenciaSMS")),

@@ -35,9 +35,12 @@ TModuleLibrary::TModuleLibrary(const QString& name, const QString& suffix, bool 
       versao_(library_->lazy<zqmodulo::VersaoFn>(Function("DLL_Versao", suffix))),
       atualiza_(library_->lazy<zqmodulo::AtualizaTAplicacaoFn>(Function("DLL_AtualizaTAplicacao", suffix))),
       finaliza_(library_->lazy<zqmodulo::FinalizaFn>(Function("DLL_Finaliza", suffix))) {
-    if (eager)
-        for (const char* f : {"DLL_Inicializa", "DLL_Versao", "DLL_AtualizaTAplicacao", "DLL_Finaliza"})
-            library_->require(Function(f, suffix));
+    if (eager) RequireLifeCycle();
+}
+
+void TModuleLibrary::RequireLifeCycle() const {
+    for (const char* f : {"DLL_Inicializa", "DLL_Versao", "DLL_AtualizaTAplicacao", "DLL_Finaliza"})
+        library_->require(Function(f, suffix_));
 }
 
 QString TModuleLibrary::Versao() const {

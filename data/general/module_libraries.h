@@ -20,6 +20,9 @@ public:
     // Loads lib<name>.so; with eager set, the four life-cycle functions are bound now.
     TModuleLibrary(const QString& name, const QString& suffix, bool eager);
 
+    // Binds the four life-cycle functions now: os::ELibraryError naming the first one missing.
+    void RequireLifeCycle() const;
+
     const QString& Name() const { return name_; }
     const QString& Suffix() const { return suffix_; }
     // The file name the messages use ("ZqGeral01.dll").
