@@ -1,6 +1,7 @@
 #include "components/db_date_picker.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include "components/data_source.h"
@@ -107,16 +108,9 @@ void TDBDatePicker::DataChange() {
 // Runs a write to the data set with FDatasetLocked set, so that its notices do not come back to the edit; the
 // record goes into edit mode first.
 void TDBDatePicker::EscreveNoDataSet(const std::function<void()>& escrita) {
-    const bool antes = FDatasetLocked;
-    FDatasetLocked = true;
-    try {
-        EntraEmEdicao();
-        if (escrita) escrita();
-    } catch (...) {
-        FDatasetLocked = antes;
-        throw;
-    }
-    FDatasetLocked = antes;
+    const QScopedValueRollback<bool> trava(FDatasetLocked, true);
+    EntraEmEdicao();
+    if (escrita) escrita();
 }
 
 void TDBDatePicker::UpdateData() {
@@ -173,10 +167,10 @@ void TDBDatePicker::AjustaMascara() {
         {"99/99/9999 99:99:99;_", "99/99/9999 99:99;_"},
         {"99:99:99;_", "99:99;_"},
     };
-    const bool travado = FTextLocked;
-    FTextLocked = true;
-    SetMascara(QLatin1String(mascaras[FKind][FTimeFormat]));
-    FTextLocked = travado;
+    {
+        const QScopedValueRollback<bool> trava(FTextLocked, true);
+        SetMascara(QLatin1String(mascaras[FKind][FTimeFormat]));
+    }
     FButton->setVisible(FKind != dtkTime);
     MostraData();
 }
