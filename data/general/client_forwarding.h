@@ -8,5 +8,4 @@
 #include "platform/rtl/sysutils.h"
 
 inline QString DataComoTexto(rtl::TDateTime data) { return rtl::DateTimeToStr(data); }
-inline QString SoDataComoTexto(rtl::TDateTime data) { return rtl::DateToStr(data); }
 inline rtl::TDateTime TextoComoData(const QString& texto) { return rtl::StrToDateTime(texto); }
