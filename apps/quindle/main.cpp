@@ -4,14 +4,15 @@
 // 2 no connection, or the run stopped early.
 #include <QApplication>
 
+#include "updater/connection_files.h"
 #include "updater/frm_principal.h"
 
 int main(int argc, char** argv) {
-    // An unattended run on a machine without a display still needs a window system for its window.
-    bool automatic = false;
-    for (int i = 1; i < argc; ++i)
-        automatic |= QString::fromLocal8Bit(argv[i]).toUpper().contains(QLatin1String("/EXE")) &&
-                     QString::fromLocal8Bit(argv[i]).endsWith(QLatin1String("=AUTO"));
+    // An unattended run on a machine without a display still needs a window system for its window. The
+    // command line is read as the updater reads it, so both agree on what an unattended run is.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bool automatic = updater::ParseCommandLine(arguments).mode == QLatin1String("AUTO");
     if (automatic && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
