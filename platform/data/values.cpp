@@ -146,26 +146,7 @@ QVariant CoerceValue(const QVariant& v, TFieldType type) {
 }
 
 QString ValueToText(const QVariant& v) {
-    if (IsNullValue(v)) return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return rtl::FloatToStr(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate:
-        return rtl::DateToStr(rtl::FromQDate(v.toDate()));
-    case QMetaType::QTime:
-        return rtl::TimeToStr(ValueToDateTime(v));
-    case QMetaType::QDateTime:
-        return rtl::DateTimeToStr(rtl::FromQDateTime(v.toDateTime()));
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
-    }
+    return rtl::VarToStr(v);
 }
 
 qint64 ValueToInt64(const QVariant& v) {

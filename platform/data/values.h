@@ -23,7 +23,7 @@ QVariant CoerceValue(const QVariant& v, TFieldType type);
 // The field type that holds values of a C++ type.
 TFieldType FieldTypeOf(const QMetaType& meta);
 
-// Value as text the way AsString reads it: numbers and dates under the session's settings, null as "".
+// Value as text the way AsString reads it (rtl::VarToStr): numbers and dates under the session's settings, null as "".
 QString ValueToText(const QVariant& v);
 qint64 ValueToInt64(const QVariant& v);
 double ValueToFloat(const QVariant& v);
