@@ -202,15 +202,13 @@ Section parseSection(const QString& f) {
     return s;
 }
 
-bool roundsToZero(double magnitude, const Section& s) {
-    Decimal d = toDecimal(magnitude);
+bool roundsToZero(Decimal d, const Section& s) {
     if (s.scientific) return d.isZero();
     roundToDecimals(d, s.decCount);
     return d.isZero();
 }
 
-QString render(const Section& s, double magnitude, bool negative, const TFormatSettings& fs) {
-    Decimal d = toDecimal(magnitude);
+QString render(const Section& s, Decimal d, bool negative, const TFormatSettings& fs) {
     std::string intDigits;
     std::string fracDigits;
     int exponent = 0;
@@ -297,10 +295,11 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
     if (format.isEmpty()) return FloatToStr(value, fs);
     const std::vector<QString> sections = splitSections(format);
     const Section first = parseSection(sections[0]);
-    const double magnitude = std::fabs(value);
+    const Decimal magnitude = toDecimal(std::fabs(value));
     if (roundsToZero(magnitude, first)) {
         // A value that shows as zero never gets a minus sign.
-        if (sections.size() == 3 && !sections[2].isEmpty()) return render(parseSection(sections[2]), 0.0, false, fs);
+        if (sections.size() == 3 && !sections[2].isEmpty())
+            return render(parseSection(sections[2]), Decimal(), false, fs);
         return render(first, magnitude, false, fs);
     }
     if (value < 0) {
