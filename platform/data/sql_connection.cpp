@@ -46,6 +46,14 @@ QString ErrorText(const QSqlError& e) {
 
 QAtomicInt gConnectionCounter;
 
+// Prepares the text, binds the values in order and runs it; a failure raises the database's error text.
+void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values) {
+    if (!q.prepare(text)) DatabaseError(ErrorText(q.lastError()));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) DatabaseError(ErrorText(q.lastError()));
+}
+
 } // namespace
 
 TDatabaseKind DatabaseKindFromName(const QString& bancoDados) {
@@ -363,10 +371,7 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     }
     QSqlQuery q(Database());
     q.setForwardOnly(true);
-    if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) Fail(ErrorText(q.lastError()));
+    RunPrepared(q, parsed.Text, values);
     // DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would
     // hand that row back on every fetch, so reading stops after it.
     static const QRegularExpression singleton(QStringLiteral("^\\s*(insert|update|delete|merge|execute)\\b"),
@@ -382,10 +387,7 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
     const QVariantList values = params.ValuesFor(parsed.Names);
     if (recording_) return RecordStatement(sql, values);
     QSqlQuery q(Database());
-    if (!q.prepare(parsed.Text)) Fail(ErrorText(q.lastError()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) Fail(ErrorText(q.lastError()));
+    RunPrepared(q, parsed.Text, values);
     return q.numRowsAffected();
 }
 
