@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "connection/sql_dataset_tarnek.h"
+#include "data/general/client_data_sets.h"
 #include "data/general/client_forwarding.h"
 #include "data/general/module_libraries.h"
 #include "platform/data/standard_handlers.h"
@@ -17,22 +18,18 @@ TdmFuncoesGerais* dmFuncoesGerais = nullptr;
 
 namespace {
 
-// The client data sets bound to a provider: name, records per packet, standard handlers, input parameters.
-struct TDeclaracao {
-    const char* Name;
-    int PacketRecords;
-    bool StandardHandlers;
-    QStringList Params;
-};
-
-const QList<TDeclaracao>& ClientDataSets() {
-    static const QList<TDeclaracao> lista{
-        {"cdsAux", 20, true, {}},
-        {"cdsAux2", -1, false, {}},
-        {"cdsRateio", 20, true, {}},
-        {"cdsFordFacil", -1, true, {"Empresa", "Revenda", "Contato", "Providencia"}},
-        {"cdsEnviaSMS", -1, true, {"Empresa", "Revenda"}},
-        {"cdsEmailSMS", -1, true, {"Empresa", "Revenda"}},
+// The client data sets bound to a provider, in component order.
+const QList<TClientDataSetDecl>& ClientDataSets() {
+    static const QList<TClientDataSetDecl> lista{
+        {"cdsAux", false, true, {}, 20},
+        {"cdsAux2", false, false},
+        {"cdsRateio", false, true, {}, 20},
+        {"cdsFordFacil", false, true, {"Empresa", "Revenda", "Contato", "Providencia"}},
+        {"cdsEnviaSMS", false, true, {"Empresa", "Revenda"}},
+        {"cdsEmailSMS", false, true, {"Empresa", "Revenda"}},
+        {"sdsAux", true, false},
+        {"sdsAux2", true, false},
+        {"sdsFordAux", true, false},
     };
     return lista;
 }
@@ -41,13 +38,7 @@ const QList<TDeclaracao>& ClientDataSets() {
 
 TdmFuncoesGerais::TdmFuncoesGerais(QObject* owner, cnx::TdmConexao* conexao, TdmGeral* geral)
     : TDataModule(owner, QStringLiteral("dmFuncoesGerais")), conexao_(conexao), geral_(geral) {
-    for (const TDeclaracao& d : ClientDataSets()) {
-        auto* ds = Create<TClientDataSet>(QLatin1String(d.Name));
-        ds->PacketRecords = d.PacketRecords;
-        for (const QString& p : d.Params)
-            ds->Params().CreateParam(ftUnknown, p);
-        if (d.StandardHandlers) InstallStandardHandlers(ds);
-    }
+    CriaClientDataSets(*this, ClientDataSets());
     auto ds = [this](const char* name) { return FindComponentAs<TClientDataSet>(QLatin1String(name)); };
     cdsAux = ds("cdsAux");
     cdsAux2 = ds("cdsAux2");
@@ -55,9 +46,10 @@ TdmFuncoesGerais::TdmFuncoesGerais(QObject* owner, cnx::TdmConexao* conexao, Tdm
     cdsFordFacil = ds("cdsFordFacil");
     cdsEnviaSMS = ds("cdsEnviaSMS");
     cdsEmailSMS = ds("cdsEmailSMS");
-    sdsAux = Create<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsAux"));
-    sdsAux2 = Create<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsAux2"));
-    sdsFordAux = Create<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsFordAux"));
+    auto sds = [this](const char* name) { return FindComponentAs<cnx::TSQLDataSetTarnek>(QLatin1String(name)); };
+    sdsAux = sds("sdsAux");
+    sdsAux2 = sds("sdsAux2");
+    sdsFordAux = sds("sdsFordAux");
 
     cdsCamposArquivo = Create<TClientDataSet>(QStringLiteral("cdsCamposArquivo"));
     cdsPlanilhaExcel = Create<TClientDataSet>(QStringLiteral("cdsPlanilhaExcel"));

@@ -4,13 +4,11 @@
 
 #include "connection/conexao_server_client.h"
 #include "connection/dm_conexao.h"
-#include "connection/sql_dataset_tarnek.h"
 #include "data/general/client_forwarding.h"
 #include "data/general/frm_msg_erro.h"
 #include "data/general/geral_dados_sessao.h"
 #include "data/general/message_callback.h"
 #include "data/general/module_libraries.h"
-#include "platform/data/standard_handlers.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
 #include "session/aplicacao.h"
@@ -22,12 +20,7 @@ TdmGeral* dmGeral = nullptr;
 
 TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     : TDataModule(owner, QStringLiteral("dmGeral")), conexao_(conexao) {
-    for (const TClientDataSetDecl& d : ClientDataSets()) {
-        TClientDataSet* ds = d.Dml ? static_cast<TClientDataSet*>(Create<cnx::TSQLDataSetTarnek>(d.Name))
-                                   : Create<TClientDataSet>(d.Name);
-        for (const QString& p : d.Params) ds->Params().CreateParam(ftUnknown, p);
-        if (d.StandardHandlers) InstallStandardHandlers(ds);
-    }
+    CriaClientDataSets(*this, ClientDataSets());
     auto ds = [this](const char* name) { return FindComponentAs<TClientDataSet>(QLatin1String(name)); };
     cdsAux = ds("cdsAux");
     cdsEmpresa = ds("cdsEmpresa");

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "connection/dm_conexao.h"
+#include "data/general/client_data_sets.h"
 #include "data/general/dm_geral_server.h"
 #include "data/general/error_report.h"
 #include "platform/data/client_dataset.h"
@@ -41,14 +42,8 @@ public:
     dal::TClientDataSet *sdsAux = nullptr, *sdsConsulta = nullptr, *sdsAuxiliar = nullptr, *sdsLogMenu = nullptr;
     QTimer* tmrMensagemErro = nullptr;  // one shot, 1000 ms: shows the error reports received
 
-    // The client data sets of the module: name, whether it is a DML data set, whether it takes the standard
-    // handlers, and the parameters it is opened with (tables in dm_geral_data_sets.cpp).
-    struct TClientDataSetDecl {
-        QString Name;
-        bool Dml = false;
-        bool StandardHandlers = true;
-        QStringList Params;
-    };
+    // The client data sets of the module (table in dm_geral_data_sets.cpp).
+    using TClientDataSetDecl = ::TClientDataSetDecl;
     static const QList<TClientDataSetDecl>& ClientDataSets();
 
     // --- start-up ---

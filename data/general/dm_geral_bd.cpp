@@ -1,6 +1,7 @@
 #include "data/general/dm_geral_bd.h"
 
 #include "connection/sql_dataset_tarnek.h"
+#include "data/general/client_data_sets.h"
 
 using namespace dal;
 
@@ -8,30 +9,25 @@ TdmGeralBD* dmGeralBD = nullptr;
 
 namespace {
 
-// The client data sets bound to a provider (in component order) and their parameters.
-struct TDeclaracao {
-    const char* Name;
-    bool Dml;
-    QStringList Params;
-};
-
-const QList<TDeclaracao>& ClientDataSets() {
-    static const QList<TDeclaracao> lista{
-        {"cdsRevenda", false, {"EMPRESA", "ITEM_ESTOQUE"}},
-        {"cdsDetPeca", false, {"EMPRESA", "REVENDA", "ITEM_ESTOQUE"}},
-        {"cdsAlternativa", false, {"EMPRESA", "ITEM_ESTOQUE"}},
-        {"cdsSelPeca", false, {}},
-        {"cdsKitCon", false, {"EMPRESA", "KIT"}},
-        {"cdsMensagemRec", false, {"DataIni", "Usuario"}},
-        {"cdsMensagemEnv", false, {"DataIni", "Usuario"}},
-        {"cdsPrecoRegiao", false, {}},
-        {"cdsObjetivoDepartamento", false, {}},
-        {"cdscustoRentabilidade", false, {}},
-        {"cdsCustoRentabilidadeLote", false, {}},
-        {"sdsMensagemRec2", true, {}},
-        {"sdsSelPeca2", true, {}},
-        {"sdsItensPromo", true, {}},
-        {"sdsAux", true, {}},
+// The client data sets bound to a provider (in component order) and their parameters; each opens through
+// the module's before-open step instead of the standard handlers.
+const QList<TClientDataSetDecl>& ClientDataSets() {
+    static const QList<TClientDataSetDecl> lista{
+        {"cdsRevenda", false, false, {"EMPRESA", "ITEM_ESTOQUE"}},
+        {"cdsDetPeca", false, false, {"EMPRESA", "REVENDA", "ITEM_ESTOQUE"}},
+        {"cdsAlternativa", false, false, {"EMPRESA", "ITEM_ESTOQUE"}},
+        {"cdsSelPeca", false, false},
+        {"cdsKitCon", false, false, {"EMPRESA", "KIT"}},
+        {"cdsMensagemRec", false, false, {"DataIni", "Usuario"}},
+        {"cdsMensagemEnv", false, false, {"DataIni", "Usuario"}},
+        {"cdsPrecoRegiao", false, false},
+        {"cdsObjetivoDepartamento", false, false},
+        {"cdscustoRentabilidade", false, false},
+        {"cdsCustoRentabilidadeLote", false, false},
+        {"sdsMensagemRec2", true, false},
+        {"sdsSelPeca2", true, false},
+        {"sdsItensPromo", true, false},
+        {"sdsAux", true, false},
     };
     return lista;
 }
@@ -40,13 +36,9 @@ const QList<TDeclaracao>& ClientDataSets() {
 
 TdmGeralBD::TdmGeralBD(QObject* owner, cnx::TdmConexao* conexao)
     : TDataModule(owner, QStringLiteral("dmGeralBD")), conexao_(conexao) {
-    for (const TDeclaracao& d : ClientDataSets()) {
-        TClientDataSet* ds = d.Dml ? static_cast<TClientDataSet*>(Create<cnx::TSQLDataSetTarnek>(QLatin1String(d.Name)))
-                                   : Create<TClientDataSet>(QLatin1String(d.Name));
-        for (const QString& p : d.Params)
-            ds->Params().CreateParam(ftUnknown, p);
-        ds->BeforeOpen = [this](TDataSet* dataSet) { cdsPadraoBeforeOpen(dataSet); };
-    }
+    CriaClientDataSets(*this, ClientDataSets());
+    for (const TClientDataSetDecl& d : ClientDataSets())
+        FindComponentAs<TClientDataSet>(d.Name)->BeforeOpen = [this](TDataSet* dataSet) { cdsPadraoBeforeOpen(dataSet); };
     auto cds = [this](const char* nome) { return FindComponentAs<TClientDataSet>(QLatin1String(nome)); };
     auto sds = [this](const char* nome) { return FindComponentAs<cnx::TSQLDataSetTarnek>(QLatin1String(nome)); };
     cdsRevenda = cds("cdsRevenda");

@@ -1,0 +1,21 @@
+#pragma once
+
+// The client data sets a client module declares in a table: each becomes a component of the module, bound
+// later to the server provider of its name.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/data/data_module.h"
+
+struct TClientDataSetDecl {
+    QString Name;
+    bool Dml = false;              // a DML data set: it runs statements too
+    bool StandardHandlers = true;  // the standard apply, cancel and reconcile behaviour
+    QStringList Params;            // input parameters it is opened with
+    int PacketRecords = -1;        // records per packet (-1: all)
+};
+
+// Creates the declared data sets in the module, in table order.
+void CriaClientDataSets(dal::TDataModule& modulo, const QList<TClientDataSetDecl>& lista);
