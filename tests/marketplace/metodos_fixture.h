@@ -3,6 +3,7 @@
 #include "marketplace/icarros_metodos.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_dataset.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace icarros {
 

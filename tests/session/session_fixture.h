@@ -9,9 +9,8 @@
 
 #include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
+#include "tests/support/qt_print.h"
 #include "utilities/zubo_utils.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace sessiontest {
 
@@ -57,4 +56,4 @@ protected:
     TAplicacao aplicacao;
 };
 
-}  // namespace sessiontest
+} // namespace sessiontest

@@ -7,11 +7,8 @@
 
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/shared/workstation.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_server.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 // One Firebird server for the whole test program (started by the first suite, stopped at the end), a database
 // with the schema on it for each test, and the server folder of the installation (conexao.dat naming that

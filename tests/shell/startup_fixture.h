@@ -24,15 +24,9 @@
 #include "session/aplicacao.h"
 #include "shell/frm_login.h"
 #include "shell/frm_tela.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 #include "utilities/zubo_utils.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join("|").toStdString() << ']';
-}
 
 class StartupFixture : public ::testing::Test {
 protected:

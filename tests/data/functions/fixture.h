@@ -16,11 +16,8 @@
 #include "data/general/module_libraries.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 class FuncoesFixture : public ::testing::Test {
 protected:

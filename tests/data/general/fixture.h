@@ -11,9 +11,8 @@
 #include "data/general/module_libraries.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/suite_database.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // An embedded Firebird database with the schema, the session object on it (company 1, dealer 1), the
 // connection module (configured, not open), scripted dialogs, and the module libraries of the build.
@@ -42,7 +41,8 @@ protected:
 
     // Runs statements on the connection (opened when needed); a failure fails the test.
     void Executa(std::initializer_list<const char*> comandos) {
-        for (const char* c : comandos) ASSERT_TRUE(conexao->ExecutaDML(c)) << c << ": " << conexao->GetMensagemErro().toStdString();
+        for (const char* c : comandos)
+            ASSERT_TRUE(conexao->ExecutaDML(c)) << c << ": " << conexao->GetMensagemErro().toStdString();
     }
     QString Valor(const QString& sql) { return conexao->ExecutaSQLString(sql); }
     // The calls a stand-in library received since the last look.
