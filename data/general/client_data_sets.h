@@ -13,7 +13,7 @@ struct TClientDataSetDecl {
     QString Name;
     bool Dml = false;              // a DML data set: it runs statements too
     bool StandardHandlers = true;  // the standard apply, cancel and reconcile behaviour
-    QStringList Params;            // input parameters it is opened with
+    QStringList Params{};          // input parameters it is opened with
     int PacketRecords = -1;        // records per packet (-1: all)
 };
 

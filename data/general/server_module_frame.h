@@ -41,7 +41,7 @@ const QList<TServerModulePolicy>& ServerModulePolicies();
 struct TUpdateKey {
     QStringList Keys;
     bool IfPresent = false;
-    QStringList NotWrittenBack;
+    QStringList NotWrittenBack{};
 };
 
 // A SQL data set of a module, with its provider "dsp" + the rest of its name unless it has none.

@@ -49,7 +49,7 @@ struct TCannedResult {
     QStringList FieldNames;
     QList<QVariantList> Rows;
     int RowsAffected = 1;
-    QString Error; // when set, the statement fails with this text
+    QString Error{}; // when set, the statement fails with this text
 };
 
 // The database connection: wraps a QSqlDatabase (driver QIBASE for Firebird) and keeps the settings the

@@ -268,7 +268,9 @@ TEST(RastroMonitor, DriverLinesGoAndOthersGetTheTime) {
         trace << c.linha;
         RegistraLinhaMonitor(trace, arquivo);
         ASSERT_EQ(trace.size(), c.tamanho) << c.linha;
-        if (c.tamanho) EXPECT_EQ(trace.last(), c.ultima);
+        if (c.tamanho) {
+            EXPECT_EQ(trace.last(), c.ultima);
+        }
     }
 }
 

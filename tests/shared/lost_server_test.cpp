@@ -10,7 +10,9 @@ class LostServerTest : public SharedServerTest {
 protected:
     void TearDown() override {
         // The next test needs the server, whatever happened here.
-        if (!IsSkipped()) ASSERT_TRUE(server().Start());
+        if (!IsSkipped()) {
+            ASSERT_TRUE(server().Start());
+        }
     }
 };
 

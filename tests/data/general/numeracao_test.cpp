@@ -232,7 +232,9 @@ TEST_F(Numeracao, SupplierInvoiceTypedTwice) {
             servidor().ExisteNFMesmaNumeracaoSerieFornecedor(c.numero, c.serie, c.cliente, numero, serie, fornecedor),
             c.existe)
             << c.numero << " " << c.cliente;
-        if (c.existe) EXPECT_EQ(numero + "|" + serie + "|" + fornecedor, c.existente);
+        if (c.existe) {
+            EXPECT_EQ(numero + "|" + serie + "|" + fornecedor, c.existente);
+        }
     }
     // Typed values that must be whole numbers are refused with their text.
     QString a, b, d;
