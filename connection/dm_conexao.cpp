@@ -1,5 +1,7 @@
 #include "connection/dm_conexao.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
@@ -155,8 +157,8 @@ bool TdmConexao::RetornaDataset(TClientDataSet*& PfcdsTemp, const QString& sPfCo
             cdsConsulta->Close();
             cdsConsulta->CommandText = sPfComando;
             cdsConsulta->Open();
-            auto* novo = new TClientDataSet(this);
-            PfcdsTemp = novo;
+            // The reference changes only once the new data set holds the rows.
+            auto novo = std::make_unique<TClientDataSet>(this);
             novo->OnReconcileError = StandardReconcileError;
             novo->AfterCancel = [](TDataSet* d) {
                 auto* cds = static_cast<TClientDataSet*>(d);
@@ -170,6 +172,7 @@ bool TdmConexao::RetornaDataset(TClientDataSet*& PfcdsTemp, const QString& sPfCo
             if (!pChave.isEmpty()) novo->Aggregates.append({pChave, QString(), false, false});
             novo->SetData(cdsConsulta->Data());
             novo->Open();
+            PfcdsTemp = novo.release();
             cdsConsulta->Close();
         });
         if (ok) return true;

@@ -59,7 +59,8 @@ public:
     void IncluiSessaoUsuario(int Usuario);
     double RetornaIDSessaoUsuario() const;
 
-    // Runs the query into a new client data set owned by this module (the reference is replaced). With a
+    // Runs the query into a new client data set owned by this module (the reference is replaced; on failure
+    // it is left as it was and the caller's data set stays its own). With a
     // table, every post and delete of the data set is written back to it (by the key fields when given, by
     // all fields otherwise); without one the data set is a read-only snapshot whose changes stay in its log.
     bool RetornaDataset(dal::TClientDataSet*& PfcdsTemp, const QString& sPfComando, const QString& pTabela,

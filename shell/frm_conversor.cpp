@@ -115,12 +115,9 @@ bool TForm1::BuscaRevendas() {
     if (!dmConexao_->RetornaDataset(cdsRevendas,
                                     QStringLiteral("Select EMPRESA,        REVENDA    from GER_REVENDA  order by EMPRESA, "
                                                    "REVENDA "),
-                                    QString(), QString())) {
-        if (cdsRevendas != antigo) delete cdsRevendas;
-        cdsRevendas = antigo;
+                                    QString(), QString()))
         return false;
-    }
-    if (antigo && antigo != cdsRevendas) delete antigo;
+    delete antigo;
     return true;
 }
 

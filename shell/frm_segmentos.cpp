@@ -286,13 +286,11 @@ void TfrmSegmentos::Busca(dal::TClientDataSet*& cds, TDataSource* dts, const QSt
     if (!dmConexao_) return;
     dal::TClientDataSet* antigo = cds;
     if (!dmConexao_->RetornaDataset(cds, sql, QString(), QString())) {
-        if (cds != antigo && cds) delete cds;
-        cds = antigo;
         ExibeMensagem(dmConexao_->GetMensagemErro(), ui::MsgType::Error, ui::mbOK);
         return;
     }
     dts->SetDataSet(cds);
-    if (antigo && antigo != cds) delete antigo;
+    delete antigo;
 }
 
 void TfrmSegmentos::BuscaSegmentos() { Busca(cdsSegmentos, dtsSegmentos, QStringLiteral("Select * from FAT_SEGMENTO")); }
