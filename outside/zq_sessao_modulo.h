@@ -81,23 +81,17 @@ private:
     QStringList diario_;
 };
 
-using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
-
-inline dal::TParams Parametros(Valores valores) {
-    dal::TParams p;
-    for (const auto& v : valores) p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
-    return p;
-}
+using Valores = dal::TNamedValues;
+using dal::NamedParams;
 
 // The first column of the first row, or null.
 inline QVariant Valor(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
-    const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
-    return !r.Rows.Rows.isEmpty() ? r.Rows.Rows.first().Values.value(0) : QVariant();
+    return dal::FirstValue(conexao, sql, valores);
 }
 
 // The first row as name -> value (empty when none).
 inline QVariantHash Linha(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
-    const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
+    const dal::TQueryResult r = conexao->Query(sql, NamedParams(valores));
     QVariantHash linha;
     if (!r.Rows.Rows.isEmpty())
         for (int i = 0; i < r.Fields.size(); ++i)
@@ -106,7 +100,7 @@ inline QVariantHash Linha(dal::TSQLConnection* conexao, const QString& sql, Valo
 }
 
 inline int Executa(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
-    return conexao->Execute(sql, Parametros(valores));
+    return conexao->Execute(sql, NamedParams(valores));
 }
 
 }  // namespace zqstandin

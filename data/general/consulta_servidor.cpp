@@ -4,17 +4,6 @@
 
 namespace consulta {
 
-namespace {
-
-dal::TParams Parametros(TValores valores) {
-    dal::TParams p;
-    for (const auto& v : valores)
-        p.CreateParam(dal::ftUnknown, QLatin1String(v.first))->SetValue(v.second);
-    return p;
-}
-
-} // namespace
-
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores) {
     auto ds = std::make_unique<dal::TSQLDataSet>();
     ds->SetSQLConnection(modulo.Conexao());
@@ -28,12 +17,11 @@ std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql
 }
 
 int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
-    return conexao->Execute(sql, Parametros(valores));
+    return conexao->Execute(sql, dal::NamedParams(valores));
 }
 
 QVariant ValorRetornado(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
-    const dal::TQueryResult r = conexao->Query(sql, Parametros(valores));
-    return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
+    return dal::FirstValue(conexao, sql, valores);
 }
 
 } // namespace consulta

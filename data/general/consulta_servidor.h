@@ -17,7 +17,7 @@ class TServerModule;
 
 namespace consulta {
 
-using TValores = std::initializer_list<std::pair<const char*, QVariant>>;
+using TValores = dal::TNamedValues;
 
 // The query, open, positioned on its first row (Eof when it found none). A failure raises the database's error.
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores = {});

@@ -90,7 +90,7 @@ QString EnviaDaLinha(const Sessao& s, const QString& tabela, Valores chave, int 
     registro["destino"] = Texto(QStringLiteral("%1%2%3").arg(pais).arg(ddd).arg(numero));
     registro["mensagem"] = Texto(texto);
     Envia("sms_saida.txt", registro);
-    dal::TParams parametros = Parametros(chave);
+    dal::TParams parametros = NamedParams(chave);
     parametros.CreateParam(dal::ftUnknown, QStringLiteral("STATUS"))->SetValue(kEnviado);
     s.conexao->Execute(QStringLiteral("update %1 set STATUS_SMS = :STATUS where %2").arg(tabela, condicao), parametros);
     return kEnviado;

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "platform/data/component.h"
 #include "platform/data/field_def.h"
@@ -171,5 +173,21 @@ private:
     bool active_ = false;
     int listener_ = 0;
 };
+
+// Values bound by name, written where a statement runs: {{"EMPRESA", 1}, {"NOME", nome}}.
+using TNamedValues = std::initializer_list<std::pair<const char*, QVariant>>;
+
+inline TParams NamedParams(TNamedValues values) {
+    TParams p;
+    for (const auto& v : values) p.CreateParam(ftUnknown, QLatin1String(v.first))->SetValue(v.second);
+    return p;
+}
+
+// The first value a statement gives back (a query's first row, the one row of an UPDATE ... RETURNING), null
+// when it gives none. A failure raises the database's error.
+inline QVariant FirstValue(TSQLConnection* connection, const QString& sql, TNamedValues values) {
+    const TQueryResult r = connection->Query(sql, NamedParams(values));
+    return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
+}
 
 } // namespace dal
