@@ -215,7 +215,7 @@ CREATE TABLE FAT_CODFISCAL_OPERACAO (
     CODIGO_ECF                      VARCHAR(10),
     DES_CODFISCAL_OPERACAO          VARCHAR(60),
     ENVIA_GARANTIA                  VARCHAR(1),
-    ICMS_RETIDO                     VARCHAR(1),
+    ICMS_RETIDO                     NUMERIC(9,4),
     ICMS_RETIDO_SUBST               VARCHAR(1),
     IDENT_DESTINO                   VARCHAR(2),
     PAGA_COMISSAO                   VARCHAR(1),
@@ -356,6 +356,7 @@ CREATE TABLE FAT_CONVENIO_CONVENIADOS (
     CONSTRAINT PK_FAT_CONVENIO_CONVENIADOS PRIMARY KEY (EMPRESA, REVENDA, CONVENIO, CLIENTE)
 );
 
+-- Fiscal positions chosen as BIGINT: whole codes compared with an unquoted position by BETWEEN.
 CREATE TABLE FAT_CST_IPI (
     EMPRESA                         INTEGER NOT NULL,
     REVENDA                         INTEGER NOT NULL,
@@ -364,12 +365,13 @@ CREATE TABLE FAT_CST_IPI (
     PESSOA_FISICA_JURIDICA          VARCHAR(1) NOT NULL,
     COM_SEM_BASE_IPI                VARCHAR(1) NOT NULL,
     COM_SEM_VALOR_IPI               VARCHAR(1) NOT NULL,
-    POSICAO_FISCAL1                 VARCHAR(10) NOT NULL,
-    POSICAO_FISCAL2                 VARCHAR(10) NOT NULL,
+    POSICAO_FISCAL1                 BIGINT NOT NULL,
+    POSICAO_FISCAL2                 BIGINT NOT NULL,
     CST_IPI                         VARCHAR(3),
     CONSTRAINT PK_FAT_CST_IPI PRIMARY KEY (EMPRESA, REVENDA, TIPO_TRANSACAO, CODFISCAL_OPERACAO, PESSOA_FISICA_JURIDICA, COM_SEM_BASE_IPI, COM_SEM_VALOR_IPI, POSICAO_FISCAL1, POSICAO_FISCAL2)
 );
 
+-- Fiscal positions chosen as BIGINT: whole codes compared with an unquoted position by BETWEEN.
 CREATE TABLE FAT_CST_PIS_COFINS (
     EMPRESA                         INTEGER NOT NULL,
     REVENDA                         INTEGER NOT NULL,
@@ -378,8 +380,8 @@ CREATE TABLE FAT_CST_PIS_COFINS (
     PESSOA_FISICA_JURIDICA          VARCHAR(1) NOT NULL,
     COM_SEM_BASE_PIS_COFINS         VARCHAR(1) NOT NULL,
     COM_SEM_VALOR_PIS_COFINS        VARCHAR(1) NOT NULL,
-    POSICAO_FISCAL1                 VARCHAR(10) NOT NULL,
-    POSICAO_FISCAL2                 VARCHAR(10) NOT NULL,
+    POSICAO_FISCAL1                 BIGINT NOT NULL,
+    POSICAO_FISCAL2                 BIGINT NOT NULL,
     CST_PIS_COFINS                  VARCHAR(3),
     NAT_BC_CRED                     VARCHAR(5),
     CONSTRAINT PK_FAT_CST_PIS_COFINS PRIMARY KEY (EMPRESA, REVENDA, TIPO_TRANSACAO, CODFISCAL_OPERACAO, PESSOA_FISICA_JURIDICA, COM_SEM_BASE_PIS_COFINS, COM_SEM_VALOR_PIS_COFINS, POSICAO_FISCAL1, POSICAO_FISCAL2)
@@ -956,7 +958,7 @@ CREATE TABLE FAT_VENDEDOR (
     COD_GM                          VARCHAR(20),
     CPF                             BIGINT,
     DEPARTAMENTO                    INTEGER,
-    FUNCAO                          INTEGER,
+    FUNCAO                          VARCHAR(10),
     NOME                            VARCHAR(60),
     PARTICIPA_CHECKIN               VARCHAR(1),
     SENHA_RAMAL                     VARCHAR(320),

@@ -48,6 +48,7 @@ CREATE TABLE GMC_RECOMPRA (
     CONTADOR_SAIDA                  INTEGER,
     EMPRESA                         INTEGER,
     NUMERO_NOTA_SAIDA               INTEGER,
+    NUMERO_ORDEM_RETORNO            INTEGER,
     ORDEM_NOTA_SAIDA                INTEGER,
     REVENDA                         INTEGER,
     SERIE_NOTA_SAIDA                VARCHAR(5),

@@ -1,0 +1,332 @@
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "tests/support/test_database.h"
+
+using testsupport::TestDatabase;
+
+namespace {
+
+// The kinds the statements treat a column as. A number column may hold whole numbers too; an integer column
+// must not carry decimals; text is VARCHAR or a text blob; a date is DATE or TIMESTAMP.
+enum Kind { Text, Integer, Number, Date };
+
+struct ColumnKinds {
+    const char* table;
+    Kind kind;
+    const char* columns; // separated by blanks
+};
+
+// The billing, parts, workshop, vehicle, financial and NF-e tables: each column whose kind the table's
+// description states. Left out where the descriptions disagree and the code follows the other one:
+// FAT_DADO_ADICIONAL.OBSERVACAO_PADRAO (joined to the integer code of GER_OBSERVACAO_PADRAO),
+// FIN_BANCO.BANCO (the integer bank of titles and payments), PEC_ITEM_REVENDA.LOCACAO_RUA, _ESTANTE and
+// _NUMERO (compared as integers by the pick-list printer ranges); FAT_MOVIMENTO_NFE.XML_NFE is a binary
+// blob of 8-bit text.
+const ColumnKinds kExpectedKinds[] = {
+    {"CUM_PARAMETRO", Integer, "QTD_CONTROLE_SALDO_ITENS FREQUENCIA_IMP FREQUENCIA_ENV"},
+    {"CUM_PARTNET", Text, "PEDIDO SITUACAO_ITEM"},
+    {"CUM_PARTNET", Integer, "QUANTIDADE_BO QTD_ATENDIDA QTD_SELECAO"},
+    {"FAT_CATEGORIA_CLIENTE", Text, "DES_CATEGORIA_CLIENTE"},
+    {"FAT_CATEGORIA_CLIENTE", Number, "PERDESCONTO"},
+    {"FAT_CEP", Date, "DTA_ULT_ALTERACAO"},
+    {"FAT_CFOP_UF", Text, "UF"},
+    {"FAT_CFOP_UF", Number, "ALIQ_ICMS_UF_DESTINO ALIQ_ICMS_UF_ENVOLVI PER_ACRESCIMO_PARTILHA"},
+    {"FAT_CLIENTE", Text,
+     "NOME FISJUR TIPOCLI TIPO_DEPENDENTE TIPO_COBRANCA BLOQUEIO_CREDITO SITUACAO_CREDITO CONCEITO ACEITA_SMS "
+     "E_MAIL_CASA E_MAIL_TRABALHO RETER_IR COD_CLIENTE_SAP"},
+    {"FAT_CLIENTE", Integer,
+     "CLIENTE GRUPO_CLIENTE ENDERECO_MALA CEP_ENTREGA PAIS_CELULAR DDD_CELULAR CELULAR DDD_TELEFONE TELEFONE"},
+    {"FAT_CLIENTE", Number,
+     "LIMITE_CREDITO PCT_DESCONTO PCT_IR_ACESSORIO PCT_IR_COMBUSTIVEL PCT_IR_LUBRIFICANTES PCT_IR_OUTROS "
+     "PCT_IR_PECA PCT_IR_SERVICO PCT_IR_VEICULO"},
+    {"FAT_CODFISCAL_OPERACAO", Text, "DES_CODFISCAL_OPERACAO ENVIA_GARANTIA CODIGO_ECF IDENT_DESTINO"},
+    {"FAT_CODFISCAL_OPERACAO", Integer, "CODFISCAL_OPERACAO"},
+    {"FAT_CODFISCAL_OPERACAO", Number, "ALIQUOTA_ICMS ICMS_RETIDO"},
+    {"FAT_CONDICAO_DIAS", Integer, "QUANTIDADE_DIAS"},
+    {"FAT_CONDICAO_DIAS", Number, "PERAMORTIZA"},
+    {"FAT_CONDICAO_PAGAMENTO", Text, "DES_CONDICAO TIPO_PAGTO"},
+    {"FAT_CONDICAO_PAGAMENTO", Integer, "CONDICAO RESTRICAO_NFE"},
+    {"FAT_CONDICAO_PAGAMENTO", Number, "NROPAGAMENTOS PERACRESCIMO PERDESCONTO"},
+    {"FAT_CST_IPI", Text, "PESSOA_FISICA_JURIDICA COM_SEM_VALOR_IPI COM_SEM_BASE_IPI CST_IPI"},
+    {"FAT_CST_IPI", Number, "POSICAO_FISCAL1 POSICAO_FISCAL2"},
+    {"FAT_CST_PIS_COFINS", Text, "CST_PIS_COFINS NAT_BC_CRED"},
+    {"FAT_CST_PIS_COFINS", Number, "POSICAO_FISCAL1 POSICAO_FISCAL2"},
+    {"FAT_DADO_ADICIONAL", Text, "ORIGEM OBSERVACAO_CAPA_NOTA OBSERVACAO_DANFE OBSERVACAO_ALTERADA"},
+    {"FAT_DADO_ADICIONAL", Integer, "CONTATO"},
+    {"FAT_DADO_ADICIONAL", Number, "VAL_FRETE VAL_SEGURO VAL_ENCARGOS_FINANCEIROS VAL_EMBALAGEM"},
+    {"FAT_DADO_ADICIONAL", Date, "DTA_B2B_PREVISAO_ENTREGA"},
+    {"FAT_ENQUADRAMENTO_IPI", Integer, "CLIENTE"},
+    {"FAT_FONTE", Text, "DES_FONTE"},
+    {"FAT_GRUPO_CLIENTE", Text, "BLOQUEIO_CREDITO SITUACAO_CREDITO CONCEITO"},
+    {"FAT_GRUPO_CLIENTE", Integer, "GRUPO_CLIENTE"},
+    {"FAT_GRUPO_CLIENTE", Number, "LIMITE_CREDITO"},
+    {"FAT_IMPOSTO_NCM_NBS", Text, "CODIGO_NCM_NBS"},
+    {"FAT_IMPOSTO_NCM_NBS", Number, "PCT_MARGEM_LUCRO_NCM"},
+    {"FAT_IMPRESSORA_FISCAL", Text, "NUMERO_SERIE"},
+    {"FAT_IMPRESSORA_FISCAL", Integer, "CREDUCOES_Z NUM_CRO"},
+    {"FAT_IMPRESSORA_FISCAL", Number, "VAL_GRANDE_TOTAL_ECF"},
+    {"FAT_IMP_FISCAL_REDUCAOZ", Number,
+     "VENDA_BRUTA VENDA_LIQUIDA GRANDE_TOTAL_GER CANCELAMENTOS DESCONTOS ISENCAO NAO_INCIDENCIA SUBST_TRIBUTARIA"},
+    {"FAT_MOVIMENTO_CAPA", Text,
+     "ORIGEM MODALIDADE TIPO_NF STATUS ENCOMENDA_VENDA_FUTURA CALCULAR_IPI INTEGRA_SPED_PIS_COFINS NFE_SITUACAO"},
+    {"FAT_MOVIMENTO_CAPA", Integer,
+     "OPERACAO FATOPERACAO EMPRESA_ORIGINAL_TRANS REVENDA_ORIGINAL_TRANS OPERACAO_ORIGINAL_TRANS CONTATO CLIENTE "
+     "DEPARTAMENTO USUARIO FORMULARIO"},
+    {"FAT_MOVIMENTO_CAPA", Number,
+     "TOT_MERCADORIA TOT_SERVICOS TOT_IPI TOT_NOTA_FISCAL TOT_CUSTO_MEDIO TOT_CUSTO_MEDIO_SEM_ICMSRET "
+     "VALDESCONTO VALDESCONTO_MO VAL_ENCARGOS_FINANCEIROS VAL_BASE_ICMS VAL_ICMS VAL_ISENTO VAL_OUTROS_ICMS "
+     "VAL_BASE_ICM_RETIDO VAL_ICMS_RETIDO BASE_ICMS_AUX_OUTROS VALOR_ICMS_AUX_OUTROS VAL_BASE_PIS VAL_PIS "
+     "VAL_BASE_COFINS VAL_COFINS VAL_BASE_PIS_SUBTRIBUTA VAL_PIS_SUBST_TRIBUTARIA VAL_BASE_COFINS_SUBTRIBUTA "
+     "VAL_COFINS_SUBST_TRIBUTA VAL_BASE_PCC VAL_CSLL VAL_ISS_RETIDO"},
+    {"FAT_MOVIMENTO_CAPA", Date,
+     "DTA_DOCUMENTO DTA_ENTRADA_SAIDA DTA_PROCESSAMENTO DTA_CANCELAMENTO_NOTA DTA_LIVRO_DIARIO"},
+    {"FAT_MOVIMENTO_DESC_LIVRE", Number,
+     "VAL_TOTAL_NOTA_ITEM VAL_DESCONTO VAL_FRETE VAL_SEGURO VAL_ICMS VAL_PIS VAL_COFINS"},
+    {"FAT_MOVIMENTO_ITEM", Text, "PEDIDO ORDEM_TRANSACAO SEM_ESTOQUE CALCULADO ATUALIZA_DEMANDA"},
+    {"FAT_MOVIMENTO_ITEM", Integer, "ORDEM ITEM_ESTOQUE TIPO_PEDIDO_RENAULT"},
+    {"FAT_MOVIMENTO_ITEM", Number,
+     "QUANTIDADE VAL_TOTAL_NOTA_ITEM VAL_TOTAL_REAL_ITEM VAL_CUSTO_MEDIO VAL_CUSTO_REPOSICAO VAL_DEVERIA "
+     "VAL_DESCONTO VAL_DESCONTO_FRANQUIA VAL_FRETE VAL_SEGURO VAL_ENCARGOS_FINANCEIROS BASE_ICMS VAL_ICMS "
+     "VAL_IPI VAL_BASE_ICM_RETIDO VAL_ICMS_RETIDO BASE_ICMS_RETIDO_UNITARIO_AUX VAL_ICMS_RETIDO_UNITARIO_AUX "
+     "VAL_PIS VAL_COFINS"},
+    {"FAT_MOVIMENTO_NFE", Text, "SERIE_NOTA_FISCAL TIPO_TRANSACAO XML_NFE_DPEC NFCE_DANFE NFCE_URL_DANFE"},
+    {"FAT_MOVIMENTO_NFE", Integer, "REVENDA NUMERO_NOTA_FISCAL CONTADOR"},
+    {"FAT_MOVIMENTO_SERVICO", Number,
+     "VAL_REAL_TOTAL VAL_DEVERIA VAL_DESCONTO VAL_DESCONTO_FRANQUIA VAL_ICMS VAL_PIS VAL_COFINS"},
+    {"FAT_MOVIMENTO_VEICULO", Text, "VEICULO"},
+    {"FAT_MOVIMENTO_VEICULO", Number,
+     "VAL_TOTAL VAL_CUSTO VAL_DEVERIA VAL_OPCIONAIS VAL_DESCONTO VAL_FRETE VAL_SEGURO VAL_ENCARGOS_FINANCEIROS "
+     "VAL_ICMS VAL_PIS VAL_COFINS ID_REQUISICAO_VENDA"},
+    {"FAT_NOTAS_VENDEDOR", Text, "TIPO_VENDEDOR"},
+    {"FAT_NOTAS_VENDEDOR", Integer, "VENDEDOR"},
+    {"FAT_OPERACAO_CONDICAO", Text, "TIPO_OPERACAO"},
+    {"FAT_OPERACAO_CONDICAO", Integer, "OPERACAO CONDICAO"},
+    {"FAT_OPERACAO_CONDICAO", Number, "VAL_OPERACAO_CONDICAO"},
+    {"FAT_PESSOA_FISICA", Number, "CPF"},
+    {"FAT_PESSOA_JURIDICA", Text, "EH_ORGAO_PUBLICO INCIDE_CSLL"},
+    {"FAT_PESSOA_JURIDICA", Number, "CGC"},
+    {"FAT_REF_CODIGO_FISCAL", Number, "PCT_MARGEM_LUCRO_CFOP"},
+    {"FAT_REF_NCM_COD_TRIB", Number, "CODFISCAL_OPERACAO PCT_PIS PCT_COFINS PCT_MARGEM_LUCRO_NCM"},
+    {"FAT_SEGMENTO", Text, "DES_SEGMENTO"},
+    {"FAT_SEGMENTO", Integer, "SEGMENTO"},
+    {"FAT_SEGMENTO", Number, "PCTO_DESC_PERMITIDO"},
+    {"FAT_TIPO_TRANSACAO", Text,
+     "TIPO_TRANSACAO DES_TIPO_TRANSACAO TIPO SUBTIPO_TRANSACAO VALORIZACAO NOTA_ORDEM UTILIZA_DESCLIVRE "
+     "INATIVO_CONSULTAS"},
+    {"FAT_TIPO_TRANSACAO", Number, "PCT_ACRESC_CUSTO_MED"},
+    {"FAT_VENDEDOR", Text, "NOME ATIVO FUNCAO"},
+    {"FAT_VENDEDOR", Integer, "VENDEDOR USUARIO DEPARTAMENTO"},
+    {"FIN_BANCO", Text, "DES_BANCO VENCIMENTO_FIXO"},
+    {"FIN_BANCO", Integer, "NUMERO_DIAS_CARTAO DIAS_VENCTO_APOS_VENDA"},
+    {"FIN_BANCO", Number, "TAXA_ADMINISTRADORA TAXA_ADMINISTRADORA_TR TAXA_COBRANCA"},
+    {"FIN_DEVOLUCAO", Text, "HISTORICO"},
+    {"FIN_DEVOLUCAO", Integer, "NRO_DEVOLUCAO USUARIO OPERACAO"},
+    {"FIN_DEVOLUCAO", Number, "VAL_DEVOLUCAO"},
+    {"FIN_DEVOLUCAO", Date, "DTA_DEVOLUCAO"},
+    {"FIN_PARAMETRO", Text,
+     "TITULO_PECA_SERVICO_SEPARADO TITULO_UNICO_OS_GARANTIA DESCONTAR_TAXA_ADMIN_PAGTO "
+     "DESCONTAR_TAXA_ADMIN_PAGTO_TR INT_CONTABIL_DEV DEVOLUCAO_AUTOMATICA USU_ALERTA_DEVOLUCAO "
+     "NAOGERAR_TITPAGAR_MENOR_DTPROC DUPLICATA_PREVISAO TIPO_DIAS_VENCIMENTO"},
+    {"FIN_PARAMETRO", Integer,
+     "TIPO_DEVOLUCAO_AUTOMATICA ORIGEM_CP ORIGEM_AD DIAS_VENCIMENTO_VEICULO DIAS_CARENCIA "
+     "DIAS_VENCTO_VEICULO_GARANTIA POLITICA_COMERCIALIZACAO"},
+    {"FIN_REFCRUZADA", Integer, "REFCRUZADA"},
+    {"FIN_TITULO", Text,
+     "DUPLICATA TIPO PAGAR_RECEBER STATUS TIPO_COBRANCA AUTORIZACAO HISTORICO PREVISAO IMPRESSAO RG_GARANTIA "
+     "CONTRA_APRESENTACAO IDENTIFICACAO DES_PAGAMENTO NRO_PAC NUMERO_LOTE_CARTAO EXCLUI_TITULO_NA_DEVOLUCAO "
+     "ORIGEM_FORMULA_CUSTEIO"},
+    {"FIN_TITULO", Integer,
+     "EMPRESA REVENDA TITULO CLIENTE FATOPERACAO OPERACAO DEPARTAMENTO CAIXA BANCO ORIGEM CONDICAO "
+     "CONDICAO_PAGAMENTO CONTADOR_OPERACAO_CONDICAO USUARIO USUARIO_OPERACAO ENVIADO_CUSTODIA REVENDA_REFCRUZADA "
+     "REFCRUZADA PROPOSTA GRUPO TRANSACAO"},
+    {"FIN_TITULO", Number, "VAL_TITULO BASE_PCC VAL_PIS VAL_COFINS VAL_CSLL TAXA_COBRANCA TAXA_ADMINISTRADORA"},
+    {"FIN_TITULO", Date, "DTA_EMISSAO DTA_VENCIMENTO DTA_CONTABIL DTA_CANCELAMENTO DTA_ULTIMA_ALTERACAO"},
+    {"FIN_TITULO_PAGAMENTO", Text, "TIPO_COBRANCA"},
+    {"FIN_TITULO_PAGAMENTO", Integer,
+     "NRO_PAGAMENTO DEPARTAMENTO USUARIO OPERACAO REVENDA_PAGAMENTO REVENDA_REFCRUZADA REFCRUZADA GRUPO "
+     "TRANSACAO CAIXA BANCO ORIGEM"},
+    {"FIN_TITULO_PAGAMENTO", Number,
+     "VAL_PAGAMENTO VAL_ACRESCIMO VAL_DESCONTO VAL_MULTA VAL_HOLD_BACK VAL_CONTRIBUICAO VAL_FLOOR_PLAN VAL_BONUS"},
+    {"FIN_TITULO_PAGAMENTO", Date, "DTA_PAGAMENTO DTA_CONTABIL"},
+    {"GER_DADOS_PAF_ECF", Text,
+     "CODIGO_MD5 OUTROS_ARQ_ECE_COD_MD5 RELACAO_ECF_AUTORIZADOS RAZAO_SOCIAL_DESENV CNPJ_EMPRESA_DESENV "
+     "INSCR_ESTADUAL_DESENV INSCR_MUNICIPAL_DESENV ENDERECO_DESENV TELEFONE_DESENV NOME_PARA_CONTATO_DESENV "
+     "CHAVE_PUBLICA CHAVE_PRIVADA"},
+    {"GER_MOTIVO_CAN_NFSE", Text, "DESCRICAO"},
+    {"GER_NFE_SERVIDOR", Text, "ATIVO"},
+    {"GER_NFE_SERVIDOR", Date, "DTHR_ULTIMA_VERIFICACAO"},
+    {"GER_NFE_WEBSERVICE", Text,
+     "WS_UF DESCRICAO ATIVO OPERACAO VERSAO PRO_NFERECEPCAO PRO_NFERETRECEPCAO PRO_NFECANCELAMENTO "
+     "PRO_NFEINUTILIZACAO PRO_NFECONSULTAPROTOCOLO PRO_NFESTATUSSERVICO PRO_NFEEVENTO PRO_CARTA_CORRECAO "
+     "PRO_DISTRIBUICAO_NFE PRO_MANIFESTO_DEST HOM_NFERECEPCAO HOM_NFERETRECEPCAO HOM_NFECANCELAMENTO "
+     "HOM_NFEINUTILIZACAO HOM_NFECONSULTAPROTOCOLO HOM_NFESTATUSSERVICO HOM_NFEEVENTO HOM_CARTA_CORRECAO "
+     "HOM_DISTRIBUICAO_NFE HOM_MANIFESTO_DEST PRO_ORGAO_CANCEL PRO_ORGAO_CCORRECAO PRO_ORGAO_EVENTO "
+     "PRO_ORGAO_MANDEST HOM_ORGAO_CANCEL HOM_ORGAO_CCORRECAO HOM_ORGAO_EVENTO HOM_ORGAO_MANDEST"},
+    {"GER_PORTARIA", Text, "OBSERVACAO"},
+    {"GER_PORTARIA", Integer, "CONTADOR USUARIO"},
+    {"GER_PORTARIA", Number, "VAL_PAGAMENTO"},
+    {"GMC_PARAMETRO", Text, "DIR_SAIDA_CONNECT NUMERO_DN"},
+    {"GMC_RECOMPRA", Text, "SITUACAO_ITEM"},
+    {"MBB_RECOMPRA", Text, "SITUACAO_ITEM"},
+    {"OFI_ATENDIMENTO", Text, "ORIGEM CHASSI CONTATO_BOUTIQUE"},
+    {"OFI_ATENDIMENTO", Integer, "SITUACAO CLIENTE_FATURAMENTO VENDEDOR USUARIO DEPARTAMENTO"},
+    {"OFI_ATENDIMENTO", Date, "DTA_VALIDADE"},
+    {"OFI_FORMA_PAGAMENTO", Text, "ORIGEM"},
+    {"OFI_FORMA_PAGAMENTO", Number, "VALOR"},
+    {"OFI_FORMA_PAGAMENTO_OS", Text, "TIPO_SERVICO_OS ORIGEM"},
+    {"OFI_FORMA_PAGAMENTO_OS", Number, "VALOR"},
+    {"OFI_ORCAMENTO", Integer, "SITUACAO"},
+    {"OFI_ORCAMENTO", Date, "DTA_VALIDADE"},
+    {"OFI_ORDEM_SERVICO", Integer, "CONTATO SITUACAO_OS NRO_VIRADA"},
+    {"OFI_ORDEM_SERVICO", Date, "DTA_EMISSAO"},
+    {"OFI_PECA_OS", Text, "TIPO_SERVICO TIPO_DESCONTO TIPO_ATENDIMENTO SITUACAO"},
+    {"OFI_PECA_OS", Integer, "NRO_LANCAMENTO CONTATO NRO_SOLICITACAO KIT ITEM_ESTOQUE VENDEDOR TIPO_LANCAMENTO"},
+    {"OFI_PECA_OS", Number, "QUANTIDADE VAL_UNITARIO VAL_DESCONTO PER_DESCONTO"},
+    {"OFI_PECA_PENDENTE", Text, "PEDIDO STATUS_PROVIDENCIA OBSERVACAO TOTAL_PARCIAL"},
+    {"OFI_PECA_PENDENTE", Integer, "CONTADOR USUARIO_SOLICITANTE"},
+    {"OFI_PECA_PENDENTE", Number, "QUANTIDADE"},
+    {"OFI_PECA_PENDENTE", Date, "DTA_ULT_ALT"},
+    {"OFI_PECA_SOLICITADA", Text, "TIPO_DESCONTO SEM_ESTOQUE"},
+    {"OFI_PECA_SOLICITADA", Integer, "NRO_LANCAMENTO ITEM_ESTOQUE KIT TIPO_PEDIDO_RENAULT SITUACAO"},
+    {"OFI_PECA_SOLICITADA", Number, "QUANTIDADE QTD_ALOCADA VAL_UNITARIO VAL_DESCONTO PER_DESCONTO"},
+    {"OFI_SERVICO_OS", Text, "SITUACAO"},
+    {"OFI_SERVICO_OS", Number, "QUANTIDADE VAL_SERVICO VAL_DESCONTO VAL_DESCONTO_FRANQUIA"},
+    {"OFI_SOLICITACAO", Text, "TIPO_SERVICO TIPO_SERVICO_OS"},
+    {"OFI_SOLICITACAO", Integer, "NRO_SOLICITACAO"},
+    {"OFI_SOLICITACAO", Number, "SITUACAO"},
+    {"PEC_CATEGORIA", Text, "CATEGORIA DES_CATEGORIA"},
+    {"PEC_CATEGORIA", Number, "PCT_MARGEM_LUCRO"},
+    {"PEC_GRUPO", Text, "MARCA DES_GRUPO PRECO_AUTOMATICO CALCULO_PRECO_AUTOMATICO"},
+    {"PEC_GRUPO", Number, "PCT_LUCRO"},
+    {"PEC_ITEM_ARMAZEM", Integer, "CLIENTE_ARMAZEM"},
+    {"PEC_ITEM_ARMAZEM", Number, "QUANTIDADE"},
+    {"PEC_ITEM_ESTOQUE", Text,
+     "ITEM_ESTOQUE_PUB ITEM_EDICAO DES_ITEM_ESTOQUE CATEGORIA MARCA LOTE_ECONOMICO FORNECEDOR POSICAO_FISCAL "
+     "IPI_VENDA ACRESCIMO_DESCONTO"},
+    {"PEC_ITEM_ESTOQUE", Integer, "CODIGO_TRIBUTACAO_S"},
+    {"PEC_ITEM_ESTOQUE", Number,
+     "PRECO_PUBLICO_ATUAL PRECO_A_VISTA PRECO_ALTERNATIVO PRECO_CUSTO ALIQUOTA_IPI BASE_PIS BASE_COFINS "
+     "PCT_PIS_IMPORTA"},
+    {"PEC_ITEM_PEDIDO", Text, "PEDIDO SITUACAO"},
+    {"PEC_ITEM_PEDIDO", Integer, "CONTATO NRO_OS"},
+    {"PEC_ITEM_PEDIDO", Number, "QTDE_PEDIDA QTDE_BAIXADA PERC_DESC_LOTE_ECONOMICO"},
+    {"PEC_ITEM_PEDIDO", Date, "DTA_BAIXA"},
+    {"PEC_ITEM_REVENDA", Text, "LOCACAO_ZONA LOCACAO_PRATELEIRA CLASS_ABC CLASS_XYZ"},
+    {"PEC_ITEM_REVENDA", Number, "VAL_ESTOQUE VAL_ESTOQUE_SEM_ICMSRET BASE_ICMS_RETIDO PCT_MARGEM_LUCRO"},
+    {"PEC_LOTE_ECONOMICO", Number, "DESCONTO_1 DESCONTO_5 DESCONTO_MAXIMO"},
+    {"PEC_MODELO_REPOSICAO", Text, "CLASS_ABC CLASS_XYZ"},
+    {"PEC_MODELO_REPOSICAO", Integer, "PRAZO_ENTREGA"},
+    {"PEC_MODELO_REPOSICAO", Number, "GIRO_IDEAL"},
+    {"PEC_PECAS_KIT", Number, "QUANTIDADE VAL_UNITARIO"},
+    {"PEC_PECA_BALCAO", Text, "COMPROMETIDO CONTATO_BOUTIQUE"},
+    {"PEC_PECA_BALCAO", Integer, "ITEM_ESTOQUE USUARIO"},
+    {"PEC_PECA_BALCAO", Number, "QUANTIDADE QTDE_COMPROMETIDA"},
+    {"VEI_FORMULA_LINHA", Text, "STATUS INCIDENCIA TIPO TIPO_VALOR GERAR_TITULO"},
+    {"VEI_NEGOCIACAO", Integer, "FINANCEIRA"},
+    {"VEI_PARAMETRO", Integer, "CONDICAO_FINANCIAMENTO"},
+    {"VEI_SITUACAO", Text, "DES_SITUACAO LOCALIZACAO"},
+    {"VEI_VEICULO", Text, "VEICULO CHASSI NOVO_USADO"},
+    {"VEI_VEICULO", Number, "VAL_CUSTO_CONTABIL NUMERO_NOTA_NFENTRADA"},
+};
+
+const char* kindName(Kind k) {
+    switch (k) {
+    case Text:
+        return "text";
+    case Integer:
+        return "integer";
+    case Number:
+        return "number";
+    case Date:
+        return "date";
+    }
+    return "?";
+}
+
+// rdb$fields: 7/8/16 smallint/integer/bigint (a negative scale makes them NUMERIC), 10/27 float/double,
+// 12 date, 35 timestamp, 14/37 char/varchar, 261 blob (sub-type 1 text).
+bool hasKind(Kind k, int type, int scale, int subType) {
+    const bool whole = (type == 7 || type == 8 || type == 16) && scale == 0;
+    switch (k) {
+    case Text:
+        return type == 37 || type == 14 || (type == 261 && subType == 1);
+    case Integer:
+        return whole;
+    case Number:
+        return type == 7 || type == 8 || type == 16 || type == 10 || type == 27;
+    case Date:
+        return type == 12 || type == 35;
+    }
+    return false;
+}
+
+struct ColumnType {
+    int type = 0, scale = 0, subType = 0;
+};
+
+class SchemaColumnKinds : public ::testing::Test {
+protected:
+    TestDatabase db_;
+    QSqlDatabase c_ = db_.open(QStringLiteral("column_kinds"));
+
+    // "TABLE.COLUMN" -> its type, for every user table.
+    QMap<QString, ColumnType> columnTypes() {
+        QSqlQuery q(c_);
+        EXPECT_TRUE(q.exec("select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name), f.rdb$field_type,"
+                           "       coalesce(f.rdb$field_scale, 0), coalesce(f.rdb$field_sub_type, 0)"
+                           "  from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                           " where coalesce(rf.rdb$system_flag, 0) = 0"))
+            << q.lastError().text().toStdString();
+        QMap<QString, ColumnType> out;
+        while (q.next())
+            out.insert(q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SchemaColumnKinds, EveryDescribedColumnHasTheKindTheStatementsUse) {
+    const QMap<QString, ColumnType> types = columnTypes();
+    ASSERT_FALSE(types.isEmpty());
+    QStringList problems;
+    int checked = 0;
+    for (const ColumnKinds& entry : kExpectedKinds) {
+        for (const QString& column : QString::fromLatin1(entry.columns).split(u' ', Qt::SkipEmptyParts)) {
+            const QString name = QLatin1String(entry.table) + u'.' + column;
+            ++checked;
+            const auto it = types.constFind(name);
+            if (it == types.cend())
+                problems << name + ": missing";
+            else if (!hasKind(entry.kind, it->type, it->scale, it->subType))
+                problems << name + QStringLiteral(": not %1 (type %2, scale %3)")
+                                       .arg(QLatin1String(kindName(entry.kind)))
+                                       .arg(it->type)
+                                       .arg(it->scale);
+        }
+    }
+    EXPECT_GT(checked, 500);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// The GM and Mercedes-Benz repurchase tables are described with the same columns, and the parts module
+// reads NUMERO_ORDEM_RETORNO of both.
+TEST_F(SchemaColumnKinds, RepurchaseTablesOfBothMakersHaveTheSameColumns) {
+    const QMap<QString, ColumnType> types = columnTypes();
+    auto columnsOf = [&](const QString& table) {
+        QMap<QString, int> out;
+        for (auto it = types.cbegin(); it != types.cend(); ++it)
+            if (it.key().startsWith(table + u'.')) {
+                const QString column = it.key().mid(table.size() + 1);
+                if (column != QStringLiteral("ID_") + table) out.insert(column, it->type);
+            }
+        return out;
+    };
+    const QMap<QString, int> gm = columnsOf(QStringLiteral("GMC_RECOMPRA"));
+    EXPECT_TRUE(gm.contains(QStringLiteral("NUMERO_ORDEM_RETORNO")));
+    EXPECT_EQ(gm, columnsOf(QStringLiteral("MBB_RECOMPRA")));
+}
