@@ -209,7 +209,7 @@ CREATE TABLE CAC_PROVIDENCIA (
     STATUS_SMS                      VARCHAR(10),
     SUB_TIPO_PROVIDENCIA            VARCHAR(20),
     TIPO_FROTA                      INTEGER,
-    TIPO_PROVIDENCIA                INTEGER,
+    TIPO_PROVIDENCIA                VARCHAR(10),
     TIPO_SMS                        VARCHAR(1),
     USUARIO                         INTEGER,
     USUARIO_ENCAMINHADO             INTEGER,

@@ -18,12 +18,17 @@ struct KindInfo {
     const char* name;        // the session's name
     const char* family;      // the driver family the platform reported
     const char* tracePrefix; // how the kind's own trace lines start
+    const char* savepoint;   // the statements of a savepoint ("%1" its name); no release: empty
+    const char* rollbackTo;
+    const char* release;
 };
 const KindInfo kKinds[] = {
-    {dkFirebird, "INTERBASE", "Interbase", "INTERBASE - "},
-    {dkOracle, "ORACLE", "Oracle", "OCI - "},
-    {dkSQLServer, "SQLSERVER", "MSSQL", "OLEDB - "},
-    {dkDB2, "DB2", "DB2", "DB2 - "},
+    {dkFirebird, "INTERBASE", "Interbase", "INTERBASE - ", "SAVEPOINT %1", "ROLLBACK TO SAVEPOINT %1",
+     "RELEASE SAVEPOINT %1"},
+    {dkOracle, "ORACLE", "Oracle", "OCI - ", "SAVEPOINT %1", "ROLLBACK TO SAVEPOINT %1", ""},
+    {dkSQLServer, "SQLSERVER", "MSSQL", "OLEDB - ", "SAVE TRANSACTION %1", "ROLLBACK TRANSACTION %1", ""},
+    {dkDB2, "DB2", "DB2", "DB2 - ", "SAVEPOINT %1 ON ROLLBACK RETAIN CURSORS", "ROLLBACK TO SAVEPOINT %1",
+     "RELEASE SAVEPOINT %1"},
 };
 
 const struct {
@@ -255,6 +260,16 @@ void TSQLConnection::Rollback() {
         QSqlDatabase db = Database();
         if (!db.rollback()) Fail(ErrorText(db.lastError()));
     }
+}
+
+void TSQLConnection::Savepoint(TSavepointStep step, const QString& name) {
+    if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
+    const KindInfo* info = Info(DatabaseKind());
+    if (!info) Fail(QStringLiteral("Savepoints are not known for this database kind"));
+    const char* text = step == TSavepointStep::Set ? info->savepoint
+                       : step == TSavepointStep::RollbackTo ? info->rollbackTo
+                                                            : info->release;
+    if (*text) ExecuteDirect(QString::fromLatin1(text).arg(name));
 }
 
 std::unique_ptr<TSQLConnection> TSQLConnection::CloneConnection() const {

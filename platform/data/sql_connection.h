@@ -54,6 +54,8 @@ struct TCannedResult {
     QString Error{}; // when set, the statement fails with this text
 };
 
+enum class TSavepointStep { Set, RollbackTo, Release };
+
 // The database connection: wraps a QSqlDatabase (driver QIBASE for Firebird) and keeps the settings the
 // system configures (driver, parameter list "Name=Value"). A failing statement raises EDatabaseError with
 // the database's error text.
@@ -100,6 +102,9 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
+    // A savepoint of the transaction in progress, in the connected kind's words (a name of letters, digits and
+    // "_"); a kind that has no release leaves that step out.
+    void Savepoint(TSavepointStep step, const QString& name);
 
     // A new, closed connection with the same settings (a recording connection shares the record).
     std::unique_ptr<TSQLConnection> CloneConnection() const;
