@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "mail/smtp/mensagem_email.h"
+#include "mail/smtp/smtp_client.h"
+
+// Sends one prepared e-mail message to an SMTP server and answers True or False. Callers create one object,
+// send one or more messages with it and free it; the message stays theirs and is neither changed nor freed.
+// Nothing is shown or logged and no exception leaves a send: a failure only answers False.
+class TEmailTarnekObject {
+public:
+    TEmailTarnekObject();
+    ~TEmailTarnekObject();
+    TEmailTarnekObject(const TEmailTarnekObject&) = delete;
+    TEmailTarnekObject& operator=(const TEmailTarnekObject&) = delete;
+
+    // Used by Enviar only; its settings stay for the object's later sends.
+    std::unique_ptr<TSmtpClient> SMTP;
+    std::unique_ptr<TSslIoHandler> SSLIOHandler;
+
+    // Sends through ServidorSmtp:Porta with the object's own client: authenticates only when user and password
+    // are both non-blank; UtilizaSSL asks for TLS from the first byte; iLcTimeOut is the read time-out in
+    // seconds. Waits one second before connecting.
+    bool Enviar(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta, bool UtilizaSSL,
+                const TMensagemEmail& Mensagem, int iLcTimeOut);
+    // The same send with a client of its own that starts in clear text, requires STARTTLS and always
+    // authenticates with Usuario and Senha; no pause.
+    bool Enviar365(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta,
+                   const TMensagemEmail& Mensagem, int iLcTimeOut);
+};
