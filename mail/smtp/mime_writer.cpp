@@ -47,6 +47,16 @@ QByteArray EncodedWords(const QString& text) {
     return out;
 }
 
+// A quoted string of printable ASCII.
+QByteArray Quoted(const QString& line) {
+    QByteArray quoted = "\"";
+    for (QChar c : line) {
+        if (c == u'"' || c == u'\\') quoted += '\\';
+        quoted += char(c.unicode());
+    }
+    return quoted + '"';
+}
+
 QByteArray Unstructured(const QString& text) {
     const QString line = OneLine(text);
     if (PrintableAscii(line) && !line.contains(QStringLiteral("=?"))) return line.toLatin1();
@@ -56,12 +66,7 @@ QByteArray Unstructured(const QString& text) {
 QByteArray Phrase(const QString& name) {
     const QString line = OneLine(name).trimmed();
     if (!PrintableAscii(line) || line.contains(QStringLiteral("=?"))) return EncodedWords(line);
-    QByteArray quoted = "\"";
-    for (QChar c : line) {
-        if (c == u'"' || c == u'\\') quoted += '\\';
-        quoted += char(c.unicode());
-    }
-    return quoted + '"';
+    return Quoted(line);
 }
 
 QByteArray Mailbox(const TEnderecoEmail& address) {
@@ -151,12 +156,7 @@ QByteArray Base64Lines(const QByteArray& content) {
 QByteArray FileNameParameter(const char* name, const QString& fileName) {
     const QString line = OneLine(fileName);
     if (PrintableAscii(line)) {
-        QByteArray quoted;
-        for (QChar c : line) {
-            if (c == u'"' || c == u'\\') quoted += '\\';
-            quoted += char(c.unicode());
-        }
-        return QByteArray(name) + "=\"" + quoted + '"';
+        return QByteArray(name) + '=' + Quoted(line);
     }
     return QByteArray(name) + "*=UTF-8''" + line.toUtf8().toPercentEncoding();
 }
