@@ -129,6 +129,8 @@ CREATE TABLE FAT_CLIENTE (
     VAL_MAIOR_FATURA                NUMERIC(15,2),
     VAL_PRIMEIRA_FATURA             NUMERIC(15,2),
     VAL_ULTIMA_FATURA               NUMERIC(15,2),
+    -- Value of the last sale, written by the customer statistics of the financial integration.
+    VAL_ULTIMA_COMPRA               NUMERIC(15,2),
     CONSTRAINT PK_FAT_CLIENTE PRIMARY KEY (CLIENTE)
 );
 

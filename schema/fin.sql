@@ -38,7 +38,8 @@ CREATE TABLE FIN_DEVOLUCAO (
     TIPO                            VARCHAR(10) NOT NULL,
     NRO_DEVOLUCAO                   INTEGER NOT NULL,
     DTA_DEVOLUCAO                   TIMESTAMP,
-    HISTORICO                       VARCHAR(200),
+    -- Widened: histories list every invoice of an operation and the return settlement's text.
+    HISTORICO                       VARCHAR(1000),
     OPERACAO                        INTEGER,
     USUARIO                         INTEGER,
     VAL_DEVOLUCAO                   NUMERIC(15,2),
@@ -210,7 +211,8 @@ CREATE TABLE FIN_TITULO (
     EXCLUI_TITULO_NA_DEVOLUCAO      VARCHAR(1),
     FATOPERACAO                     INTEGER,
     GRUPO                           INTEGER,
-    HISTORICO                       VARCHAR(200),
+    -- Widened: histories list every invoice of an operation and the return settlement's text.
+    HISTORICO                       VARCHAR(1000),
     IDENTIFICACAO                   VARCHAR(20),
     IMPRESSAO                       VARCHAR(1),
     INDICE                          INTEGER,

@@ -82,6 +82,8 @@ CREATE TABLE VEI_FORMULA_LINHA (
     STATUS                          VARCHAR(1),
     TIPO                            VARCHAR(1),
     TIPO_VALOR                      VARCHAR(1),
+    -- Transaction type of the cost-formula line, as FAT_TIPO_TRANSACAO.TIPO.
+    TIPO_TRANSACAO                  VARCHAR(10),
     TIPO_VECTO                      VARCHAR(1),
     TITULO_INDIVIDUAL_BONUS         VARCHAR(1),
     VAL_HISTORICO                   NUMERIC(15,2),
@@ -95,6 +97,8 @@ CREATE TABLE VEI_GARANTIA_BANCARIA (
     REVENDA                         INTEGER NOT NULL,
     OPERACAO                        INTEGER NOT NULL,
     BANCO                           INTEGER,
+    -- The vehicle under the bank guarantee (VEI_VEICULO.VEICULO).
+    VEICULO                         VARCHAR(20),
     CONSTRAINT PK_VEI_GARANTIA_BANCARIA PRIMARY KEY (EMPRESA, REVENDA, OPERACAO)
 );
 
@@ -144,6 +148,10 @@ CREATE TABLE VEI_PAGAMENTO (
     NUMERO_PAGAMENTO                INTEGER NOT NULL,
     AVALIACAO                       INTEGER,
     CLIENTE                         INTEGER,
+    -- Payment condition of the proposal payment; the financial integration joins and filters on it.
+    CONDICAO                        INTEGER,
+    -- Description of the payment, matched against the invoice's payment parts.
+    DES_PAGAMENTO                   VARCHAR(60),
     DTA_VENCIMENTO                  TIMESTAMP,
     DUPLICATA                       VARCHAR(4),
     IDENTIFICACAO                   VARCHAR(20),
