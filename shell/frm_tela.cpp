@@ -24,6 +24,7 @@
 #include "data/general/dm_geral.h"
 #include "data/general/dm_geral_bd.h"
 #include "data/general/module_libraries.h"
+#include "finance/dm_integracao_financeira_server.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
@@ -174,6 +175,7 @@ bool TfrmTela::FormCreate() {
         if (dmGeral->bPbEncerraAplicacao) return false;
         Modulo(new TdmFuncoesGerais(qApp, dmConexao, dmGeral));
         if (dmFuncoesGerais->bPbEncerraAplicacao) return false;
+        if (Modulo(CriaDmIntegracaoFinanceira(qApp, dmConexao, dmGeral))->bPbEncerraAplicacao) return false;
         CriaDMGeral();
     } catch (const rtl::Exception& e) {
         return falha(e.Message);

@@ -121,6 +121,10 @@ qint64 RetornaMemoriaUsada(); // working set in KB, 0 when it cannot be read
 // positioned on its first row. The copy has no owner and is stored in the out argument before anything else:
 // the caller frees it in every case, also when the result is false (any error; the copy may then be partial).
 bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem);
+// Makes the client data set a copy of the source: closed, its field definitions replaced by one per source
+// field (name, type, size), created, every row of the source appended from the first, positioned on its
+// first row. Errors of the data sets reach the caller.
+void PreencheCopia(dal::TClientDataSet& copia, dal::TDataSet& origem);
 // Click on a column title of a plain data grid over a client data set (grid coordinates of the mouse-up):
 // every title loses its first "[*]"; a data column whose field is not calculated orders the data set by
 // <field>_ORD when that field exists, else by "_ORDEMLINHA;<field>" when _ORDEMLINHA exists, else by the field,

@@ -7,21 +7,27 @@
 #include "platform/data/dataset_model.h"
 #include "utilities/zubo_utils.h"
 
+void PreencheCopia(dal::TClientDataSet& copia, dal::TDataSet& origem) {
+    copia.Close();
+    copia.FieldDefs().clear();
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        const dal::TField* f = origem.Fields()[i];
+        copia.FieldDefs().Add(f->FieldName, f->DataType, f->Size);
+    }
+    copia.CreateDataSet();
+    for (origem.First(); !origem.Eof(); origem.Next()) {
+        copia.Append();
+        for (int i = 0; i < origem.FieldCount(); ++i) copia.Fields()[i]->SetValue(origem.Fields()[i]->Value());
+        copia.Post();
+    }
+    copia.First();
+}
+
 bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem) {
     try {
         copia = new dal::TClientDataSet(nullptr);
         if (!origem) dal::DatabaseError(QStringLiteral("Source data set required"));
-        for (int i = 0; i < origem->FieldCount(); ++i) {
-            const dal::TField* f = origem->Fields()[i];
-            copia->FieldDefs().Add(f->FieldName, f->DataType, f->Size);
-        }
-        copia->CreateDataSet();
-        for (origem->First(); !origem->Eof(); origem->Next()) {
-            copia->Append();
-            for (int i = 0; i < origem->FieldCount(); ++i) copia->Fields()[i]->SetValue(origem->Fields()[i]->Value());
-            copia->Post();
-        }
-        copia->First();
+        PreencheCopia(*copia, *origem);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "components/date_picker.h"
+#include "finance/dm_integracao_financeira_server.h"
 #include "shell/frm_segmentos.h"
 #include "tests/shell/startup_fixture.h"
 
@@ -89,6 +90,8 @@ TEST_F(Criacao, BuildsEveryModuleAndConnects) {
         EXPECT_EQ(Aplicacao->dmConexao, dmConexao);
         EXPECT_NE(dmGeral, nullptr);
         EXPECT_NE(dmFuncoesGerais, nullptr);
+        ASSERT_NE(dmIntegracaoFinanceiraServer, nullptr);
+        EXPECT_EQ(dmIntegracaoFinanceiraServer->Conexao(), dmConexao->SQLConnection);
         EXPECT_NE(dmGeralBD, nullptr);
         EXPECT_TRUE(dmConexao->SQLConnection->Connected());
         EXPECT_EQ(tela->ProcessoLoginAutomatico, "7");
@@ -107,6 +110,7 @@ TEST_F(Criacao, BuildsEveryModuleAndConnects) {
     EXPECT_EQ(dmGeral, nullptr);
     EXPECT_EQ(dmConexao, nullptr);
     EXPECT_EQ(dmGeralBD, nullptr);
+    EXPECT_EQ(dmIntegracaoFinanceiraServer, nullptr);
 
     auto agendada = Tela({"/MEN=982000", "/PRO=1"});
     ASSERT_TRUE(agendada->FormCreate());

@@ -1,0 +1,182 @@
+#pragma once
+
+// The financial-integration server module: turns an invoice operation of the billing tables into finance
+// (receivable and payable titles, payments, cash-box and accounting postings, follow-ups of customer and
+// vehicle data) and undoes it when the invoice is cancelled. Its one entry for an invoice operation is
+// IntegraFinanceiro, which loads the invoice and its payment conditions and runs the road of the
+// integration kind ("N" new invoice, "D" return invoice, "C" cancellation) in one transaction.
+//
+// The module follows the server-module frame under its own policy row (command store, parameter values
+// written only with a nested select on SQL Server, dealer 1 before each open, the finance module library
+// started by CriadmServer and ended with the module, every SQL data set closed on destroy). Every SQL text
+// is built at run time; values written into them are integers from integer fields or texts through
+// rtl::QuotedStr.
+
+#include <QChar>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "connection/dm_conexao.h"
+#include "data/general/dm_geral.h"
+#include "data/general/server_module_frame.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/sql_dataset.h"
+#include "platform/rtl/date_time.h"
+
+class TNotaFiscalDevolucao;
+
+class TdmIntegracaoFinanceiraServer : public TServerModule {
+    Q_OBJECT
+public:
+    // Builds the module's data sets on the connection module's connection and runs the frame's creation
+    // steps. The first module created becomes the program's (dmIntegracaoFinanceiraServer). The general
+    // module (the program's dmGeral when null) gives numbering and function rights.
+    TdmIntegracaoFinanceiraServer(QObject* owner, cnx::TdmConexao* conexao, TdmGeral* geral);
+    ~TdmIntegracaoFinanceiraServer() override;
+
+    // The SQL data sets of the module; sdsAuxiliar, sdsAuxiliarA and sdsAuxiliarB have providers that take
+    // the client's command text.
+    static const QList<TServerDataSet>& DataSets();
+
+    // --- components ---
+    dal::TSQLDataSet *sdsInformacaoNota = nullptr, *sdsCondicoesNota = nullptr, *sdsCondicaoDias = nullptr,
+                     *sdsFormaPagamento = nullptr, *sdsInformacaoFormula = nullptr, *sdsCondicaoDiasPolitica = nullptr,
+                     *sdsTaxaAdministradora = nullptr, *sdsParametro = nullptr, *sdsIntegraFinanceiro = nullptr,
+                     *sdsAux = nullptr, *sdsAuxA = nullptr, *sdsAuxiliar = nullptr, *sdsAuxiliarA = nullptr,
+                     *sdsAuxiliarB = nullptr, *sdsTitulosLancados = nullptr, *sdsSaldoCaixa = nullptr,
+                     *sdsDevolucoes = nullptr, *sdsPagamentos = nullptr, *sdsVeiPagamento = nullptr,
+                     *sdsInformacaoVeiculo = nullptr, *sdsPagamentoPorConta = nullptr;
+    // In-memory copies of the queries (no provider).
+    dal::TClientDataSet *cdsInformacaoNota = nullptr, *cdsCondicoesNota = nullptr, *cdsCondicaoDias = nullptr,
+                        *cdsFormaPagamento = nullptr, *cdsInformacaoFormula = nullptr,
+                        *cdsCondicaoDiasPolitica = nullptr, *cdsTitulosPolitica = nullptr,
+                        *cdsTitulosLancados = nullptr, *cdsDevolucoes = nullptr, *cdsPagamentos = nullptr,
+                        *cdsPagamentoPorConta = nullptr;
+
+    // --- public methods ---
+    // Integrates one invoice operation. DataProcessamento is a date-time text in the session's format (read
+    // before anything else: rtl::EConvertError naming it); TipoIntegracao "N", "D" or "C" (a sale of subtype
+    // "D" is integrated as "N" without an original operation, as "D" with one; "C" is never rewritten; any
+    // other letter does nothing); Tipo an optional filter letter of the invoices; TestaCaixaAberto "N" skips
+    // the cash-box date checks. The answer is true when no step failed in this call.
+    // The work runs in one transaction on Conexao: when the caller holds none, the call's own transaction is
+    // committed when the answer is true and rolled back when it is false or an exception leaves the call (it
+    // travels on); a concurrency conflict of that transaction runs the whole call again. When the caller
+    // holds one, the caller decides (false: roll back). Every working data set is closed at the end, also
+    // when an exception leaves.
+    bool IntegraFinanceiro(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int FatOperacao,
+                           const QString& BancoDados, const QString& NotaFatura, const QString& TipoIntegracao,
+                           const QString& DataProcessamento, TDBXCallback* cbPfMensagem, int pUsuario,
+                           const QString& Tipo, const QString& TestaCaixaAberto);
+
+    // --- the finance module library (the session object and the connection are handed over first, with 0 as
+    // the session; errors of the library reach the caller) ---
+    // Whether the payment NrPagamento of the title (pTitulo, pDuplicata, pTipo) was posted to cash or bank.
+    bool LancaCaixaBancos(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int RevendaTitulo, int Operacao,
+                          int OperacaoPagamento, int NrPagamento, const QString& BancoDados,
+                          const QString& TipoIntegracao, const QString& DataLancamento, TDBXCallback* cbPfMensagem,
+                          int pUsuario, int pTitulo, const QString& pDuplicata, const QString& pTipo);
+    // Creates the advance title of a card (TEF) payment; its number goes to iPfTitulo.
+    bool CriaAdiantamentoTEF(dal::TSQLConnection* cPfConexao, int iPfEmpresa, int iPfRevenda, int iPfOperacao,
+                             int iPfCliente, int iPfBanco, int iPfUsuario, int iPfNroLote, int iPfParcelas,
+                             int iPfOrigem, int iPfDepartamento, double dPfValor, const QString& sPfBancoDados,
+                             const QString& sPfHistorico, const QString& tPfDataOperacao, int& iPfTitulo,
+                             TDBXCallback* cbPfMensagem);
+
+    // Set by the creation step when the finance library refused the database version.
+    bool bPbEncerraAplicacao = false;
+
+    // --- services of the neighbouring modules the steps use ---
+    // The next number of a numerator inside the transaction of the connection.
+    int BuscaProximoNumeroTran(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, const QString& PTabela,
+                               const QString& PCampo, int PIncremento);
+    bool PermissaoFuncao(int PUsuario, int PFuncao);
+    // The first column of the first row as an integer, -1 without a row or on error (connection module).
+    int ExecutaSQLInteger(const QString& sPfComando);
+    bool EmTransacao() const;
+
+protected:
+    // --- state shared by the steps of one call ---
+    bool Erro = false;
+    double ValorTotal = 0;
+    quint8 ParcelasProcessadas = 0, ParcelasProcessadasCartao = 0, ParcelasProcessadasChequePre = 0,
+           ParcelasProcessadasCR = 0, ParcelasCartao = 0;
+    double NumeroTituloCT = 0;
+    double Taxa = 0;
+    int NumeroDiasCartao = 0;
+    QChar NotaFiscalFatura;
+    double ValorDevolucao = 0;
+    rtl::TDateTime DataDevolucao = 0;
+    int NotaDevolucao = 0;
+    double ValorTotalFaturado = 0;
+    double ValorTotalNota = 0;
+    double ValorAdTroco = 0;
+    bool Integrou = false;
+    rtl::TDateTime DataAtual = 0;
+    QString incide_pis_st, incide_cofins_st, incide_csll;
+    QString sPvVencFixo;
+    double Base_PCC_NF = 0, Base_PCC_Titulo = 0, tot_csll = 0, tot_pis = 0, tot_cofins = 0;
+    QString sPvFatura;
+    QString sPvVeiculo;
+    int iPvCondicaoPolitica = 0;
+
+    // --- loaders ---
+    // The invoice header rows of the operation into cdsInformacaoNota (Tipo restricts them by their lines),
+    // then the customer's retention flags; whether there was an invoice.
+    bool CarregaInformacaoNota(int Empresa, int Revenda, int FatOperacao, const QString& Tipo);
+    // The operation's payment conditions into cdsCondicoesNota, one row per condition or per group;
+    // whether there was one.
+    bool CarregaCondicoesNota(int Empresa, int Revenda, int FatOperacao, const QString& Tipo);
+    // Opens the query with the text and copies it into the client data set (the one copy routine: field
+    // definitions of the query, every row, positioned on the first; the query is closed); whether it had a row.
+    bool AbreCopia(dal::TSQLDataSet* sds, dal::TClientDataSet* cds, const QString& texto);
+    // Opens the query with the text; the caller reads and closes it.
+    void AbreConsulta(dal::TSQLDataSet* sds, const QString& texto);
+
+    // A step that catches a database error hands it here first: a concurrency conflict inside the call's
+    // own transaction leaves the step, so the whole call runs again in a new transaction.
+    void RepassaConflito(const std::exception& e) const;
+
+    // --- steps of the roads (each does nothing until its work is written) ---
+    virtual void GeraTitulosCondicao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                                     QChar TipoIntegracao, TDBXCallback* cbPfMensagem, const QString& Tipo,
+                                     const QString& TestaCaixaAberto);
+    virtual void AtualizaEstatisticaCliente(int Cliente, const QString& BancoDados, rtl::TDateTime Data);
+    virtual void AtualizaIndiceTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao);
+    virtual void AjustaVencimentoTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao);
+    virtual void AjustaVencimentoGarantiaUsado(int Empresa, int Revenda, const QString& BancoDados, int Contato);
+    virtual bool GeraTitulosFormulaCusteio(int Empresa, int Revenda, TDBXCallback* cbPfMensagem,
+                                           dal::TSQLConnection* Conexao, const QString& BancoDados, int FatOperacao);
+    virtual void CancelaIntegracaoFinanceira(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                                             QChar TipoIntegracao, rtl::TDateTime Data, TDBXCallback* cbPfMensagem,
+                                             int pUsuario);
+    virtual void ProcessaDevolucao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                                   QChar TipoIntegracao, TDBXCallback* cbPfMensagem);
+
+    // The working data sets closed at the end of every call, in their closing order.
+    static const QStringList& DataSetsDeTrabalho();
+
+private:
+    // The roads of one run of IntegraFinanceiro (steps 3 to 6), inside its transaction.
+    void Integra(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                 QString TipoIntegracao, TDBXCallback* cbPfMensagem, int pUsuario, const QString& Tipo,
+                 const QString& TestaCaixaAberto);
+    void ConectaDataSets(dal::TSQLConnection* Conexao);
+    void FechaDataSetsDeTrabalho();
+
+    QPointer<cnx::TdmConexao> conexao_;
+    QPointer<TdmGeral> geral_;
+    bool transacaoPropria_ = false; // the running call owns its transaction
+};
+
+// Pads the value's decimal text with "0" in front up to the width (7 and 2 give "07"; 123 stays "123").
+QString ZerosEsquerda(int valor, int largura);
+
+// Creates the program's financial-integration module (owned by owner) and starts the finance library. A
+// refused database version shows its message and sets the module's bPbEncerraAplicacao; a missing library
+// raises os::ELibraryError naming it (no module is left behind).
+TdmIntegracaoFinanceiraServer* CriaDmIntegracaoFinanceira(QObject* owner, cnx::TdmConexao* conexao, TdmGeral* geral);
+
+// The program's financial-integration module (null until created).
+extern TdmIntegracaoFinanceiraServer* dmIntegracaoFinanceiraServer;

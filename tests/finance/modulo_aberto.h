@@ -1,0 +1,68 @@
+#pragma once
+
+// The financial-integration module with its loaders and state open to the tests, and its road steps recording
+// each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo (a step that writes,
+// fails or throws).
+
+#include <QStringList>
+#include <functional>
+
+#include "finance/dm_integracao_financeira_server.h"
+
+class TModuloAberto : public TdmIntegracaoFinanceiraServer {
+public:
+    using TdmIntegracaoFinanceiraServer::BuscaProximoNumeroTran;
+    using TdmIntegracaoFinanceiraServer::CarregaCondicoesNota;
+    using TdmIntegracaoFinanceiraServer::CarregaInformacaoNota;
+    using TdmIntegracaoFinanceiraServer::DataAtual;
+    using TdmIntegracaoFinanceiraServer::DataDevolucao;
+    using TdmIntegracaoFinanceiraServer::DataSetsDeTrabalho;
+    using TdmIntegracaoFinanceiraServer::Erro;
+    using TdmIntegracaoFinanceiraServer::incide_cofins_st;
+    using TdmIntegracaoFinanceiraServer::incide_csll;
+    using TdmIntegracaoFinanceiraServer::incide_pis_st;
+    using TdmIntegracaoFinanceiraServer::NotaDevolucao;
+    using TdmIntegracaoFinanceiraServer::NotaFiscalFatura;
+    using TdmIntegracaoFinanceiraServer::RepassaConflito;
+    using TdmIntegracaoFinanceiraServer::TdmIntegracaoFinanceiraServer;
+
+    QStringList passos;
+    // Run by every recorded step with the step's name.
+    std::function<void(const QString& passo)> Passo;
+
+    void GeraTitulosCondicao(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, TDBXCallback*,
+                             const QString&, const QString&) override {
+        Anota(QStringLiteral("GeraTitulosCondicao %1 %2").arg(TipoIntegracao).arg(FatOperacao));
+    }
+    void AtualizaEstatisticaCliente(int Cliente, const QString&, rtl::TDateTime) override {
+        Anota(QStringLiteral("AtualizaEstatisticaCliente %1").arg(Cliente));
+    }
+    void AtualizaIndiceTituloVeiculo(int, int, const QString&, int FatOperacao) override {
+        Anota(QStringLiteral("AtualizaIndiceTituloVeiculo %1").arg(FatOperacao));
+    }
+    void AjustaVencimentoTituloVeiculo(int, int, const QString&, int FatOperacao) override {
+        Anota(QStringLiteral("AjustaVencimentoTituloVeiculo %1").arg(FatOperacao));
+    }
+    void AjustaVencimentoGarantiaUsado(int, int, const QString&, int Contato) override {
+        Anota(QStringLiteral("AjustaVencimentoGarantiaUsado %1").arg(Contato));
+    }
+    bool GeraTitulosFormulaCusteio(int, int, TDBXCallback*, dal::TSQLConnection*, const QString&,
+                                   int FatOperacao) override {
+        Anota(QStringLiteral("GeraTitulosFormulaCusteio %1").arg(FatOperacao));
+        return true;
+    }
+    void CancelaIntegracaoFinanceira(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, rtl::TDateTime,
+                                     TDBXCallback*, int pUsuario) override {
+        Anota(
+            QStringLiteral("CancelaIntegracaoFinanceira %1 %2 %3").arg(TipoIntegracao).arg(FatOperacao).arg(pUsuario));
+    }
+    void ProcessaDevolucao(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, TDBXCallback*) override {
+        Anota(QStringLiteral("ProcessaDevolucao %1 %2").arg(TipoIntegracao).arg(FatOperacao));
+    }
+
+private:
+    void Anota(const QString& passo) {
+        passos << passo;
+        if (Passo) Passo(passo.section(' ', 0, 0));
+    }
+};
