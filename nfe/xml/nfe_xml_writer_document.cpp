@@ -62,6 +62,13 @@ void Escapa(const QString& texto, bool atributo, const QString& elemento, QStrin
 
 } // namespace
 
+QString EscapaValor(const QString& valor, const QString& campo) {
+    QString saida;
+    saida.reserve(valor.size());
+    Escapa(valor, true, campo, saida);
+    return saida.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+}
+
 Elemento* Elemento::Procura(QStringView nome) const {
     for (const auto& filho : filhos_)
         if (filho->nome_ == nome) return filho.get();

@@ -13,6 +13,11 @@
 
 namespace nfe::escrita {
 
+// A value escaped for XML text or an attribute written by concatenation: "&", "<", ">", both quotes, and the
+// tab and line breaks as character references. A character that XML 1.0 cannot carry raises rtl::Exception
+// naming the field.
+QString EscapaValor(const QString& valor, const QString& campo);
+
 class Elemento {
 public:
     explicit Elemento(QString nome) : nome_(std::move(nome)) {}
