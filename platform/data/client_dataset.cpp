@@ -48,6 +48,7 @@ void TClientDataSet::CreateDataSet() {
             const TField* f = Fields()[i];
             if (f->FieldKind != fkData) continue;
             TFieldDef& d = packet.Fields.Add(f->FieldName, f->DataType, f->Size, f->Required);
+            d.Precision = f->Precision;
             d.ProviderFlags = f->ProviderFlags;
         }
     }

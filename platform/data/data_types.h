@@ -31,6 +31,8 @@ enum TFieldType {
     ftMemo,
     ftWideMemo,
     ftBlob,
+    ftWideString,
+    ftDataSet, // a nested data set: its value is a data packet
 };
 
 enum TFieldKind { fkData, fkCalculated, fkLookup };
@@ -77,6 +79,12 @@ using TReconcileErrorEvent = std::function<void(TClientDataSet* DataSet, const E
                                                 TUpdateKind UpdateKind, TReconcileAction& Action)>;
 
 // Raises EDatabaseError with the component name in front, as the platform did ("cdsX: Field 'Y' not found").
+// A component name (a field's, say) already taken where it must be unique.
+class EDuplicateName : public rtl::EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 [[noreturn]] void DatabaseError(const QString& message, const QString& componentName = QString());
 
 bool IsTextType(TFieldType t);
@@ -84,5 +92,7 @@ bool IsNumericType(TFieldType t);
 bool IsBlobType(TFieldType t);
 bool IsDateTimeType(TFieldType t);
 QString FieldTypeName(TFieldType t);
+// The platform's class name of a field of that type ("TIntegerField", "TSQLTimeStampField", ...).
+QString FieldClassName(TFieldType t);
 
 } // namespace dal

@@ -48,6 +48,16 @@ TField* TDataSet::AddField(const QString& name, TFieldType type, int size, TFiel
     return raw;
 }
 
+TField* TDataSet::AddNamedField(const QString& componentName, const QString& name, TFieldType type, int size,
+                                TFieldKind kind) {
+    for (const auto& f : fields_.items_)
+        if (f->Name.compare(componentName, Qt::CaseInsensitive) == 0 && !componentName.isEmpty())
+            throw EDuplicateName(QStringLiteral("A component named %1 already exists").arg(componentName));
+    TField* f = AddField(name, type, size, kind);
+    f->Name = componentName;
+    return f;
+}
+
 void TDataSet::RemoveField(TField* field) {
     if (Active()) Error(QStringLiteral("Cannot perform this operation on an open dataset"));
     auto& items = fields_.items_;

@@ -59,6 +59,9 @@ public:
     // A persistent field, added while the data set is closed (calculated and lookup fields, or a data
     // field whose display settings must survive reopening).
     TField* AddField(const QString& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
+    // The same, made as a named component: EDuplicateName when a field of the data set has that name already.
+    TField* AddNamedField(const QString& componentName, const QString& name, TFieldType type, int size = 0,
+                          TFieldKind kind = fkData);
     void RemoveField(TField* field);
     // The column definitions of the open data (or, before CreateDataSet, the ones to create).
     TFieldDefs& FieldDefs() { return fieldDefs_; }

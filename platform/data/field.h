@@ -20,6 +20,7 @@ public:
     TDataSet* DataSet() const { return dataSet_; }
 
     QString FieldName;
+    QString Name; // component name, for fields made as components of their own (empty otherwise)
     TFieldType DataType;
     int Size;
     int Precision = 0;
@@ -44,6 +45,7 @@ public:
     int Index() const;   // position in the data set's field list
     int FieldNo() const; // 1-based column of a data field, 0 for others
     bool IsBlob() const { return IsBlobType(DataType); }
+    QString ClassName() const { return FieldClassName(DataType); }
     bool Calculated() const { return FieldKind == fkCalculated; }
     bool Lookup() const { return FieldKind == fkLookup; }
 

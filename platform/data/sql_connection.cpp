@@ -306,8 +306,10 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
             def.DataType = ftLargeint;
             break;
         case QMetaType::Double:
-            def.DataType = ftFloat;
+            // A scaled integer (NUMERIC, DECIMAL) is a BCD column whose size is its scale; a real one is a float.
+            def.DataType = sqlType == 480 || sqlType == 482 ? ftFloat : ftFMTBcd;
             def.Precision = f.precision();
+            if (def.DataType == ftFMTBcd) def.Size = def.Precision;
             break;
         case QMetaType::QString:
             def.DataType = ftString;
@@ -336,6 +338,8 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
         }
         r.Fields.append(def);
     }
+    // A statement without columns has nothing to fetch (and the Firebird driver fails when asked to).
+    if (n == 0) return r;
     while (q.next()) {
         if (atMostOneRow && !r.Rows.Rows.isEmpty()) break;
         QVariantList values;

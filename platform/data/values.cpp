@@ -14,7 +14,7 @@ void DatabaseError(const QString& message, const QString& componentName) {
 }
 
 bool IsTextType(TFieldType t) {
-    return t == ftString || t == ftMemo || t == ftWideMemo;
+    return t == ftString || t == ftWideString || t == ftMemo || t == ftWideMemo;
 }
 bool IsNumericType(TFieldType t) {
     return t == ftSmallint || t == ftInteger || t == ftLargeint || t == ftFloat || t == ftCurrency || t == ftBCD ||
@@ -30,7 +30,18 @@ bool IsDateTimeType(TFieldType t) {
 QString FieldTypeName(TFieldType t) {
     static const char* names[] = {"ftUnknown",  "ftString",    "ftSmallint", "ftInteger",  "ftLargeint", "ftBoolean",
                                   "ftFloat",    "ftCurrency",  "ftBCD",      "ftFMTBcd",   "ftDate",     "ftTime",
-                                  "ftDateTime", "ftTimeStamp", "ftMemo",     "ftWideMemo", "ftBlob"};
+                                  "ftDateTime", "ftTimeStamp", "ftMemo",     "ftWideMemo", "ftBlob",
+                                  "ftWideString", "ftDataSet"};
+    return QString::fromLatin1(names[t]);
+}
+
+QString FieldClassName(TFieldType t) {
+    static const char* names[] = {"TField",         "TStringField",       "TSmallintField", "TIntegerField",
+                                  "TLargeintField", "TBooleanField",      "TFloatField",    "TCurrencyField",
+                                  "TBCDField",      "TFMTBCDField",       "TDateField",     "TTimeField",
+                                  "TDateTimeField", "TSQLTimeStampField", "TMemoField",     "TWideMemoField",
+                                  "TBlobField",     "TWideStringField",   "TDataSetField"};
+    static_assert(sizeof(names) / sizeof(names[0]) == ftDataSet + 1);
     return QString::fromLatin1(names[t]);
 }
 
@@ -91,6 +102,7 @@ QVariant CoerceValue(const QVariant& v, TFieldType type) {
     const bool isText = id == QMetaType::QString;
     switch (type) {
     case ftString:
+    case ftWideString:
     case ftMemo:
     case ftWideMemo:
         if (isText) return v;
@@ -140,6 +152,7 @@ QVariant CoerceValue(const QVariant& v, TFieldType type) {
         if (isText) return v.toString().toUtf8();
         return v.toByteArray();
     case ftUnknown:
+    case ftDataSet:
         return v;
     }
     return v;

@@ -1,0 +1,79 @@
+// The field kinds a Firebird column becomes, named fields and the nested data-set field.
+#include "platform/data/data_packet.h"
+#include "tests/platform/data/fixture.h"
+
+using namespace dal;
+
+TEST_F(FirebirdFixture, EachColumnKindBecomesItsFieldClass) {
+    conn->ExecuteDirect("recreate table TST_TIPOS (I integer, S smallint, L bigint, N numeric(15,2), D double "
+                        "precision, V varchar(7), T timestamp, DT date, BB blob sub_type 0, BT blob sub_type text, "
+                        "B boolean)");
+    conn->ExecuteDirect("insert into TST_TIPOS values (1, 2, 3, 4.25, 5.5, 'seis', '2024-03-05 10:30:00', "
+                        "'2024-03-05', 'x', 'texto', true)");
+    sds->SetCommandText("select * from TST_TIPOS");
+    cds->Open();
+    const struct {
+        const char* campo;
+        const char* classe;
+        int tamanho;
+        QVariant valor;
+    } casos[] = {
+        {"I", "TIntegerField", 0, 1},
+        {"S", "TSmallintField", 0, 2},
+        {"L", "TLargeintField", 0, qlonglong(3)},
+        {"N", "TFMTBCDField", 2, 4.25},
+        {"D", "TFloatField", 0, 5.5},
+        {"V", "TStringField", 7, "seis"},
+        {"T", "TSQLTimeStampField", 0, QDateTime(QDate(2024, 3, 5), QTime(10, 30))},
+        {"DT", "TDateField", 0, QDate(2024, 3, 5)},
+        {"BB", "TBlobField", 0, QByteArray("x")},
+        {"BT", "TMemoField", 0, "texto"},
+        {"B", "TBooleanField", 0, true},
+    };
+    ASSERT_EQ(cds->FieldCount(), int(std::size(casos)));
+    for (const auto& c : casos) {
+        const TField* f = cds->FieldByName(c.campo);
+        EXPECT_EQ(f->ClassName(), c.classe) << c.campo;
+        EXPECT_EQ(f->Size, c.tamanho) << c.campo;
+        EXPECT_EQ(f->Value(), c.valor) << c.campo;
+    }
+    EXPECT_EQ(cds->FieldByName("N")->Precision, 2);
+}
+
+TEST(NamedFields, ATakenComponentNameIsADuplicate) {
+    TClientDataSet ds(nullptr, "cdsLista");
+    TField* f = ds.AddNamedField("cdsListaNOME", "NOME", ftString, 10);
+    EXPECT_EQ(f->Name, "cdsListaNOME");
+    EXPECT_THROW(ds.AddNamedField("CDSLISTANOME", "OUTRO", ftString, 10), EDuplicateName);
+    EXPECT_THROW(ds.AddNamedField("cdsListaNOME2", "nome", ftString, 10), rtl::EDatabaseError);
+    EXPECT_EQ(ds.FieldCount(), 1);
+}
+
+TEST(NamedFields, ANestedDataSetFieldHoldsADataPacket) {
+    TClientDataSet itens;
+    itens.FieldDefs().Add("ITEM", ftInteger);
+    itens.CreateDataSet();
+    itens.Append();
+    itens.FieldByName("ITEM")->SetAsInteger(7);
+    itens.Post();
+
+    TClientDataSet ds(nullptr, "cdsPedido");
+    ds.AddNamedField("cdsPedidoPEDIDO", "PEDIDO", ftInteger);
+    TField* nested = ds.AddNamedField("cdsPedidoITENS", "ITENS", ftDataSet);
+    EXPECT_EQ(nested->ClassName(), "TDataSetField");
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("ITENS")->SetValue(QVariant::fromValue(itens.Data()));
+    ds.Post();
+    const TDataPacket lido = ds.FieldByName("ITENS")->Value().value<TDataPacket>();
+    TClientDataSet copia;
+    copia.SetData(lido);
+    EXPECT_EQ(copia.FieldByName("ITEM")->AsInteger(), 7);
+}
+
+TEST_F(FirebirdFixture, AStatementWithoutColumnsOpensEmpty) {
+    sds->SetCommandText("execute block as begin end");
+    sds->Open();
+    EXPECT_EQ(sds->FieldCount(), 0);
+    EXPECT_TRUE(sds->Eof());
+}
