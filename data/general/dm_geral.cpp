@@ -38,6 +38,7 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsPermissaoMenuA = ds("cdsPermissaoMenuA");
     cdsPermissaoMenuB = ds("cdsPermissaoMenuB");
     cdsPermissaoFuncao = ds("cdsPermissaoFuncao");
+    cdsPreparaCampos = ds("cdsPreparaCampos");
     sdsAux = ds("sdsAux");
     sdsConsulta = ds("sdsConsulta");
     sdsAuxiliar = ds("sdsAuxiliar");

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "connection/dm_conexao.h"
+#include "data/general/campos_dinamicos.h"
 #include "data/general/client_data_sets.h"
 #include "data/general/dm_geral_server.h"
 #include "data/general/error_report.h"
@@ -21,7 +22,8 @@
 
 class QTimer;
 
-class TdmGeral : public dal::TDataModule {
+// The run-time field builders and EncontrouCampo come from TConstrutorCampos.
+class TdmGeral : public dal::TDataModule, public TConstrutorCampos {
     Q_OBJECT
 public:
     // Runs the creation steps: the server module, the pairing, the module libraries' start (a refused
@@ -37,7 +39,7 @@ public:
                         *cdsGrupo = nullptr, *cdsGrupoMenu = nullptr, *cdsUsuario = nullptr, *cdsMenu = nullptr,
                         *cdsLogErro = nullptr, *cdsDefault = nullptr, *cdsConsulta = nullptr, *cdsAuxiliar = nullptr,
                         *cdsAgenda = nullptr, *cdsPermissaoMenuA = nullptr, *cdsPermissaoMenuB = nullptr,
-                        *cdsPermissaoFuncao = nullptr;
+                        *cdsPermissaoFuncao = nullptr, *cdsPreparaCampos = nullptr;
     // DML data sets (their provider is "dsp" + the rest of the name).
     dal::TClientDataSet *sdsAux = nullptr, *sdsConsulta = nullptr, *sdsAuxiliar = nullptr, *sdsLogMenu = nullptr;
     QTimer* tmrMensagemErro = nullptr;  // one shot, 1000 ms: shows the error reports received
@@ -75,6 +77,13 @@ public:
     void FinalizaGeral01() { dmGeralServer->FinalizaGeral01(); }
     void SetsdsMenuAfterOpen(bool pbNulo) { dmGeralServer->SetsdsMenuAfterOpen(pbNulo); }
     bool UtilizaNovaRefCTCFOP() const { return dmGeralServer->UtilizaNovaRefCTCFOP(); }
+
+    // --- fields of a query (geral_campos.cpp) ---
+    // Adds to MDataSet (closed) one persistent data field per column of the query sPfComando, read through
+    // cdsPreparaCampos (with pJaAberto the caller has opened it with that query already). A column of a kind
+    // the builders do not make shows an error dialog and stops there; the fields made before it stay. A query
+    // that fails raises its error and makes no field; a taken name raises dal::EDuplicateName.
+    void PreparaCamposSds(const QString& sPfComando, dal::TDataSet* MDataSet, bool pJaAberto);
 
     // --- rights and approvals (geral_permissoes_cliente.cpp) ---
     // May the logged-in user open the menu item (at all, or in that company and dealer); rights are read from

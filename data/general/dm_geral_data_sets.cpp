@@ -18,6 +18,7 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsAuxiliar"},
         {"cdsAgenda", false, true, {"Menu", "Contador"}},
         {"cdsUsuarioConAlt"},
+        {"cdsPreparaCampos"},
         // The permission cache, filled by the client itself.
         {"cdsPermissaoMenuA", false, false},
         {"cdsPermissaoMenuB", false, false},

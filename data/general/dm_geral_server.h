@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/general/campos_dinamicos.h"
 #include "data/general/server_module_frame.h"
 
-class TdmGeralServer : public TServerModule {
+// The run-time field builders and EncontrouCampo come from TConstrutorCampos.
+class TdmGeralServer : public TServerModule, public TConstrutorCampos {
     Q_OBJECT
 public:
     TdmGeralServer(QObject* owner, dal::TSQLConnection* conexao);
@@ -73,6 +75,14 @@ public:
                                                const QString& pClienteNotaDigitada, QString& pNroNotaExistente,
                                                QString& pSerieExistente, QString& pCodFornecNotaExistente);
 
+    // --- one-value queries (geral_campos.cpp) ---
+    // The first field of the first row of pCmd, run exactly as given: program code passes fixed texts here,
+    // never text a user typed. A text without "SELECT" (any letter case) runs nothing. SelQueryStr gives
+    // empty for no row or a blank value; SelQueryInt gives -1 then, and rtl::EConvertError for a value that is
+    // not a whole number. A query error reaches the caller.
+    QString SelQueryStr(const QString& pCmd);
+    int SelQueryInt(const QString& pCmd);
+
     // --- fields set at creation ---
     int iPvUsuarioFuncao = 0;
     int EmpresaA = 0, RevendaA = 0;
@@ -94,6 +104,7 @@ public:
     static const QList<TChaveDataSets>& Chaves();
 
 private:
+    QString PrimeiroValor(const QString& pCmd);
     // Hands the session object and a connection to the general library, as before each of its operations.
     const struct TZqGeral01& Geral01(dal::TSQLConnection* conexao);
 };

@@ -32,6 +32,7 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
         {"sdsLogMenu", "", poAllowCommandText},
         {"sdsAAux", "", poAllowCommandText},
         {"sdsBAux", "", poAllowCommandText},
+        {"sdsPreparaCampos", "", poAllowCommandText},
     };
     return table;
 }
