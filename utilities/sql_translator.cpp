@@ -1,15 +1,14 @@
 #include "utilities/sql_translator.h"
 
+#include "utilities/sql_literal_mask.h"
 #include "utilities/sql_text_search.h"
 #include "utilities/sql_translator_passes.h"
 
 using namespace sqltext;
 
-QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bool parametros) {
-    QString s = TrocaColunasPreco(sql, revenda, parametros);
-    if (upper(bancoDados) != u"SQLSERVER") {
-        return s;
-    }
+namespace {
+
+QString sqlServerPasses(QString s) {
     s = sqlserverpasses::aggregateSpacing(s);
     s = sqlserverpasses::joinConditions(s);
     s = sqlserverpasses::aggregateSubselects(s);
@@ -17,6 +16,31 @@ QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bo
     s = sqlserverpasses::concatenation(s);
     s = sqlserverpasses::renames(s);
     return trimmedStr(s);
+}
+
+} // namespace
+
+QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bool parametros) {
+    // The steps search the text for words, blanks, parentheses and quotes; a quoted value is data, so no step
+    // may read or rewrite it: the values are masked before the steps and put back as they were after them.
+    // A step that takes a text it cannot make sense of may still cut a value apart, drop or repeat it (a
+    // value glued to a price column read as its table alias, say); its result is then not used.
+    const LiteralMask literals(sql);
+    QString s = TrocaColunasPreco(literals.Masked(), revenda, parametros);
+    QString out;
+    if (!literals.Restore(s, out)) {
+        s = literals.Masked();
+        out = sql;
+    }
+    if (upper(bancoDados) != u"SQLSERVER") return out;
+    if (literals.Restore(sqlServerPasses(s), out)) return out;
+    // Once more with each value as one word; should a value still not come back intact, the text keeps only
+    // the price rewrite.
+    const LiteralMask words(sql, LiteralMask::Blanks::Masked);
+    QString w = TrocaColunasPreco(words.Masked(), revenda, parametros);
+    if (words.Restore(w, out) && words.Restore(sqlServerPasses(w), out)) return out;
+    literals.Restore(trimmedStr(s), out);
+    return out;
 }
 
 namespace sqlserverpasses {

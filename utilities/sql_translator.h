@@ -8,7 +8,9 @@
 //    aggregates over sub-selects turned into joined derived tables, line feeds, "||" concatenation and a
 //    table of renames.
 // The translation is purely textual and deterministic: no parser, no state between calls, no exceptions.
-// A text it does not understand passes through with only the steps that matched.
+// A text it does not understand passes through with only the steps that matched. Quoted literals are data:
+// no step reads or rewrites them, and each comes back exactly as it went in (a quote left open at the end
+// keeps everything after it as it is).
 
 #include <QString>
 

@@ -5,7 +5,9 @@
 #include <QString>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "utilities/sql_translator.h"
+#include "utilities/sql_translator_passes.h"
 
 namespace {
 
@@ -48,12 +50,25 @@ const std::vector<QString>& corpus() {
     return statements;
 }
 
-void run(benchmark::State& state, const char* kind) {
+// The SQL Server steps without the masking of quoted literals: what the translator cost before its literals
+// were protected, measured beside it in the same run.
+QString semMascara(const QString& sql, const QString&, int revenda, bool parametros) {
+    QString s = TrocaColunasPreco(sql, revenda, parametros);
+    s = sqlserverpasses::aggregateSpacing(s);
+    s = sqlserverpasses::joinConditions(s);
+    s = sqlserverpasses::aggregateSubselects(s);
+    s = sqlserverpasses::lineFeeds(s);
+    s = sqlserverpasses::concatenation(s);
+    s = sqlserverpasses::renames(s);
+    return s.trimmed();
+}
+
+template <typename Translate> void run(benchmark::State& state, const char* kind, Translate translate) {
     const auto& statements = corpus();
     const QString banco = QString::fromLatin1(kind);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TraduzSQL(statements[i], banco, 2, true));
+        benchmark::DoNotOptimize(translate(statements[i], banco, 2, true));
         i = (i + 1) % statements.size();
     }
     state.SetItemsProcessed(state.iterations());
@@ -61,14 +76,27 @@ void run(benchmark::State& state, const char* kind) {
 }
 
 void BM_TraduzSQL_SqlServer(benchmark::State& state) {
-    run(state, "SQLSERVER");
+    run(state, "SQLSERVER", TraduzSQL);
+}
+void BM_SemMascara_SqlServer(benchmark::State& state) {
+    run(state, "SQLSERVER", semMascara);
 }
 void BM_TraduzSQL_Oracle(benchmark::State& state) {
-    run(state, "ORACLE");
+    run(state, "ORACLE", TraduzSQL);
 }
 
 } // namespace
 
 BENCHMARK(BM_TraduzSQL_SqlServer);
+BENCHMARK(BM_SemMascara_SqlServer);
 BENCHMARK(BM_TraduzSQL_Oracle);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nSQL Server statements, literals masked / not masked (time)\n");
+    bench::RatioReporter::Print("TraduzSQL", reporter.times, "BM_TraduzSQL_SqlServer", "BM_SemMascara_SqlServer");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 // Bounded randomized run of the translator over statements built from SQL fragments and mutations of real
-// statements: it must always return, the same way twice, and leave alone what it has no business touching.
+// statements: it must always return, the same way twice, leave alone what it has no business touching and
+// give back every quoted value as it was.
 // PELMAR_FUZZ_SECONDS (default 3) bounds the run; PELMAR_FUZZ_SEED replays one.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <random>
 
+#include "fuzz/quoted_literals.h"
 #include "utilities/sql_translator.h"
 
 namespace {
@@ -45,6 +47,9 @@ const QStringList kFragments = {
     QStringLiteral("(SELECT "),
     QStringLiteral("||"),
     QStringLiteral("'"),
+    QStringLiteral("''"),
+    QStringLiteral("'MAX DATE || ON ('"),
+    QStringLiteral("'SUM(x) LEFT JOIN, WHERE'"),
     QStringLiteral("("),
     QStringLiteral(")"),
     QStringLiteral(","),
@@ -121,7 +126,7 @@ int envInt(const char* name, int fallback) {
 
 } // namespace
 
-TEST(TraduzSQLFuzz, AlwaysReturnsTheSameTextAndTouchesNothingElse) {
+TEST(TraduzSQLFuzz, AlwaysReturnsTheSameTextAndKeepsQuotedValues) {
     const auto seed = quint32(envInt("PELMAR_FUZZ_SEED", 20240517));
     const qint64 budgetMs = qint64(envInt("PELMAR_FUZZ_SECONDS", 3)) * 1000;
     static const char* const kKinds[] = {"SQLSERVER", "ORACLE", "INTERBASE", "DB2"};
@@ -141,6 +146,8 @@ TEST(TraduzSQLFuzz, AlwaysReturnsTheSameTextAndTouchesNothingElse) {
         }) << "seed "
            << seed << " run " << runs << ": " << sql.toStdString();
         ASSERT_EQ(once, twice) << "seed " << seed << " run " << runs << ": " << sql.toStdString();
+        ASSERT_EQ(QuotedLiterals(once).join(u'|').toStdString(), QuotedLiterals(sql).join(u'|').toStdString())
+            << "seed " << seed << " run " << runs << " " << kind.toStdString() << ": " << sql.toStdString();
         if (kind != u"SQLSERVER" && !sql.contains(u" PEC_ITEM_ESTOQUE")) {
             ASSERT_EQ(once, sql) << "seed " << seed << " run " << runs;
         }

@@ -197,3 +197,46 @@ TEST(TraduzSQL, AggregatesOverSubselects) {
          "( T1.ITEM = A.ITEM)GROUP BY A.X"},
     });
 }
+
+// Quoted values are data: whatever words, operators, parentheses or line breaks they hold, each comes back as
+// it went in, and the SQL around it is translated as it would be around any other value.
+TEST(TraduzSQL, QuotedLiteralsComeBackUnchanged) {
+    const QString price = sub("PRECO_A_VISTA", "E");
+    expectCases({
+        {"DATE in a value", "SELECT CAST(A.D AS DATE) FROM T A WHERE A.OBS = 'MAX DATE ' AND A.Y = 1", "SQLSERVER",
+         false, "SELECT CAST(A.D AS DATETIME) FROM T A WHERE A.OBS = 'MAX DATE ' AND A.Y = 1"},
+        {"aggregate names in values", "SELECT X, sum (Y) FROM T WHERE A = 'TOTAL SUM (DIA)' OR B = ',MAX (X)'",
+         "SQLSERVER", false, "SELECT X, SUM(Y) FROM T WHERE A = 'TOTAL SUM (DIA)' OR B = ',MAX (X)'"},
+        {"ON in a join condition's value",
+         "SELECT A.X FROM TA A LEFT JOIN TB B ON A.K = B.K AND B.RUA = 'RUA ON X' WHERE A.Y = 1", "SQLSERVER", false,
+         "SELECT A.X FROM TA A LEFT JOIN TB B ON (A.K = B.K AND B.RUA = 'RUA ON X') WHERE A.Y = 1"},
+        {"join words and a comma in a join condition's value",
+         "SELECT A.X FROM TA A INNER JOIN TB B ON A.K = B.K AND B.T = 'INNER JOIN, FULL' WHERE A.Y = 1", "SQLSERVER",
+         false, "SELECT A.X FROM TA A INNER JOIN TB B ON (A.K = B.K AND B.T = 'INNER JOIN, FULL') WHERE A.Y = 1"},
+        {"|| in a value", "SELECT A.NOME || 'A || B' FROM T A", "SQLSERVER", false,
+         "SELECT cast(A.NOME as varchar(1000))+cast('A || B' as varchar(1000))FROM T A"},
+        {"a doubled quote", "SELECT 'O''NEIL ON' || A.X FROM T A", "SQLSERVER", false,
+         "SELECT 'O''NEIL ON'+cast(A.X as varchar(1000))FROM T A"},
+        {"line feeds and SUBSTR in a value", "SELECT SUBSTR(A.X, 1, 2) FROM T A WHERE A.OBS = 'LINHA 1\nSUBSTR (2)'",
+         "SQLSERVER", false, "SELECT SUBSTRING( A.X, 1, 2) FROM T A WHERE A.OBS = 'LINHA 1\nSUBSTR (2)'"},
+        {"values written in before the open",
+         "SELECT N.NUMERO FROM FAT_MOVIMENTO_CAPA N WHERE N.DTA >= CONVERT(DATETIME,'2016-03-05 14:02:33',120) AND "
+         "N.OBS = 'PAGO ON DATE '",
+         "SQLSERVER", false,
+         "SELECT N.NUMERO FROM FAT_MOVIMENTO_CAPA N WHERE N.DTA >= CONVERT(DATETIME,'2016-03-05 14:02:33',120) AND "
+         "N.OBS = 'PAGO ON DATE '"},
+        {"parentheses in a value inside an aggregated sub-select",
+         "SELECT A.X, SUM((SELECT P.PRECO FROM PRECO P WHERE P.ITEM = A.ITEM AND P.T = 'A) (SELECT')) V FROM ITENS A "
+         "GROUP BY A.X",
+         "SQLSERVER", false,
+         "SELECT A.X, SUM((T1.VALOR)) V FROM ITENS A  left outer join (select P.ITEM,  P.PRECO  VALOR FROM PRECO P "
+         "WHERE  P.T = 'A) (SELECT') T1 on ( T1.ITEM = A.ITEM)GROUP BY A.X"},
+        {"a value at the very end", "SELECT X FROM T WHERE A = 'SUM (X) ON DATE '", "SQLSERVER", false,
+         "SELECT X FROM T WHERE A = 'SUM (X) ON DATE '"},
+        {"a quote left open keeps the rest as it is", "SELECT sum (X) FROM T WHERE A = 'SUM (X) ON DATE  ", "SQLSERVER",
+         false, "SELECT SUM(X) FROM T WHERE A = 'SUM (X) ON DATE  "},
+        {"a price column name in a value",
+         "SELECT E.PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE E WHERE E.OBS = ' PRECO_A_VISTA '", "ORACLE", false,
+         "SELECT " + price + " FROM PEC_ITEM_ESTOQUE E WHERE E.OBS = ' PRECO_A_VISTA '"},
+    });
+}
