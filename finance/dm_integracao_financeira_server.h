@@ -84,6 +84,10 @@ public:
                              const QString& sPfHistorico, const QString& tPfDataOperacao, int& iPfTitulo,
                              TDBXCallback* cbPfMensagem);
 
+    // Starts the finance library (InicializaFinanceiro); false when it refuses the database version, whose
+    // version text then goes to pVersaoDll.
+    bool CriadmServer(QString& pVersaoDll) override { return InicializaFinanceiro(pVersaoDll); }
+
     // Set by the creation step when the finance library refused the database version.
     bool bPbEncerraAplicacao = false;
 
@@ -158,6 +162,9 @@ protected:
     static const QStringList& DataSetsDeTrabalho();
 
 private:
+    // The session id into iPvIDSessao, then the library's start with the session's database version and its
+    // version text: the frame's start of the policy's libraries.
+    bool InicializaFinanceiro(QString& pVersaoDll) { return TServerModule::CriadmServer(pVersaoDll); }
     // The roads of one run of IntegraFinanceiro (steps 3 to 6), inside its transaction.
     void Integra(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                  QString TipoIntegracao, TDBXCallback* cbPfMensagem, int pUsuario, const QString& Tipo,

@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
+#include "data/general/module_library_api.h"
 #include "platform/data/param.h"
 #include "platform/data/sql_connection.h"
 #include "platform/rtl/exceptions.h"
@@ -27,7 +29,8 @@ inline QStringList VersoesAceitas(const QString& sufixo) {
     const QByteArray lista = qgetenv(("ZQ" + sufixo.toUpper() + "_VERSOES").toLatin1().constData());
     if (lista.isEmpty()) return {QStringLiteral("3.03U01")};
     QStringList versoes;
-    for (const QString& v : QString::fromUtf8(lista).split(QLatin1Char(','))) versoes << v.trimmed();
+    for (const QString& v : QString::fromUtf8(lista).split(QLatin1Char(',')))
+        versoes << v.trimmed();
     return versoes;
 }
 
@@ -103,4 +106,34 @@ inline int Executa(dal::TSQLConnection* conexao, const QString& sql, Valores val
     return conexao->Execute(sql, NamedParams(valores));
 }
 
-}  // namespace zqstandin
+} // namespace zqstandin
+
+// The module of a stand-in, modulo(), and its exported life cycle and journal, named with its suffix:
+// DLL_Inicializa<Sufixo>, DLL_Versao<Sufixo> (the given version text), DLL_AtualizaTAplicacao<Sufixo>,
+// DLL_Finaliza<Sufixo> and DLL_Diario<Sufixo> (the calls received, in order, read by tests).
+#define ZQ_MODULO_PADRAO(Sufixo, versao)                                                                               \
+    namespace {                                                                                                        \
+    zqstandin::Modulo& modulo() {                                                                                      \
+        static zqstandin::Modulo m(QStringLiteral(#Sufixo));                                                           \
+        return m;                                                                                                      \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ZQ_EXPORT bool DLL_Inicializa##Sufixo(const QString& versaoBD, int idSessao) {                                     \
+        return modulo().Inicializa(versaoBD, idSessao);                                                                \
+    }                                                                                                                  \
+    ZQ_EXPORT void DLL_Versao##Sufixo(QString& texto) {                                                                \
+        texto = QStringLiteral(versao);                                                                                \
+    }                                                                                                                  \
+    ZQ_EXPORT void DLL_AtualizaTAplicacao##Sufixo(TAplicacao* aplicacao, dal::TSQLConnection* conexao, int idSessao) { \
+        modulo().Atualiza(aplicacao, conexao, idSessao);                                                               \
+    }                                                                                                                  \
+    ZQ_EXPORT void DLL_Finaliza##Sufixo(int idSessao) {                                                                \
+        modulo().Finaliza(idSessao);                                                                                   \
+    }                                                                                                                  \
+    ZQ_EXPORT void DLL_Diario##Sufixo(QStringList& linhas, bool limpa) {                                               \
+        modulo().Diario(linhas, limpa);                                                                                \
+    }                                                                                                                  \
+    static_assert(std::is_same_v<decltype(DLL_Inicializa##Sufixo), zqmodulo::InicializaFn>);                           \
+    static_assert(std::is_same_v<decltype(DLL_Versao##Sufixo), zqmodulo::VersaoFn>);                                   \
+    static_assert(std::is_same_v<decltype(DLL_AtualizaTAplicacao##Sufixo), zqmodulo::AtualizaTAplicacaoFn>);           \
+    static_assert(std::is_same_v<decltype(DLL_Finaliza##Sufixo), zqmodulo::FinalizaFn>)

@@ -12,35 +12,13 @@ using namespace zqstandin;
 
 namespace {
 
-Modulo& modulo() {
-    static Modulo m(QStringLiteral("Financeiro01"));
-    return m;
-}
-
-const QString kVersao = QStringLiteral("3.03.0001");
-
-QString Valor(double v) {
+QString Dinheiro(double v) {
     return QString::number(v, 'f', 2);
 }
 
 } // namespace
 
-ZQ_EXPORT bool DLL_InicializaFinanceiro01(const QString& versaoBD, int idSessao) {
-    return modulo().Inicializa(versaoBD, idSessao);
-}
-ZQ_EXPORT void DLL_VersaoFinanceiro01(QString& versao) {
-    versao = kVersao;
-}
-ZQ_EXPORT void DLL_AtualizaTAplicacaoFinanceiro01(TAplicacao* aplicacao, dal::TSQLConnection* conexao, int idSessao) {
-    modulo().Atualiza(aplicacao, conexao, idSessao);
-}
-ZQ_EXPORT void DLL_FinalizaFinanceiro01(int idSessao) {
-    modulo().Finaliza(idSessao);
-}
-// The calls received, in order ("Inicializa 0 3.03U01", "AtualizaTAplicacao 0", "LancaCaixaBancos 0", ...).
-ZQ_EXPORT void DLL_DiarioFinanceiro01(QStringList& linhas, bool limpa) {
-    modulo().Diario(linhas, limpa);
-}
+ZQ_MODULO_PADRAO(Financeiro01, "3.03.0001");
 
 ZQ_EXPORT bool DLL_LancaCaixaBancos(dal::TSQLConnection* conexao, int empresa, int revenda, int revendaTitulo,
                                     int operacao, int operacaoPagamento, int nrPagamento, const QString& bancoDados,
@@ -88,7 +66,7 @@ ZQ_EXPORT bool DLL_CriaAdiantamentoTEF(dal::TSQLConnection* conexao, int empresa
                        .arg(origem) +
                    QStringLiteral(" %1 %2 %3 %4 %5 %6 %7")
                        .arg(departamento)
-                       .arg(Valor(valor), bancoDados, historico, dataOperacao)
+                       .arg(Dinheiro(valor), bancoDados, historico, dataOperacao)
                        .arg(titulo)
                        .arg(idSessao));
     const rtl::TDateTime data = rtl::StrToDateTime(dataOperacao);
@@ -121,10 +99,5 @@ ZQ_EXPORT bool DLL_CriaAdiantamentoTEF(dal::TSQLConnection* conexao, int empresa
 }
 
 #define ZQ_CHECK(name, type) static_assert(std::is_same_v<decltype(name), zqfinanceiro01::type>, #name)
-#define ZQ_CHECK_MOD(name, type) static_assert(std::is_same_v<decltype(name), zqmodulo::type>, #name)
-ZQ_CHECK_MOD(DLL_InicializaFinanceiro01, InicializaFn);
-ZQ_CHECK_MOD(DLL_VersaoFinanceiro01, VersaoFn);
-ZQ_CHECK_MOD(DLL_AtualizaTAplicacaoFinanceiro01, AtualizaTAplicacaoFn);
-ZQ_CHECK_MOD(DLL_FinalizaFinanceiro01, FinalizaFn);
 ZQ_CHECK(DLL_LancaCaixaBancos, LancaCaixaBancosFn);
 ZQ_CHECK(DLL_CriaAdiantamentoTEF, CriaAdiantamentoTEFFn);

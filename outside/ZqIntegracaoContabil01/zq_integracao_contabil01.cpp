@@ -16,13 +16,6 @@ using namespace zqstandin;
 
 namespace {
 
-Modulo& modulo() {
-    static Modulo m(QStringLiteral("IntegracaoContabil01"));
-    return m;
-}
-
-const QString kVersao = QStringLiteral("3.03.0001");
-
 bool Recusa(const QString& tipo) {
     const QString lista = qEnvironmentVariable("ZQINTEGRACAOCONTABIL01_RECUSA");
     for (const QString& t : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -63,23 +56,7 @@ QString Logico(bool b) {
 
 } // namespace
 
-ZQ_EXPORT bool DLL_InicializaIntegracaoContabil01(const QString& versaoBD, int idSessao) {
-    return modulo().Inicializa(versaoBD, idSessao);
-}
-ZQ_EXPORT void DLL_VersaoIntegracaoContabil01(QString& versao) {
-    versao = kVersao;
-}
-ZQ_EXPORT void DLL_AtualizaTAplicacaoIntegracaoContabil01(TAplicacao* aplicacao, dal::TSQLConnection* conexao,
-                                                          int idSessao) {
-    modulo().Atualiza(aplicacao, conexao, idSessao);
-}
-ZQ_EXPORT void DLL_FinalizaIntegracaoContabil01(int idSessao) {
-    modulo().Finaliza(idSessao);
-}
-// The calls received, in order ("AtualizaTAplicacao 0", "LancaContabilidade 0", "LancaContabilidade L 1 ...").
-ZQ_EXPORT void DLL_DiarioIntegracaoContabil01(QStringList& linhas, bool limpa) {
-    modulo().Diario(linhas, limpa);
-}
+ZQ_MODULO_PADRAO(IntegracaoContabil01, "3.03.0001");
 
 ZQ_EXPORT bool DLL_IntegraContabilidade(const QString& tipoIntegracao, dal::TSQLConnection* conexao, int usuario,
                                         int empresa, int revenda, int operacao, TDBXCallback* mensagem, int numeroNota,
@@ -181,11 +158,6 @@ ZQ_EXPORT int DLL_BuscaRefCruzada(int empresa, int revenda, int caixa, int banco
 }
 
 #define ZQ_CHECK(name, type) static_assert(std::is_same_v<decltype(name), zqintegracaocontabil01::type>, #name)
-#define ZQ_CHECK_MOD(name, type) static_assert(std::is_same_v<decltype(name), zqmodulo::type>, #name)
-ZQ_CHECK_MOD(DLL_InicializaIntegracaoContabil01, InicializaFn);
-ZQ_CHECK_MOD(DLL_VersaoIntegracaoContabil01, VersaoFn);
-ZQ_CHECK_MOD(DLL_AtualizaTAplicacaoIntegracaoContabil01, AtualizaTAplicacaoFn);
-ZQ_CHECK_MOD(DLL_FinalizaIntegracaoContabil01, FinalizaFn);
 ZQ_CHECK(DLL_IntegraContabilidade, IntegraContabilidadeFn);
 ZQ_CHECK(DLL_LancaContabilidade, LancaContabilidadeFn);
 ZQ_CHECK(DLL_BuscaRefCruzada, BuscaRefCruzadaFn);

@@ -20,13 +20,6 @@ using json = nlohmann::json;
 
 namespace {
 
-Modulo& modulo() {
-    static Modulo m(QStringLiteral("VeiculoCompartilhado01"));
-    return m;
-}
-
-const QString kVersao = QStringLiteral("3.03.0001");
-
 [[noreturn]] void Malformado(const QString& arquivo, const QString& motivo) {
     throw rtl::Exception(QStringLiteral("ZqVeiculoCompartilhado01: arquivo %1 inválido: %2").arg(arquivo, motivo));
 }
@@ -63,23 +56,7 @@ int Inteiro(const json& entrada, const char* membro, const QString& arquivo) {
 
 } // namespace
 
-ZQ_EXPORT bool DLL_InicializaVeiculoCompartilhado01(const QString& versaoBD, int idSessao) {
-    return modulo().Inicializa(versaoBD, idSessao);
-}
-ZQ_EXPORT void DLL_VersaoVeiculoCompartilhado01(QString& versao) {
-    versao = kVersao;
-}
-ZQ_EXPORT void DLL_AtualizaTAplicacaoVeiculoCompartilhado01(TAplicacao* aplicacao, dal::TSQLConnection* conexao,
-                                                            int idSessao) {
-    modulo().Atualiza(aplicacao, conexao, idSessao);
-}
-ZQ_EXPORT void DLL_FinalizaVeiculoCompartilhado01(int idSessao) {
-    modulo().Finaliza(idSessao);
-}
-// The calls received, in order ("LerVeiculo 1 V1 N 0", "BuscaReferencia V1 10 1 2 05/03/2016 0", ...).
-ZQ_EXPORT void DLL_DiarioVeiculoCompartilhado01(QStringList& linhas, bool limpa) {
-    modulo().Diario(linhas, limpa);
-}
+ZQ_MODULO_PADRAO(VeiculoCompartilhado01, "3.03.0001");
 
 ZQ_EXPORT int DLL_LerVeiculo(int empresa, const QString& veiculo, bool recarrega, int idSessao) {
     modulo().Anota(QStringLiteral("LerVeiculo %1 %2 %3 %4")
@@ -135,11 +112,6 @@ ZQ_EXPORT void DLL_BuscaDadosBonus(QString& dadosBonus, const QString& veiculo, 
 }
 
 #define ZQ_CHECK(name, type) static_assert(std::is_same_v<decltype(name), zqveiculocompartilhado01::type>, #name)
-#define ZQ_CHECK_MOD(name, type) static_assert(std::is_same_v<decltype(name), zqmodulo::type>, #name)
-ZQ_CHECK_MOD(DLL_InicializaVeiculoCompartilhado01, InicializaFn);
-ZQ_CHECK_MOD(DLL_VersaoVeiculoCompartilhado01, VersaoFn);
-ZQ_CHECK_MOD(DLL_AtualizaTAplicacaoVeiculoCompartilhado01, AtualizaTAplicacaoFn);
-ZQ_CHECK_MOD(DLL_FinalizaVeiculoCompartilhado01, FinalizaFn);
 ZQ_CHECK(DLL_LerVeiculo, LerVeiculoFn);
 ZQ_CHECK(DLL_BuscaReferencia, BuscaReferenciaFn);
 ZQ_CHECK(DLL_BuscaDadosBonus, BuscaDadosBonusFn);
