@@ -17,7 +17,6 @@ bool TConsultaServico::Executa() {
 
 bool VerificaAcessoInternet(const QString& TipoUtilizacao, const QString& WsIntegracao, QString& Erro) {
     Erro.clear();
-    // COM is a Windows apartment set-up around the module call: nothing to initialise or release here.
     try {
         return nfecon::AcessoInternet(TipoUtilizacao, WsIntegracao) == QLatin1String("S");
     } catch (const rtl::Exception& e) {

@@ -117,6 +117,8 @@ QString Atende(const Chamada& recebida, Preparo preparo, Servico servico) {
     });
 }
 
+using Argumento = std::pair<QString, QString>;
+
 // The arguments every authority call starts with.
 Chamada Comum(const char* funcao, const QString& Versao, const QString& TipoServico, const QString& UrlWebService,
               qint32 Ambiente, qint32 CodigoUF) {
@@ -134,6 +136,19 @@ void Certificado(Chamada& c, const QString& Serial, const QString& Path, const Q
                         {{"SerialCertificado", Serial}, {"PathCertificado", Path}, {kSenha, Password}});
 }
 
+// The calls shaped as the common arguments, the service's address, the certificate and then (when given) the
+// call's own argument, which is the document received when `documento` is set.
+Chamada Padrao(const char* funcao, const QString& Versao, const QString& TipoServico, const QString& UrlWebService,
+               qint32 Ambiente, qint32 CodigoUF, const Argumento& url, const QString& Serial, const QString& Path,
+               const QString& Password, const std::optional<Argumento>& proprio = {}, bool documento = false) {
+    Chamada c = Comum(funcao, Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
+    c.argumentos.push_back(url);
+    Certificado(c, Serial, Path, Password);
+    if (proprio) c.argumentos.push_back(*proprio);
+    if (documento) c.documento = proprio->first;
+    return c;
+}
+
 } // namespace
 
 #define EXPORTA extern "C" __attribute__((visibility("default")))
@@ -142,45 +157,40 @@ EXPORTA QString ConsultaNfe(const QString& Versao, const QString& TipoServico, c
                             qint32 Ambiente, qint32 CodigoUF, const QString& UrlConsultaNfe,
                             const QString& SerialCertificado, const QString& PathCertificado,
                             const QString& PasswordCertificado, const QString& ChaveNfe) {
-    Chamada c = Comum("ConsultaNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
-    c.argumentos.emplace_back("UrlConsultaNfe", UrlConsultaNfe);
-    Certificado(c, SerialCertificado, PathCertificado, PasswordCertificado);
-    c.argumentos.emplace_back("ChaveNfe", ChaveNfe);
-    return Atende(c, {}, simulador::ConsultaNfe);
+    return Atende(Padrao("ConsultaNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF,
+                         {"UrlConsultaNfe", UrlConsultaNfe}, SerialCertificado, PathCertificado, PasswordCertificado,
+                         Argumento{"ChaveNfe", ChaveNfe}),
+                  {}, simulador::ConsultaNfe);
 }
 
 EXPORTA QString ConsultaStatus(const QString& Versao, const QString& TipoServico, const QString& UrlWebService,
                                qint32 Ambiente, qint32 CodigoUF, const QString& UrlConsultaServico,
                                const QString& SerialCertificado, const QString& PathCertificado,
                                const QString& PasswordCertificado) {
-    Chamada c = Comum("ConsultaStatus", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
-    c.argumentos.emplace_back("UrlConsultaServico", UrlConsultaServico);
-    Certificado(c, SerialCertificado, PathCertificado, PasswordCertificado);
-    return Atende(c, {}, simulador::ConsultaStatus);
+    return Atende(Padrao("ConsultaStatus", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF,
+                         {"UrlConsultaServico", UrlConsultaServico}, SerialCertificado, PathCertificado,
+                         PasswordCertificado),
+                  {}, simulador::ConsultaStatus);
 }
 
 EXPORTA QString EventoNfe(const QString& Versao, const QString& TipoServico, const QString& UrlWebService,
                           qint32 Ambiente, qint32 CodigoUF, const QString& UrlEvento, const QString& SerialCertificado,
                           const QString& PathCertificado, const QString& PasswordCertificado,
                           const QString& XmlEvento) {
-    Chamada c = Comum("EventoNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
-    c.argumentos.emplace_back("UrlEvento", UrlEvento);
-    Certificado(c, SerialCertificado, PathCertificado, PasswordCertificado);
-    c.argumentos.emplace_back("XmlEvento", XmlEvento);
-    c.documento = QStringLiteral("XmlEvento");
-    return Atende(c, {"1.00", false, true}, simulador::EventoNfe);
+    return Atende(Padrao("EventoNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF, {"UrlEvento", UrlEvento},
+                         SerialCertificado, PathCertificado, PasswordCertificado, Argumento{"XmlEvento", XmlEvento},
+                         true),
+                  {"1.00", false, true}, simulador::EventoNfe);
 }
 
 EXPORTA QString InutilizaNfe(const QString& Versao, const QString& TipoServico, const QString& UrlWebService,
                              qint32 Ambiente, qint32 CodigoUF, const QString& urlInutilizacao,
                              const QString& SerialCertificado, const QString& PathCertificado,
                              const QString& PasswordCertificado, const QString& XmlInutilizacao) {
-    Chamada c = Comum("InutilizaNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
-    c.argumentos.emplace_back("urlInutilizacao", urlInutilizacao);
-    Certificado(c, SerialCertificado, PathCertificado, PasswordCertificado);
-    c.argumentos.emplace_back("XmlInutilizacao", XmlInutilizacao);
-    c.documento = QStringLiteral("XmlInutilizacao");
-    return Atende(c, {nullptr, true, true}, simulador::InutilizaNfe);
+    return Atende(Padrao("InutilizaNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF,
+                         {"urlInutilizacao", urlInutilizacao}, SerialCertificado, PathCertificado, PasswordCertificado,
+                         Argumento{"XmlInutilizacao", XmlInutilizacao}, true),
+                  {nullptr, true, true}, simulador::InutilizaNfe);
 }
 
 EXPORTA QString RecepcaoNfe(const QString& Versao, const QString& Sincronia, const QString& TipoServico,
@@ -208,23 +218,20 @@ EXPORTA QString RetRecepcaoNfe(const QString& Versao, const QString& TipoServico
                                qint32 Ambiente, qint32 CodigoUF, const QString& urlRetRecepcao,
                                const QString& SerialCertificado, const QString& PathCertificado,
                                const QString& PasswordCertificado, const QString& NroRecibo) {
-    Chamada c = Comum("RetRecepcaoNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
-    c.argumentos.emplace_back("urlRetRecepcao", urlRetRecepcao);
-    Certificado(c, SerialCertificado, PathCertificado, PasswordCertificado);
-    c.argumentos.emplace_back("NroRecibo", NroRecibo);
-    return Atende(c, {}, simulador::RetRecepcaoNfe);
+    return Atende(Padrao("RetRecepcaoNfe", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF,
+                         {"urlRetRecepcao", urlRetRecepcao}, SerialCertificado, PathCertificado, PasswordCertificado,
+                         Argumento{"NroRecibo", NroRecibo}),
+                  {}, simulador::RetRecepcaoNfe);
 }
 
 EXPORTA QString RecepcaoDpec(const QString& Versao, const QString& TipoServico, const QString& UrlWebService,
                              qint32 Ambiente, qint32 CodigoUF, const QString& urlRecepcaoDpec,
                              const QString& SerialCertificado, const QString& PathCertificado,
                              const QString& PasswordCertificado, const QString& XmlDpec) {
-    Chamada c = Comum("RecepcaoDpec", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF);
-    c.argumentos.emplace_back("urlRecepcaoDpec", urlRecepcaoDpec);
-    Certificado(c, SerialCertificado, PathCertificado, PasswordCertificado);
-    c.argumentos.emplace_back("XmlDpec", XmlDpec);
-    c.documento = QStringLiteral("XmlDpec");
-    return Atende(c, {}, simulador::RecepcaoDpec);
+    return Atende(Padrao("RecepcaoDpec", Versao, TipoServico, UrlWebService, Ambiente, CodigoUF,
+                         {"urlRecepcaoDpec", urlRecepcaoDpec}, SerialCertificado, PathCertificado, PasswordCertificado,
+                         Argumento{"XmlDpec", XmlDpec}, true),
+                  {}, simulador::RecepcaoDpec);
 }
 
 EXPORTA QString AssinaNfe(const QString& TipoServico, const QString& UrlWebService, const QString& SerialCertificado,

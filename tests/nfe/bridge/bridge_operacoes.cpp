@@ -31,6 +31,15 @@ template <class T, class Ajuste> std::function<Resultado(const SimuladorTest&)> 
 
 } // namespace
 
+void PreencheInutilizacao(nfe::TInutilizaNfe& op) {
+    op.set_ano(2016);
+    op.set_modNF(55);
+    op.set_serie(1);
+    op.set_nNFIni(1);
+    op.set_nNFFin(10);
+    op.set_xJust(QStringLiteral("Numeração pulada por falha do sistema"));
+}
+
 const std::vector<Operacao>& Operacoes() {
     static const std::vector<Operacao> operacoes = {
         {"TConsultaNFe", "ConsultaNfe", Regra::PrimeiroCaractere,
@@ -43,14 +52,8 @@ const std::vector<Operacao>& Operacoes() {
              op.set_FusoLocal(3);
              op.set_MotivoOUCorrecao(QStringLiteral("Correcao do endereco do destinatario"));
          })},
-        {"TInutilizaNfe", "InutilizaNfe", Regra::PrimeiroCaractere, Roda<nfe::TInutilizaNfe>([](auto& op) {
-             op.set_ano(2016);
-             op.set_modNF(55);
-             op.set_serie(1);
-             op.set_nNFIni(1);
-             op.set_nNFFin(10);
-             op.set_xJust(QStringLiteral("Numeracao pulada por falha do sistema"));
-         })},
+        {"TInutilizaNfe", "InutilizaNfe", Regra::PrimeiroCaractere,
+         Roda<nfe::TInutilizaNfe>([](auto& op) { PreencheInutilizacao(op); })},
         {"TDistribuicaoDFe", "DistribuicaoNFe", Regra::PrimeiroCaractere,
          Roda<nfe::TDistribuicaoDFe>([](auto& op) { op.set_ultNSU(0); })},
         {"TRecepcaoNFe", "RecepcaoNfe", Regra::PrimeiroCaractere, Roda<nfe::TRecepcaoNFe>([](auto& op) {

@@ -27,3 +27,14 @@ struct Operacao {
 const std::vector<Operacao>& Operacoes();
 
 } // namespace bridgetest
+
+namespace nfe {
+class TInutilizaNfe;
+}
+
+namespace bridgetest {
+
+// A voiding of numbers 1 to 10 of series 1, model 55, year 2016.
+void PreencheInutilizacao(nfe::TInutilizaNfe& op);
+
+} // namespace bridgetest

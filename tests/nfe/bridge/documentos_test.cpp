@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include "bridge_operacoes.h"
 #include "bridge_test_support.h"
 #include "nfe/bridge/nfe_assinatura.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
@@ -122,12 +123,7 @@ TEST_F(Documentos, EpecAndManifestationsMatchTheirGoldenFiles) {
 TEST_F(Documentos, VoidingAndDpecSummaryMatchTheirGoldenFiles) {
     nfe::TInutilizaNfe inutiliza;
     Preenche(inutiliza);
-    inutiliza.set_ano(2016);
-    inutiliza.set_modNF(55);
-    inutiliza.set_serie(1);
-    inutiliza.set_nNFIni(1);
-    inutiliza.set_nNFFin(10);
-    inutiliza.set_xJust(QStringLiteral("Numeração pulada por falha do sistema"));
+    PreencheInutilizacao(inutiliza);
     EXPECT_EQ(inutiliza.ChaveDeAcesso(), "35169876543200019855001000000001000000010");
     inutiliza.set_nNFFin(12);
     EXPECT_TRUE(inutiliza.ChaveDeAcesso().endsWith("000000012"));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "bridge_operacoes.h"
 #include "bridge_test_support.h"
 #include "nfe/bridge/nfe_assinatura.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
@@ -257,6 +258,22 @@ TEST_F(Servicos, CancellationMarksTheKeyAndKeepsACopyOfTheSentEvent) {
     EXPECT_EQ(QDir(Programa("work")).entryList({"*-eve.xml"}, QDir::Files).size(), 2);
 }
 
+TEST_F(Servicos, EventCopyTakesTheNextFreeNameWithinTheSameSecond) {
+    const rtl::ScopedClock relogio(QDateTime(QDate(2016, 5, 10), QTime(14, 30)));
+    for (int numero = 0; numero < 700; ++numero)
+        if (numero != 123)
+            GravaArquivo(Programa(QStringLiteral("work/20160510143000%1-eve.xml").arg(numero, 3, 10, QLatin1Char('0'))),
+                         "ocupado");
+    nfe::TEvento evento;
+    Preenche(evento);
+    evento.set_TipoEvento(QStringLiteral("210210"));
+    evento.set_ChaveNfe(kChave);
+    ASSERT_TRUE(evento.Executa());
+    EXPECT_EQ(LeArquivo(Programa("work/20160510143000123-eve.xml")), evento.XmlEnvio());
+    EXPECT_EQ(LeArquivo(Programa("work/20160510143000124-eve.xml")), "ocupado");
+    EXPECT_EQ(QDir(Programa("work")).entryList(QDir::Files).size(), 700);
+}
+
 TEST_F(Servicos, MalformedSentEventIsNotCopied) {
     Roteiro({{"EventoNfe", {{{"NfeCStat", "135"}, {"NfeEnv", "<envEvento><evento>"}}}}});
     nfe::TEvento evento;
@@ -272,12 +289,7 @@ TEST_F(Servicos, MalformedSentEventIsNotCopied) {
 TEST_F(Servicos, VoidingAnswers102WithItsProtocol) {
     nfe::TInutilizaNfe inutiliza;
     Preenche(inutiliza);
-    inutiliza.set_ano(2016);
-    inutiliza.set_modNF(55);
-    inutiliza.set_serie(1);
-    inutiliza.set_nNFIni(1);
-    inutiliza.set_nNFFin(10);
-    inutiliza.set_xJust(QStringLiteral("Numeracao pulada por falha do sistema"));
+    PreencheInutilizacao(inutiliza);
     inutiliza.set_urlInutilizacao(QStringLiteral("https://sefaz.local/inutilizacao"));
     ASSERT_TRUE(inutiliza.Executa());
     EXPECT_EQ(inutiliza.Status(), "102");
@@ -377,6 +389,8 @@ TEST_F(Servicos, SignedDocumentVerifiesAndIsNotSignedTwice) {
     EXPECT_EQ(ErrosDeEsquema(Programa("assinada.xml"), "nfe_v3.10.xsd"), "");
     EXPECT_TRUE(assinada.contains("<X509Certificate>"));
 
+    EXPECT_EQ(Argumentos("AssinaNfe"), (QStringList{"TipoServico", "UrlWebService", "SerialCertificado",
+                                                    "PathCertificado", "TipoAssinatura", "XmlNfe"}));
     const qsizetype chamadas = Diario().size();
     nfe::TAssinaNFe assina;
     Preenche(assina);

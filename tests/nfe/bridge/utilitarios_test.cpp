@@ -121,7 +121,7 @@ TEST(ArquivosDeTexto, LinesAreReplacedOrAppendedInTheirCodePage) {
 TEST(ArquivosDeTexto, KeyNamedFilesStayInTheirFolder) {
     EXPECT_EQ(nfe::ArquivoDaChave("/pasta", "Ret_DPec_", kChave, ".xml"), "/pasta/Ret_DPec_" + kChave + ".xml");
     for (const QString& chave : {kChave.left(43), kChave + "1", QString("../../../../etc/passwd") + kChave.left(22),
-                                QString(), kChave.left(43) + "/"})
+                                 QString(), kChave.left(43) + "/"})
         EXPECT_EQ(Mensagem([&] { nfe::ArquivoDaChave("/pasta", "", chave, ".xml"); }),
                   "Chave de acesso inválida para nome de arquivo: \"" + chave + "\"");
 }
