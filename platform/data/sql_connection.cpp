@@ -416,8 +416,9 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     if (recording_) return RecordStatement(sql, {});
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
-    // Definitions affect no rows (and the driver has no count for them).
-    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
+    // Definitions and savepoints affect no rows (and the driver has no count for them).
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment|savepoint|release|rollback)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     return ddl.match(sql).hasMatch() ? 0 : q.numRowsAffected();
 }

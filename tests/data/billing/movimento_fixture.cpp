@@ -74,6 +74,11 @@ void MovimentoTest::SetUp() {
     conexao->PastaPrograma = pasta.path();
     geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
     ASSERT_TRUE(geral->ConexaoOK());
+    Limpa();
+}
+
+void MovimentoTest::Limpa() {
+    peca.reset();
     for (const QString& t : kTabelas)
         Executa({"delete from " + t});
     Executa({"update or insert into GER_REVENDA (EMPRESA, REVENDA, MARCA, CLIENTE) values (1, 1, 'XXXX', 901) "

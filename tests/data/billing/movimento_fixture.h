@@ -36,6 +36,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Empties the touched tables, writes the base rows again and makes a new parts server module: what each
+    // test starts from, and what a table of cases runs before each case.
+    void Limpa();
+
     dal::TSQLConnection* Conexao() const { return conexao->SQLConnection; }
     TdmPecaServer& Peca() { return *peca; }
 
