@@ -1,6 +1,7 @@
 #include "tests/shared/fixture.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -72,4 +73,36 @@ void SharedServerTest::Run(const QString& sql) {
         if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("run"));
+}
+
+QStringList SharedServerTest::RunWorkersTogether(const QList<QStringList>& arguments) {
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("estacao%1").arg(i + 1));
+        shared::WriteProgramFolder(folder, serverFolder);
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(testsupport::binDir() + QStringLiteral("/shared_worker"), QStringList{folder} + arguments.at(i));
+        workers.push_back(std::move(p));
+    }
+    QStringList lines;
+    for (auto& p : workers) {
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
+        const QString first = QString::fromUtf8(p->readLine()).trimmed();
+        if (first != QLatin1String("PRONTO")) lines << QStringLiteral("not ready: ") + first;
+    }
+    for (auto& p : workers) {
+        p->write("VAI\n");
+        p->waitForBytesWritten(10000); // written now, not when this program next waits on that process
+        p->closeWriteChannel();
+    }
+    for (auto& p : workers) {
+        if (!p->waitForFinished(300000)) lines << QStringLiteral("a workstation did not finish");
+        for (const QByteArray& raw : p->readAllStandardOutput().split('\n')) {
+            const QString l = QString::fromUtf8(raw).trimmed();
+            if (!l.isEmpty()) lines << l;
+        }
+    }
+    return lines;
 }

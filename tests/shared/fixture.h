@@ -41,6 +41,10 @@ protected:
     QString Value(const QString& sql);
     // Runs statements through a connection of its own, committed.
     void Run(const QString& sql);
+    // Starts one helper workstation per argument list (given after its program folder, "estacao<n>", made here),
+    // lets them all go at once when every one is connected, and gives back the non-empty lines they printed
+    // then, with "not ready: ..." or "a workstation did not finish" for a helper that failed so.
+    QStringList RunWorkersTogether(const QList<QStringList>& arguments);
 
     QTemporaryDir dir;
     QString database;     // path on the server

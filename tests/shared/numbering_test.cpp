@@ -1,6 +1,4 @@
 // Two workstations, each in a process of its own, ask for numbers at the same time, many times over.
-#include <QDir>
-#include <QProcess>
 #include <QSet>
 #include <algorithm>
 
@@ -17,41 +15,15 @@ struct Outcome {
 
 class NumberingTest : public SharedServerTest {
 protected:
-    // Starts one helper per workstation, lets them all go at once when every one is connected, and gathers what
-    // they printed.
     Outcome RunTogether(const QString& mode, int workstations, int count) {
-        std::vector<std::unique_ptr<QProcess>> workers;
-        for (int i = 0; i < workstations; ++i) {
-            const QString folder = QDir(dir.path()).filePath(QStringLiteral("estacao%1").arg(i + 1));
-            shared::WriteProgramFolder(folder, serverFolder);
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::SeparateChannels);
-            p->start(testsupport::binDir() + QStringLiteral("/shared_worker"), {folder, mode, QString::number(count)});
-            workers.push_back(std::move(p));
-        }
         Outcome out;
-        for (auto& p : workers) {
-            while (!p->canReadLine() && p->waitForReadyRead(60000)) {
-            }
-            const QString first = QString::fromUtf8(p->readLine()).trimmed();
-            if (first != QLatin1String("PRONTO")) out.failures << QStringLiteral("not ready: ") + first;
-        }
-        for (auto& p : workers) {
-            p->write("VAI\n");
-            p->waitForBytesWritten(10000); // written now, not when this program next waits on that process
-            p->closeWriteChannel();
-        }
-        for (auto& p : workers) {
-            if (!p->waitForFinished(300000)) out.failures << QStringLiteral("a workstation did not finish");
-            for (const QByteArray& raw : p->readAllStandardOutput().split('\n')) {
-                const QString l = QString::fromUtf8(raw).trimmed();
-                bool ok = false;
-                const int n = l.toInt(&ok);
-                if (ok)
-                    out.numbers << n;
-                else if (!l.isEmpty())
-                    out.failures << l;
-            }
+        for (const QString& l : RunWorkersTogether(QList<QStringList>(workstations, {mode, QString::number(count)}))) {
+            bool ok = false;
+            const int n = l.toInt(&ok);
+            if (ok)
+                out.numbers << n;
+            else
+                out.failures << l;
         }
         return out;
     }

@@ -1,15 +1,19 @@
 // A workstation in a process of its own, for the tests of shared installations.
 //   shared_worker <program folder> <proximo|nf> <count>
+//   shared_worker <program folder> estoque <count> <first invoice>
 // Connects from the set-up files of the program folder (brisar.ini -> conexao.dat, senhabd.dat), prints
 // "PRONTO", waits for a line on standard input, then asks <count> times for a number and prints each one on a
 // line of its own: "proximo" through BuscaProximoNumero (table TST_TABELA, field TST_CAMPO), "nf" through
-// BuscaNumeroNF (form 7). A failure prints "ERRO <text>"; what would have been shown prints "DIALOGO <text>".
-// Exit code: 0 done, 1 no connection, 2 bad arguments.
+// BuscaNumeroNF (form 7). "estoque" moves the stock of the sale invoices (company 1, dealer 1, series "1", type
+// "VS", counter 1) numbered from <first invoice> on: each is posted, and every second one cancelled right after;
+// each movement prints "<number> <letter> <result>". A failure prints "ERRO <text>"; what would have been shown
+// prints "DIALOGO <text>". Exit code: 0 done, 1 no connection, 2 bad arguments.
 #include <QApplication>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "data/billing/dm_peca_server.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/shared/workstation.h"
@@ -35,8 +39,14 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments().mid(1);
     bool ok = false;
     const int count = args.value(2).toInt(&ok);
-    if (args.size() != 3 || !ok || (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf"))) {
-        std::fputs("usage: shared_worker <program folder> <proximo|nf> <count>\n", stderr);
+    const bool estoque = args.value(1) == QLatin1String("estoque");
+    bool okFirst = false;
+    const int first = args.value(3).toInt(&okFirst);
+    if (estoque
+            ? (args.size() != 4 || !ok || !okFirst)
+            : (args.size() != 3 || !ok || (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf")))) {
+        std::fputs("usage: shared_worker <program folder> <proximo|nf> <count> | estoque <count> <first invoice>\n",
+                   stderr);
         return 2;
     }
     ui::ScriptedDialogsGuard dialogs;
@@ -49,6 +59,27 @@ int main(int argc, char** argv) {
     line(QStringLiteral("PRONTO"));
     std::string go;
     std::getline(std::cin, go);
+
+    if (estoque) {
+        TdmPecaServer peca(nullptr, estacao.conexao->SQLConnection);
+        for (int i = 0; i < count; ++i) {
+            const int numero = first + i;
+            for (const char* letra : {"N", "C"}) {
+                if (*letra == 'C' && i % 2 == 0) continue;
+                const int r = peca.MovimentaEstoqueNota(estacao.conexao->SQLConnection, 1, 1, numero,
+                                                        QStringLiteral("1"), QStringLiteral("VS"), 1,
+                                                        QStringLiteral("INTERBASE"), QLatin1String(letra),
+                                                        QStringLiteral("15/03/2024"), nullptr, QStringLiteral("null"));
+                line(r == 0 ? QStringLiteral("%1 %2 0").arg(numero).arg(QLatin1String(letra))
+                            : QStringLiteral("ERRO %1 %2 %3 %4")
+                                  .arg(numero)
+                                  .arg(QLatin1String(letra))
+                                  .arg(r)
+                                  .arg(peca.sPvMensagemErro));
+            }
+        }
+        return 0;
+    }
 
     const bool proximo = args[1] == QLatin1String("proximo");
     for (int i = 0; i < count; ++i) {
