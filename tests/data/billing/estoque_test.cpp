@@ -213,3 +213,26 @@ TEST_F(EstoqueTest, TheStockValueFloorFollowsTheBookQuantity) {
     EXPECT_DOUBLE_EQ(Estoque(2, "VAL_ESTOQUE"), 0.09); // one cent for each of the 9 left
     EXPECT_DOUBLE_EQ(Estoque(2, "VAL_ESTOQUE_SEM_ICMSRET"), 0.09);
 }
+
+TEST_F(EstoqueTest, APartnerOrderOfACounterContactMovesItsCommittedColumn) {
+    const struct {
+        bool controleSaldo; // CUM_PARAMETRO.QTD_CONTROLE_SALDO_ITENS = 1 at the invoice's dealership
+        double conferencia, comprometida;
+    } casos[] = {{false, 3, 5}, {true, 5, 3}};
+    for (const auto& c : casos) {
+        Limpa();
+        const NotaTeste n;
+        Item(1, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_CONFERENCIA", 5}, {"QTD_COMPROMETIDA", 5}});
+        Capa(n, {{"CONTATO", 20}});
+        Linha(n, 1, 1, 2, 20);
+        Executa(
+            {"insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 20, 'S')",
+             "insert into CUM_PARTNET (ID_CUM_PARTNET, EMPRESA, REVENDA, NUMERO_NOTA_SAIDA, SERIE_NOTA_SAIDA, "
+             "TIPO_TRANSACAO_SAIDA, CONTADOR_SAIDA, PEDIDO) values (1, 1, 1, 100, '1', 'VS', 1, 'X')",
+             QStringLiteral("insert into CUM_PARAMETRO (EMPRESA, REVENDA, QTD_CONTROLE_SALDO_ITENS) values (1, 1, %1)")
+                 .arg(c.controleSaldo ? 1 : 0)});
+        ASSERT_EQ(Movimenta(n, "N"), 0) << Peca().sPvMensagemErro.toStdString();
+        EXPECT_DOUBLE_EQ(Estoque(1, "QTD_CONFERENCIA"), c.conferencia) << c.controleSaldo;
+        EXPECT_DOUBLE_EQ(Estoque(1, "QTD_COMPROMETIDA"), c.comprometida) << c.controleSaldo;
+    }
+}

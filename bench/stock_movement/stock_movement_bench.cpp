@@ -1,0 +1,162 @@
+// The stock movement of one sale invoice of 2,000 lines over distinct items, on a dealer with 20,000 items,
+// posted and then cancelled, beside a bare-SQL reference in the same run: the statement texts the movement
+// executed (caught by the connection's trace listener) replayed with bare QSqlQuery, in one transaction, on an
+// identical copy of the database, every row of every query read.
+//
+// Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+#include <iostream>
+#include <memory>
+
+#include "bench/ratio_reporter.h"
+#include "data/billing/dm_peca_server.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+int Ambiente(const char* nome, int padrao) {
+    const int v = qEnvironmentVariableIntValue(nome);
+    return v > 0 ? v : padrao;
+}
+
+const int kItens = Ambiente("BENCH_STOCK_ITEMS", 20000);
+const int kLinhas = std::min(Ambiente("BENCH_STOCK_LINES", 2000), kItens);
+
+struct Base {
+    testsupport::TestDatabase movimento;
+    testsupport::TestDatabase copia{testsupport::TestDatabase::Content::Empty};
+    std::unique_ptr<dal::TSQLConnection> conexao;
+    std::unique_ptr<TdmPecaServer> peca;
+    QSqlDatabase puro;
+    QStringList comandos; // what the movement ran, in order
+
+    Base() {
+        const int passo = kItens / kLinhas;
+        movimento.isql(
+            QStringLiteral(
+                "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('VS', 'S', 'N');\n"
+                "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+                "  TIPO_TRANSACAO, CONTADOR, STATUS, CONTATO, CLIENTE, DTA_ENTRADA_SAIDA)\n"
+                "  values (1, 1, 1, '1', 'VS', 1, 'A', 0, 900, '2024-03-10');\n"
+                "set term ^ ;\n"
+                "execute block as declare i integer = 1; declare q integer; begin\n"
+                "  while (i <= %1) do begin\n"
+                "    insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB) values (1, :i, 'P' || "
+                ":i);\n"
+                "    insert into PEC_ITEM_REVENDA (EMPRESA, REVENDA, ITEM_ESTOQUE, QTD_CONTABIL, VAL_ESTOQUE,\n"
+                "      VAL_ESTOQUE_SEM_ICMSRET, BASE_ICMS_RETIDO, VAL_ICMS_RETIDO, QTD_CONFERENCIA,\n"
+                "      QTD_COMPROMETIDA, QTD_FABRICACAO, ORDEM_TRANSACAO)\n"
+                "      values (1, 1, :i, 100, 1000, 1000, 0, 0, 0, 0, 0, 0);\n"
+                "    i = i + 1;\n"
+                "  end\n"
+                "  i = 1;\n"
+                "  while (i <= %2) do begin\n"
+                "    q = 1 + mod(i, 3);\n"
+                "    insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+                "      TIPO_TRANSACAO, CONTADOR, ORDEM, ITEM_ESTOQUE, QUANTIDADE, VAL_CUSTO_MEDIO,\n"
+                "      VAL_CUSTO_MEDIO_SEM_ICMSRET, VAL_TOTAL_NOTA_ITEM, VAL_DESCONTO, VAL_BASE_ICM_RETIDO,\n"
+                "      VAL_ICMS_RETIDO, BASE_ICMS_RETIDO_UNITARIO_AUX, VAL_ICMS_RETIDO_UNITARIO_AUX, CONFERENCIA)\n"
+                "      values (1, 1, 1, '1', 'VS', 1, :i, (:i - 1) * %3 + 1, :q, :q * 2.5, :q * 2.5, :q * 4,\n"
+                "      0, 0, 0, 0, 0, 'N');\n"
+                "    i = i + 1;\n"
+                "  end\n"
+                "end^\n"
+                "set term ; ^\n"
+                "commit;\n")
+                .arg(kItens)
+                .arg(kLinhas)
+                .arg(passo));
+        // The reference works on a copy of the same file.
+        QFile::remove(copia.path());
+        if (!QFile::copy(movimento.path(), copia.path())) throw std::runtime_error("cannot copy the database");
+        conexao = std::make_unique<dal::TSQLConnection>(nullptr, QStringLiteral("SQLConnection"));
+        conexao->DriverName = QStringLiteral("Firebird");
+        conexao->Params << QStringLiteral("Database=") + movimento.path() << QStringLiteral("User_Name=sysdba");
+        conexao->Open();
+        peca = std::make_unique<TdmPecaServer>(nullptr, conexao.get());
+        puro = copia.open(QStringLiteral("puro"));
+    }
+
+    int Movimenta(const char* operacao) {
+        return peca->MovimentaEstoqueNota(conexao.get(), 1, 1, 1, QStringLiteral("1"), QStringLiteral("VS"), 1,
+                                          QStringLiteral("INTERBASE"), QLatin1String(operacao),
+                                          QStringLiteral("15/03/2024"), nullptr, QStringLiteral("null"));
+    }
+};
+
+Base& B() {
+    static Base base;
+    return base;
+}
+
+void BM_Movimento(benchmark::State& state) {
+    Base& b = B();
+    for (auto _ : state) {
+        const bool primeira = b.comandos.isEmpty();
+        const int escuta =
+            primeira ? b.conexao->AddTraceListener([&b](const QString& texto) { b.comandos << texto; }) : 0;
+        const int postada = b.Movimenta("N");
+        const int cancelada = b.Movimenta("C");
+        if (primeira) b.conexao->RemoveTraceListener(escuta);
+        if (postada != 0 || cancelada != 0) {
+            state.SkipWithError(b.peca->sPvMensagemErro.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["linhas/s"] =
+        benchmark::Counter(double(state.iterations()) * 2 * kLinhas, benchmark::Counter::kIsRate);
+    state.counters["comandos/linha"] = double(b.comandos.size()) / (2 * kLinhas);
+}
+
+void BM_SQLPuro(benchmark::State& state) {
+    Base& b = B();
+    for (auto _ : state) {
+        b.puro.transaction();
+        for (const QString& texto : b.comandos) {
+            QSqlQuery q(b.puro);
+            q.setForwardOnly(true);
+            if (!q.exec(texto)) {
+                state.SkipWithError((texto + QStringLiteral(": ") + q.lastError().text()).toStdString().c_str());
+                b.puro.rollback();
+                return;
+            }
+            const int colunas = q.record().count();
+            while (q.isSelect() && q.next())
+                for (int i = 0; i < colunas; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+        }
+        b.puro.commit();
+    }
+    state.counters["linhas/s"] =
+        benchmark::Counter(double(state.iterations()) * 2 * kLinhas, benchmark::Counter::kIsRate);
+    state.counters["comandos/linha"] = double(b.comandos.size()) / (2 * kLinhas);
+}
+
+BENCHMARK(BM_Movimento)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::cout << "Generating " << kItens << " items and an invoice of " << kLinhas << " lines..." << std::endl;
+    QElapsedTimer t;
+    t.start();
+    B();
+    std::cout << "Generated in " << t.elapsed() << " ms" << std::endl;
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nstock movement / bare SQL\n");
+    bench::RatioReporter::Print("post and cancel the invoice", reporter.times, "BM_Movimento", "BM_SQLPuro");
+    benchmark::Shutdown();
+    return 0;
+}
