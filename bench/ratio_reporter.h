@@ -5,9 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QString>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace bench {
 
@@ -34,5 +37,30 @@ public:
     QMap<QString, double> times;                    // by run name
     QMap<QString, QMap<QString, double>> counters;  // by counter name, then run name
 };
+
+// A size from the environment, or the default when it is unset or not above 0.
+inline int EnvironmentSize(const char* name, int fallback) {
+    const int v = qEnvironmentVariableIntValue(name);
+    return v > 0 ? v : fallback;
+}
+
+// The main of a program comparing two runs: builds the data (saying what and how long it took), runs the
+// benchmarks and prints, under the heading, the ratio of the runs named a to the runs named b.
+template <typename Build>
+int RunComparing(int* argc, char** argv, const std::string& generating, Build&& build, const char* heading,
+                 const char* what, const QString& a, const QString& b) {
+    benchmark::Initialize(argc, argv);
+    std::cout << generating << "..." << std::endl;
+    QElapsedTimer t;
+    t.start();
+    build();
+    std::cout << "Generated in " << t.elapsed() << " ms" << std::endl;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%s\n", heading);
+    RatioReporter::Print(what, reporter.times, a, b);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace bench

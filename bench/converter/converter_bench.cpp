@@ -6,7 +6,6 @@
 // Sizes: BENCH_CONVERTER_DEALERS and BENCH_CONVERTER_ITEMS (environment) change the defaults.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <memory>
@@ -20,13 +19,8 @@
 
 namespace {
 
-int Ambiente(const char* nome, int padrao) {
-    const int v = qEnvironmentVariableIntValue(nome);
-    return v > 0 ? v : padrao;
-}
-
-const int kRevendas = Ambiente("BENCH_CONVERTER_DEALERS", 20);
-const int kItens = Ambiente("BENCH_CONVERTER_ITEMS", 20000);
+const int kRevendas = bench::EnvironmentSize("BENCH_CONVERTER_DEALERS", 20);
+const int kItens = bench::EnvironmentSize("BENCH_CONVERTER_ITEMS", 20000);
 const rtl::TDateTime kData = rtl::EncodeDate(2024, 12, 15);
 
 struct Base {
@@ -107,7 +101,7 @@ void BM_IsqlDireto(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         b.Pendente();
-        b.dm->SQLConnection->Close();  // isql takes the database alone
+        b.dm->SQLConnection->Close(); // isql takes the database alone
         state.ResumeTiming();
         b.db.isql(script);
     }
@@ -127,16 +121,7 @@ int main(int argc, char** argv) {
     // Dialogs of the run ("Conversão realizada!") go to the log, not to the screen.
     ui::ScopedDialogs dialogos(
         std::make_unique<ui::LogDialogs>([](const QString& linha) { std::cout << linha.toStdString() << std::endl; }));
-    benchmark::Initialize(&argc, argv);
-    std::cout << "Generating " << kRevendas << " dealers x " << kItens << " items..." << std::endl;
-    QElapsedTimer t;
-    t.start();
-    B();
-    std::cout << "Generated in " << t.elapsed() << " ms" << std::endl;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nconverter / isql-fb\n");
-    bench::RatioReporter::Print("rebuild every dealer's opening stock", reporter.times, "BM_Conversor", "BM_IsqlDireto");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunComparing(
+        &argc, argv, "Generating " + std::to_string(kRevendas) + " dealers x " + std::to_string(kItens) + " items",
+        [] { B(); }, "converter / isql-fb", "rebuild every dealer's opening stock", "BM_Conversor", "BM_IsqlDireto");
 }

@@ -6,7 +6,6 @@
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,13 +20,8 @@
 
 namespace {
 
-int Ambiente(const char* nome, int padrao) {
-    const int v = qEnvironmentVariableIntValue(nome);
-    return v > 0 ? v : padrao;
-}
-
-const int kItens = Ambiente("BENCH_STOCK_ITEMS", 20000);
-const int kLinhas = std::min(Ambiente("BENCH_STOCK_LINES", 2000), kItens);
+const int kItens = bench::EnvironmentSize("BENCH_STOCK_ITEMS", 20000);
+const int kLinhas = std::min(bench::EnvironmentSize("BENCH_STOCK_LINES", 2000), kItens);
 
 struct Base {
     testsupport::TestDatabase movimento;
@@ -147,16 +141,8 @@ BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::cout << "Generating " << kItens << " items and an invoice of " << kLinhas << " lines..." << std::endl;
-    QElapsedTimer t;
-    t.start();
-    B();
-    std::cout << "Generated in " << t.elapsed() << " ms" << std::endl;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nstock movement / bare SQL\n");
-    bench::RatioReporter::Print("post and cancel the invoice", reporter.times, "BM_Movimento", "BM_SQLPuro");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunComparing(
+        &argc, argv,
+        "Generating " + std::to_string(kItens) + " items and an invoice of " + std::to_string(kLinhas) + " lines",
+        [] { B(); }, "stock movement / bare SQL", "post and cancel the invoice", "BM_Movimento", "BM_SQLPuro");
 }
