@@ -20,13 +20,9 @@ QString PreencheHora(QString texto) {
 
 } // namespace
 
-TDBDatePicker::TDBDatePicker(QWidget* AOwner) : TCustomDatePicker(AOwner) {
+TDBDatePicker::TDBDatePicker(QWidget* AOwner) : TCustomDatePicker(AOwner), FDataLink(new TFieldDataLink(this)) {
+    FDataLink->OnDataChange = [this] { DataChange(); };
     AjustaMascara();
-}
-
-TDBDatePicker::~TDBDatePicker() {
-    for (const auto& c : conexoes_)
-        disconnect(c);
 }
 
 bool TDBDatePicker::TextoEmBranco(const QString& texto) {
@@ -49,49 +45,8 @@ bool TDBDatePicker::TextoEmBranco(const QString& texto) {
 
 // --- binding ------------------------------------------------------------------------------------------------
 
-void TDBDatePicker::SetDataField(const QString& Value) {
-    FDataField = Value;
-    DataChange();
-}
-
-void TDBDatePicker::SetDataSource(TDataSource* Value) {
-    if (FDataSource == Value) return;
-    if (FDataSource) FDataSource->disconnect(this);
-    FDataSource = Value;
-    if (FDataSource) connect(FDataSource, &TDataSource::DataSetReplaced, this, [this] { LigaDataSet(); });
-    LigaDataSet();
-}
-
-void TDBDatePicker::LigaDataSet() {
-    for (const auto& c : conexoes_)
-        disconnect(c);
-    conexoes_.clear();
-    FDataSetLigado = FDataSource ? FDataSource->DataSet() : nullptr;
-    if (FDataSetLigado) {
-        conexoes_ << connect(FDataSetLigado, &dal::TDataSet::DataSetChanged, this, [this] { DataChange(); });
-        conexoes_ << connect(FDataSetLigado, &dal::TDataSet::CurrentRecordChanged, this, [this] { DataChange(); });
-    }
-    DataChange();
-}
-
-dal::TDataSet* TDBDatePicker::DataSetLigado() const {
-    return FDataSetLigado && FDataSetLigado->Active() ? FDataSetLigado.data() : nullptr;
-}
-
-dal::TField* TDBDatePicker::Field() const {
-    dal::TDataSet* ds = DataSetLigado();
-    return ds && !FDataField.isEmpty() ? ds->FindField(FDataField) : nullptr;
-}
-
-void TDBDatePicker::EntraEmEdicao() {
-    dal::TDataSet* ds = DataSetLigado();
-    if (!ds || ds->State() == dal::dsEdit || ds->State() == dal::dsInsert || !ds->CanModify()) return;
-    ds->Edit();
-}
-
 // The record moved or its values changed: the field is shown, unless the change came from this picker.
 void TDBDatePicker::DataChange() {
-    if (FDatasetLocked) return;
     FTextLocked = true;
     dal::TField* f = Field();
     if (f && !f->ReadOnly && f->DataSet()->CanModify()) {
@@ -105,11 +60,11 @@ void TDBDatePicker::DataChange() {
     FTextLocked = false;
 }
 
-// Runs a write to the data set with FDatasetLocked set, so that its notices do not come back to the edit; the
+// Runs a write to the data set with the link locked, so that its notices do not come back to the edit; the
 // record goes into edit mode first.
 void TDBDatePicker::EscreveNoDataSet(const std::function<void()>& escrita) {
-    const QScopedValueRollback<bool> trava(FDatasetLocked, true);
-    EntraEmEdicao();
+    const QScopedValueRollback<bool> trava(FDataLink->Locked, true);
+    FDataLink->Edit();
     if (escrita) escrita();
 }
 
@@ -135,7 +90,7 @@ void TDBDatePicker::Change() {
 
 void TDBDatePicker::EditKeyUp(int Key) {
     // Typing keys put the record into edit mode; navigation and modifier keys do not.
-    if (Key < 4000) EntraEmEdicao();
+    if (Key < 4000) FDataLink->Edit();
 }
 
 // --- value ----------------------------------------------------------------------------------------------------

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QPointer>
-
 #include "components/custom_date_picker.h"
+#include "components/field_data_link.h"
 
 class TDataSource;
 namespace dal {
@@ -22,14 +21,13 @@ class TDBDatePicker : public TCustomDatePicker {
     Q_PROPERTY(double Date READ Date WRITE SetDate)
 public:
     explicit TDBDatePicker(QWidget* AOwner = nullptr);
-    ~TDBDatePicker() override;
 
-    QString DataField() const { return FDataField; }
-    void SetDataField(const QString& Value);
-    TDataSource* DataSource() const { return FDataSource; }
-    void SetDataSource(TDataSource* Value);
+    QString DataField() const { return FDataLink->FieldName(); }
+    void SetDataField(const QString& Value) { FDataLink->SetFieldName(Value); }
+    TDataSource* DataSource() const { return FDataLink->DataSource(); }
+    void SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
     // The bound field (null without data source, open data set or a field of that name).
-    dal::TField* Field() const;
+    dal::TField* Field() const { return FDataLink->Field(); }
 
     rtl::TDateTime Date() const { return FDate; }
     // Takes only a different value; shows it and writes it to the field.
@@ -51,7 +49,6 @@ public:
     static bool TextoEmBranco(const QString& texto);
 
     bool FTextLocked = false;
-    bool FDatasetLocked = false;
 
 protected:
     rtl::TDateTime DataPopup() const override { return FDate; }
@@ -60,8 +57,6 @@ protected:
     void EditKeyUp(int Key) override;
 
 private:
-    dal::TDataSet* DataSetLigado() const;
-    void LigaDataSet();
     void DataChange();
     void MostraData();
     // Does the edit show this text already (an empty text: nothing typed).
@@ -69,16 +64,11 @@ private:
     void AjustaMascara();
     // The date-time as this picker shows it (empty for 0).
     QString TextoDe(rtl::TDateTime valor) const;
-    // Puts the bound data set into edit mode unless it is editing or inserting.
-    void EntraEmEdicao();
     void EscreveNoDataSet(const std::function<void()>& escrita);
     rtl::TDateTime LeTexto(const QString& texto) const;
 
     rtl::TDateTime FDate = 0;
     TDateTimeKind FKind = dtkDate;
     TTimeFormat FTimeFormat = hhmmss;
-    QString FDataField;
-    QPointer<TDataSource> FDataSource;
-    QPointer<dal::TDataSet> FDataSetLigado;
-    QList<QMetaObject::Connection> conexoes_;
+    TFieldDataLink* FDataLink;
 };

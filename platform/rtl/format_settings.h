@@ -18,6 +18,12 @@ struct TFormatSettings {
     QString ShortTimeFormat = QStringLiteral("hh:nn");
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
     int TwoDigitYearCenturyWindow = 50;
+    // Money: the symbol, where it goes for positive amounts (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $") and for negative
+    // ones (the sixteen placements 0 "($1)" to 15 "(1 $)" of the original runtime), and the decimals shown.
+    QString CurrencyString = QStringLiteral("R$");
+    int CurrencyFormat = 2;
+    int NegCurrFormat = 9;
+    int CurrencyDecimals = 2;
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
     // Names for "mmm", "mmmm", "ddd" and "dddd"; day names start on Sunday.

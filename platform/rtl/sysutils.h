@@ -18,6 +18,9 @@ namespace rtl {
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs = FormatSettings());
 QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings()); // up to 15 significant digits
 QString CurrToStr(double value, const TFormatSettings& fs = FormatSettings());
+// The FormatFloat format of money under the settings' currency placement ("R$ 1.234,50" and "-R$ 1.234,50" in
+// Brazil), the symbol and signs quoted.
+QString CurrencyFormatString(const TFormatSettings& fs = FormatSettings());
 double StrToFloat(const QString& s, const TFormatSettings& fs = FormatSettings()); // EConvertError
 double StrToFloatDef(const QString& s, double def, const TFormatSettings& fs = FormatSettings());
 bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs = FormatSettings());

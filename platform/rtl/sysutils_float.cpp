@@ -323,6 +323,27 @@ QString CurrToStr(double value, const TFormatSettings& fs) {
     return generalText(d, value < 0 && !d.isZero(), 19, fs);
 }
 
+QString CurrencyFormatString(const TFormatSettings& fs) {
+    // "$" stands for the symbol and "1" for the amount.
+    static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
+    static const char* const negative[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",   "1-$",   "1$-",
+                                            "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+    const QString amount = fs.CurrencyDecimals > 0
+                               ? QStringLiteral(",0.") + QString(fs.CurrencyDecimals, QLatin1Char('0'))
+                               : QStringLiteral(",0");
+    // The symbol and the signs around the amount go in quotes, as literal text.
+    const auto build = [&](const QString& pattern) {
+        const qsizetype i = pattern.indexOf(QLatin1Char('1'));
+        const auto quoted = [&](QString t) {
+            t.replace(QLatin1Char('$'), fs.CurrencyString);
+            return t.isEmpty() ? t : QLatin1Char('"') + t + QLatin1Char('"');
+        };
+        return quoted(pattern.left(i)) + amount + quoted(pattern.mid(i + 1));
+    };
+    return build(QLatin1String(positive[qBound(0, fs.CurrencyFormat, 3)])) + QLatin1Char(';') +
+           build(QLatin1String(negative[qBound(0, fs.NegCurrFormat, 15)]));
+}
+
 bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs) {
     const QString t = s.trimmed();
     std::string ascii;
