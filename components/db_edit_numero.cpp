@@ -71,6 +71,8 @@ void TDBEditNumero::DataChange() {
         if (DataSource()) MostraSemEventos(QString());
         return;
     }
+    // Numbers stand to the right, as the field aligns them.
+    setAlignment((CampoNumerico() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (CampoNumerico() && !FFocused) f->DisplayFormat = FMascaraEdicao;
     MostraSemEventos(FFocused && PodeModificar() ? f->AsString() : f->DisplayText());
     FModified = false;
@@ -220,7 +222,8 @@ void TDBEditNumero::DoEnter() {
 
 void TDBEditNumero::DoExit() {
     if (FDataLink->Editing() && text().contains(QLatin1Char('.'))) setText(SemPontos(text()));
-    if (FMascaraEdicao.isEmpty() || text().isEmpty()) return;
+    // A field that is not a number is only shown.
+    if (FMascaraEdicao.isEmpty() || text().isEmpty() || (Field() && !CampoNumerico())) return;
     const double v = rtl::StrToFloat(SemPontos(text()));
     setText(SemPontos(rtl::FormatFloat(FMascaraEdicao, v)));
 }

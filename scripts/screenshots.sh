@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# For developers: renders the segment wizard's pages, the segment chooser and the monthly-closing converter
-# to PNG files under Xvfb (on an embedded demo database of the test suite).
+# For developers: renders the segment wizard's pages, the segment chooser, the monthly-closing converter and the
+# numeric and money editors with their calculator to PNG files under Xvfb (on an embedded demo database of the
+# test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."

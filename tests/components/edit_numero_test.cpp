@@ -163,9 +163,7 @@ TEST_F(EditNumeroTest, CtrlTwiceOpensTheCalculatorAndTheMaskLimitsItsResult) {
         controle->SetValue(42);
         Entra();
         NaCalculadora(c.teclas, c.ok);
-        QTest::keyClick(controle, Qt::Key_Control);
-        QTest::keyClick(controle, Qt::Key_Control);
-        gridtest::Processa();
+        CtrlCtrl();
         EXPECT_EQ(controle->text(), c.texto);
         EXPECT_EQ(controle->QtdVezesTeclaCtrl(), 0);
         EXPECT_EQ(controle->CalculadoraAberta(), nullptr);
@@ -181,8 +179,7 @@ TEST_F(EditNumeroTest, CtrlTwiceOpensTheCalculatorAndTheMaskLimitsItsResult) {
         Aperta(d->Calculadora, "+2=");
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
-    QTest::keyClick(controle, Qt::Key_Control);
-    QTest::keyClick(controle, Qt::Key_Control);
+    CtrlCtrl();
     EXPECT_EQ(controle->text(), "42");
     EXPECT_DOUBLE_EQ(controle->Value(), 42);
 }

@@ -106,6 +106,15 @@ protected:
         });
     }
 
+    // Ctrl pressed twice; the window is active again once the calculator has closed.
+    void CtrlCtrl() {
+        QTest::keyClick(controle, Qt::Key_Control);
+        QTest::keyClick(controle, Qt::Key_Control);
+        janela.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&janela));
+        gridtest::Processa();
+    }
+
     QWidget janela;
     Controle* controle = nullptr;
     QLineEdit* outro = nullptr;

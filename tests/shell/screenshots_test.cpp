@@ -1,8 +1,9 @@
-// Renders the wizard's pages, the segment chooser and the converter to PNG files so that the forms can be
-// looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
+// Renders the wizard's pages, the segment chooser, the converter, and the numeric and money editors with their
+// calculator to PNG files so that they can be looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
 // temporary folder that is removed afterwards.
 
 #include <QDialog>
+#include <QFormLayout>
 #include <QFrame>
 #include <QDir>
 #include <QImage>
@@ -12,7 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "components/calculadora.h"
 #include "components/cx_grid_table_view.h"
+#include "components/data_source.h"
+#include "components/db_edit_numero.h"
+#include "components/edit_numero.h"
+#include "components/moeda_edit.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_segmentos.h"
@@ -37,12 +43,12 @@ protected:
         pastaSaida = env.isEmpty() ? temporaria.path() : QString::fromLocal8Bit(env);
         QDir().mkpath(pastaSaida);
     }
-    void Grava(QWidget* w, const QString& nome) {
+    void Grava(QWidget* w, const QString& nome, int larguraMinima = 300) {
         QCoreApplication::processEvents();
         const QString arquivo = QDir(pastaSaida).filePath(nome + ".png");
         ASSERT_TRUE(w->grab().save(arquivo)) << arquivo.toStdString();
         const QImage lida(arquivo);
-        EXPECT_GE(lida.width(), 300) << nome.toStdString();
+        EXPECT_GE(lida.width(), larguraMinima) << nome.toStdString();
         arquivos << arquivo;
     }
 
@@ -84,6 +90,53 @@ TEST_F(ScreenshotsTest, WizardPagesChooserAndConverter) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     Grava(&area, "conversor");
     EXPECT_EQ(arquivos.size(), 6);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(ScreenshotsTest, NumericAndMoneyEditorsWithTheirCalculator) {
+    QWidget host;
+    host.setObjectName("frmEditores");
+    host.resize(420, 200);
+    auto* l = new QFormLayout(&host);
+    auto* quantidade = new TEditNumero(&host);
+    quantidade->SetMascaraEdicao("#,##0.000");
+    quantidade->SetValue(1234.5);
+    l->addRow("Quantidade (TEditNumero)", quantidade);
+
+    auto* dados = new dal::TClientDataSet(&host);
+    dados->FieldDefs().Add("VALOR", dal::ftFloat);
+    dados->CreateDataSet();
+    dados->Append();
+    dados->FieldByName("VALOR")->SetAsFloat(98765.4);
+    dados->Post();
+    auto* fonte = new TDataSource(&host);
+    fonte->SetDataSet(dados);
+    auto* valor = new TDBEditNumero(&host);
+    valor->SetMascaraEdicao("#,##0.00");
+    valor->SetDataField("VALOR");
+    valor->SetDataSource(fonte);
+    l->addRow("Valor (TDBEditNumero)", valor);
+
+    auto* preco = new TcxMoedaEdit(&host);
+    preco->SetMostrarSimboloMoeda(true);
+    preco->SetValue(1599.9);
+    l->addRow("Preço (TcxMoedaEdit)", preco);
+    auto* desconto = new TcxMoedaEdit(&host);
+    desconto->AceitaNegativo = true;
+    desconto->SetValue(-45.5);
+    l->addRow("Desconto, negativo", desconto);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    Grava(&host, "editores_numericos");
+
+    TCalculadoraDialogo calculadora(&host);
+    calculadora.Calculadora->SetValue(1599.9);
+    for (const char k : {'*', '3', '='})
+        calculadora.Calculadora->Tecla(QLatin1Char(k));
+    calculadora.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calculadora));
+    Grava(&calculadora, "calculadora", 120);
+    EXPECT_EQ(calculadora.Calculadora->Display(), "4799,7");
     EXPECT_TRUE(dialogs->shown().empty());
 }
 
