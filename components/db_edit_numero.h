@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 
+#include "components/edit_numero.h"
 #include "components/field_data_link.h"
 
-class TCalculadoraDialogo;
 class TDataSource;
 
 // The data-aware numeric edit: a field of a data source edited under the mask MascaraEdicao. While it has the
@@ -14,7 +13,7 @@ class TDataSource;
 // leaving writes the text to the field and shows it formatted by the mask without thousands signs; unfocused,
 // a numeric field is displayed with the mask as its display format. Ctrl pressed twice opens a calculator.
 // Without a data source, or on a field that is not numeric, the typing rules still apply and nothing is written.
-class TDBEditNumero : public QLineEdit {
+class TDBEditNumero : public QLineEdit, public TEditNumeroComum {
     Q_OBJECT
     // Read and written by name (saved filters).
     Q_PROPERTY(QString Text READ text WRITE setText)
@@ -30,19 +29,7 @@ public:
     void SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
     dal::TField* Field() const { return FDataLink->Field(); }
 
-    QString MascaraEdicao() const { return FMascaraEdicao; }
-    void SetMascaraEdicao(const QString& Value) { FMascaraEdicao = Value; }
-
-    // Consecutive Ctrl presses so far, and the calculator while it is open.
-    int QtdVezesTeclaCtrl() const { return iPvQtdVezesTeclaCtrl; }
-    TCalculadoraDialogo* CalculadoraAberta() const { return Calculadora; }
-
     // --- stored only ---
-    unsigned DecimalPlaces = 2;
-    bool DecimalPlacesAlwaysShown = false;
-    QString DisplayFormat;
-    double MaxValue = 0;
-    bool ShowButton = true;
     double Value() const { return FValue; }
     void SetValue(double v) { FValue = v; }
 
@@ -75,17 +62,13 @@ private:
     void MostraSemEventos(const QString& texto);
 
     TFieldDataLink* FDataLink;
-    QString FMascaraEdicao;
     int FMaxLength = 0; // length of the mask on entry: typing stops there (0: no limit)
     double FValue = 0;
     bool FFocused = false;
-    bool dentro_ = false; // entered and not left yet
     bool FModified = false;
 
     QString val_entrada;
     QString ult_texto;
     bool sem_eventos = false;
     bool limpar = false;
-    int iPvQtdVezesTeclaCtrl = 0;
-    QPointer<TCalculadoraDialogo> Calculadora;
 };

@@ -57,10 +57,35 @@ void MostraErro(const rtl::Exception& e);
 
 } // namespace mascara_numero
 
+// What the two numeric edits share: the mask, the stored-only properties, and the Ctrl count with the
+// calculator while it is open.
+class TEditNumeroComum {
+public:
+    QString MascaraEdicao() const { return FMascaraEdicao; }
+    void SetMascaraEdicao(const QString& Value) { FMascaraEdicao = Value; }
+
+    // Consecutive Ctrl presses so far, and the calculator while it is open.
+    int QtdVezesTeclaCtrl() const { return iPvQtdVezesTeclaCtrl; }
+    TCalculadoraDialogo* CalculadoraAberta() const { return Calculadora; }
+
+    // --- stored only ---
+    unsigned DecimalPlaces = 2;
+    bool DecimalPlacesAlwaysShown = false;
+    QString DisplayFormat;
+    double MaxValue = 0;
+    bool ShowButton = true;
+
+protected:
+    QString FMascaraEdicao;
+    bool dentro_ = false; // entered and not left yet
+    int iPvQtdVezesTeclaCtrl = 0;
+    QPointer<TCalculadoraDialogo> Calculadora;
+};
+
 // A plain edit for a number typed the Brazilian way, shaped by the edit mask MascaraEdicao: characters that
 // do not fit are refused as they are typed, leaving shows the value formatted by the mask, and Ctrl pressed
 // twice opens a calculator. Value follows the text written through Text (and the text left on leaving).
-class TEditNumero : public QLineEdit {
+class TEditNumero : public QLineEdit, public TEditNumeroComum {
     Q_OBJECT
     // Read and written by name (form binder, saved filters).
     Q_PROPERTY(QString Text READ Text WRITE SetText)
@@ -79,24 +104,12 @@ public:
     // A numeric text (dots read as thousands signs) is shown formatted by the mask and its number kept in
     // Value; any other text empties the edit and sets Value to 0.
     void SetText(const QString& Value);
-    QString MascaraEdicao() const { return FMascaraEdicao; }
-    void SetMascaraEdicao(const QString& Value) { FMascaraEdicao = Value; }
     double Value() const { return FValue; }
     // Shows the number formatted by the mask (and keeps what that text reads as).
     void SetValue(double Value);
     // The text read as a number ("." thousands, "," decimal); 0 when empty or not a number.
     double ValorFloat() const;
 
-    // Consecutive Ctrl presses so far, and the calculator while it is open.
-    int QtdVezesTeclaCtrl() const { return iPvQtdVezesTeclaCtrl; }
-    TCalculadoraDialogo* CalculadoraAberta() const { return Calculadora; }
-
-    // --- stored only ---
-    unsigned DecimalPlaces = 2;
-    bool DecimalPlacesAlwaysShown = false;
-    QString DisplayFormat;
-    double MaxValue = 0;
-    bool ShowButton = true;
     QObject* TabelaORM = nullptr; // the binding of the form binder
     QString NomeCampo;
 
@@ -117,13 +130,9 @@ private:
     // Writes the edit's text without running the typing rules (OnChange still fires).
     void MostraFormatado(const QString& texto);
 
-    QString FMascaraEdicao;
     double FValue = 0;
     bool saindo = false;
     bool editando = false;
     bool naopassou = false;
     bool formatando_ = false; // the text being written is the edit's own formatting, not typing
-    bool dentro_ = false;     // entered and not left yet
-    int iPvQtdVezesTeclaCtrl = 0;
-    QPointer<TCalculadoraDialogo> Calculadora;
 };
