@@ -85,17 +85,19 @@ TEST_F(DBEditNumeroTest, TypingFollowsTheMask) {
         {"##0", "12,5", "12,", "12", 12},       // no decimals in the mask: a "," is kept, no digit after it
         {"#,##0.00", "1234,5", "1234,5", "1234,50", 1234.5}, // left without thousands signs
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.mascara) + " / " + c.teclas.toStdString());
-        Sai();
-        Liga(c.mascara, QVariant());
-        Entra();
-        Digita(controle, c.teclas);
-        EXPECT_EQ(controle->text(), c.durante);
-        Sai();
-        EXPECT_EQ(controle->text(), c.depois);
-        EXPECT_DOUBLE_EQ(Campo().toDouble(), c.campo);
-    }
+    EmCadaLocale([&] {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.mascara) + " / " + c.teclas.toStdString());
+            Sai();
+            Liga(c.mascara, QVariant());
+            Entra();
+            Digita(controle, c.teclas);
+            EXPECT_EQ(controle->text(), c.durante);
+            Sai();
+            EXPECT_EQ(controle->text(), c.depois);
+            EXPECT_DOUBLE_EQ(Campo().toDouble(), c.campo);
+        }
+    });
     // Once posted, unfocused, the field shows through its display format (the mask) again.
     dados->Post();
     EXPECT_EQ(controle->text(), "1.234,50");

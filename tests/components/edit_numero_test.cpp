@@ -10,6 +10,37 @@ namespace {
 
 using EditNumeroTest = JanelaComControle<TEditNumero>;
 
+TEST(MascaraNumeroTest, PartsCapacitiesLargestValueAndTheNumericTest) {
+    const struct {
+        const char* mascara;
+        const char* inteira;
+        const char* decimal;
+        int capInteira, capDecimal;
+        const char* maior;
+    } mascaras[] = {
+        {"##0.00", "##0", "00", 3, 2, "999,99"},
+        {"#,##0.000", "#,##0", "000", 4, 3, "9999,999"},
+        {"#0:00", "#0", "00", 2, 2, "99:99"},
+        {".00", ".00", "", 2, 0, ",99"}, // a "." in the first position does not split
+        {"0.############", "0", "##########", 1, 10, "9,999999999999"},
+        {",0.##", "############0", "", 13, 0, "9999999999999"}, // normalised
+        {"", "", "", 0, 0, ""},
+    };
+    for (const auto& m : mascaras) {
+        SCOPED_TRACE(m.mascara);
+        const mascara_numero::Partes p = mascara_numero::Divide(mascara_numero::Normaliza(m.mascara));
+        EXPECT_EQ(p.inteira, m.inteira);
+        EXPECT_EQ(p.decimal, m.decimal);
+        EXPECT_EQ(p.capacidadeInteira, m.capInteira);
+        EXPECT_EQ(p.capacidadeDecimal, m.capDecimal);
+        EXPECT_EQ(mascara_numero::MaiorValor(m.mascara), m.maior);
+    }
+    for (const char* sim : {"12", " -3,5 ", "1.234,5", "12-3", "-", ",", "1,2,3"})
+        EXPECT_TRUE(mascara_numero::EhNumerico(sim)) << sim;
+    for (const char* nao : {"", "  ", "12a", "1 2", "+5", "1e3"})
+        EXPECT_FALSE(mascara_numero::EhNumerico(nao)) << nao;
+}
+
 TEST_F(EditNumeroTest, TypingIsShapedByTheMaskAndLeavingFormats) {
     struct Caso {
         const char* mascara;
