@@ -78,6 +78,19 @@ public:
     void SetsdsMenuAfterOpen(bool pbNulo) { dmGeralServer->SetsdsMenuAfterOpen(pbNulo); }
     bool UtilizaNovaRefCTCFOP() const { return dmGeralServer->UtilizaNovaRefCTCFOP(); }
 
+    // --- working days and calendar, forwarded with the dates as text (geral_calendario.cpp) ---
+    double DiasUteis(int Mes, int Ano);
+    double DiasUteisEmpRev(int Empresa, int Revenda, int Mes, int Ano);
+    double DiasUteis(rtl::TDateTime DataIni, rtl::TDateTime DataFim);
+    double DiasUteis(rtl::TDateTime DataRef);
+    int NroFeriados(rtl::TDateTime DataIni, rtl::TDateTime DataFim);
+    rtl::TDateTime CalculaDataValidade(int Empresa, int Revenda, int NroDias, rtl::TDateTime DataBase);
+    void AtualizaParametros(int& pClienteOSGarantiaFabrica, int& iDiasLembrar, int& iDiasPreAgendado,
+                            int& iDiasToleranciaPre, int& iDiasToleranciaLem, bool& pBuscarDados,
+                            rtl::TDateTime& pDataLembrar, rtl::TDateTime& pDataPreAgendado,
+                            rtl::TDateTime& pDataToleranciaPre, rtl::TDateTime& pDataToleranciaLem);
+    int BuscaStatusLeads(int Status, rtl::TDateTime DtaContato);
+
     // --- fields of a query (geral_campos.cpp) ---
     // Adds to MDataSet (closed) one persistent data field per column of the query sPfComando, read through
     // cdsPreparaCampos (with pJaAberto the caller has opened it with that query already). A column of a kind

@@ -75,6 +75,25 @@ public:
                                                const QString& pClienteNotaDigitada, QString& pNroNotaExistente,
                                                QString& pSerieExistente, QString& pCodFornecNotaExistente);
 
+    // --- working days and calendar (geral_calendario.cpp); dates arrive as text in the default format, and a
+    // text that does not read as one raises rtl::EConvertError ---
+    // Working days of a month of the session's dealer; a month without calendar is reported to the sink and is 0.
+    double DiasUteisA(int Mes, int Ano, TDBXCallback* cbPfMensagem);
+    double DiasUteisEmpRev(int Empresa, int Revenda, int Mes, int Ano, TDBXCallback* cbPfMensagem);
+    // Working days from the first date to the last, both included; 0 when a month on the way has no calendar.
+    double DiasUteisB(const QString& pDataIni, const QString& pDataFim);
+    double DiasUteisC(const QString& DataRef);  // the working value of one date
+    int NroFeriados(const QString& DataIni, const QString& DataFim);  // minutes of holidays in the period
+    // The base date-time plus NroDias days, moved past the holidays ("F") that follow.
+    QString CalculaDataValidade(int Empresa, int Revenda, int NroDias, const QString& DataBase);
+    // The workshop's scheduling dates, counted in working days after the processing date, into the session.
+    void AtualizaParametros(int& pClienteOSGarantiaFabrica, int& iDiasLembrar, int& iDiasPreAgendado,
+                            int& iDiasToleranciaPre, int& iDiasToleranciaLem, bool& pBuscarDados,
+                            QString& pDataLembrar, QString& pDataPreAgendado, QString& pDataToleranciaPre,
+                            QString& pDataToleranciaLem, TDBXCallback* cbPfMensagem);
+    // The alert state (1, 2, 3) of a lead in state 1 or 2 by its age in working hours; other states unchanged.
+    int BuscaStatusLeads(int Status, const QString& DtaContato);
+
     // --- one-value queries (geral_campos.cpp) ---
     // The first field of the first row of pCmd, run exactly as given: program code passes fixed texts here,
     // never text a user typed. A text without "SELECT" (any letter case) runs nothing. SelQueryStr gives

@@ -5,16 +5,30 @@
 
 namespace rtl {
 
+struct ClockState {
+    std::mutex mutex;
+    ClockFunction clock;
+};
+
+} // namespace rtl
+
+// The clock's state has one home per process: the programs export this symbol, so the stand-in libraries,
+// which carry a copy of this runtime, read the program's clock instead of one of their own.
+extern "C" rtl::ClockState* pelmar_rtl_clock_state() {
+    static rtl::ClockState state;
+    return &state;
+}
+
+namespace rtl {
+
 namespace {
 
 std::mutex& clockMutex() {
-    static std::mutex m;
-    return m;
+    return pelmar_rtl_clock_state()->mutex;
 }
 
 ClockFunction& currentClock() {
-    static ClockFunction clock;
-    return clock;
+    return pelmar_rtl_clock_state()->clock;
 }
 
 } // namespace
