@@ -5,6 +5,7 @@
 
 #include "nfe/xml/nfe_serializer.h"
 #include "nfe/xml/nfe_xml_writer_format.h"
+#include "nfe/xml/nfe_xml_writer_required.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -143,6 +144,7 @@ QString EscritorNFe::TextoLeiaute(Leiaute leiaute) {
 }
 
 void EscritorNFe::Grava(Elemento& pai, QStringView caminho, const QString& valor) {
+    VerificaObrigatorio(pai, caminho, valor);
     if (L200() && !NaoBranco(valor)) {
         // The path up to the element is touched; the element itself is neither created nor changed.
         if (const qsizetype barra = caminho.lastIndexOf(u'/'); barra >= 0) pai.Caminho(caminho.left(barra));
@@ -156,9 +158,28 @@ void EscritorNFe::Grava(Elemento& pai, QStringView caminho, const QString& valor
 }
 
 Elemento& EscritorNFe::GravaSempre(Elemento& pai, QStringView caminho, const QString& valor) {
+    VerificaObrigatorio(pai, caminho, valor);
     Elemento& e = pai.Caminho(caminho);
     e.DefineTexto(valor);
     return e;
+}
+
+// An empty value for an element the layout requires ends the write, naming the element and, inside an item,
+// the item's number. In layout 2.00, which writes no blank value, a blank one ends it too.
+void EscritorNFe::VerificaObrigatorio(const Elemento& pai, QStringView caminho, const QString& valor) const {
+    if (L200() ? NaoBranco(valor) : !valor.isEmpty()) return;
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    const QStringView nome = caminho.sliced(barra + 1);
+    QStringView grupo = pai.Nome();
+    if (barra >= 0) {
+        const QStringView antes = caminho.first(barra);
+        grupo = antes.sliced(antes.lastIndexOf(u'/') + 1);
+    }
+    if (!ElementoObrigatorio(grupo, nome)) return;
+    QString mensagem = QStringLiteral("XML da NF-e não gerado: o elemento obrigatório %1/%2 está vazio")
+                           .arg(grupo.toString(), nome.toString());
+    if (item_ > 0) mensagem += QStringLiteral(" no item %1").arg(item_);
+    throw EElementoObrigatorio(mensagem + QLatin1Char('.'));
 }
 
 QString EscritorNFe::Le(Elemento& pai, QStringView caminho) {

@@ -48,6 +48,8 @@ private:
     void Grava(Elemento& pai, QStringView caminho, const QString& valor, bool condicao);
     // The same, written even when blank (the exemptions of the 2.00 rule).
     Elemento& GravaSempre(Elemento& pai, QStringView caminho, const QString& valor);
+    // Raises EElementoObrigatorio when the value is blank and the layout requires the element to carry one.
+    void VerificaObrigatorio(const Elemento& pai, QStringView caminho, const QString& valor) const;
     // The text of the element at the path; reading creates it, empty, when it is missing.
     QString Le(Elemento& pai, QStringView caminho);
 
@@ -111,6 +113,8 @@ private:
 
     Elemento NFe_{QStringLiteral("NFe")};
     Elemento* infNFe_ = nullptr;
+    // The number of the item being written (0 outside the items), for the failure messages.
+    int item_ = 0;
     // The contingency date-time held for the late insertion of dhCont.
     QString contingencia_;
     // Relieved ICMS of this write's items; the written total is the model's total plus this amount, so the

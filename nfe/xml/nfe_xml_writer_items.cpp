@@ -34,6 +34,7 @@ void EscritorNFe::DetToXML() {
     const int n = produtos.Count();
     for (int i = 0; i < n; ++i) {
         const TProduto& produto = produtos[i];
+        item_ = i + 1;
         Elemento& det = infNFe_->Adiciona(u"det");
         det.DefineAtributo(u"nItem", Inteiro(i + 1));
         ProdutoToXML(det, produto);
@@ -41,6 +42,7 @@ void EscritorNFe::DetToXML() {
         // infAdProd is exempt from the 2.00 blank rule, and only written when it is not blank.
         if (NaoBranco(produto.infAdProd())) GravaSempre(det, u"infAdProd", Limpo(produto.infAdProd()));
     }
+    item_ = 0;
 }
 
 void EscritorNFe::ProdutoToXML(Elemento& det, const TProduto& p) {

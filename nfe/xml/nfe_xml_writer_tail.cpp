@@ -3,6 +3,7 @@
 
 #include "nfe/xml/nfe_xml_writer.h"
 #include "nfe/xml/nfe_xml_writer_format.h"
+#include "nfe/xml/nfe_xml_writer_required.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -186,6 +187,8 @@ void EscritorNFe::InfAdicToXML() {
         Grava(*infNFe_, L310() ? u"exporta/UFSaidaPais" : u"exporta/UFEmbarq", X.UFEmbarq(), !X.UFEmbarq().isEmpty());
         Grava(*infNFe_, L310() ? u"exporta/xLocExporta" : u"exporta/xLocEmbarq", X.xLocEmbarq(),
               !X.xLocEmbarq().isEmpty());
+    } catch (const EElementoObrigatorio&) {
+        throw; // a required value missing ends the write: no document is handed out
     } catch (const rtl::Exception& e) {
         erros_ += QLatin1String("\n\r") + e.Message;
     } catch (const std::exception& e) {

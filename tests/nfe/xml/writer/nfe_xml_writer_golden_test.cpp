@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GoldenTest,
 namespace nfewriter {
 namespace {
 
-// Members the reader does not read and the writer needs for a valid 3.10 document, taken from the fixture.
+// Members the reader does not read and the writer needs for a valid 3.10 document, taken from the fixture:
+// ide/indFinal and ide/indPres are written as stored and are required, so without them the write fails (see
+// the test below); the destination, the recipient's IE indicator and the import's transport way would
+// otherwise be derived or left out.
 void CompletaNaoLidos(const QString& xml, nfe::TNotaFiscalEletronica& nota) {
     QDomDocument doc;
     ASSERT_TRUE(bool(doc.setContent(xml)));
@@ -138,6 +141,28 @@ TEST(IdaEVoltaTest, Fixtures310AreWrittenValidAndReadBackTheSame) {
         ASSERT_FALSE(nfe::ConverteXMLNota(e.xml, relida, erro)) << erro.toStdString();
         EXPECT_EQ(Diferencas(antes, nfe::DumpNota(relida), nota).join(QLatin1Char('\n')).toStdString(), "");
     }
+}
+
+// The reader does not read ide/indFinal and ide/indPres: a document read and written again has nothing to
+// write there, and the write fails naming the element instead of handing out a document the schema refuses.
+// With the two values set, the same invoice is written and validates.
+TEST(IdaEVoltaTest, RequiredValuesTheReaderDoesNotReadFailTheWrite) {
+    rtl::ScopedClock relogio(kAgora);
+    const QString original = LeArquivo(QStringLiteral(NFE_XML_TEST_DIR "/fixtures/310_simples_nacional.xml"));
+    nfe::TNotaFiscalEletronica nota;
+    QString erro;
+    ASSERT_FALSE(nfe::ConverteXMLNota(original, nota, erro)) << erro.toStdString();
+    const Escrita semIndicadores = Escreve(nota);
+    EXPECT_FALSE(semIndicadores.ok);
+    EXPECT_TRUE(semIndicadores.xml.isEmpty());
+    EXPECT_EQ(semIndicadores.erro.toStdString(),
+              "\n\rXML da NF-e não gerado: o elemento obrigatório ide/indFinal está vazio.");
+
+    nota.Identificacao().set_indFinal(QStringLiteral("1"));
+    nota.Identificacao().set_indPres(QStringLiteral("9"));
+    const Escrita e = Escreve(nota);
+    ASSERT_TRUE(e.ok) << e.erro.toStdString();
+    EXPECT_EQ(ValidaEsquema310(e.xml).toStdString(), "");
 }
 
 } // namespace

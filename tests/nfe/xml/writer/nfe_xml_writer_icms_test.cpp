@@ -150,7 +150,6 @@ TEST(ICMSTest, ElementsWrittenOnlyAboveZero) {
 }
 
 TEST(ICMSTest, RelievedAmountPerLayout) {
-    // The reason is empty: layouts 3.00 and 3.10 still write its element, 2.00 drops the blank value.
     struct {
         TVersao versao;
         double vICMS, vICMSDeson;
@@ -162,7 +161,7 @@ TEST(ICMSTest, RelievedAmountPerLayout) {
         {TVersao::tv310, 0, 3, "orig,CST,vICMSDeson,motDesICMS", "3.00"},
         {TVersao::tv300, 0, 3, "orig,CST", nullptr},
         {TVersao::tv300, 5, 3, "orig,CST,vICMS,motDesICMS", "5.00"},
-        {TVersao::tv200, 12.5, 3, "orig,CST,vICMS", "12.50"},
+        {TVersao::tv200, 12.5, 3, "orig,CST,vICMS,motDesICMS", "12.50"},
     };
     for (const auto& c : casos) {
         auto nota = NotaBase(c.versao);
@@ -170,6 +169,7 @@ TEST(ICMSTest, RelievedAmountPerLayout) {
         icms.set_CST(QStringLiteral("40"));
         icms.set_vICMS(c.vICMS);
         icms.set_vICMSDeson(c.vICMSDeson);
+        icms.set_motDesICMS(QStringLiteral("9"));
         const Documento d = Escrito(*nota);
         const QString grupo = QStringLiteral("det/imposto/ICMS/ICMS40");
         EXPECT_EQ(d.Filhos(grupo).toStdString(), c.filhos);
@@ -189,6 +189,7 @@ TEST(ICMSTest, RelievedTotalIsComputedPerWrite) {
         TIcms& icms = NovoItem(*nota, QStringLiteral("P")).Imposto().ICMS();
         icms.set_CST(QStringLiteral("40"));
         icms.set_vICMS(valor);
+        icms.set_motDesICMS(QStringLiteral("9"));
     }
     nota->TotalICMS().set_vICMSDeson(0.5);
     const Escrita primeira = Escreve(*nota);

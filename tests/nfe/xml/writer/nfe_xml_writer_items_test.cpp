@@ -45,6 +45,12 @@ TEST_P(ProdutoTest, ElementsConditionsAndFormatsPerLayout) {
     p.set_qTrib(0);
     p.set_vFrete(0.004);
     p.set_indTot(0);
+    // The product code is required: without it no layout is written.
+    const Escrita semCodigo = Escreve(*nota);
+    EXPECT_FALSE(semCodigo.ok);
+    EXPECT_TRUE(semCodigo.erro.contains(QStringLiteral("prod/cProd está vazio no item 1")))
+        << semCodigo.erro.toStdString();
+    p.set_cProd(QStringLiteral("P1"));
     const Escrita e = Escreve(*nota);
     ASSERT_TRUE(e.ok);
     const Documento d(e.xml);
@@ -60,7 +66,8 @@ TEST_P(ProdutoTest, ElementsConditionsAndFormatsPerLayout) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ProdutoTest,
     ::testing::Values(
-        CasoProduto{TVersao::tv200, "cEAN,xProd,NCM,CFOP,uCom,qCom,vUnCom,vProd,cEANTrib,uTrib,vUnTrib,vFrete,indTot",
+        CasoProduto{TVersao::tv200,
+                    "cProd,cEAN,xProd,NCM,CFOP,uCom,qCom,vUnCom,vProd,cEANTrib,uTrib,vUnTrib,vFrete,indTot",
                     "10.00000"},
         CasoProduto{TVersao::tv300,
                     "cProd,cEAN,xProd,NCM,EXTIPI,CFOP,uCom,qCom,vUnCom,vProd,cEANTrib,uTrib,vUnTrib,vFrete,indTot",
@@ -127,7 +134,17 @@ TEST(ItemTest, VehicleOnlyWithAChassis) {
     v.set_tpOp(TTipoOperacaoVeic::toOutros);
     EXPECT_FALSE(Escrito(*nota).Tem(QStringLiteral("det/prod/veicProd")));
 
+    // With the chassis the group is written, and the layout wants every one of its values.
     v.set_chassi(QStringLiteral("9BWZZZ377VT004251"));
+    const Escrita semCor = Escreve(*nota);
+    EXPECT_FALSE(semCor.ok);
+    EXPECT_TRUE(semCor.erro.contains(QStringLiteral("veicProd/cCor está vazio no item 1")))
+        << semCor.erro.toStdString();
+    for (auto set : {&TVeiculos::set_cCor, &TVeiculos::set_pot, &TVeiculos::set_CM3, &TVeiculos::set_pesoL,
+                     &TVeiculos::set_pesoB, &TVeiculos::set_nSerie, &TVeiculos::set_tpComb, &TVeiculos::set_nMotor,
+                     &TVeiculos::set_CMKG, &TVeiculos::set_dist, &TVeiculos::set_tpPint, &TVeiculos::set_VIN,
+                     &TVeiculos::set_cMod, &TVeiculos::set_cCorDENATRAN})
+        (v.*set)(QStringLiteral("1"));
     const Documento d = Escrito(*nota);
     EXPECT_EQ(d.Filhos(QStringLiteral("det/prod/veicProd")),
               QStringLiteral("tpOp,chassi,cCor,xCor,pot,cilin,pesoL,pesoB,nSerie,tpComb,nMotor,CMT,dist,anoMod,anoFab,"

@@ -147,7 +147,8 @@ TEST(EmitenteTest, OptionalAndBlankValuesPerLayout) {
     }
 }
 
-// A consumer without an address: no enderDest where the layout makes it optional.
+// A consumer without an address: no enderDest where the layout makes it optional; layout 2.00 requires it,
+// so the write fails there.
 TEST(DestinatarioTest, RecipientWithoutAddress) {
     for (TVersao versao : {TVersao::tv200, TVersao::tv300, TVersao::tv310}) {
         auto nota = NotaBase(versao);
@@ -158,7 +159,13 @@ TEST(DestinatarioTest, RecipientWithoutAddress) {
         e.set_cMun(0);
         e.set_CEP(0);
         e.set_cPais(0);
-        EXPECT_EQ(Escrito(*nota).Tem(QStringLiteral("dest/enderDest")), versao == TVersao::tv200);
+        if (versao == TVersao::tv200) {
+            const Escrita e = Escreve(*nota);
+            EXPECT_FALSE(e.ok);
+            EXPECT_TRUE(e.erro.contains(QStringLiteral("enderDest/xLgr está vazio."))) << e.erro.toStdString();
+        } else {
+            EXPECT_FALSE(Escrito(*nota).Tem(QStringLiteral("dest/enderDest")));
+        }
     }
 }
 

@@ -77,6 +77,8 @@ TEST(TransporteTest, CarrierVehicleAndVolume) {
     F.set_TipoPessoa(TTipoPessoa::tpOutros);
     F.set_pesoB(0);
     F.set_placa(QStringLiteral("ABC1234"));
+    F.set_UFPlaca(QStringLiteral("SP"));
+    F.set_CFOP(QStringLiteral("5352"));
     nota->set_Versao(TVersao::tv310);
     const Documento d310 = Escrito(*nota);
     EXPECT_EQ(d310.Filhos(QStringLiteral("transp")), QStringLiteral("modFrete,transporta,retTransp,veicTransp"));

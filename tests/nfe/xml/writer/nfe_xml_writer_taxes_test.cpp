@@ -175,9 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo", "1,2"},
         CasoISSQN{TVersao::tv310, "1", 0, 0, 0, "14.01", "", 0, 0,
                   "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo", "3,2"},
-        // Only the 2.00 situation still makes a service item in 3.10.
-        CasoISSQN{TVersao::tv310, "3", 0, 0, 0, "", "N", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,indISS,indIncentivo",
-                  "1,2"},
         CasoISSQN{TVersao::tv310, "3", 100, 5, 12.5, "14.01", "", 0, 0,
                   "vBC,vAliq,vISSQN,cMunFG,cListServ,vDeducao,indISS,indIncentivo", "12.50,1,2"},
         // A filled indicator stays, with the item's own incentive indicator ("2" when not filled).
@@ -193,11 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
         CasoISSQN{TVersao::tv300, "3", 100, 5, 0, "14.01", "", 0, 0, "vBC,vAliq,vISSQN,cMunFG,cListServ,cSitTrib",
                   "N"}));
 
+// Only the 2.00 situation still makes a service item in 3.10; without its service code the layout refuses it.
+TEST(ISSQNTest, ServiceItemWithoutItsServiceCodeIsNotWritten) {
+    auto nota = NotaBase(TVersao::tv310);
+    nota->Produtos()[0].Imposto().ISSQN().set_cSitTrib(QStringLiteral("N"));
+    const Escrita e = Escreve(*nota);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.xml.isEmpty());
+    EXPECT_TRUE(e.erro.contains(QStringLiteral("ISSQN/cListServ está vazio no item 1"))) << e.erro.toStdString();
+}
+
 TEST(ISSQNTest, ServiceItemFromAbroadHasItsIpiAndIiFirst) {
     auto nota = NotaBase(TVersao::tv310);
     TProduto& p = nota->Produtos()[0];
     p.set_CFOP(QStringLiteral("3949"));
     p.Imposto().ISSQN().set_vBC(100);
+    p.Imposto().ISSQN().set_cListServ(QStringLiteral("14.01"));
     EXPECT_EQ(Escrito(*nota).Filhos(QStringLiteral("det/imposto")), QStringLiteral("IPI,II,ISSQN,PIS,COFINS"));
 }
 
