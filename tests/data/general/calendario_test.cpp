@@ -64,6 +64,7 @@ TEST_F(CalendarioGeral, WorkingDaysDayValuesAndHolidayMinutes) {
     } periodos[] = {
         {"15/03/2024", "10/04/2024", 6 + 1 + 1 + 10}, // only the rows inside the bounds
         {"15/03/2024", "10/05/2024", 0},              // May has no calendar: the whole period counts nothing
+        {"05/04/2024", "10/05/2024", 0},              // the first month has rows, the second none
         {"28/12/2023", "03/01/2024", 4},              // across a year end
         {"05/03/2024", "05/03/2024", 1},
         {"21/03/2024", "24/03/2024", 2},

@@ -125,7 +125,7 @@ TEST_F(Campos, SelQueryGivesTheFirstValueOrTheEmptyAnswer) {
         servidor().SelQueryInt("select V from TST_CAMPOS where I = 7");
         ADD_FAILURE() << "a text that is no whole number";
     } catch (const rtl::EConvertError& e) {
-        EXPECT_TRUE(e.Message.contains("' sete '") || e.Message.contains("'sete'")) << e.Message.toStdString();
+        EXPECT_EQ(e.Message, "'sete' is not a valid integer value");
     }
     EXPECT_THROW(servidor().SelQueryStr("select NADA from TST_CAMPOS"), rtl::EDatabaseError);
     // The temporary data sets are gone.
