@@ -6,6 +6,7 @@
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_chart_view.h"
 #include "components/cx_grid_table_view.h"
+#include "components/remote_road.h"
 #include "connection/conexao_server_client.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
@@ -22,8 +23,6 @@ const QString kInicio = QStringLiteral("<CONFIGURACAO>");
 const QString kCondicoes = QStringLiteral(
     " where USUARIO   = :USUARIO and NOME_UNIT = :NOME_UNIT and NOME_GRID = :NOME_GRID and CONTADOR  = :CONTADOR");
 
-bool Remoto(const QString& tecnologia) { return tecnologia.trimmed().toUpper() == QLatin1String("DATASNAP"); }
-
 // The same conditions with the values written in (the remote road takes texts), every text quoted.
 QString CondicoesLiterais(int usuario, const QString& unit, const QString& grid, int contador) {
     return QStringLiteral(" where USUARIO   = ") + QString::number(usuario) + QStringLiteral(" and NOME_UNIT = ") +
@@ -36,13 +35,6 @@ void Chave(dal::TParams& params, int usuario, const QString& unit, const QString
     params.ParamByName(QStringLiteral("NOME_UNIT"))->SetAsString(unit);
     params.ParamByName(QStringLiteral("NOME_GRID"))->SetAsString(grid);
     params.ParamByName(QStringLiteral("CONTADOR"))->SetAsInteger(contador);
-}
-
-dal::TDataSetProvider* ProvedorRemoto(QObject* remoteServer) {
-    auto* modulo = qobject_cast<dal::TDataModule*>(remoteServer);
-    dal::TDataSetProvider* p = modulo ? modulo->FindProvider(QStringLiteral("dspDBGridZubo")) : nullptr;
-    if (!p) dal::DatabaseError(QStringLiteral("Remote server has no provider 'dspDBGridZubo'"));
-    return p;
 }
 
 } // namespace
@@ -106,7 +98,7 @@ void TcxDBGridZubo::RestoreDesignLayout(TcxCustomGridView* view, const QString& 
 bool TcxDBGridZubo::ReadConfiguration(const QString& unit, const QString& grid, QByteArray& configuracao,
                                       bool& found) {
     found = false;
-    if (!Remoto(Tecnologia)) {
+    if (!IsRemoteRoad(Tecnologia)) {
         if (!SQLConnection || !SQLConnection->Connected()) return false;
         sdsAux->Close();
         sdsAux->SetSQLConnection(SQLConnection);
@@ -122,7 +114,7 @@ bool TcxDBGridZubo::ReadConfiguration(const QString& unit, const QString& grid, 
     }
     if (!RemoteServer) return false;
     fcdsDBGridZubo->Close();
-    fcdsDBGridZubo->SetProvider(ProvedorRemoto(RemoteServer));
+    fcdsDBGridZubo->SetProvider(GridLayoutProvider(RemoteServer));
     fcdsDBGridZubo->CommandText = QStringLiteral("select CONFIGURACAO from GER_GRID_USUARIO") +
                                   CondicoesLiterais(Usuario, unit, grid, Contador);
     fcdsDBGridZubo->Open();
@@ -168,7 +160,7 @@ void TcxDBGridZubo::WriteConfiguration(const QString& unit, const QString& grid,
         p.ParamByName(QStringLiteral("CONTADOR"))->SetAsInteger(Contador);
         p.ParamByName(QStringLiteral("DESCONF"))->SetAsString(descricao);
     };
-    if (!Remoto(Tecnologia)) {
+    if (!IsRemoteRoad(Tecnologia)) {
         dal::TSQLDataSet comando;
         comando.SetSQLConnection(SQLConnection);
         if (somenteUpdate) {
@@ -190,7 +182,7 @@ void TcxDBGridZubo::WriteConfiguration(const QString& unit, const QString& grid,
         return;
     }
     dal::TClientDataSet temporario;
-    temporario.SetProvider(ProvedorRemoto(RemoteServer));
+    temporario.SetProvider(GridLayoutProvider(RemoteServer));
     if (somenteUpdate) {
         temporario.CommandText = update + CondicoesLiterais(Usuario, unit, grid, Contador);
         temporario.FetchParams();
@@ -216,7 +208,7 @@ bool TcxDBGridZubo::GravaPadraoGrid(bool bLcSomenteUpdate) {
         const QString descricao =
             Contador == 0 ? (Idioma == 2 ? QStringLiteral("CONFIGURACIÓN PATRÓN") : QStringLiteral("CONFIGURAÇÃO PADRÃO"))
                           : grid;
-        if (Remoto(Tecnologia) ? !(fConexaoSC && SQLConnection && RemoteServer) : !SQLConnection) return false;
+        if (IsRemoteRoad(Tecnologia) ? !(fConexaoSC && SQLConnection && RemoteServer) : !SQLConnection) return false;
         WriteConfiguration(NomeFormPai().toUpper(), grid, descricao, view->StoreToStream() + StringConfigAuxiliar().toUtf8(),
                            bLcSomenteUpdate);
         return true;

@@ -130,6 +130,11 @@ void PreencheCopia(dal::TClientDataSet& copia, dal::TDataSet& origem);
 // <field>_ORD when that field exists, else by "_ORDEMLINHA;<field>" when _ORDEMLINHA exists, else by the field,
 // and its title gets "[*]". A point off the title row or a grid over any other model changes nothing.
 void OrdenaGridTitulo(QTableView* grid, int x, int y);
+// The index field names a title click orders by (after the fixed prefix, which the caller adds):
+// <field>_ORD when that field exists, else "_ORDEMLINHA;<field>" when _ORDEMLINHA exists, else the field.
+QString CamposOrdenacaoTitulo(const dal::TDataSet* dados, const QString& campo);
+// The title without its first sort mark "[*]".
+QString RemoveMarcaOrdenacao(const QString& titulo);
 
 // --- message dialog -----------------------------------------------------------------------------------------
 // The message dialog with Portuguese captions ("Confirmação", "Aviso", "Erro", "Informação") and button texts

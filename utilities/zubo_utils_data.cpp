@@ -34,6 +34,20 @@ bool CopiaDataSet(dal::TClientDataSet*& copia, dal::TDataSet* origem) {
     }
 }
 
+QString CamposOrdenacaoTitulo(const dal::TDataSet* dados, const QString& campo) {
+    if (dados->FindField(campo + QStringLiteral("_ORD"))) return campo + QStringLiteral("_ORD");
+    if (dados->FindField(QStringLiteral("_ORDEMLINHA"))) return QStringLiteral("_ORDEMLINHA;") + campo;
+    return campo;
+}
+
+QString RemoveMarcaOrdenacao(const QString& titulo) {
+    const QString marca = QStringLiteral("[*]");
+    QString t = titulo;
+    const qsizetype i = t.indexOf(marca);
+    if (i >= 0) t.remove(i, marca.size());
+    return t;
+}
+
 void OrdenaGridTitulo(QTableView* grid, int x, int y) {
     if (!grid) return;
     auto* modelo = qobject_cast<dal::TDataSetModel*>(grid->model());
@@ -44,24 +58,12 @@ void OrdenaGridTitulo(QTableView* grid, int x, int y) {
     const int coluna = titulos->logicalIndexAt(ponto - titulos->pos());
     if (coluna < 0) return;
 
-    const QString marca = QStringLiteral("[*]");
-    for (int c = 0; c < modelo->columnCount(); ++c) {
-        if (dal::TField* f = modelo->FieldOfColumn(c)) {
-            QString titulo = f->DisplayLabel();
-            const int i = titulo.indexOf(marca);
-            if (i >= 0) f->SetDisplayLabel(titulo.remove(i, marca.size()));
-        }
-    }
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (dal::TField* f = modelo->FieldOfColumn(c)) f->SetDisplayLabel(RemoveMarcaOrdenacao(f->DisplayLabel()));
     dal::TField* campo = modelo->FieldOfColumn(coluna);
     if (campo && !campo->Calculated()) {
-        const QString nome = campo->FieldName;
-        if (dados->FindField(nome + QStringLiteral("_ORD")))
-            dados->SetIndexFieldNames(nome + QStringLiteral("_ORD"));
-        else if (dados->FindField(QStringLiteral("_ORDEMLINHA")))
-            dados->SetIndexFieldNames(QStringLiteral("_ORDEMLINHA;") + nome);
-        else
-            dados->SetIndexFieldNames(nome);
-        campo->SetDisplayLabel(campo->DisplayLabel() + marca);
+        dados->SetIndexFieldNames(CamposOrdenacaoTitulo(dados, campo->FieldName));
+        campo->SetDisplayLabel(campo->DisplayLabel() + QStringLiteral("[*]"));
     }
     emit modelo->headerDataChanged(Qt::Horizontal, 0, modelo->columnCount() - 1);
 }
