@@ -99,6 +99,7 @@ TExportFileBox::TExportFileBox(QWidget* parent, const QString& name) : QDialog(p
     btnExplora = new QPushButton(QStringLiteral("..."), gpbArquivo);
     btnExplora->setObjectName(QStringLiteral("btnExplora"));
     btnExplora->setAutoDefault(false);
+    btnExplora->setMaximumWidth(36);
     auto* linha = new QHBoxLayout(gpbArquivo);
     linha->addWidget(edtArquivo, 1);
     linha->addWidget(btnExplora);

@@ -8,6 +8,7 @@
 #include "components/busca_dir_exp.h"
 #include "components/db_grid_zubo.h"
 #include "platform/data/dataset.h"
+#include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "utilities/zubo_utils.h"
@@ -97,11 +98,13 @@ bool TDBGridZubo::ExportToFile(const QString& fileName) {
             for (int i = 0; i < campos.size(); ++i) {
                 if (i > 0) linha += QLatin1Char(';');
                 const dal::TField* f = campos[i];
-                if (!f || f->IsNull()) continue;
+                if (!f) continue;
+                const QVariant v = f->Value();
+                if (dal::IsNullValue(v)) continue;
                 if (IsSelectionField(f)) {
                     if (f->AsBoolean()) linha += QLatin1Char('X');
                 } else {
-                    linha += SemPontoEVirgula(f->AsString());
+                    linha += SemPontoEVirgula(dal::ValueToText(v));
                 }
             }
             linha += fimLinha;

@@ -1,5 +1,6 @@
-// Renders the wizard's pages, the segment chooser, the converter, and the numeric and money editors with their
-// calculator to PNG files so that they can be looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
+// Renders the wizard's pages, the segment chooser, the converter, the numeric and money editors with their
+// calculator, the data grid and the export file boxes to PNG files so that they can be looked at: into
+// $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
 // temporary folder that is removed afterwards.
 
 #include <QDialog>
@@ -8,15 +9,19 @@
 #include <QDir>
 #include <QImage>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "components/busca_dir_exp.h"
 #include "components/calculadora.h"
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
 #include "components/db_edit_numero.h"
+#include "components/db_grid_zubo.h"
 #include "components/edit_numero.h"
 #include "components/moeda_edit.h"
 #include "platform/data/client_dataset.h"
@@ -137,6 +142,56 @@ TEST_F(ScreenshotsTest, NumericAndMoneyEditorsWithTheirCalculator) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calculadora));
     Grava(&calculadora, "calculadora", 120);
     EXPECT_EQ(calculadora.Calculadora->Display(), "4799,7");
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(ScreenshotsTest, DataGridAndExportBoxes) {
+    // A selection grid with two fixed columns, scrolled sideways, one title sorted.
+    auto* ds = new dal::TClientDataSet(dm.get());
+    ds->FieldDefs().Add("SEL", dal::ftBoolean);
+    ds->FieldDefs().Add("CODIGO", dal::ftInteger);
+    for (const char* f : {"DESCRICAO", "GRUPO", "FORNECEDOR", "LOCALIZACAO"}) ds->FieldDefs().Add(f, dal::ftString, 40);
+    ds->FieldDefs().Add("PRECO", dal::ftFloat);
+    ds->CreateDataSet();
+    const char* itens[] = {"Filtro de óleo", "Pastilha de freio", "Vela de ignição", "Correia dentada",
+                           "Amortecedor dianteiro", "Lâmpada H4"};
+    for (int i = 0; i < 6; ++i) {
+        const QVariantList valores = {i % 2 == 0, 1001 + i, itens[i], i < 3 ? "Motor" : "Suspensão",
+                                      "Autopeças Brasil", QString("A-%1").arg(i + 1), 12.5 * (i + 1)};
+        ds->Append();
+        for (int c = 0; c < valores.size(); ++c) ds->Fields()[c]->SetValue(valores[c]);
+        ds->Post();
+    }
+    ds->First();
+    QWidget host;
+    host.setObjectName("frmItens");
+    host.resize(560, 240);
+    TDataSource fonte;
+    fonte.SetDataSet(ds);
+    auto* grade = new TDBGridZubo(&host, "grdItens");
+    grade->resize(host.size());
+    grade->GridSelecao = true;
+    grade->ImageListSelecao = TDBGridZubo::ImagensSelecaoPadrao(&host);
+    grade->SetDataSource(&fonte);
+    grade->SetColumnWidth(0, 36);
+    grade->SetColumnWidth(1, 70);
+    grade->SetColumnTitle(2, "Descrição[*]");
+    grade->SetFixedCols(3);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    grade->horizontalScrollBar()->setValue(120);
+    Grava(&host, "grade_dados");
+
+    TBuscaDirExp grade_exp(&host);
+    grade_exp.edtArquivo->setText("/home/usuario/exportacao/itens.csv");
+    grade_exp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade_exp));
+    Grava(&grade_exp, "busca_dir_exp");
+    TfrmBuscaDiretorioExportacao relatorio(&host);
+    relatorio.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&relatorio));
+    Grava(&relatorio, "busca_diretorio_exportacao");
+    EXPECT_EQ(arquivos.size(), 3);
     EXPECT_TRUE(dialogs->shown().empty());
 }
 
