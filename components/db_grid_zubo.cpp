@@ -523,12 +523,24 @@ template <class F> void TDBGridZubo::Guarded(F&& work) const {
 
 // --- owner form -------------------------------------------------------------------------------------------------
 
-// The form holding the grid: the nearest window above it, or the form an MDI child window shows.
+namespace {
+
+// The form that holds a widget: the nearest window above it, or the form an MDI child window shows.
+QWidget* FormAcima(QWidget* w) {
+    for (w = w ? w->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w;
+    return nullptr;
+}
+
+} // namespace
+
+// The form holding the grid, when it is a main form or a form held by one (two levels); empty otherwise.
 QString TDBGridZubo::NomeFormulario() const {
     if (!NomeFormPai.isEmpty()) return NomeFormPai;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w->objectName();
-    return QString();
+    QWidget* form = FormAcima(const_cast<TDBGridZubo*>(this));
+    QWidget* dono = FormAcima(form);
+    if (!form || (dono && FormAcima(dono))) return QString();
+    return form->objectName();
 }
 
 // The layout is read once, right after the first cell is drawn, when a form name is known.

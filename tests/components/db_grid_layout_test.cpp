@@ -1,5 +1,8 @@
 // The data grid's saved column layouts in GER_USUARIO_GRID, on the direct and the remote road.
 
+#include <QDialog>
+#include <QMdiArea>
+
 #include "connection/conexao_server_client.h"
 #include "connection/dm_conexao_server.h"
 #include "platform/data/client_dataset.h"
@@ -249,6 +252,32 @@ TEST_F(GradeLayoutTest, AFailingInsertKeepsThePreviousLayoutOnBothRoads) {
         EXPECT_FALSE(conn->InTransaction());
         EXPECT_FALSE(dialogs->shown()[0].text.isEmpty());
     }
+}
+
+TEST_F(GradeLayoutTest, LayoutNameIsTheHoldingFormsUpToTwoLevels) {
+    QWidget principal;
+    principal.setObjectName("frmPrincipal");
+    EXPECT_EQ((new TDBGridZubo(&principal, "g1"))->NomeFormulario(), "frmPrincipal");
+    QDialog filha(&principal);
+    filha.setObjectName("frmFilha");
+    auto* painel = new QWidget(&filha);
+    EXPECT_EQ((new TDBGridZubo(painel, "g2"))->NomeFormulario(), "frmFilha");
+    QDialog neta(&filha);
+    neta.setObjectName("frmNeta");
+    auto* g3 = new TDBGridZubo(&neta, "g3");
+    EXPECT_EQ(g3->NomeFormulario(), "");
+    g3->NomeFormPai = "frmOutro";
+    EXPECT_EQ(g3->NomeFormulario(), "frmOutro");
+    auto* area = new QMdiArea(&principal);
+    auto* mdi = new QWidget;
+    mdi->setObjectName("frmMdi");
+    area->addSubWindow(mdi);
+    EXPECT_EQ((new TDBGridZubo(mdi, "g4"))->NomeFormulario(), "frmMdi");
+    QWidget sozinha; // no form around it: nothing is saved under an empty name
+    auto* g5 = new TDBGridZubo(&sozinha, "g5");
+    g5->setParent(nullptr);
+    EXPECT_EQ(g5->NomeFormulario(), "");
+    delete g5;
 }
 
 } // namespace
