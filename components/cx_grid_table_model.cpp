@@ -38,7 +38,7 @@ void TcxGridTableModel::Reload() {
         const QVariantList& fixed = view_->DetailKeyValues();
         const int n = ds->ViewCount();
         for (int r = 0; r < n; ++r) {
-            if (!view_->PassesFilter(r)) continue;
+            if (!view_->PassesFilter(r) || !PassesFind(r)) continue;
             bool match = keys.size() == fixed.size();
             for (int k = 0; match && k < keys.size(); ++k)
                 match = dal::CompareValues(ds->ViewValue(r, keys[k]), fixed[k]) == 0;
@@ -74,6 +74,25 @@ void TcxGridTableModel::Reload() {
     }
     currentDataRow_ = open ? ds->CurrentViewRow() : -1;
     endResetModel();
+}
+
+void TcxGridTableModel::SetFindWords(const QStringList& all, const QStringList& none) {
+    findAll_ = all;
+    findNone_ = none;
+}
+
+bool TcxGridTableModel::PassesFind(int dataRow) const {
+    if (findAll_.isEmpty() && findNone_.isEmpty()) return true;
+    dal::TDataSet* ds = view_->DataSet();
+    QStringList texts;
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i] && !columns_[i]->CheckBox)
+            texts << fields_[i]->DisplayTextOf(ds->ViewValue(dataRow, fields_[i])).toCaseFolded();
+    const auto inSomeColumn = [&](const QString& word) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(word); });
+    };
+    return std::all_of(findAll_.begin(), findAll_.end(), inSomeColumn) &&
+           std::none_of(findNone_.begin(), findNone_.end(), inSomeColumn);
 }
 
 int TcxGridTableModel::DataRowOf(int modelRow) const {
@@ -188,6 +207,10 @@ QVariant TcxGridTableModel::data(const QModelIndex& index, int role) const {
     }
     dal::TField* f = FieldAt(index.column());
     if (!f) return QVariant();
+    if (ColumnAt(index.column())->CheckBox) {
+        if (role != Qt::CheckStateRole) return QVariant();
+        return dal::ValueToBool(view_->DataSet()->ViewValue(row.dataRow, f)) ? Qt::Checked : Qt::Unchecked;
+    }
     switch (role) {
     case Qt::DisplayRole: return f->DisplayTextOf(view_->DataSet()->ViewValue(row.dataRow, f));
     case Qt::TextAlignmentRole:
@@ -211,5 +234,17 @@ QVariant TcxGridTableModel::headerData(int section, Qt::Orientation orientation,
 
 Qt::ItemFlags TcxGridTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
+    const TcxGridDBColumn* c = ColumnAt(index.column());
+    if (c && c->CheckBox && c->Editing && !IsDetailRow(index.row()))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// A tick in an editable check-box column: the view writes it to the row.
+bool TcxGridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TcxGridDBColumn* c = index.isValid() ? ColumnAt(index.column()) : nullptr;
+    const int dataRow = DataRowOf(index.row());
+    if (role != Qt::CheckStateRole || !c || !c->CheckBox || !c->Editing || dataRow < 0) return false;
+    view_->ToggleCheck(dataRow, c, value.toInt() == Qt::Checked);
+    return true;
 }

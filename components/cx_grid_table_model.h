@@ -13,8 +13,8 @@ class TField;
 class TcxGridDBColumn;
 class TcxGridDBTableView;
 
-// The rows and columns a table view shows: the data set's records that pass the view's filter (and, in a
-// detail view, belong to its master row), in the view's sort order, one column per visible column. A view
+// The rows and columns a table view shows: the data set's records that pass the view's filter and its find
+// panel's words (and, in a detail view, belong to its master row), in the view's sort order, one column per visible column. A view
 // with a detail level has a first column of expand buttons, and an expanded master row is followed by one
 // row that holds the detail view.
 class TcxGridTableModel : public QAbstractTableModel {
@@ -42,11 +42,16 @@ public:
 
     void SetCurrentDataRow(int dataRow);
 
+    // The find panel's words, letter case folded: each of `all` must appear in a shown column of a row,
+    // none of `none` may (takes effect at the next Reload).
+    void SetFindWords(const QStringList& all, const QStringList& none);
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
     struct Row {
@@ -56,12 +61,14 @@ private:
     static QString ExpansionKey(const QVariantList& keyValues);
     QVariantList KeyValues(int dataRow, const QList<dal::TField*>& fields) const;
     QList<dal::TField*> KeyFields(const QString& names) const;
+    bool PassesFind(int dataRow) const;
 
     TcxGridDBTableView* view_;
     QList<Row> rows_;
     QList<TcxGridDBColumn*> columns_;
     QList<dal::TField*> fields_;
     QSet<QString> expanded_;
+    QStringList findAll_, findNone_;
     bool hasExpander_ = false;
     int dataRowCount_ = 0;
     int currentDataRow_ = -1;

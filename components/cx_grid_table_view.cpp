@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -14,6 +16,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialog_service.h"
 
 // The footer under a table view: each column's total, aligned with the column, in the footer style's colour.
 class TcxGridFooter : public QWidget {
@@ -78,6 +81,16 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent, const QString& name) : T
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
+    findEdit_ = new QLineEdit(this);
+    findEdit_->setObjectName(name + QStringLiteral("FindPanel"));
+    findEdit_->setClearButtonEnabled(true);
+    findEdit_->setPlaceholderText(QStringLiteral("Digite o texto a procurar..."));
+    findEdit_->setVisible(false);
+    layout_->addWidget(findEdit_);
+    findTimer_ = new QTimer(this);
+    findTimer_->setSingleShot(true);
+    connect(findTimer_, &QTimer::timeout, this, &TcxGridDBTableView::ApplyFindFilter);
+    connect(findEdit_, &QLineEdit::textChanged, this, [this] { findTimer_->start(std::max(0, FindPanel.Delay)); });
     site_ = new QTableView(this);
     site_->setObjectName(name + QStringLiteral("Site"));
     model_ = new TcxGridTableModel(this);
@@ -119,11 +132,14 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent, const QString& name) : T
 TcxGridDBTableView::~TcxGridDBTableView() = default;
 
 TcxGridDBColumn* TcxGridDBTableView::CreateColumn(const QString& name, const QString& fieldName,
-                                                  const QString& caption) {
+                                                  const QString& caption, int position) {
     auto* c = new TcxGridDBColumn(this, name);
     c->FieldName = fieldName;
     c->Caption = caption;
-    columns_.append(c);
+    if (position >= 0 && position < columns_.size())
+        columns_.insert(position, c);
+    else
+        columns_.append(c);
     ColumnsChanged();
     return c;
 }
@@ -165,6 +181,76 @@ void TcxGridDBTableView::ApplyOptions() {
     site_->setPalette(pal);
     site_->verticalHeader()->setVisible(OptionsView.Indicator);
     footer_->setVisible(OptionsView.Footer);
+    findEdit_->setVisible(FindPanel.Visible && !IsDetailClone());
+}
+
+// --- find panel --------------------------------------------------------------------------------------------
+
+namespace {
+
+// The words of a find text in the extended syntax, letter case folded: blanks separate words, double quotes
+// hold a word with blanks, and a leading "-" moves the word to the excluded ones (a lone "-" is a word).
+void FindWords(const QString& text, QStringList& all, QStringList& none) {
+    const QString t = text.toCaseFolded();
+    int i = 0;
+    while (i < t.size()) {
+        if (t[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        bool exclude = false;
+        if (t[i] == QLatin1Char('-') && i + 1 < t.size() && !t[i + 1].isSpace()) exclude = true, ++i;
+        QString word;
+        if (t[i] == QLatin1Char('"')) {
+            const qsizetype end = t.indexOf(QLatin1Char('"'), i + 1);
+            word = end < 0 ? t.mid(i + 1) : t.mid(i + 1, end - i - 1);
+            i = end < 0 ? int(t.size()) : int(end) + 1;
+        } else {
+            const int start = i;
+            while (i < t.size() && !t[i].isSpace()) ++i;
+            word = t.mid(start, i - start);
+        }
+        if (!word.isEmpty()) (exclude ? none : all) << word;
+    }
+}
+
+} // namespace
+
+QString TcxGridDBTableView::FindText() const { return findEdit_->text(); }
+
+void TcxGridDBTableView::SetFindText(const QString& text) { findEdit_->setText(text); }
+
+void TcxGridDBTableView::ApplyFindFilter() {
+    findTimer_->stop();
+    QStringList all, none;
+    FindWords(findEdit_->text(), all, none);
+    model_->SetFindWords(all, none);
+    Reload();
+}
+
+QList<int> TcxGridDBTableView::ShownDataRows() const {
+    QList<int> out;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (!model_->IsDetailRow(r)) out.append(model_->DataRowOf(r));
+    return out;
+}
+
+// A tick in an editable check-box column: the row becomes current, takes the value, the column's OnChange
+// runs and the row is posted (unless OnChange posted it already). A refused post is shown and undone.
+void TcxGridDBTableView::ToggleCheck(int dataRow, TcxGridDBColumn* column, bool checked) {
+    dal::TDataSet* ds = DataSet();
+    dal::TField* f = ds && ds->Active() ? ds->FindField(column->FieldName) : nullptr;
+    if (!f) return;
+    try {
+        if (ds->CurrentViewRow() != dataRow) ds->GotoViewRow(dataRow);
+        if (ds->State() != dal::dsEdit && ds->State() != dal::dsInsert) ds->Edit();
+        f->SetAsBoolean(checked);
+        if (column->OnChange) column->OnChange(column);
+        if (ds->State() == dal::dsEdit || ds->State() == dal::dsInsert) ds->Post();
+    } catch (const rtl::Exception& e) {
+        if (ds->State() == dal::dsEdit || ds->State() == dal::dsInsert) ds->Cancel();
+        ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
+    }
 }
 
 void TcxGridDBTableView::StylesChanged() {
@@ -329,6 +415,9 @@ void TcxGridDBTableView::CopyDefinitionTo(TcxGridDBTableView* other) const {
         copy->SortIndex = c->SortIndex;
         copy->Summary = c->Summary;
         copy->BandIndex = c->BandIndex;
+        copy->CheckBox = c->CheckBox;
+        copy->Editing = c->Editing;
+        copy->OnChange = c->OnChange;
     }
     other->OptionsSelection.CellSelect = OptionsSelection.CellSelect;
     other->OptionsSelection.InvertSelect = OptionsSelection.InvertSelect;

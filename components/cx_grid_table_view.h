@@ -8,15 +8,19 @@
 #include "components/cx_grid_view.h"
 
 #include <QMenu>
+class QLineEdit;
 class QTableView;
+class QTimer;
 class QVBoxLayout;
 class TcxGridTableModel;
 class TcxGridFooter;
 
 // The table view of the grid: a QTableView over a data set with columns of its own, row selection, the
 // row indicator, zebra rows, header and footer colours from the grid's styles, sorting by a click on a
-// column title, and, as a master view, the rows of its detail level under each expanded row. The view
-// only shows data: editing, inserting and deleting through it are off.
+// column title, incremental search (typing in the grid moves to the first row whose text in the focused
+// column starts with what was typed), an optional find panel, and, as a master view, the rows of its detail
+// level under each expanded row. The view only shows data: editing, inserting and deleting through it are
+// off, except for ticking the check boxes of an editable check-box column.
 class TcxGridDBTableView : public TcxCustomGridView {
     Q_OBJECT
 public:
@@ -26,8 +30,9 @@ public:
     TcxGridViewKind Kind() const override { return TcxGridViewKind::Table; }
 
     // --- columns ---
+    // A new column at the position (the end when it is outside the columns).
     TcxGridDBColumn* CreateColumn(const QString& name, const QString& fieldName = QString(),
-                                  const QString& caption = QString());
+                                  const QString& caption = QString(), int position = -1);
     const QList<TcxGridDBColumn*>& Columns() const { return columns_; }
     TcxGridDBColumn* ColumnByName(const QString& name) const;  // letter case ignored
     TcxGridDBColumn* ColumnByFieldName(const QString& fieldName) const;
@@ -44,6 +49,22 @@ public:
         bool Footer = false;
     } OptionsView;
     void ApplyOptions();
+
+    // --- find panel ---
+    // A line above the rows whose text filters them, letter case ignored, Delay ms after the last key. The
+    // text reads in the extended syntax: blanks separate words, and a row is shown when each word appears in
+    // at least one of its shown columns; "quoted text" is one word, blanks included; a word written "-word"
+    // (or -"quoted text") must appear in none of them. Check-box columns are not searched.
+    struct {
+        bool Visible = false;
+        int Delay = 500;
+    } FindPanel;
+    QLineEdit* FindEdit() const { return findEdit_; }
+    QString FindText() const;
+    void SetFindText(const QString& text);  // as if typed: applied after the delay
+    void ApplyFindFilter();                 // applies the text in the find panel now
+    // The data set's view rows the view's filters leave, in the order shown.
+    QList<int> ShownDataRows() const;
 
     // --- styles (null or clDefault: the control's own look) ---
     struct {
@@ -105,11 +126,14 @@ private:
     void ContextMenu(const QPoint& pos);
     void CopyDefinitionTo(TcxGridDBTableView* other) const;
     int ModelRowOfShownRow(int row) const;
+    void ToggleCheck(int dataRow, TcxGridDBColumn* column, bool checked);
 
     QTableView* site_;
     TcxGridTableModel* model_;
     TcxGridFooter* footer_;
     QVBoxLayout* layout_;
+    QLineEdit* findEdit_;
+    QTimer* findTimer_;
     QList<TcxGridDBColumn*> columns_;
     QPointer<QMenu> popup_;
     QVariantList fixedKeys_;

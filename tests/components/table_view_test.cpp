@@ -1,9 +1,11 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
 #include "components/cx_grid_banded_table_view.h"
+#include "platform/data/values.h"
 #include "tests/components/grid_fixture.h"
 
 using namespace gridtest;
@@ -171,6 +173,99 @@ TEST(BandedTableViewTest, ColumnsStayUnderTheirBandsAndBandsTravelInTheStream) {
     EXPECT_EQ(w.DisplayText(0, "colC"), "3");
     TcxGridDBTableView plana(nullptr, "bvTeste");
     EXPECT_THROW(plana.RestoreFromStream(stream), rtl::Exception);  // a banded layout is not a plain one
+}
+
+// The find panel, the editable check-box column and incremental search of a table view.
+class FindPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dados = Dados(&owner, {{"Sel", dal::ftBoolean}, {"COD", dal::ftInteger}, {"NOME", dal::ftString, 40}},
+                      {{false, 1, "Auto Sul Matriz"}, {false, 2, "Auto Sul Canoas"}, {true, 3, "Serrana Caxias"},
+                       {false, 12, "Pneus Sulinos"}});
+        fonte.SetDataSet(dados);
+        vista = new TcxGridDBTableView(nullptr, "tvBusca");
+        vista->FindPanel.Visible = true;
+        vista->ApplyOptions();
+        marca = vista->CreateColumn("colSel", "Sel", "Sel.");
+        marca->CheckBox = true;
+        marca->Editing = true;
+        vista->CreateColumn("colCod", "COD", "Código");
+        vista->CreateColumn("colNome", "NOME", "Nome");
+        vista->SetDataSource(&fonte);
+        grid.AddLevel(vista);
+        grid.RestauraConfig = false;
+        grid.resize(400, 300);
+        grid.show();
+    }
+    QList<int> Codigos() const {
+        QList<int> out;
+        for (int r = 0; r < vista->RowCount(); ++r) out << vista->Value(r, "colCod").toInt();
+        return out;
+    }
+    QObject owner;
+    TDataSource fonte;
+    dal::TClientDataSet* dados;
+    TcxDBGridZubo grid;
+    TcxGridDBTableView* vista;
+    TcxGridDBColumn* marca;
+};
+
+TEST_F(FindPanelTest, TheExtendedSyntaxFiltersTheShownRows) {
+    const QList<QPair<const char*, QList<int>>> casos = {
+        {"", {1, 2, 3, 12}},
+        {"SUL", {1, 2, 12}},
+        {"auto canoas", {2}},
+        {"\"sul matriz\"", {1}},
+        {"\"sul  matriz\"", {}},
+        {"sul -auto", {12}},
+        {"-\"auto sul\" s", {3, 12}},
+        {"sul 2", {2, 12}},
+        {"true", {}},  // check boxes are not searched
+        {"-", {}},
+        {"  caxias   ", {3}},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(texto);
+        vista->SetFindText(texto);
+        vista->ApplyFindFilter();
+        EXPECT_EQ(Codigos(), esperado);
+        QList<int> linhas;
+        for (int r : vista->ShownDataRows()) linhas << dal::ValueToInt64(dados->ViewValue(r, dados->FieldByName("COD")));
+        EXPECT_EQ(linhas, esperado);
+    }
+}
+
+TEST_F(FindPanelTest, TypedTextAppliesAfterTheDelay) {
+    ASSERT_TRUE(vista->FindEdit()->isVisible());
+    QTest::keyClicks(vista->FindEdit(), "caxias");
+    EXPECT_EQ(vista->RowCount(), 4);
+    QTest::qWait(vista->FindPanel.Delay + 200);
+    EXPECT_EQ(Codigos(), QList<int>{3});
+}
+
+TEST_F(FindPanelTest, TickingACheckBoxPostsTheRowAndTypingSearchesTheFocusedColumn) {
+    int mudancas = 0;
+    marca->OnChange = [&](TcxGridDBColumn* c) {
+        EXPECT_EQ(c, marca);
+        EXPECT_EQ(dados->State(), dal::dsEdit);
+        ++mudancas;
+    };
+    QAbstractItemModel* m = vista->Site()->model();
+    EXPECT_EQ(m->data(m->index(2, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_TRUE(m->flags(m->index(1, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(m->setData(m->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(mudancas, 1);
+    EXPECT_EQ(dados->State(), dal::dsBrowse);
+    EXPECT_EQ(dados->RecNo(), 2);
+    EXPECT_TRUE(dados->FieldByName("Sel")->AsBoolean());
+    EXPECT_FALSE(m->setData(m->index(1, 2), "x", Qt::EditRole));  // other columns are read-only
+
+    vista->Site()->setFocus();
+    vista->Site()->setCurrentIndex(m->index(0, 2));
+    QTest::keyClicks(vista->Site(), "Se");
+    EXPECT_EQ(vista->FocusedRow(), 2);
+    EXPECT_EQ(dados->FieldByName("COD")->AsInteger(), 3);
 }
 
 } // namespace
