@@ -107,6 +107,11 @@ void TStringLista::CarregaDeStringVirgula(const QString& PString) {
     }
 }
 
+void TStringLista::CarregaDeStringPontoVirgula(const QString& PString) {
+    clear();
+    append(rtl::Trim(PString).split(QLatin1Char(';'), Qt::KeepEmptyParts));
+}
+
 namespace {
 
 struct NotAnInteger {};

@@ -39,6 +39,9 @@ public:
     void ConvAmPMa();
     // The text cut at every ",", double quotes dropped, each part trimmed.
     void CarregaDeStringVirgula(const QString& PString);
+    // The text, trimmed as a whole, cut at every ";"; the parts are kept as they are (an empty text gives
+    // one empty item).
+    void CarregaDeStringPontoVirgula(const QString& PString);
     // Ascending by the integer value of each trimmed item; an item that is not an integer stops the sort
     // where it is.
     void SortInt();

@@ -26,6 +26,13 @@ QString PairedProviderName(const QString& dataSetName, const QString& prefix, TN
     return name.replace(at, int(prefix.size()), QStringLiteral("dsp"));
 }
 
+TDataSetProvider* RemoteProvider(QObject* remoteServer, const QString& providerName) {
+    auto* module = qobject_cast<TDataModule*>(remoteServer);
+    TDataSetProvider* p = module ? module->FindProvider(providerName) : nullptr;
+    if (!p) DatabaseError(QStringLiteral("Remote server has no provider '%1'").arg(providerName));
+    return p;
+}
+
 void BindToServerProvider(TClientDataSet* dataSet, TDataModule* server, TNameCase nameCase) {
     const QString name = PairedProviderName(dataSet->Name(), dataSet->PairingPrefix(), nameCase);
     dataSet->SetProvider(server ? server->FindProvider(name) : nullptr);

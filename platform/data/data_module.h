@@ -51,6 +51,10 @@ enum class TNameCase { Exact, IgnoreCase };
 // set) replaced by "dsp"; a name without the prefix stays as it is.
 QString PairedProviderName(const QString& dataSetName, const QString& prefix, TNameCase nameCase);
 
+// The provider of that name on a remote server (a server module reached in-process); EDatabaseError when the
+// server is missing or has no such provider.
+TDataSetProvider* RemoteProvider(QObject* remoteServer, const QString& providerName);
+
 // Binds a client data set to the server module's provider of its paired name (none when absent).
 void BindToServerProvider(TClientDataSet* dataSet, TDataModule* server, TNameCase nameCase);
 
