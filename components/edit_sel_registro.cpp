@@ -35,13 +35,6 @@ public:
     }
 };
 
-// The view row of the data set whose field holds the text, or -1.
-int LinhaDoTexto(const dal::TDataSet* ds, const dal::TField* campo, const QString& texto) {
-    for (int r = 0; r < ds->ViewCount(); ++r)
-        if (dal::ValueToText(ds->ViewValue(r, campo)) == texto) return r;
-    return -1;
-}
-
 // A data set on the control's way: a client data set on the remote server's provider, or a SQL data set on
 // the connection.
 std::unique_ptr<dal::TDataSet> DataSetDaVia(const QString& tecnologia, QObject* remoteServer,
@@ -196,7 +189,7 @@ bool TEditSelRegistro::Descricao(const QString& chave, QString& descricao) const
     if (!copia_->Active()) return false;
     const dal::TField* indice = copia_->FindField(FieldIndex);
     const dal::TField* rotulo = copia_->FindField(FieldLabel);
-    const int linha = indice ? LinhaDoTexto(copia_, indice, chave) : -1;
+    const int linha = indice ? LinhaComTexto(copia_, indice, chave) : -1;
     if (linha < 0) return false;
     descricao = rotulo ? dal::ValueToText(copia_->ViewValue(linha, rotulo)) : QString();
     return true;
@@ -335,7 +328,7 @@ bool TEditSelRegistro::ExecutaSelecao() {
     cds->First();
     dal::TField* chave = campoChave_.isEmpty() ? nullptr : cds->FieldByName(campoChave_);
     if (chave && !EditCampo->text().isEmpty()) {
-        const int linha = LinhaDoTexto(cds, chave, EditCampo->text());
+        const int linha = LinhaComTexto(cds, chave, EditCampo->text());
         // The form opens on that row (its FormShow makes the first one current first).
         if (linha >= 0) form->OnShow = [cds, linha] { cds->GotoViewRow(linha); };
     }

@@ -16,6 +16,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/param.h"
 #include "platform/data/sql_dataset.h"
+#include "platform/data/values.h"
 #include "utilities/zubo_utils.h"
 
 TfrmFindRegistro::TfrmFindRegistro(QWidget* parent) : QDialog(parent) {
@@ -270,6 +271,12 @@ void MarcaRegistros(TcxGridDBTableView* view, TDataSource* fonte, bool marca, bo
     } else {
         for (ds->First(); !ds->Eof(); ds->Next()) marcaAtual();
     }
+}
+
+int LinhaComTexto(const dal::TDataSet* ds, const dal::TField* campo, const QString& texto) {
+    for (int r = 0; r < ds->ViewCount(); ++r)
+        if (dal::ValueToText(ds->ViewValue(r, campo)) == texto) return r;
+    return -1;
 }
 
 void PostaMarca(dal::TDataSet* ds) {

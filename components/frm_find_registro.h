@@ -16,6 +16,7 @@ class TDataSource;
 namespace dal {
 class TClientDataSet;
 class TDataSet;
+class TField;
 class TSQLDataSet;
 } // namespace dal
 
@@ -86,6 +87,8 @@ protected:
 // i + deslocamento, with controls disabled and no change log; porLinha runs on each new row before its post.
 void CopiaRegistrosPara(dal::TDataSet* origem, dal::TClientDataSet* destino, int deslocamento,
                         const std::function<void()>& porLinha = {});
+// The view row of the data set whose field holds exactly the text, or -1 (the cursor does not move).
+int LinhaComTexto(const dal::TDataSet* ds, const dal::TField* campo, const QString& texto);
 // What "&Todos" and "&Nenhum" of the selection forms do: with a find text, the rows it leaves get "Sel"
 // (then the first row becomes current); without one, every row does, walked from the last to the first
 // (ultimoParaPrimeiro) or from the first to the last. The grid is unbound meanwhile.

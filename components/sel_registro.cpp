@@ -135,12 +135,14 @@ bool TSelRegistro::Execute() {
     origem->Open();
 
     form->MontaCampos(origem.get(), columns_);
+    // The grid follows the rows again only when the form shows.
+    dal::TClientDataSet* cds = form->cdsConsRegistro;
+    cds->DisableControls();
 
     // The keys chosen before are ticked (letter case ignored); one key field is read by its position.
     QSet<QString> marcadas;
     for (const QString& k : SeparaChaves(Selecionados, SeparadorRegistros, ChaveTipoString, SeparadorCampos))
         marcadas.insert(k.toCaseFolded());
-    dal::TClientDataSet* cds = form->cdsConsRegistro;
     QList<dal::TField*> chaveMemoria;
     for (const QString& c : camposChave) chaveMemoria << cds->FieldByName(c);
     const auto chaveAtual = [&] {
@@ -174,19 +176,14 @@ bool TSelRegistro::Execute() {
 
     if (SoPesquisa && !MultiplaEscolha && !cds->IsEmpty()) {
         dal::TField* primeira = chaveMemoria.value(0);
-        bool achou = false;
-        cds->DisableControls();
-        for (cds->First(); primeira && !cds->Eof(); cds->Next())
-            if (primeira->AsString() == Selecionados) {
-                achou = true;
-                break;
-            }
-        cds->EnableControls();
-        Selecionados = achou ? primeira->AsString() : QString();
-        DescSelecionados = achou && descricao ? descricao->AsString() : QString();
+        const int linha = primeira ? LinhaComTexto(cds, primeira, Selecionados) : -1;
+        if (linha >= 0) cds->GotoViewRow(linha);
+        Selecionados = linha >= 0 ? primeira->AsString() : QString();
+        DescSelecionados = linha >= 0 && descricao ? descricao->AsString() : QString();
         return true;
     }
 
+    cds->EnableControls();
     if (form->exec() != QDialog::Accepted) return false;
     QStringList chaves;
     if (MultiplaEscolha) {
