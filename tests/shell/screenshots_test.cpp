@@ -1,15 +1,17 @@
 // Renders the wizard's pages, the segment chooser, the converter, the numeric and money editors with their
-// calculator, the data grid and the export file boxes to PNG files so that they can be looked at: into
-// $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
-// temporary folder that is removed afterwards.
+// calculator, the data grid, the export file boxes and the record pickers (the selection form with a find
+// text, a key edit with its description) to PNG files so that they can be looked at: into $PELMAR_SCREENSHOTS
+// when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary folder that is removed
+// afterwards.
 
+#include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QDir>
 #include <QImage>
-#include <QMdiArea>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -24,6 +26,9 @@
 #include "components/db_grid_zubo.h"
 #include "components/edit_numero.h"
 #include "components/moeda_edit.h"
+#include "components/edit_sel_registro.h"
+#include "components/frm_find_registro.h"
+#include "components/sel_registro.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_segmentos.h"
@@ -192,6 +197,46 @@ TEST_F(ScreenshotsTest, DataGridAndExportBoxes) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&relatorio));
     Grava(&relatorio, "busca_diretorio_exportacao");
     EXPECT_EQ(arquivos.size(), 3);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(ScreenshotsTest, RecordPickers) {
+    TSelRegistro sel;
+    sel.Connection = dm->SQLConnection;
+    sel.Caption = "Categorias de cliente";
+    sel.Columns().Add("Categoria", 8, "");
+    sel.Columns().Add("Descrição", 30, "");
+    sel.SetCampoChave("Categoria");
+    sel.CommandText = "select CATEGORIA, DES_CATEGORIA_CLIENTE from FAT_CATEGORIA_CLIENTE";
+    sel.Selecionados = "1,3";
+    bool gravou = false;
+    QTimer::singleShot(50, [&] {
+        auto* form = qobject_cast<TfrmFindRegistro*>(QApplication::activeModalWidget());
+        if (!form) return;
+        QTest::keyClicks(form->cxgrdbtblvwConsulta->FindEdit(), "o -final");
+        form->cxgrdbtblvwConsulta->ApplyFindFilter();
+        Grava(form, "selecao_registros");
+        gravou = true;
+        form->reject();
+    });
+    EXPECT_FALSE(sel.Execute());
+    EXPECT_TRUE(gravou);
+
+    QWidget host;
+    host.resize(420, 60);
+    auto* edit = new TEditSelRegistro(&host);
+    edit->move(10, 18);
+    edit->Connection = dm->SQLConnection;
+    edit->CommandText = "select SEGMENTO, DES_SEGMENTO from FAT_SEGMENTO";
+    edit->FieldIndex = "SEGMENTO";
+    edit->FieldLabel = "DES_SEGMENTO";
+    edit->Open();
+    edit->CarregaDados();
+    edit->SetText("2");
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_EQ(edit->LabelCaption(), "SEGURADORA");
+    Grava(&host, "edit_sel_registro");
     EXPECT_TRUE(dialogs->shown().empty());
 }
 
