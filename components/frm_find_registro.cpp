@@ -17,6 +17,7 @@
 #include "platform/data/param.h"
 #include "platform/data/sql_dataset.h"
 #include "platform/data/values.h"
+#include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
 TfrmFindRegistro::TfrmFindRegistro(QWidget* parent) : QDialog(parent) {
@@ -67,8 +68,16 @@ TfrmFindRegistro::TfrmFindRegistro(QWidget* parent) : QDialog(parent) {
     botoes->addWidget(btnOk);
     botoes->addWidget(btnCancel);
     layout->addWidget(pnlBotoes);
-    connect(btnMarcaTodos, &QPushButton::clicked, this, [this] { btnMarcaTodosClick(); });
-    connect(btnNenhum, &QPushButton::clicked, this, [this] { btnNenhumClick(); });
+    // A refused post while ticking is shown here; nothing leaves the button's click.
+    const auto protege = [](const std::function<void()>& acao) {
+        try {
+            acao();
+        } catch (const rtl::Exception& e) {
+            ExibeMensagem(e.Message, ui::MsgType::Error, ui::mbOK);
+        }
+    };
+    connect(btnMarcaTodos, &QPushButton::clicked, this, [this, protege] { protege([this] { btnMarcaTodosClick(); }); });
+    connect(btnNenhum, &QPushButton::clicked, this, [this, protege] { protege([this] { btnNenhumClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
