@@ -15,7 +15,9 @@ TCamposColumn& TCamposColumns::Add(const QString& Title, int Width, bool CampoCh
     return c;
 }
 
-TCamposColumn& TCamposColumns::AddCamposColumn() { return items_.emplace_back(); }
+TCamposColumn& TCamposColumns::AddCamposColumn() {
+    return items_.emplace_back();
+}
 
 void TCamposColumns::MontaListas(TStringLista& titulos, TStringLista& larguras, TStringLista& mascaras) const {
     titulos.clear();

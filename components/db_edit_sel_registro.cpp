@@ -18,10 +18,18 @@ TDBEditSelRegistro::~TDBEditSelRegistro() {
     FDataLink = nullptr;
 }
 
-QString TDBEditSelRegistro::DataField() const { return FDataLink->FieldName(); }
-void TDBEditSelRegistro::SetDataField(const QString& Value) { FDataLink->SetFieldName(Value); }
-TDataSource* TDBEditSelRegistro::DataSource() const { return FDataLink->DataSource(); }
-void TDBEditSelRegistro::SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
+QString TDBEditSelRegistro::DataField() const {
+    return FDataLink->FieldName();
+}
+void TDBEditSelRegistro::SetDataField(const QString& Value) {
+    FDataLink->SetFieldName(Value);
+}
+TDataSource* TDBEditSelRegistro::DataSource() const {
+    return FDataLink->DataSource();
+}
+void TDBEditSelRegistro::SetDataSource(TDataSource* Value) {
+    FDataLink->SetDataSource(Value);
+}
 
 void TDBEditSelRegistro::EditChange() {
     Dispara(OnBeforeFind);

@@ -23,7 +23,9 @@
 
 namespace {
 
-bool Remoto(const QString& tecnologia) { return tecnologia == QLatin1String("DATASNAP"); }
+bool Remoto(const QString& tecnologia) {
+    return tecnologia == QLatin1String("DATASNAP");
+}
 
 // Typed letters become capitals.
 class TMaiusculas : public QValidator {
@@ -150,7 +152,9 @@ void TEditSelRegistro::SetLabelBorderStyle(TStaticBorderStyle Value) {
                                                : QFrame::Panel | QFrame::Sunken);
 }
 
-void TEditSelRegistro::SetCampoChave(const QString& Value) { campoChave_ = RemoveAcentos(Value); }
+void TEditSelRegistro::SetCampoChave(const QString& Value) {
+    campoChave_ = RemoveAcentos(Value);
+}
 
 void TEditSelRegistro::AjustaRotulo() {
     Rotulo->setGeometry(Rotulo->x(), (height() - 21) / 2, Rotulo->width(), 21);
@@ -164,7 +168,9 @@ void TEditSelRegistro::MostraRotulo(const QString& texto) {
     AjustaRotulo();
 }
 
-QString TEditSelRegistro::Text() const { return EditCampo->text(); }
+QString TEditSelRegistro::Text() const {
+    return EditCampo->text();
+}
 
 void TEditSelRegistro::SetText(const QString& Value) {
     EditCampo->setText(Value);
@@ -173,7 +179,9 @@ void TEditSelRegistro::SetText(const QString& Value) {
     if (Completo() && Descricao(EditCampo->text(), descricao)) MostraRotulo(descricao);
 }
 
-void TEditSelRegistro::Open() { EditCampo->setValidator(SomenteMaiusculas ? new TMaiusculas(EditCampo) : nullptr); }
+void TEditSelRegistro::Open() {
+    EditCampo->setValidator(SomenteMaiusculas ? new TMaiusculas(EditCampo) : nullptr);
+}
 
 void TEditSelRegistro::Close() {
     aberto_ = false;
@@ -199,8 +207,7 @@ bool TEditSelRegistro::Descricao(const QString& chave, QString& descricao) const
 
 void TEditSelRegistro::CarregaDados() {
     if (CommandText.isEmpty() || (aberto_ && CommandText == ultimoComando_)) return;
-    std::unique_ptr<dal::TDataSet> origem =
-        DataSetDaVia(Tecnologia, RemoteServer, Connection, "dspEditSelRegistro");
+    std::unique_ptr<dal::TDataSet> origem = DataSetDaVia(Tecnologia, RemoteServer, Connection, "dspEditSelRegistro");
     const QString comando = FiltraInativos(CommandText);
     if (auto* cds = qobject_cast<dal::TClientDataSet*>(origem.get()))
         cds->CommandText = comando;
@@ -308,13 +315,7 @@ void TEditSelRegistro::ButtonClick() {
 }
 
 bool TEditSelRegistro::ExecutaSelecao() {
-    auto form = std::make_unique<TfrmFindRegistro>();
-    struct Finaliza {
-        TfrmFindRegistro* form;
-        ~Finaliza() { form->FinalizaSelecao(); }
-    } finaliza{form.get()};
-    form->setWindowTitle(Caption);
-    form->SelecaoMultipla = false;
+    const TUsoFindRegistro form = CriaFindRegistro(Caption, false);
     copia_->First();
     for (int i = 0; i < columns_.Count(); ++i)
         if (columns_[i].CampoChave) {
@@ -346,8 +347,8 @@ bool TEditSelRegistro::VerificaTipoTela() {
     if (menu == cnx::UltimoMenuTipoTela) return cnx::UltimoMenuTipoTelaM;
     std::unique_ptr<dal::TDataSet> ds = DataSetDaVia(Tecnologia, RemoteServer, Connection, "dspTipoTela");
     QVariant tipo;
-    const bool manutencao = ConsultaLinha(ds.get(), ConsultaTipoTela(menu), dal::TParams(), &tipo) &&
-                            TelaDeManutencao(tipo);
+    const bool manutencao =
+        ConsultaLinha(ds.get(), ConsultaTipoTela(menu), dal::TParams(), &tipo) && TelaDeManutencao(tipo);
     // Cached once answered: a failed query is asked again next time.
     cnx::UltimoMenuTipoTela = menu;
     cnx::UltimoMenuTipoTelaM = manutencao;
@@ -360,8 +361,7 @@ QString TEditSelRegistro::FiltraInativos(const QString& pCommandText) {
     if (BancoDados.isEmpty()) BancoDados = cnx::BancoDadosPadrao;
     const bool oracle = BancoDados == QLatin1String("ORACLE") || BancoDados == QLatin1String("DevartOracle");
     const QString owner = oracle && Connection ? Connection->ParamValue(QStringLiteral("User_Name")) : QString();
-    return FiltraComandoInativos(pCommandText, kRegraEdicao, BancoDados, owner,
-                                 [&](const QString& sql, const dal::TParams& params) {
-                                     return ConsultaLinha(ds.get(), sql, params);
-                                 });
+    return FiltraComandoInativos(
+        pCommandText, kRegraEdicao, BancoDados, owner,
+        [&](const QString& sql, const dal::TParams& params) { return ConsultaLinha(ds.get(), sql, params); });
 }

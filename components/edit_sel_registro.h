@@ -51,8 +51,8 @@ public:
     QString FieldLabel;
     TStaticBorderStyle LabelBorderStyle() const { return labelBorderStyle_; }
     void SetLabelBorderStyle(TStaticBorderStyle Value);
-    QString Tecnologia;            // TecnologiaPadrao at creation; "DATASNAP": through the remote server
-    QString BancoDados;            // BancoDadosPadrao when empty at the first filter
+    QString Tecnologia;             // TecnologiaPadrao at creation; "DATASNAP": through the remote server
+    QString BancoDados;             // BancoDadosPadrao when empty at the first filter
     bool SomenteMaiusculas = false; // applied by Open
     QPointer<QObject> RemoteServer; // RemoteServerPadrao at creation
     std::function<void(QObject* Sender)> OnBeforeFind;

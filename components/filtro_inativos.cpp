@@ -31,7 +31,8 @@ TCatalogo CatalogoDe(const QString& banco, const TRegraInativos& regra) {
 
 QString TrimLeft(const QString& s) {
     qsizetype i = 0;
-    while (i < s.size() && s[i].isSpace()) ++i;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
     return s.mid(i);
 }
 
@@ -66,9 +67,8 @@ QList<TItemFrom> LeListaFrom(QString lista, const TRegraInativos& regra) {
             lista = TrimLeft(lista);
             virgula = lista.indexOf(QLatin1Char(','));
             const qsizetype uniao = regra.RegraUnion ? lista.indexOf(QLatin1String("UNION")) : -1;
-            const qsizetype de = uniao >= 0 && (virgula < 0 || uniao < virgula)
-                                     ? lista.indexOf(QLatin1String("FROM"), uniao)
-                                     : -1;
+            const qsizetype de =
+                uniao >= 0 && (virgula < 0 || uniao < virgula) ? lista.indexOf(QLatin1String("FROM"), uniao) : -1;
             if (de >= 0)
                 lista = lista.mid(de + 4);
             else
@@ -99,11 +99,12 @@ bool ConsultaColunaInativo(const QString& banco, const QString& tabela, const QS
     params.Clear();
     switch (CatalogoDe(banco, regra)) {
     case TCatalogo::Firebird:
-        sql = QStringLiteral(" select r.rdb$field_name nome_campo    from rdb$relation_fields r       join rdb$fields f "
-                             "on f.rdb$field_name = r.rdb$field_source       join rdb$types t  on f.rdb$field_type = "
-                             "t.rdb$type          where r.rdb$relation_name = :TABELA and   t.rdb$field_name = "
-                             "'RDB$FIELD_TYPE'                      and   r.rdb$field_name = ") +
-              kColuna;
+        sql =
+            QStringLiteral(" select r.rdb$field_name nome_campo    from rdb$relation_fields r       join rdb$fields f "
+                           "on f.rdb$field_name = r.rdb$field_source       join rdb$types t  on f.rdb$field_type = "
+                           "t.rdb$type          where r.rdb$relation_name = :TABELA and   t.rdb$field_name = "
+                           "'RDB$FIELD_TYPE'                      and   r.rdb$field_name = ") +
+            kColuna;
         params.CreateParam(dal::ftString, QStringLiteral("TABELA"))->SetAsString(tabela);
         return true;
     case TCatalogo::Oracle:
@@ -115,7 +116,8 @@ bool ConsultaColunaInativo(const QString& banco, const QString& tabela, const QS
         sql = QStringLiteral(" select column_name nome_campo   from INFORMATION_SCHEMA.COLUMNS   where table_name = ") +
               rtl::QuotedStr(tabela) + QStringLiteral("   and table_schema = 'dbo'    and column_name = ") + kColuna;
         return true;
-    case TCatalogo::Nenhum: break;
+    case TCatalogo::Nenhum:
+        break;
     }
     sql.clear();
     return false;

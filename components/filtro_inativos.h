@@ -45,4 +45,6 @@ bool ConsultaLinha(dal::TDataSet* ds, const QString& sql, const dal::TParams& pa
 
 // The GER_MENU query of the screen check, and its answer for a first TIPO_TELA value.
 QString ConsultaTipoTela(int menu);
-inline bool TelaDeManutencao(const QVariant& tipoTela) { return tipoTela.toString() == QLatin1String("M"); }
+inline bool TelaDeManutencao(const QVariant& tipoTela) {
+    return tipoTela.toString() == QLatin1String("M");
+}

@@ -41,8 +41,8 @@ TfrmFindRegistro::TfrmFindRegistro(QWidget* parent) : QDialog(parent) {
     cxgrdbtblvwConsulta->OptionsView.Indicator = true;
     cxgrdbtblvwConsulta->ApplyOptions();
     grdConsulta->AddLevel(cxgrdbtblvwConsulta);
-    columnCheck = cxgrdbtblvwConsulta->CreateColumn(QStringLiteral("columnCheck"), QStringLiteral("Sel"),
-                                                    QStringLiteral("Sel."));
+    columnCheck =
+        cxgrdbtblvwConsulta->CreateColumn(QStringLiteral("columnCheck"), QStringLiteral("Sel"), QStringLiteral("Sel."));
     columnCheck->Width = 29;
     columnCheck->CheckBox = true;
     columnCheck->OnChange = [this](TcxGridDBColumn*) { cxgrdbtblvwConsultaColumn1PropertiesChange(); };
@@ -111,7 +111,8 @@ void TfrmFindRegistro::showEvent(QShowEvent* event) {
 
 void TfrmFindRegistro::FormShow() {
     LstNomeCol.clear();
-    for (const TcxGridDBColumn* c : cxgrdbtblvwConsulta->Columns()) LstNomeCol << c->FieldName;
+    for (const TcxGridDBColumn* c : cxgrdbtblvwConsulta->Columns())
+        LstNomeCol << c->FieldName;
     if (VAbrirOrdenada && cdsConsRegistro->Active()) {
         for (const TcxGridDBColumn* c : cxgrdbtblvwConsulta->Columns()) {
             if (c == columnCheck) continue;
@@ -177,7 +178,8 @@ void TfrmFindRegistro::MontaCampos(const dal::TDataSet* origem, const TCamposCol
         const QString t = titulos.value(i);
         return t.isEmpty() ? origem->Fields()[i]->FieldName : t;
     };
-    for (int i = 0; i < n; ++i) CriaCamposGrid(titulo(i), i);
+    for (int i = 0; i < n; ++i)
+        CriaCamposGrid(titulo(i), i);
     for (int i = 0; i < n; ++i) {
         const dal::TField* f = origem->Fields()[i];
         const dal::TFieldType tipo = mascaras.value(i).isEmpty() ? f->DataType : dal::ftFloat;
@@ -192,11 +194,24 @@ void TfrmFindRegistro::MontaCampos(const dal::TDataSet* origem, const TCamposCol
         const int largura = larguras.value(i).toInt();
         if (largura > 0) {
             f->DisplayWidth = largura;
-            if (TcxGridDBColumn* c = cxgrdbtblvwConsulta->ColumnByFieldName(nome)) c->Width = largura * larguraLetra + 12;
+            if (TcxGridDBColumn* c = cxgrdbtblvwConsulta->ColumnByFieldName(nome))
+                c->Width = largura * larguraLetra + 12;
         }
         if (!mascaras.value(i).isEmpty()) f->DisplayFormat = mascaras.value(i);
     }
     cxgrdbtblvwConsulta->ColumnsChanged();
+}
+
+void TFinalizaFindRegistro::operator()(TfrmFindRegistro* form) const {
+    form->FinalizaSelecao();
+    delete form;
+}
+
+TUsoFindRegistro CriaFindRegistro(const QString& caption, bool selecaoMultipla) {
+    TUsoFindRegistro form(new TfrmFindRegistro());
+    form->setWindowTitle(caption);
+    form->SelecaoMultipla = selecaoMultipla;
+    return form;
 }
 
 void TfrmFindRegistro::CopiaRegistros(dal::TDataSet* origem, const std::function<void()>& porLinha) {
@@ -215,7 +230,8 @@ void CopiaRegistrosPara(dal::TDataSet* origem, dal::TClientDataSet* destino, int
     } reativa{origem, destino};
     for (origem->First(); !origem->Eof(); origem->Next()) {
         destino->Append();
-        for (int i = 0; i < n; ++i) destino->Fields()[i + deslocamento]->SetValue(origem->Fields()[i]->Value());
+        for (int i = 0; i < n; ++i)
+            destino->Fields()[i + deslocamento]->SetValue(origem->Fields()[i]->Value());
         if (porLinha) porLinha();
         destino->Post();
     }
@@ -225,7 +241,9 @@ void CopiaRegistrosPara(dal::TDataSet* origem, dal::TClientDataSet* destino, int
 
 namespace {
 
-bool Remoto(const QString& tecnologia) { return tecnologia == QLatin1String("DATASNAP"); }
+bool Remoto(const QString& tecnologia) {
+    return tecnologia == QLatin1String("DATASNAP");
+}
 
 } // namespace
 
@@ -243,10 +261,9 @@ QString TfrmFindRegistro::VerificaColunaInativo(const QString& pCommandText) {
     const bool oracle = banco == QLatin1String("ORACLE") || banco == QLatin1String("DevartOracle");
     const QString owner = oracle && conexao ? conexao->ParamValue(QStringLiteral("User_Name")) : QString();
     dal::TDataSet* ds = Remoto(Tecnologia) ? static_cast<dal::TDataSet*>(cdsBuscaInativo) : sdsBuscaInativo;
-    return FiltraComandoInativos(pCommandText, kRegraSelecao, banco, owner,
-                                 [&](const QString& sql, const dal::TParams& params) {
-                                     return ConsultaLinha(ds, sql, params);
-                                 });
+    return FiltraComandoInativos(
+        pCommandText, kRegraSelecao, banco, owner,
+        [&](const QString& sql, const dal::TParams& params) { return ConsultaLinha(ds, sql, params); });
 }
 
 // --- ticking ---------------------------------------------------------------------------------------------------
@@ -276,9 +293,11 @@ void MarcaRegistros(TcxGridDBTableView* view, TDataSource* fonte, bool marca, bo
         }
         ds->First();
     } else if (ultimoParaPrimeiro) {
-        for (ds->Last(); !ds->Bof(); ds->Prior()) marcaAtual();
+        for (ds->Last(); !ds->Bof(); ds->Prior())
+            marcaAtual();
     } else {
-        for (ds->First(); !ds->Eof(); ds->Next()) marcaAtual();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            marcaAtual();
     }
 }
 
@@ -301,9 +320,11 @@ void SelecionaRegistrosPorChave(dal::TDataSet* ds, const QStringList& chaves, co
     TStringLista partes;
     partes.CarregaDeStringVirgula(texto);
     QList<QStringList> valores;
-    for (const QString& p : partes) valores << p.split(QLatin1Char('.'));
+    for (const QString& p : partes)
+        valores << p.split(QLatin1Char('.'));
     QList<dal::TField*> campos;
-    for (const QString& c : chaves) campos << ds->FieldByName(c);
+    for (const QString& c : chaves)
+        campos << ds->FieldByName(c);
     dal::TField* sel = ds->FieldByName(QStringLiteral("Sel"));
     for (ds->First(); !ds->Eof(); ds->Next()) {
         for (const QStringList& v : valores) {
@@ -324,8 +345,14 @@ void TfrmFindRegistro::SelecionaRegistros(const QString& RegSelecionados) {
     SelecionaRegistrosPorChave(cdsConsRegistro, ListaCamposChave, SelecaoString, RegSelecionados);
 }
 
-void TfrmFindRegistro::btnMarcaTodosClick() { MarcaRegistros(cxgrdbtblvwConsulta, dtsConsRegistro, true, true); }
+void TfrmFindRegistro::btnMarcaTodosClick() {
+    MarcaRegistros(cxgrdbtblvwConsulta, dtsConsRegistro, true, true);
+}
 
-void TfrmFindRegistro::btnNenhumClick() { MarcaRegistros(cxgrdbtblvwConsulta, dtsConsRegistro, false, false); }
+void TfrmFindRegistro::btnNenhumClick() {
+    MarcaRegistros(cxgrdbtblvwConsulta, dtsConsRegistro, false, false);
+}
 
-void TfrmFindRegistro::cxgrdbtblvwConsultaColumn1PropertiesChange() { PostaMarca(cdsConsRegistro); }
+void TfrmFindRegistro::cxgrdbtblvwConsultaColumn1PropertiesChange() {
+    PostaMarca(cdsConsRegistro);
+}

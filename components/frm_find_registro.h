@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "platform/data/data_types.h"
 #include "utilities/zubo_lists.h"
@@ -69,6 +70,13 @@ public:
     // The grid columns and in-memory fields for the fields of a source data set, titled by the columns'
     // lists (extra fields take their own names), with display widths and numeric formats.
     void MontaCampos(const dal::TDataSet* origem, const TCamposColumns& colunas);
+    // A selection form for one use by a picker: FinalizaSelecao runs and the form is freed however the use ends.
+    struct TFinalizaFindRegistro {
+        void operator()(TfrmFindRegistro* form) const;
+    };
+    using TUsoFindRegistro = std::unique_ptr<TfrmFindRegistro, TFinalizaFindRegistro>;
+    TUsoFindRegistro CriaFindRegistro(const QString& caption, bool selecaoMultipla);
+
     // Appends every row of the open source, field i into in-memory field i (after "Sel"), with controls
     // disabled and no change log; porLinha runs on each new row before it is posted.
     void CopiaRegistros(dal::TDataSet* origem, const std::function<void()>& porLinha = {});
@@ -82,6 +90,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// A selection form for one use by a picker: FinalizaSelecao runs and the form is freed however the use ends.
+struct TFinalizaFindRegistro {
+    void operator()(TfrmFindRegistro* form) const;
+};
+using TUsoFindRegistro = std::unique_ptr<TfrmFindRegistro, TFinalizaFindRegistro>;
+TUsoFindRegistro CriaFindRegistro(const QString& caption, bool selecaoMultipla);
 
 // Appends every row of the open source to the destination, source field i into destination field
 // i + deslocamento, with controls disabled and no change log; porLinha runs on each new row before its post.

@@ -55,13 +55,20 @@ TSelRegistro::TSelRegistro(QObject* AOwner, const QString& name) : dal::TCompone
 
 TSelRegistro::~TSelRegistro() = default;
 
-void TSelRegistro::SetCampoChave(const QString& Value) { campoChave_ = RemoveAcentos(Value); }
-void TSelRegistro::SetCampoDescricao(const QString& Value) { campoDescricao_ = RemoveAcentos(Value); }
-void TSelRegistro::SetCamposOrdenacao(const QString& Value) { camposOrdenacao_ = RemoveAcentos(Value); }
+void TSelRegistro::SetCampoChave(const QString& Value) {
+    campoChave_ = RemoveAcentos(Value);
+}
+void TSelRegistro::SetCampoDescricao(const QString& Value) {
+    campoDescricao_ = RemoveAcentos(Value);
+}
+void TSelRegistro::SetCamposOrdenacao(const QString& Value) {
+    camposOrdenacao_ = RemoveAcentos(Value);
+}
 
 bool TSelRegistro::Permitido() {
     const QString sql = QStringLiteral(" select USUARIO from GER_FUNCAO_USUARIO  where  USUARIO = ") +
-                        QString::number(Usuario) + QStringLiteral(" and    FUNCAO =  ") + QString::number(FuncaoPermissao);
+                        QString::number(Usuario) + QStringLiteral(" and    FUNCAO =  ") +
+                        QString::number(FuncaoPermissao);
     if (Tecnologia == QLatin1String("DATASNAP")) {
         if (!proxy_) dal::DatabaseError(QStringLiteral("No remote-server proxy for the permission check"));
         return proxy_->ExecutaSQLInteger(sql) >= 0;
@@ -98,21 +105,16 @@ bool TSelRegistro::Execute() {
         return false;
     }
 
-    auto form = std::make_unique<TfrmFindRegistro>();
-    struct Finaliza {
-        TfrmFindRegistro* form;
-        ~Finaliza() { form->FinalizaSelecao(); }
-    } finaliza{form.get()};
-    form->setWindowTitle(Caption);
+    const TUsoFindRegistro form = CriaFindRegistro(Caption, MultiplaEscolha);
     form->resize(Largura, form->height());
-    form->SelecaoMultipla = MultiplaEscolha;
     form->Tecnologia = Tecnologia;
     form->BancoDados = BancoDados;
 
     const QStringList camposChave = campoChave_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 
     form->sdsBuscaInativo->SetSQLConnection(Connection);
-    if (remoto) form->cdsBuscaInativo->SetProvider(dal::RemoteProvider(RemoteServer, QStringLiteral("dspBuscaInativo")));
+    if (remoto)
+        form->cdsBuscaInativo->SetProvider(dal::RemoteProvider(RemoteServer, QStringLiteral("dspBuscaInativo")));
     CommandText = form->VerificaColunaInativo(CommandText);
 
     if (BancoDados.isEmpty() && Connection) BancoDados = Connection->DriverName;
@@ -144,10 +146,12 @@ bool TSelRegistro::Execute() {
     for (const QString& k : SeparaChaves(Selecionados, SeparadorRegistros, ChaveTipoString, SeparadorCampos))
         marcadas.insert(k.toCaseFolded());
     QList<dal::TField*> chaveMemoria;
-    for (const QString& c : camposChave) chaveMemoria << cds->FieldByName(c);
+    for (const QString& c : camposChave)
+        chaveMemoria << cds->FieldByName(c);
     const auto chaveAtual = [&] {
         QStringList partes;
-        for (const dal::TField* f : chaveMemoria) partes << f->AsString();
+        for (const dal::TField* f : chaveMemoria)
+            partes << f->AsString();
         return partes.join(kJuncao);
     };
     dal::TField* sel = MultiplaEscolha ? cds->FieldByName(QStringLiteral("Sel")) : nullptr;
@@ -191,7 +195,8 @@ bool TSelRegistro::Execute() {
         for (cds->First(); !cds->Eof(); cds->Next())
             if (sel->AsBoolean()) chaves << chaveAtual();
         if (chaves.isEmpty() && FuncaoPermissao == 284)
-            for (cds->First(); !cds->Eof(); cds->Next()) chaves << chaveAtual();
+            for (cds->First(); !cds->Eof(); cds->Next())
+                chaves << chaveAtual();
         cds->EnableControls();
         DescSelecionados.clear();
     } else {

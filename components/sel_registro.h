@@ -48,8 +48,8 @@ public:
     int FuncaoPermissao = 0;
     int Usuario = 0;
     int Idioma = 1;
-    QString Tecnologia;            // set by every Execute
-    QString BancoDados;            // set by every Execute
+    QString Tecnologia;             // set by every Execute
+    QString BancoDados;             // set by every Execute
     QPointer<QObject> RemoteServer; // set by every Execute
 
     QString Selecionados;

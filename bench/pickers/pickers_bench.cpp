@@ -27,13 +27,12 @@ std::unique_ptr<testsupport::TestDatabase> gDb;
 void CreateTable() {
     // The schema: the pickers read GER_MENU for their screen check.
     gDb = std::make_unique<testsupport::TestDatabase>();
-    gDb->isql(
-        "create table PICKER (COD integer not null primary key, NOME varchar(60));\n"
-        "set term ^;\n"
-        "execute block as declare i integer = 1; begin while (i <= 50000) do begin "
-        "insert into PICKER values (:i, 'Registro numero ' || :i); i = i + 1; end end^\n"
-        "set term ;^\n"
-        "commit;\n");
+    gDb->isql("create table PICKER (COD integer not null primary key, NOME varchar(60));\n"
+              "set term ^;\n"
+              "execute block as declare i integer = 1; begin while (i <= 50000) do begin "
+              "insert into PICKER values (:i, 'Registro numero ' || :i); i = i + 1; end end^\n"
+              "set term ;^\n"
+              "commit;\n");
 }
 
 std::unique_ptr<dal::TSQLConnection> Connect() {
@@ -99,16 +98,25 @@ void BM_Carga_QSqlQuery(benchmark::State& state) {
         q.exec(kSelect);
         QVariantList linhas;
         linhas.reserve(2 * kRows);
-        while (q.next()) linhas << q.value(0) << q.value(1);
+        while (q.next())
+            linhas << q.value(0) << q.value(1);
         benchmark::DoNotOptimize(linhas);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_SoPesquisa_SelRegistro(benchmark::State& state) { SoPesquisaSelRegistro(state, kSelect); }
-void BM_SoPesquisa_QSqlQuery(benchmark::State& state) { SoPesquisaQSqlQuery(state, kSelect); }
-void BM_SoPesquisaPorNome_SelRegistro(benchmark::State& state) { SoPesquisaSelRegistro(state, kSelectPorNome); }
-void BM_SoPesquisaPorNome_QSqlQuery(benchmark::State& state) { SoPesquisaQSqlQuery(state, kSelectPorNome); }
+void BM_SoPesquisa_SelRegistro(benchmark::State& state) {
+    SoPesquisaSelRegistro(state, kSelect);
+}
+void BM_SoPesquisa_QSqlQuery(benchmark::State& state) {
+    SoPesquisaQSqlQuery(state, kSelect);
+}
+void BM_SoPesquisaPorNome_SelRegistro(benchmark::State& state) {
+    SoPesquisaSelRegistro(state, kSelectPorNome);
+}
+void BM_SoPesquisaPorNome_QSqlQuery(benchmark::State& state) {
+    SoPesquisaQSqlQuery(state, kSelectPorNome);
+}
 
 BENCHMARK(BM_SoPesquisa_SelRegistro)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SoPesquisa_QSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -129,8 +137,8 @@ int main(int argc, char** argv) {
     std::printf("\npicker / bare QSqlQuery over 50,000 rows\n");
     bench::RatioReporter::Print("TSelRegistro search-only Execute (time)", reporter.times, "BM_SoPesquisa_SelRegistro",
                                 "BM_SoPesquisa_QSqlQuery");
-    bench::RatioReporter::Print("  the same, rows sorted by the picker", reporter.times, "BM_SoPesquisaPorNome_SelRegistro",
-                                "BM_SoPesquisaPorNome_QSqlQuery");
+    bench::RatioReporter::Print("  the same, rows sorted by the picker", reporter.times,
+                                "BM_SoPesquisaPorNome_SelRegistro", "BM_SoPesquisaPorNome_QSqlQuery");
     bench::RatioReporter::Print("TEditSelRegistro load (time)", reporter.times, "BM_Carga_EditSelRegistro",
                                 "BM_Carga_QSqlQuery");
     gDb.reset();

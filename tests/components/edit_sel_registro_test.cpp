@@ -69,7 +69,8 @@ protected:
     }
     int Consultas(const QString& trecho) const {
         int n = 0;
-        for (const QString& t : monitor.TraceList) n += t.contains(trecho, Qt::CaseInsensitive) ? 1 : 0;
+        for (const QString& t : monitor.TraceList)
+            n += t.contains(trecho, Qt::CaseInsensitive) ? 1 : 0;
         return n;
     }
 
@@ -195,14 +196,14 @@ TEST_P(EditSelRegistroTest, TheScreenTypeIsAskedOncePerMenuForAllKeyEdits) {
 }
 
 TEST_P(EditSelRegistroTest, AFailingLoadIsShownAtTheHandlerAndChangesNothing) {
-    edit->SetText("3");  // loaded
+    edit->SetText("3"); // loaded
     ASSERT_TRUE(edit->Carregado());
     edit->FieldIndex = "CODIGO";
     edit->CommandText = "select COR, DES_COR from TST_COR where COR > 0";
     Entra();
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_TRUE(dialogs->shown()[0].text.contains("CODIGO")) << dialogs->shown()[0].text.toStdString();
-    EXPECT_EQ(edit->Copia()->RecordCount(), 4);  // the rows read before
+    EXPECT_EQ(edit->Copia()->RecordCount(), 4); // the rows read before
     EXPECT_EQ(edit->Text(), "3");
 
     dialogs->clear();

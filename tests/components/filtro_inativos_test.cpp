@@ -115,7 +115,8 @@ protected:
     }
     QStringList Gravados() {
         QStringList out;
-        for (const dal::TRecordedStatement& s : gravacao.RecordedStatements()) out << s.Text;
+        for (const dal::TRecordedStatement& s : gravacao.RecordedStatements())
+            out << s.Text;
         gravacao.ClearRecorded();
         return out;
     }
@@ -134,16 +135,17 @@ TEST_F(FiltroCatalogoTest, OracleAndSQLServerQueriesQuoteTheirNamesAndDB2AddsNot
         const char* driver;
         QString consulta; // empty: no catalogue query
     };
-    const Caso casos[] = {{"DevartOracle", oracle}, {"MSSQL", sqlServer}, {"DevartSQLServer", sqlServer},
-                          {"DB2", QString()}};
+    const Caso casos[] = {
+        {"DevartOracle", oracle}, {"MSSQL", sqlServer}, {"DevartSQLServer", sqlServer}, {"DB2", QString()}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.driver);
         gravacao.DriverName = c.driver;
         TfrmFindRegistro form;
         form.sdsBuscaInativo->SetSQLConnection(&gravacao);
         const QString resultado = form.VerificaColunaInativo(comando);
-        const QStringList esperado =
-            c.consulta.isEmpty() ? QStringList{menu} : QStringList{menu, c.consulta.arg("TST_COR"), c.consulta.arg("TST_UF")};
+        const QStringList esperado = c.consulta.isEmpty()
+                                         ? QStringList{menu}
+                                         : QStringList{menu, c.consulta.arg("TST_COR"), c.consulta.arg("TST_UF")};
         EXPECT_EQ(Gravados(), esperado);
         EXPECT_EQ(resultado, c.consulta.isEmpty() ? comando.toUpper() : filtrado);
     }

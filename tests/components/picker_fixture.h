@@ -25,28 +25,28 @@ class PickerTest : public testsupport::SqlConnectionTest {
 public:
     static void SetUpTestSuite() {
         SuiteDatabaseTest::SetUpTestSuite();
-        db_->isql(
-            "create table TST_UF (UF varchar(2) not null primary key, NOME varchar(40));\n"
-            "create table TST_COR (COR integer not null primary key, DES_COR varchar(40), INATIVO_CONSULTAS varchar(1));\n"
-            "create table TST_LOJA (EMPRESA integer not null, REVENDA integer not null, NOME varchar(40),\n"
-            "  constraint PK_TST_LOJA primary key (EMPRESA, REVENDA));\n"
-            "commit;\n"
-            "insert into TST_UF values ('SP', 'São Paulo');\n"
-            "insert into TST_UF values ('RJ', 'Rio de Janeiro');\n"
-            "insert into TST_UF values ('RS', 'Rio Grande do Sul');\n"
-            "insert into TST_UF values ('MG', 'Minas Gerais');\n"
-            "insert into TST_COR values (3, 'Azul', 'N');\n"
-            "insert into TST_COR values (1, 'Branco', 'S');\n"
-            "insert into TST_COR values (2, 'Preto', null);\n"
-            "insert into TST_COR values (12, 'Prata', 'N');\n"
-            "insert into TST_LOJA values (1, 1, 'Matriz');\n"
-            "insert into TST_LOJA values (1, 2, 'Canoas');\n"
-            "insert into TST_LOJA values (1, 3, 'Gravataí');\n"
-            "insert into TST_LOJA values (2, 1, 'Caxias');\n"
-            "insert into GER_MENU (MENU, DES_MENU, TIPO_TELA) values (501, 'Cadastro de cores', 'M');\n"
-            "insert into GER_MENU (MENU, DES_MENU, TIPO_TELA) values (502, 'Consulta de cores', 'C');\n"
-            "insert into GER_FUNCAO_USUARIO (USUARIO, FUNCAO) values (7, 147);\n"
-            "commit;\n");
+        db_->isql("create table TST_UF (UF varchar(2) not null primary key, NOME varchar(40));\n"
+                  "create table TST_COR (COR integer not null primary key, DES_COR varchar(40), INATIVO_CONSULTAS "
+                  "varchar(1));\n"
+                  "create table TST_LOJA (EMPRESA integer not null, REVENDA integer not null, NOME varchar(40),\n"
+                  "  constraint PK_TST_LOJA primary key (EMPRESA, REVENDA));\n"
+                  "commit;\n"
+                  "insert into TST_UF values ('SP', 'São Paulo');\n"
+                  "insert into TST_UF values ('RJ', 'Rio de Janeiro');\n"
+                  "insert into TST_UF values ('RS', 'Rio Grande do Sul');\n"
+                  "insert into TST_UF values ('MG', 'Minas Gerais');\n"
+                  "insert into TST_COR values (3, 'Azul', 'N');\n"
+                  "insert into TST_COR values (1, 'Branco', 'S');\n"
+                  "insert into TST_COR values (2, 'Preto', null);\n"
+                  "insert into TST_COR values (12, 'Prata', 'N');\n"
+                  "insert into TST_LOJA values (1, 1, 'Matriz');\n"
+                  "insert into TST_LOJA values (1, 2, 'Canoas');\n"
+                  "insert into TST_LOJA values (1, 3, 'Gravataí');\n"
+                  "insert into TST_LOJA values (2, 1, 'Caxias');\n"
+                  "insert into GER_MENU (MENU, DES_MENU, TIPO_TELA) values (501, 'Cadastro de cores', 'M');\n"
+                  "insert into GER_MENU (MENU, DES_MENU, TIPO_TELA) values (502, 'Consulta de cores', 'C');\n"
+                  "insert into GER_FUNCAO_USUARIO (USUARIO, FUNCAO) values (7, 147);\n"
+                  "commit;\n");
     }
 
 protected:

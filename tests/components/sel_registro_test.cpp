@@ -8,8 +8,8 @@
 #include "components/sel_registro.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/values.h"
-#include "utilities/sql_translator.h"
 #include "tests/components/picker_fixture.h"
+#include "utilities/sql_translator.h"
 
 using namespace pickertest;
 
@@ -18,7 +18,8 @@ namespace {
 // The key of a view row of the form's data set: the named fields joined by "<|>".
 QString ChaveDaLinha(dal::TDataSet* ds, int linha, const QStringList& campos) {
     QStringList partes;
-    for (const QString& c : campos) partes << dal::ValueToText(ds->ViewValue(linha, ds->FieldByName(c)));
+    for (const QString& c : campos)
+        partes << dal::ValueToText(ds->ViewValue(linha, ds->FieldByName(c)));
     return partes.join("<|>");
 }
 
@@ -71,33 +72,92 @@ struct CasoMarcacao {
     const char* sepRegistros;
     bool chaveTexto;
     const char* selecionados;
-    QStringList marcadasAntes;  // keys ticked when the form opens
-    QStringList marcar;         // keys ticked before OK
-    const char* resultado;      // Selecionados after OK
-    QStringList lista;          // ListaSelecionados
+    QStringList marcadasAntes; // keys ticked when the form opens
+    QStringList marcar;        // keys ticked before OK
+    const char* resultado;     // Selecionados after OK
+    QStringList lista;         // ListaSelecionados
 };
 
 TEST_P(SelRegistroTest, PreTicksTheChosenKeysAndReturnsTheTickedOnes) {
     const QList<CasoMarcacao> casos = {
-        {"integer keys", "select COR, DES_COR from TST_COR", {"Código", "Descrição"}, "Código", ";", ",", false,
-         "1,3", {"1", "3"}, {"2", "3"}, "2,3", {"2", "3"}},
-        {"text keys quoted", "select UF, NOME from TST_UF", {"UF", "Nome"}, "UF", ".", ",", true, "", {},
-         {"RJ", "SP"}, "'RJ','SP'", {"RJ", "SP"}},
-        {"quoted keys read back", "select UF, NOME from TST_UF", {"UF", "Nome"}, "UF", ".", ",", true, "'RJ','SP'",
-         {"RJ", "SP"}, {"RJ", "SP"}, "'RJ','SP'", {"RJ", "SP"}},
-        {"keys case-insensitive", "select UF, NOME from TST_UF", {"UF", "Nome"}, "UF", ";", ",", false, "rs, mg",
-         {"RS"}, {"MG"}, "MG", {"MG"}},
-        {"compound keys", "select EMPRESA, REVENDA, NOME from TST_LOJA", {"Empresa", "Revenda", "Nome"},
-         "Empresa;Revenda", ".", ",", false, "1.2,1.3", {"1<|>2", "1<|>3"}, {"1<|>3", "2<|>1"}, "1.3,2.1",
+        {"integer keys",
+         "select COR, DES_COR from TST_COR",
+         {"Código", "Descrição"},
+         "Código",
+         ";",
+         ",",
+         false,
+         "1,3",
+         {"1", "3"},
+         {"2", "3"},
+         "2,3",
+         {"2", "3"}},
+        {"text keys quoted",
+         "select UF, NOME from TST_UF",
+         {"UF", "Nome"},
+         "UF",
+         ".",
+         ",",
+         true,
+         "",
+         {},
+         {"RJ", "SP"},
+         "'RJ','SP'",
+         {"RJ", "SP"}},
+        {"quoted keys read back",
+         "select UF, NOME from TST_UF",
+         {"UF", "Nome"},
+         "UF",
+         ".",
+         ",",
+         true,
+         "'RJ','SP'",
+         {"RJ", "SP"},
+         {"RJ", "SP"},
+         "'RJ','SP'",
+         {"RJ", "SP"}},
+        {"keys case-insensitive",
+         "select UF, NOME from TST_UF",
+         {"UF", "Nome"},
+         "UF",
+         ";",
+         ",",
+         false,
+         "rs, mg",
+         {"RS"},
+         {"MG"},
+         "MG",
+         {"MG"}},
+        {"compound keys",
+         "select EMPRESA, REVENDA, NOME from TST_LOJA",
+         {"Empresa", "Revenda", "Nome"},
+         "Empresa;Revenda",
+         ".",
+         ",",
+         false,
+         "1.2,1.3",
+         {"1<|>2", "1<|>3"},
+         {"1<|>3", "2<|>1"},
+         "1.3,2.1",
          {"1<|>3", "2<|>1"}},
-        {"compound quoted keys, other separators", "select EMPRESA, REVENDA, NOME from TST_LOJA",
-         {"Empresa", "Revenda", "Nome"}, "Empresa;Revenda", "-", ";", true, "'1-1';'2-1'", {"1<|>1", "2<|>1"},
-         {"1<|>1", "1<|>2"}, "'1-1';'1-2'", {"1<|>1", "1<|>2"}},
+        {"compound quoted keys, other separators",
+         "select EMPRESA, REVENDA, NOME from TST_LOJA",
+         {"Empresa", "Revenda", "Nome"},
+         "Empresa;Revenda",
+         "-",
+         ";",
+         true,
+         "'1-1';'2-1'",
+         {"1<|>1", "2<|>1"},
+         {"1<|>1", "1<|>2"},
+         "'1-1';'1-2'",
+         {"1<|>1", "1<|>2"}},
     };
     for (const CasoMarcacao& c : casos) {
         SCOPED_TRACE(c.nome);
         sel->Columns().Clear();
-        for (const QString& t : c.titulos) sel->Columns().Add(t, 10, "");
+        for (const QString& t : c.titulos)
+            sel->Columns().Add(t, 10, "");
         sel->CommandText = c.comando;
         sel->SetCampoChave(c.chave);
         sel->SeparadorCampos = c.sepCampos;
@@ -136,7 +196,7 @@ TEST_P(SelRegistroTest, SelecionadosIsKeptBetweenCallsAndNothingTickedGivesNothi
     EXPECT_EQ(sel->Selecionados, "");
     EXPECT_TRUE(sel->ListaSelecionados.isEmpty());
 
-    sel->FuncaoPermissao = 284;  // no user: no permission check
+    sel->FuncaoPermissao = 284; // no user: no permission check
     Responde([](TfrmFindRegistro*) {});
     ASSERT_TRUE(sel->Execute());
     EXPECT_EQ(sel->Selecionados, "1,2,3,12");
@@ -233,7 +293,8 @@ TEST_P(SelRegistroTest, PermissionIsCheckedOnlyWithFunctionAndUserAndRefusedInBo
         {0, 7, 1, true, nullptr},
         {147, 7, 1, true, nullptr},
         {148, 7, 1, false, "Usuário não possui permissão na Função [0148]\nnecessária para alteração deste campo."},
-        {147, 8, 2, false, "Usuario no tiene permiso en la Función [0147]\nnecesaria para la modificación de este campo."},
+        {147, 8, 2, false,
+         "Usuario no tiene permiso en la Función [0147]\nnecesaria para la modificación de este campo."},
         {147, 8, 3, false, "Usuário não possui permissão na Função [0147]\nnecessária para alteração deste campo."},
     };
     for (const Caso& c : casos) {
@@ -267,8 +328,10 @@ TEST_P(SelRegistroTest, FieldsBeyondTheColumnsAreNamedAfterThemselves) {
     sel->SetCampoChave("Código");
     QStringList campos, titulos;
     Responde([&](TfrmFindRegistro* f) {
-        for (int i = 0; i < f->cdsConsRegistro->FieldCount(); ++i) campos << f->cdsConsRegistro->Fields()[i]->FieldName;
-        for (const TcxGridDBColumn* c : f->cxgrdbtblvwConsulta->Columns()) titulos << c->Caption;
+        for (int i = 0; i < f->cdsConsRegistro->FieldCount(); ++i)
+            campos << f->cdsConsRegistro->Fields()[i]->FieldName;
+        for (const TcxGridDBColumn* c : f->cxgrdbtblvwConsulta->Columns())
+            titulos << c->Caption;
         EXPECT_EQ(f->cxgrdbtblvwConsulta->ColumnByFieldName("DES_COR")->Width, 64);
     });
     ASSERT_TRUE(sel->Execute());
@@ -278,12 +341,7 @@ TEST_P(SelRegistroTest, FieldsBeyondTheColumnsAreNamedAfterThemselves) {
 
 TEST_P(SelRegistroTest, MalformedSelecionadosTicksOnlyTheKeysThatMatch) {
     const QList<QPair<const char*, QStringList>> casos = {
-        {",,SP,,", {"SP"}},
-        {"'SP", {"SP"}},
-        {"SP','RJ", {"RJ"}},
-        {"''''", {}},
-        {"XX;YY", {}},
-        {" , ", {}},
+        {",,SP,,", {"SP"}}, {"'SP", {"SP"}}, {"SP','RJ", {"RJ"}}, {"''''", {}}, {"XX;YY", {}}, {" , ", {}},
     };
     sel->Columns().Add("UF", 2, "");
     sel->Columns().Add("Nome", 30, "");
@@ -303,7 +361,7 @@ TEST_P(SelRegistroTest, TodosAndNenhumTickTheRowsTheFindTextLeaves) {
     Cores();
     QStringList comTexto, semTexto, nenhumComTexto, nenhumSemTexto;
     Responde([&](TfrmFindRegistro* f) {
-        f->cxgrdbtblvwConsulta->SetFindText("pr");  // Preto, Prata
+        f->cxgrdbtblvwConsulta->SetFindText("pr"); // Preto, Prata
         QTest::mouseClick(f->btnMarcaTodos, Qt::LeftButton);
         comTexto = Marcadas(f, {"Codigo"});
         EXPECT_EQ(f->cdsConsRegistro->RecNo(), 1);
@@ -371,7 +429,7 @@ TEST(ChavesTest, SeparaChavesAndJuntaChavesRoundTrip) {
         bool chaveTexto;
         const char* sepCampos;
         QStringList lista;
-        const char* juntado;  // JuntaChaves of the list
+        const char* juntado; // JuntaChaves of the list
     };
     const Caso casos[] = {
         {"", ",", false, ";", {}, ""},
