@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "components/filtro_inativos.h"
+#include "components/remote_road.h"
 #include "components/frm_find_registro.h"
 #include "components/sel_registro.h"
 #include "connection/conexao_server_client.h"
@@ -22,10 +23,6 @@
 #include "utilities/zubo_utils.h"
 
 namespace {
-
-bool Remoto(const QString& tecnologia) {
-    return tecnologia == QLatin1String("DATASNAP");
-}
 
 // Typed letters become capitals.
 class TMaiusculas : public QValidator {
@@ -41,7 +38,7 @@ public:
 // the connection.
 std::unique_ptr<dal::TDataSet> DataSetDaVia(const QString& tecnologia, QObject* remoteServer,
                                             dal::TSQLConnection* conexao, const char* provedor) {
-    if (Remoto(tecnologia)) {
+    if (IsRemoteRoad(tecnologia)) {
         auto cds = std::make_unique<dal::TClientDataSet>();
         cds->SetProvider(dal::RemoteProvider(remoteServer, QLatin1String(provedor)));
         return cds;

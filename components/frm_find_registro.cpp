@@ -12,6 +12,7 @@
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
 #include "components/filtro_inativos.h"
+#include "components/remote_road.h"
 #include "connection/conexao_server_client.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/param.h"
@@ -239,17 +240,9 @@ void CopiaRegistrosPara(dal::TDataSet* origem, dal::TClientDataSet* destino, int
 
 // --- inactive records ----------------------------------------------------------------------------------------
 
-namespace {
-
-bool Remoto(const QString& tecnologia) {
-    return tecnologia == QLatin1String("DATASNAP");
-}
-
-} // namespace
-
 bool TfrmFindRegistro::VerificaTipoTelaManutencao() {
     if (Tecnologia == QLatin1String("MOBILE")) return false;
-    dal::TDataSet* ds = Remoto(Tecnologia) ? static_cast<dal::TDataSet*>(cdsBuscaInativo) : sdsBuscaInativo;
+    dal::TDataSet* ds = IsRemoteRoad(Tecnologia) ? static_cast<dal::TDataSet*>(cdsBuscaInativo) : sdsBuscaInativo;
     QVariant tipo;
     return ConsultaLinha(ds, ConsultaTipoTela(iPbMenuAtual), dal::TParams(), &tipo) && TelaDeManutencao(tipo);
 }
@@ -260,7 +253,7 @@ QString TfrmFindRegistro::VerificaColunaInativo(const QString& pCommandText) {
     const QString banco = !BancoDados.isEmpty() ? BancoDados : conexao ? conexao->DriverName : QString();
     const bool oracle = banco == QLatin1String("ORACLE") || banco == QLatin1String("DevartOracle");
     const QString owner = oracle && conexao ? conexao->ParamValue(QStringLiteral("User_Name")) : QString();
-    dal::TDataSet* ds = Remoto(Tecnologia) ? static_cast<dal::TDataSet*>(cdsBuscaInativo) : sdsBuscaInativo;
+    dal::TDataSet* ds = IsRemoteRoad(Tecnologia) ? static_cast<dal::TDataSet*>(cdsBuscaInativo) : sdsBuscaInativo;
     return FiltraComandoInativos(
         pCommandText, kRegraSelecao, banco, owner,
         [&](const QString& sql, const dal::TParams& params) { return ConsultaLinha(ds, sql, params); });

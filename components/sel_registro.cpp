@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "components/frm_find_registro.h"
+#include "components/remote_road.h"
 #include "connection/conexao_server_client.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
@@ -69,7 +70,7 @@ bool TSelRegistro::Permitido() {
     const QString sql = QStringLiteral(" select USUARIO from GER_FUNCAO_USUARIO  where  USUARIO = ") +
                         QString::number(Usuario) + QStringLiteral(" and    FUNCAO =  ") +
                         QString::number(FuncaoPermissao);
-    if (Tecnologia == QLatin1String("DATASNAP")) {
+    if (IsRemoteRoad(Tecnologia)) {
         if (!proxy_) dal::DatabaseError(QStringLiteral("No remote-server proxy for the permission check"));
         return proxy_->ExecutaSQLInteger(sql) >= 0;
     }
@@ -93,7 +94,7 @@ bool TSelRegistro::Execute() {
         RemoteServer = nullptr;
         proxy_ = nullptr;
     }
-    const bool remoto = Tecnologia == QLatin1String("DATASNAP");
+    const bool remoto = IsRemoteRoad(Tecnologia);
 
     if (FuncaoPermissao != 0 && Usuario != 0 && !Permitido()) {
         const QString funcao = rtl::FormatFloat(QStringLiteral("0000"), FuncaoPermissao);
