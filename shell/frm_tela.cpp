@@ -28,6 +28,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/application.h"
 #include "session/aplicacao.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_login.h"
@@ -310,6 +311,14 @@ void TfrmTela::closeEvent(QCloseEvent* event) {
         FormClose();
     }
     event->accept();
+}
+
+void TfrmTela::EncerraPorSinal() {
+    if (encerrandoPorSinal_) return; // a second signal does not interrupt the close
+    encerrandoPorSinal_ = true;
+    ui::CloseModalWindows();
+    close();
+    QCoreApplication::exit(0);
 }
 
 void TfrmTela::FormClose() {

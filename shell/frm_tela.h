@@ -112,6 +112,11 @@ public:
     int CodigoSaida = 0;
     bool Encerrado = false;
 
+    // A signal asked the program to end: the open dialogs close, then this window closes as its close box
+    // would (the user's workstation address is cleared; the session row goes with the modules when the
+    // program ends), and the event loop ends, in an unattended run as well. A later call changes nothing.
+    void EncerraPorSinal();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +147,7 @@ private:
     QList<QPointer<QObject>> entradasMenu_; // the entries of the menu bar's first level
     bool mostrado_ = false;
     bool fechado_ = false;
+    bool encerrandoPorSinal_ = false;
 };
 
 // The program's main window and connection module (null until created).

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/ui/application.h"
 #include "platform/ui/log_dialogs.h"
 
 namespace updater {
@@ -128,6 +129,12 @@ void TFrmPrincipal::reject() {
         return;
     }
     QDialog::reject();
+}
+
+void TFrmPrincipal::EncerraPorSinal() {
+    tmrExecutaAutomatico->stop();
+    ui::CloseModalWindows();
+    close();
 }
 
 void TFrmPrincipal::tmrExecutaAutomaticoTimer() {

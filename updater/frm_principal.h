@@ -28,6 +28,9 @@ public:
     UpdaterEngine& Engine() { return engine_; }
     // The program's exit code: that of the last run (0 when nothing ran).
     int CodigoSaida() const { return ExitCodeOf(engine_.LastResult); }
+    // A signal asked the program to end: the dialogs close and so does the window, once the run (which stops
+    // at its current command) has ended.
+    void EncerraPorSinal();
 
     QLabel* labDescr = nullptr;
     QLabel* lblBanco = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/os/process.h"
 #include "platform/os/sleeper.h"
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -109,10 +110,13 @@ RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {
         if (!script.unterminated.isEmpty()) throw rtl::Exception(Textos.scriptSemTerminador.arg(script.unterminated));
         const int total = int(linhas.size());
         for (const AssembledCommand& command : script.commands) {
+            // A signal that asked the program to end stops the run at the command it came before or during.
+            if (os::TerminationSignals::Received()) return Interrompe(command.text);
             if (ExecutaComando(command, view) == Step::Stop) {
                 ConfirmaPendentes();
                 return RunResult::Stopped;
             }
+            if (os::TerminationSignals::Received()) return Interrompe(command.text);
             const int posicao = int((command.lastLine + 1) * 100LL / total);
             if (posicao != view.Progresso()) {
                 view.SetProgresso(posicao);
@@ -250,6 +254,20 @@ void UpdaterEngine::ExecutaSeguimento(const QString& sql, UpdaterView& view, boo
     } catch (const rtl::Exception& e) {
         if (MostraErro) LogFalha(sql, e.Message, nullFlagForm);
     }
+}
+
+// The open transaction (the data changes not yet committed, the command under way among them) is undone, the
+// log says where the run stopped, and none of the end-of-run steps follow.
+RunResult UpdaterEngine::Interrompe(const QString& comando) {
+    if (SQLConnection->InTransaction()) {
+        try {
+            SQLConnection->Rollback();
+        } catch (const rtl::Exception&) {
+            // the connection forgets the transaction either way
+        }
+    }
+    log_.WriteLine(Textos.execucaoInterrompida.arg(os::TerminationSignals::First()).arg(oneLine(comando)));
+    return RunResult::Stopped;
 }
 
 void UpdaterEngine::LogFalha(const QString& comando, const QString& erro, bool nullFlagForm) {

@@ -109,6 +109,7 @@ private:
     bool ConfirmaVersoes();
     bool ConfirmaVersaoTeste();
     void LogFalha(const QString& comando, const QString& erro, bool nullFlagForm);
+    RunResult Interrompe(const QString& comando);
     void Reconecta();
     QString ParaExecucao(const QString& sql) const;
     void IniciaPendentes();

@@ -54,6 +54,10 @@ const TextRow kTexts[] = {
     {&UpdaterTexts::senhaAusente, "Arquivo de senha [%1] não encontrado.", "Fichero de contraseña [%1] no encontrado."},
     {&UpdaterTexts::procedimentoInvalido, "Nome de procedimento inválido: %1", "Nombre de procedimiento inválido: %1"},
     {&UpdaterTexts::execucaoAutomatica, "Execução automática - resposta: %1", "Ejecución automática - respuesta: %1"},
+    {&UpdaterTexts::execucaoInterrompida,
+     "Execução interrompida pelo sinal %1 no comando: %2  (o comando e os não confirmados antes dele foram desfeitos)",
+     "Ejecución interrumpida por la señal %1 en el comando: %2  (el comando y los no confirmados antes de él fueron "
+     "deshechos)"},
 };
 
 } // namespace

@@ -30,6 +30,7 @@ struct UpdaterTexts {
     QString senhaAusente;         // %1 the password file
     QString procedimentoInvalido; // %1 the name
     QString execucaoAutomatica;   // %1 the answer taken
+    QString execucaoInterrompida; // %1 the signal's number, %2 the command
 };
 
 // The texts of a language; any other language than 1 and 2 leaves them empty.

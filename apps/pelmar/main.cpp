@@ -2,12 +2,20 @@
 // login form, then the event loop; showing the main window logs the user in.
 //   pelmar [/USU=<login> /SEN=<password>] [/EMP=<company> /REV=<dealer>] [/MEN=<menu code> [/PRO=<process>]]
 //   pelmar <login> <password>
-// Exit code: 0 normal end (or an update started), 1 the start-up or the login failed.
+// Exit code: 0 normal end (or an update started, or ended by SIGTERM, SIGINT or SIGHUP), 1 the start-up or
+// the login failed, 143 a signal's close that did not finish within a few seconds.
 #include <QApplication>
 
+#include "platform/os/termination_signals.h"
 #include "shell/dialogos_programa.h"
 #include "shell/frm_login.h"
 #include "shell/frm_tela.h"
+
+namespace {
+// How long the close that a signal starts may take, the database engine's shutdown included.
+constexpr int kPrazoEncerramentoMs = 8000;
+constexpr int kSaidaPrazoEsgotado = 143;
+} // namespace
 
 int main(int argc, char** argv) {
     // An unattended run on a machine without a display still needs a window system for its windows.
@@ -19,12 +27,18 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarnek ZOV Brisar (Pelmar)"));
     const QStringList parametros = QApplication::arguments().mid(1);
     TDialogosDoPrograma dialogos(parametros);
+    os::TerminationSignals sinais;
 
     auto* tela = new TfrmTela;
     if (!tela->FormCreate()) {
         delete tela;
+        os::ShutdownDatabaseEngine(false);
         return 1;
     }
+    QObject::connect(&sinais, &os::TerminationSignals::Requested, tela, [tela] {
+        os::TerminationSignals::ExitUnlessDoneWithin(kPrazoEncerramentoMs, kSaidaPrazoEsgotado);
+        tela->EncerraPorSinal();
+    });
     tela->MostraConversor();
     auto* login = new TfrmLogin(tela);
     tela->show();
@@ -32,5 +46,6 @@ int main(int argc, char** argv) {
     const int saida = tela->Encerrado ? tela->CodigoSaida : qMax(codigo, tela->CodigoSaida);
     delete login;
     delete tela;
-    return saida;
+    os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
+    return os::TerminationSignals::Received() ? 0 : saida;
 }

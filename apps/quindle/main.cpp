@@ -1,9 +1,11 @@
 // Quindle: brings a database up to date with the script compiled into it.
 //   quindle [/DIR=<folder of conexao.dat>] [/EXE=AUTO]
 // Exit code of an unattended run: 0 every command ran, 1 some commands failed (see the run log),
-// 2 no connection, or the run stopped early.
+// 2 no connection, or the run stopped early (also by SIGTERM, SIGINT or SIGHUP).
 #include <QApplication>
+#include <memory>
 
+#include "platform/os/termination_signals.h"
 #include "updater/connection_files.h"
 #include "updater/frm_principal.h"
 
@@ -11,7 +13,8 @@ int main(int argc, char** argv) {
     // An unattended run on a machine without a display still needs a window system for its window. The
     // command line is read as the updater reads it, so both agree on what an unattended run is.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     const bool automatic = updater::ParseCommandLine(arguments).mode == QLatin1String("AUTO");
     if (automatic && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -20,8 +23,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quindles"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quindles"));
-    updater::TFrmPrincipal form(QApplication::arguments().mid(1));
-    form.show();
+    os::TerminationSignals sinais;
+    auto form = std::make_unique<updater::TFrmPrincipal>(QApplication::arguments().mid(1));
+    // A signal stops a run at its current command (the run looks for it); the window then closes.
+    QObject::connect(&sinais, &os::TerminationSignals::Requested, form.get(), [&form] { form->EncerraPorSinal(); });
+    form->show();
     app.exec();
-    return form.CodigoSaida();
+    const int codigo = os::TerminationSignals::Received() ? 2 : form->CodigoSaida();
+    form.reset();
+    os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
+    return codigo;
 }

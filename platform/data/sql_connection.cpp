@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include "platform/data/values.h"
+#include "platform/os/termination_signals.h"
 
 namespace dal {
 
@@ -164,6 +165,8 @@ void TSQLConnection::Open() {
             QSqlDatabase::removeDatabase(qtName_);
             Fail(err);
         }
+        // The client library took the signals that end the program when it attached (its first) database.
+        os::TerminationSignals::Reinstall();
     }
     connected_ = true;
     Trace(prefix + QStringLiteral("attach"));

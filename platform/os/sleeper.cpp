@@ -1,5 +1,8 @@
 #include "platform/os/sleeper.h"
 
+#include "platform/os/termination_signals.h"
+
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -27,10 +30,17 @@ void Sleep(int milliseconds) {
         std::lock_guard lock(sleeperMutex());
         sleeper = currentSleeper();
     }
-    if (sleeper)
+    if (sleeper) {
         sleeper(milliseconds);
-    else if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    // A pause ends early once a signal asked the program to end: it is stopping.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!TerminationSignals::Received()) {
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(50)));
+    }
 }
 
 SleepFunction SetSleeper(SleepFunction sleeper) {

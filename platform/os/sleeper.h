@@ -4,7 +4,8 @@
 
 namespace os {
 
-// Every pause of the system goes through here, so tests can record pauses instead of waiting.
+// Every pause of the system goes through here, so tests can record pauses instead of waiting. A real pause
+// ends early once a signal has asked the program to end (TerminationSignals).
 using SleepFunction = std::function<void(int milliseconds)>;
 
 void Sleep(int milliseconds);

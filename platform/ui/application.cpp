@@ -1,8 +1,10 @@
 #include "platform/ui/application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace ui {
 
@@ -19,6 +21,15 @@ BusyCursor::~BusyCursor() {
 
 void ProcessMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void CloseModalWindows() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // A window that refuses to close stays; the next one is not tried then.
+    for (int i = 0; i < 32; ++i) {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->close()) break;
+    }
 }
 
 } // namespace ui

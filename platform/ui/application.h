@@ -17,4 +17,8 @@ private:
 // Lets the application handle its pending events (repaints, input) during a long operation.
 void ProcessMessages();
 
+// Closes the modal windows that are open (message boxes, dialogs run with exec), innermost first, as the
+// user closing them would: each gives the answer a close gives. For a program that has been asked to end.
+void CloseModalWindows();
+
 } // namespace ui

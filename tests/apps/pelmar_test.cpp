@@ -1,15 +1,19 @@
 // The real program started from a folder of its own, as an installation holds it: the ways the start-up ends,
 // an automatic login refused, and an unattended scheduled run that writes its messages to the log and ends
 // without waiting on anybody. Interactive runs send their dialogs to a log file named by PELMAR_DIALOGOS_LOG.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_server.h"
 #include "utilities/zubo_utils.h"
 
 namespace {
@@ -33,21 +37,25 @@ protected:
         Conexao(db.path());
         Escreve("senhabd.dat", EmbaralhaTexto("masterkey"));
         Escreve("memoria.txt", "[MEMORIA]=85\n");
-        const rtl::TDateTime fechamento = rtl::IncDay(PrimeiroDiaMes(rtl::Date()), -1);
-        db.isql(QString("insert into GER_EMPRESA (EMPRESA) values (1);\n"
-                        "insert into GER_REVENDA (EMPRESA, REVENDA, RAZAO_SOCIAL, CRITERIO_SEGURANCA_SENHA) "
-                        "values (1, 1, 'AUTO SUL LTDA', 0);\n"
-                        "insert into PEC_PARAMETRO (EMPRESA, REVENDA, DATA_ENCERRAMENTO) values (1, 1, '%1');\n"
-                        "insert into GER_USUARIO (USUARIO, LOGIN, NOME, ATIVO, GRUPO, SENHA) "
-                        "values (1, 'ADMIN', 'Administrador', 'S', 0, '%2');\n"
-                        "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values (1, 1, 1, 'S');\n"
-                        "insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, "
-                        "ULTIMA_GERACAO) values (982000, 1, 'Form1', 'pnlConversor', 'btnGerar', 'M', "
-                        "'2024-01-31 08:00:00');\n"
-                        "update GER_DBVERSAO set ATUALIZADO = 'N';\ncommit;\n")
-                    .arg(rtl::FormatDateTime("yyyy-mm-dd", fechamento), Cript("demo123")));
+        db.isql(Dados());
     }
     void TearDown() override { qunsetenv("PELMAR_KEY_FILE"); }
+    // The company, dealer and user of the runs, and the scheduled conversion.
+    static QString Dados() {
+        const rtl::TDateTime fechamento = rtl::IncDay(PrimeiroDiaMes(rtl::Date()), -1);
+        return QString("insert into GER_EMPRESA (EMPRESA) values (1);\n"
+                       "insert into GER_REVENDA (EMPRESA, REVENDA, RAZAO_SOCIAL, CRITERIO_SEGURANCA_SENHA) "
+                       "values (1, 1, 'AUTO SUL LTDA', 0);\n"
+                       "insert into PEC_PARAMETRO (EMPRESA, REVENDA, DATA_ENCERRAMENTO) values (1, 1, '%1');\n"
+                       "insert into GER_USUARIO (USUARIO, LOGIN, NOME, ATIVO, GRUPO, SENHA) "
+                       "values (1, 'ADMIN', 'Administrador', 'S', 0, '%2');\n"
+                       "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values (1, 1, 1, 'S');\n"
+                       "insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, "
+                       "ULTIMA_GERACAO) values (982000, 1, 'Form1', 'pnlConversor', 'btnGerar', 'M', "
+                       "'2024-01-31 08:00:00');\n"
+                       "update GER_DBVERSAO set ATUALIZADO = 'N';\ncommit;\n")
+            .arg(rtl::FormatDateTime("yyyy-mm-dd", fechamento), Cript("demo123"));
+    }
 
     QString Caminho(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
     void Escreve(const QString& nome, const QString& texto) {
@@ -59,9 +67,8 @@ protected:
         Escreve("conexao.dat",
                 QString("[BANCODADOS]=INTERBASE\n[DATABASE]=%1\n[DIRATUALIZACAO]=%2/\n").arg(banco, pasta.path()));
     }
-    // Runs the program; its dialogs go to "dialogos.txt" of the folder. Returns the exit code.
-    int Executa(const QStringList& parametros, const QStringList& ambiente = {}) {
-        QProcess p;
+    // Starts the program; its dialogs go to "dialogos.txt" of the folder.
+    void Inicia(QProcess& p, const QStringList& parametros, const QStringList& ambiente = {}) {
         p.setProgram(Caminho("pelmar"));
         p.setArguments(parametros);
         p.setWorkingDirectory(pasta.path());
@@ -72,6 +79,11 @@ protected:
             env.insert(v.section('=', 0, 0), v.section('=', 1));
         p.setProcessEnvironment(env);
         p.start();
+    }
+    // Runs the program to its end. Returns the exit code.
+    int Executa(const QStringList& parametros, const QStringList& ambiente = {}) {
+        QProcess p;
+        Inicia(p, parametros, ambiente);
         if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished();
@@ -154,6 +166,42 @@ TEST_F(Pelmar, ScheduledRunLogsItsMessagesAndEnds) {
     ASSERT_EQ(log.size(), 2) << log.join('|').toStdString();
     EXPECT_TRUE(log[0].startsWith("Janela fechada sem resposta na execução agendada")) << log[0].toStdString();
     EXPECT_TRUE(log[1].contains("brisar.ini")) << log[1].toStdString();
+}
+
+// A logged-in Pelmar asked to end by a signal closes as its close box would: the user's workstation address
+// and the session row are gone, the status is 0; a second signal does not disturb the close. The database is
+// on a server of the test's own, so the test can watch the session while the program holds it.
+TEST_F(Pelmar, SignalClosesTheSessionAsTheCloseBoxWould) {
+    testsupport::FirebirdServer servidor;
+    if (!servidor.Running()) GTEST_SKIP() << servidor.SkipReason().toStdString();
+    const QString banco = servidor.CreateDatabase(QStringLiteral("sinal"));
+    servidor.Isql(banco, Dados());
+    Conexao(servidor.Url(banco));
+    Escreve("senhabd.dat", EmbaralhaTexto(servidor.Password()));
+    auto valor = [&](const QString& consulta) {
+        return servidor.Isql(banco, "set heading off;\n" + consulta + ";\n").trimmed();
+    };
+
+    for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sinal);
+        QProcess pelmar;
+        Inicia(pelmar, {"/USU=ADMIN", "/SEN=demo123"});
+        // Logged in: the session row is written last.
+        const QDeadlineTimer prazo(60000);
+        while (valor("select count(*) from GER_SESSAO_USUARIO") != "1" && !prazo.hasExpired())
+            QThread::msleep(100);
+        ASSERT_EQ(valor("select count(*) from GER_SESSAO_USUARIO"), "1") << pelmar.readAllStandardError().toStdString();
+        ASSERT_NE(valor("select coalesce(IP, 'vazio') from GER_USUARIO where USUARIO = 1"), "vazio");
+
+        ASSERT_EQ(::kill(pid_t(pelmar.processId()), sinal), 0);
+        ::kill(pid_t(pelmar.processId()), sinal);
+        ASSERT_TRUE(pelmar.waitForFinished(15000)) << "the program did not end";
+        EXPECT_EQ(pelmar.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pelmar.exitCode(), 0);
+        EXPECT_EQ(valor("select coalesce(IP, 'vazio') from GER_USUARIO where USUARIO = 1"), "vazio");
+        EXPECT_EQ(valor("select count(*) from GER_SESSAO_USUARIO"), "0");
+    }
+    EXPECT_FALSE(QFile::exists(Caminho("dialogos.txt")));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // A Quindle run and a Pelmar session on the same server database at the same time: the run waits for the rows
 // Pelmar holds, reports the conflict in its log and leaves Pelmar's data as Pelmar wrote it; a later run
-// completes.
+// completes. A run stopped by a signal while its command waits undoes that command.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QThread>
+#include <csignal>
 
 #include "tests/shared/fixture.h"
 
@@ -79,4 +80,36 @@ TEST_F(QuindleConcurrencyTest, RunMeetingPelmarsTransactionLogsTheConflictAndCor
     EXPECT_EQ(segunda.exitCode(), 0);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "2");
     EXPECT_EQ(Value(QStringLiteral("select RAZAO_SOCIAL from GER_REVENDA where REVENDA = 1")), "AUTO SUL");
+}
+
+// SIGTERM while the script's update waits for the rows Pelmar holds: once the update has got through, the run
+// stops there, undoes it, says so in its log and ends with status 2; the next run completes.
+TEST_F(QuindleConcurrencyTest, RunStoppedBySigtermUndoesTheCommandUnderWayAndEndsWith2) {
+    auto pelmar = Connected(QStringLiteral("estacao1"));
+    ASSERT_TRUE(pelmar->conexao->IniciaTransacao());
+    ASSERT_TRUE(pelmar->conexao->ExecutaDML(QStringLiteral("update GER_REVENDA set RAZAO_SOCIAL = 'AUTO SUL'")));
+
+    QProcess quindle;
+    StartQuindle(quindle);
+    ASSERT_TRUE(WaitsForTheRows()) << "Quindle's update never met Pelmar's transaction";
+    ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+    // A second signal changes nothing.
+    ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+    ASSERT_TRUE(pelmar->conexao->RollbackTransacao()) << pelmar->conexao->GetMensagemErro().toStdString();
+    ASSERT_TRUE(quindle.waitForFinished(60000));
+    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quindle.exitCode(), 2);
+    const QStringList log = LogLines();
+    EXPECT_EQ(log.filter(QStringLiteral("Execução interrompida pelo sinal 15 no comando: update GER_REVENDA set "
+                                        "UTILIZA_VEP = 'S';"))
+                  .size(),
+              1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "0");
+
+    QProcess segunda;
+    StartQuindle(segunda);
+    ASSERT_TRUE(segunda.waitForFinished(120000));
+    EXPECT_EQ(segunda.exitCode(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "2");
 }

@@ -1,8 +1,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <csignal>
 
 #include "platform/os/sleeper.h"
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/clock.h"
 #include "tests/updater/updater_fixture.h"
 
@@ -180,6 +182,37 @@ TEST_F(FirebirdRun, PauseReconnectAndKindTags) {
               RunResult::Completed);
     EXPECT_EQ(pauses, QList<int>({10000}));
     EXPECT_TRUE(tableExists("UPD_S"));
+}
+
+// A signal that asks the program to end, arriving while a command runs: the run stops there, the data changes
+// not yet committed (that command's among them) are undone, the log says where, and nothing after it runs.
+// The next run completes.
+TEST_F(FirebirdRun, SignalStopsTheRunAtTheCommandUnderWay) {
+    ASSERT_EQ(run({"create table upd_s (a integer);"}), RunResult::Completed);
+    struct SignallingView : RecordingView {
+        void MostraComando(const QString& sql) override {
+            RecordingView::MostraComando(sql);
+            if (sql.contains(QLatin1String("(2)"))) std::raise(SIGTERM);
+        }
+    } signalling;
+    {
+        os::TerminationSignals sinais;
+        engine->FonteScript = [] {
+            return QStringList{"insert into upd_s values (1);", "insert into upd_s values (2);",
+                               "insert into upd_s values (3);"};
+        };
+        EXPECT_EQ(engine->Executa(signalling), RunResult::Stopped);
+        EXPECT_EQ(updater::ExitCodeOf(engine->LastResult), 2);
+    }
+    EXPECT_EQ(signalling.shown, QStringList({"insert into upd_s values (1);", "insert into upd_s values (2);"}));
+    EXPECT_EQ(scalar("select count(*) from upd_s").toInt(), 0);
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2) << log.join('|').toStdString();
+    EXPECT_TRUE(log[1].startsWith("Execução interrompida pelo sinal 15 no comando: insert into upd_s values (2);"))
+        << log[1].toStdString();
+
+    EXPECT_EQ(run({"insert into upd_s values (3);"}), RunResult::Completed);
+    EXPECT_EQ(scalar("select count(*) from upd_s").toInt(), 1);
 }
 
 TEST_F(FirebirdRun, LogGoesToTheProgramFolderWhenTheCurrentOneCannotBeWritten) {

@@ -1,0 +1,116 @@
+#include "platform/os/termination_signals.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+volatile sig_atomic_t firstSignal = 0;
+int pipeFds[2] = {-1, -1};
+std::atomic<bool> active{false};
+std::atomic<bool> exitArmed{false};
+
+extern "C" void noteSignal(int signal) {
+    const int savedErrno = errno;
+    if (firstSignal == 0) firstSignal = signal;
+    const char byte = char(signal);
+    if (pipeFds[1] >= 0) {
+        const ssize_t written = ::write(pipeFds[1], &byte, 1); // a full pipe has enough bytes already
+        (void)written;
+    }
+    errno = savedErrno;
+}
+
+void install(int signal) {
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+    if (active.exchange(true)) qFatal("TerminationSignals: only one per program");
+    if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) qFatal("TerminationSignals: no pipe (errno %d)", errno);
+    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::ReadPipe);
+    for (int s : kSignals)
+        install(s);
+    check_ = new QTimer(this);
+    check_->setInterval(1000);
+    connect(check_, &QTimer::timeout, this, [] { Reinstall(); });
+    check_->start();
+}
+
+TerminationSignals::~TerminationSignals() {
+    for (int s : kSignals)
+        ::signal(s, SIG_DFL);
+    active = false;
+    firstSignal = 0;
+    delete notifier_;
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    pipeFds[0] = pipeFds[1] = -1;
+}
+
+void TerminationSignals::Reinstall() {
+    if (!active) return;
+    for (int s : kSignals) {
+        struct sigaction current {};
+        ::sigaction(s, nullptr, &current);
+        if (current.sa_handler != noteSignal) install(s);
+    }
+}
+
+bool TerminationSignals::Received() {
+    return firstSignal != 0;
+}
+
+int TerminationSignals::First() {
+    return firstSignal;
+}
+
+void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, int status) {
+    if (exitArmed.exchange(true)) return;
+    std::thread([milliseconds, status] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        std::_Exit(status);
+    }).detach();
+}
+
+void TerminationSignals::ReadPipe() {
+    char bytes[16];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], bytes, sizeof bytes)) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            emit Requested(int(bytes[i]));
+}
+
+void ShutdownDatabaseEngine(bool bySignal) {
+    // Only a library the program has already loaded: nothing to shut down otherwise.
+    void* library = ::dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return;
+    using Shutdown = int (*)(unsigned int timeoutMs, int reason);
+    if (auto shutdown = reinterpret_cast<Shutdown>(::dlsym(library, "fb_shutdown"))) {
+        constexpr int kAppStopped = -3, kSignal = -5; // fb_shutrsn_app_stopped, fb_shutrsn_signal
+        shutdown(5000, bySignal ? kSignal : kAppStopped);
+    }
+    ::dlclose(library);
+}
+
+} // namespace os
