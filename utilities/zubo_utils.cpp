@@ -120,6 +120,14 @@ void SubstituiTexto(const QString& procurado, const QString& substituto, QString
     if (!procurado.isEmpty()) texto.replace(procurado, substituto);
 }
 
+QString CabeNaColuna(const QString& texto, int largura) {
+    const QString cortado = QStringLiteral("...");
+    if (texto.size() <= largura) return texto;
+    int fim = largura - int(cortado.size());
+    if (fim > 0 && texto.at(fim - 1).isHighSurrogate()) --fim;
+    return texto.left(fim) + cortado;
+}
+
 QString CompletaBrancos(const QString& texto, int largura) {
     const QString t = rtl::Trim(texto);
     return t.size() >= largura ? t : t + QString(largura - t.size(), QLatin1Char(' '));

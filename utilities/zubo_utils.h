@@ -81,6 +81,9 @@ int ContaCaractere(const QString& texto, QChar caractere);
 QString RemoveVirgulasExtremas(const QString& texto);
 void SubstituiTexto(const QString& procurado, const QString& substituto, QString& texto);
 QString CompletaBrancos(const QString& texto, int largura);
+// A text that fits a column of that width: a longer one is cut and ends in "..." so that the reader sees it was
+// cut (a surrogate pair is never split).
+QString CabeNaColuna(const QString& texto, int largura);
 bool TextoParaBoolean(const QString& texto);
 QString AlinhaTexto(const QString& texto, int largura, QChar alinhamento); // "R", "D", ">": right
 QString AplicaMascara(const QString& valor, const QString& mascara);

@@ -16,19 +16,10 @@ namespace {
 constexpr int kLarguraValor = 400;
 constexpr int kLarguraChave = 200;
 constexpr int kLarguraNome = 60;
-const QString kCortado = QStringLiteral("...");
 const QString kSeparador = QStringLiteral("   , ");
 
-// A text that fits its column: a longer one is cut and ends in "..." so that the reader sees it was cut.
-QString Cabe(const QString& texto, int largura) {
-    if (texto.size() <= largura) return texto;
-    int fim = largura - int(kCortado.size());
-    if (fim > 0 && texto.at(fim - 1).isHighSurrogate()) --fim;
-    return texto.left(fim) + kCortado;
-}
-
 QString Texto(const QString& texto, int largura) {
-    return rtl::QuotedStr(Cabe(texto, largura));
+    return rtl::QuotedStr(CabeNaColuna(texto, largura));
 }
 
 // The value of a field in the current record, or in the values of a deleted record when given.

@@ -66,7 +66,10 @@ void TServerModule::CriaDataSets(const QList<TServerDataSet>& dataSets) {
         auto* sds = Create<dal::TSQLDataSet>(d.Name);
         sds->SetCommandText(d.CommandText);
         if (!d.Provider) continue;
-        auto* dsp = new dal::TDataSetProvider(this, dal::PairedProviderName(d.Name, QStringLiteral("sds"), dal::TNameCase::Exact), sds);
+        const QString provider = d.ProviderName.isEmpty()
+                                     ? dal::PairedProviderName(d.Name, QStringLiteral("sds"), dal::TNameCase::Exact)
+                                     : d.ProviderName;
+        auto* dsp = new dal::TDataSetProvider(this, provider, sds);
         dsp->Options = d.Options;
         dsp->UpdateMode = d.UpdateMode;
     }

@@ -51,6 +51,7 @@ struct TServerDataSet {
     dal::TProviderOptions Options = {};
     dal::TUpdateMode UpdateMode = dal::upWhereAll;
     bool Provider = true;
+    QString ProviderName{};  // when the provider's name is not "dsp" + the rest of the data set's
 };
 
 class TServerModule : public dal::TDataModule {
