@@ -1,0 +1,176 @@
+#pragma once
+
+// The NF-e server module: the SQL data sets and providers over the NF-e tables, the per-invoice switches the
+// client module sets through its properties, and the NF-e services: the small ones (connection, SQL value
+// lists, internet and service-status checks, the invoice form of a dealer, the customer's XML addresses, a
+// file's text, the access log), the invoice XML generation through the outside generator TarnekZovNfeDb and the
+// recording of a send's outcome (history row, header columns, XML columns).
+//
+// The module follows the server-module frame under its own policy row (parameter values written on SQL Server
+// only into texts with a nested select, the session's dealer before each open, design texts translated at
+// creation, no module library).
+
+#include <QString>
+#include <memory>
+
+#include "data/general/dbx_callback.h"
+#include "data/general/server_module_frame.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_dataset.h"
+#include "platform/rtl/date_time.h"
+
+namespace cnx {
+class TdmConexao;
+}
+
+// The per-invoice switches: type, name, creation value. Each has a get and a set method named get/set + name.
+#define NFE_SERVER_SWITCHES(X)                                                                                         \
+    X(bool, bPbTransmitidoSEFAZ, false)                                                                                \
+    X(bool, bPbFormularioEhNFe, false)                                                                                 \
+    X(bool, bPbImprimeVlrLiquidoFCX, false)                                                                            \
+    X(bool, bPbGeraNFSeAposCupom, false)                                                                               \
+    X(bool, bPbNotaCupom, false)                                                                                       \
+    X(QString, sPbSerieNFe, QString())                                                                                 \
+    X(QString, sPbSerieNFeContingencia, QString())                                                                     \
+    X(QString, sPbFormaEmissao, QString())                                                                             \
+    X(QString, sPbSituacaoNFe, QString())                                                                              \
+    X(QString, sPbSerieNotaCupom, QString())                                                                           \
+    X(QString, sPbOSSelecIVECO, QString())                                                                             \
+    X(int, iPbNumeroNotaCupom, 0)                                                                                      \
+    X(int, iPbCodCFONFCupom, 0)
+
+class TdmNotaFiscalEletronicaServer : public TServerModule {
+    Q_OBJECT
+public:
+    // Builds the data sets on the connection module's connection (which FSQLConnection starts as) and runs the
+    // frame's creation steps. The first module created becomes the program's (dmNotaFiscalEletronicaServer).
+    TdmNotaFiscalEletronicaServer(QObject* owner, cnx::TdmConexao* conexao);
+    ~TdmNotaFiscalEletronicaServer() override;
+
+    // The SQL data sets of the module in their order, with their providers (the last eight have none).
+    static const QList<TServerDataSet>& DataSets();
+
+    // --- components ---
+    dal::TSQLDataSet *sdsWebServices = nullptr, *sdsServidorNfe = nullptr, *sdsAux = nullptr,
+                     *sdsWebServicesServidor = nullptr, *sdsRequisicoes = nullptr, *sdsStatusServidor = nullptr,
+                     *sdsAuxNFE = nullptr, *sdsAux1NFE = nullptr, *sdsNFeHist = nullptr, *sdsNfePendente = nullptr,
+                     *sdsConWebService = nullptr, *sdsAutorizaDownloadXml = nullptr, *sdsConsultaLoc = nullptr,
+                     *sdsParNfe = nullptr, *sdsPlanoRefFCONTCon = nullptr, *sdsPlanoRefFCONTConNota = nullptr,
+                     *sdsCon = nullptr, *sdsConNota = nullptr, *sdsConsulta = nullptr, *sdsExecLoc = nullptr;
+    // Bound to dspAuxNFE, with the parameters Empresa, Revenda and Contato.
+    dal::TClientDataSet* cdsAuxNFE = nullptr;
+
+    // --- fields ---
+    dal::TSQLConnection* FSQLConnection = nullptr;  // the connection in use (AtribuiConexao)
+    dal::TSQLConnection* FConexaoAux = nullptr;     // the clone GravaLogAcesso works on, while it runs
+    QString sPvStatusNFe;                           // last consultation status of the NF-e cancellation
+
+#define NFE_SERVER_SWITCH_FIELD(Tipo, Nome, Inicial)                                                                   \
+    Tipo Nome = Inicial;                                                                                               \
+    Tipo get##Nome() const { return Nome; }                                                                            \
+    void set##Nome(const Tipo& Value) { Nome = Value; }
+    NFE_SERVER_SWITCHES(NFE_SERVER_SWITCH_FIELD)
+#undef NFE_SERVER_SWITCH_FIELD
+
+    // --- small services ---
+    // Sets the connection (and metadata off) on every SQL data set and keeps it in FSQLConnection.
+    void AtribuiConexao(dal::TSQLConnection* SQLConnection);
+    // No effect (the module starts no library); the frame's form stays available.
+    void CriadmServer() {}
+    using TServerModule::CriadmServer;
+    // One value of an SQL value list followed by ",": "NULL," for an empty value; by the first letter of PTipo
+    // "A" the quoted text (inner quotes doubled), "D" a date and "H" a date-time (session format) as an SQL
+    // literal of the session's database kind, "F" a number written with "," as decimal sign ("." removed, the
+    // first "," becomes "."), "N" the value as it is; any other letter, or no letter, an empty text.
+    QString AddSQL(const QString& PCampo, const QString& PTipo) const;
+    // The NF-e module's internet check with the session's NfeTipoUtilizacao and WsIntegracaoNfe (the two text
+    // arguments are not used); Erro tells why when it fails.
+    bool ConexaoInternet(const QString& tipoComunicacao, const QString& webNfeTarnek, QString& Erro);
+    // One service-status query; whatever it raises is swallowed and the status and reason it holds come back.
+    void VerificaStatusServico(const QString& PVersaoNfe, const QString& PWsNfeStatusServico, int PNfeAmbiente,
+                               int PNfeCodigoUf, const QString& PWsIntegracaoNfe, const QString& PCNPJ,
+                               const QString& PNfeCertificado, const QString& PPathCertificado,
+                               const QString& PPasswordCertificado, const QString& PNfeTipoUtilizacao,
+                               QString& vStatus, QString& vMotivo);
+    // The invoice form of a dealer for an output/entry and an origin, with the form's NF-e flag and series in
+    // the switches (cleared first); -1 and an "[Erro 2050]" message through the callback when the dealer has no
+    // row. A form without a GER_FORMULARIO_CAPA row leaves the switches cleared.
+    int BuscaFormularioNotas(int PEmpresa, int PRevenda, const QString& PSaidaEntrada, const QString& POrigem,
+                             TDBXCallback* cbPfMensagem);
+    // The customer's name and the addresses that receive the NF-e XML (flagged addresses joined by ";", else the
+    // work address, else the home address) with the first of them; false when there is none or on any error.
+    bool RetornaNomeEmailCliente(int PCliente, QString& PNomeCliente, QString& PEmails, QString& PPrimeiroEmail);
+    // The file's text, each line followed by CR LF (UTF-8, or windows-1252 when the bytes are not UTF-8); false
+    // and an empty text when the file does not exist or cannot be read.
+    bool RetornaXML(const QString& pNomeArquivo, QString& pArquivo);
+    // No effect.
+    void MontaServNfeOld(bool pbPvVerificaCriado, const QString& psPbServidorNfe, QString& psLcServidores) {}
+    // One time stamp of the NF-e access log FAT_LOG_NFE, committed on a clone of FSQLConnection in a transaction
+    // of its own whatever the caller's transaction does: event 0 inserts the row (with DTHR_GRAVA_APL), events 1
+    // to 5 set DTHR_LEITURA_SRV, DTHR_GRAVA_SEFAZ, DTHR_LEITURA_SEFAZ, DTHR_GRAVA_SRV or DTHR_LEITURA_APL of it;
+    // any other event runs nothing. Data is a date-time in the session's format (rtl::EConvertError naming it).
+    // The clone is closed and sdsAux given back to FSQLConnection in every case. Status and Motivo are not
+    // stored.
+    void GravaLogAcesso(int Empresa, int Revenda, double Requisicao, int Evento, const QString& Tipo,
+                        const QString& ChaveAcesso, const QString& Data, int Status, const QString& Motivo);
+
+    // --- XML generation (dm_nota_fiscal_eletronica_server_geracao.cpp) ---
+    // Has the outside generator TarnekZovNfeDb write the invoice's XML into FAT_MOVIMENTO_NFE.XML_NFE; true when
+    // it reports success. PDataHora is read in the session's format before the generator is called (an unreadable
+    // one raises rtl::EConvertError). The status, description and situation travel as 255-character buffers.
+    // When the call raises (a missing library or function too): status "99", a description naming the error,
+    // false. PRequisicao, PTipoEmissao, PBancoDados, PTempo_Espera_NFe and Pretransmissao are not passed on.
+    bool GeraNFeletronica(int PEmpresa, int PRevenda, int PRequisicao, int PNroNota, int PContato,
+                          const QString& PTipoTransacao, const QString& PSerie, const QString& PEntraSaida,
+                          const QString& POrigem, const QString& PTipoEmissao, const QString& PMarca,
+                          const QString& PTipoMarca, const QString& PBancoDados, const QString& PDataHora,
+                          int PTempo_Espera_NFe, QString& PStatusNFE, QString& PDescrStatusNFE, QString& PSituacaoNFE,
+                          int PFormulario, bool PValorLiquido, bool PImpTitulosVlrProporcional,
+                          const QString& PTipoPeca, const QString& PCodigoMD5, const QString& Pretransmissao);
+
+    // --- recording a send's outcome (dm_nota_fiscal_eletronica_server_registro.cpp) ---
+    // Appends one history row to FAT_MOVIMENTO_NFE_HISTORICO with the next SEQUENCIA of the invoice, the
+    // database's date-time and "Aplicacao: [<program file>] - " + pObservacao (cut to the column, ending in
+    // "..."). The number is taken and the row inserted by one statement; without a caller's transaction a key
+    // conflict with another writer runs it again.
+    void GravaLogNfe(int pEmpresa, int pRevenda, int pNroNota, int pContador, int pUsuario,
+                     const QString& pTipoTransacao, const QString& pSerie, const QString& pChaveNfe,
+                     const QString& pObservacao);
+
+    // The invoice a send works on (the send's working values).
+    struct TNotaEnvio {
+        int Empresa = 0;
+        int Revenda = 0;
+        int NroNota = 0;
+        QString Serie;
+        QString TipoTransacao;
+    };
+    // Records one outcome of the send: the history row (key, status, reason and the situation's sentence), the
+    // NF-e columns of FAT_MOVIMENTO_CAPA and, when the XML is not blank, the XML columns of FAT_MOVIMENTO_NFE
+    // (counter 0). Empty texts and a zero date-time are values not given. All three run in one transaction (the
+    // caller's when there is one); without one, a key conflict runs the whole recording again.
+    void AtualizaSituacaoNfe(const TNotaEnvio& Nota, const QString& ChaveAcesso, const QString& Recibo,
+                             const QString& Protocolo, const QString& DanfeNFCe, const QString& UrlDanfe,
+                             const QString& XmlDpec, const QString& FormaEnvio, const QString& Xml, double Lote,
+                             rtl::TDateTime DthrRegistroDpec, const QString& NroRegistroDpec, const QString& Motivo,
+                             const QString& Status, const QString& Situacao);
+    // The sentence of a situation letter that ends the history text (empty for other letters).
+    static QString FraseSituacao(const QString& Situacao, const QString& Protocolo);
+
+    // --- handlers ---
+    static void cdsWebServicesAfterInsert(dal::TDataSet* DataSet);  // ATIVO "N", OPERACAO "S"
+    static void cdsPadraoAfterCancel(dal::TDataSet* DataSet);
+    static void cdsPadraoAfterDelete(dal::TDataSet* DataSet);
+    static void cdsPadraoAfterPost(dal::TDataSet* DataSet);
+    static void cdsPadraoReconcileError(dal::TClientDataSet* DataSet, const dal::EReconcileError& E,
+                                        dal::TUpdateKind UpdateKind, dal::TReconcileAction& Action);
+
+private:
+    // Runs the work on the connection of the history and recording statements: in the caller's transaction when
+    // there is one, else in one of its own that a key conflict runs again.
+    template <class F> void GravaTudoOuNada(F&& work);
+};
+
+// The program's NF-e server module (null until a client module creates one).
+extern TdmNotaFiscalEletronicaServer* dmNotaFiscalEletronicaServer;
