@@ -6,20 +6,6 @@
 
 using namespace sqltext;
 
-namespace {
-
-QString sqlServerPasses(QString s) {
-    s = sqlserverpasses::aggregateSpacing(s);
-    s = sqlserverpasses::joinConditions(s);
-    s = sqlserverpasses::aggregateSubselects(s);
-    s = sqlserverpasses::lineFeeds(s);
-    s = sqlserverpasses::concatenation(s);
-    s = sqlserverpasses::renames(s);
-    return trimmedStr(s);
-}
-
-} // namespace
-
 QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bool parametros) {
     // The steps search the text for words, blanks, parentheses and quotes; a quoted value is data, so no step
     // may read or rewrite it: the values are masked before the steps and put back as they were after them.
@@ -33,17 +19,27 @@ QString TraduzSQL(const QString& sql, const QString& bancoDados, int revenda, bo
         out = sql;
     }
     if (upper(bancoDados) != u"SQLSERVER") return out;
-    if (literals.Restore(sqlServerPasses(s), out)) return out;
+    if (literals.Restore(sqlserverpasses::all(s), out)) return out;
     // Once more with each value as one word; should a value still not come back intact, the text keeps only
     // the price rewrite.
     const LiteralMask words(sql, LiteralMask::Blanks::Masked);
     QString w = TrocaColunasPreco(words.Masked(), revenda, parametros);
-    if (words.Restore(w, out) && words.Restore(sqlServerPasses(w), out)) return out;
+    if (words.Restore(w, out) && words.Restore(sqlserverpasses::all(w), out)) return out;
     literals.Restore(trimmedStr(s), out);
     return out;
 }
 
 namespace sqlserverpasses {
+
+QString all(QString s) {
+    s = aggregateSpacing(s);
+    s = joinConditions(s);
+    s = aggregateSubselects(s);
+    s = lineFeeds(s);
+    s = concatenation(s);
+    s = renames(s);
+    return trimmedStr(s);
+}
 
 QString aggregateSpacing(const QString& sql) {
     // SQL Server accepts no blank between an aggregate name and its parenthesis. The searched texts are

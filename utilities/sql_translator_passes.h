@@ -14,4 +14,7 @@ QString lineFeeds(const QString& sql);           // LF -> blank
 QString concatenation(const QString& sql);       // "||" operands cast to varchar(1000)
 QString renames(const QString& sql);             // types, functions and "||" -> "+"
 
+// The six in that order, and the result trimmed.
+QString all(QString sql);
+
 } // namespace sqlserverpasses

@@ -53,14 +53,7 @@ const std::vector<QString>& corpus() {
 // The SQL Server steps without the masking of quoted literals: what the translator cost before its literals
 // were protected, measured beside it in the same run.
 QString semMascara(const QString& sql, const QString&, int revenda, bool parametros) {
-    QString s = TrocaColunasPreco(sql, revenda, parametros);
-    s = sqlserverpasses::aggregateSpacing(s);
-    s = sqlserverpasses::joinConditions(s);
-    s = sqlserverpasses::aggregateSubselects(s);
-    s = sqlserverpasses::lineFeeds(s);
-    s = sqlserverpasses::concatenation(s);
-    s = sqlserverpasses::renames(s);
-    return s.trimmed();
+    return sqlserverpasses::all(TrocaColunasPreco(sql, revenda, parametros));
 }
 
 template <typename Translate> void run(benchmark::State& state, const char* kind, Translate translate) {

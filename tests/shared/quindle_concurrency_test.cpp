@@ -26,6 +26,14 @@ protected:
         quindle.start(testsupport::binDir() + QStringLiteral("/quindle"),
                       {QStringLiteral("/DIR=") + serverFolder, QStringLiteral("/EXE=AUTO")});
     }
+    // A run that meets nobody's rows completes and sets the VEP flag of every dealer.
+    void NextRunCompletes() {
+        QProcess quindle;
+        StartQuindle(quindle);
+        ASSERT_TRUE(quindle.waitForFinished(120000));
+        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "2");
+    }
     // Whether another connection has a statement on the dealers' VEP flag under way (waiting for a lock).
     bool WaitsForTheRows() {
         const QDeadlineTimer prazo(60000);
@@ -74,11 +82,7 @@ TEST_F(QuindleConcurrencyTest, RunMeetingPelmarsTransactionLogsTheConflictAndCor
     EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "0");
 
     // Once nobody holds the rows, a run completes.
-    QProcess segunda;
-    StartQuindle(segunda);
-    ASSERT_TRUE(segunda.waitForFinished(120000));
-    EXPECT_EQ(segunda.exitCode(), 0);
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "2");
+    NextRunCompletes();
     EXPECT_EQ(Value(QStringLiteral("select RAZAO_SOCIAL from GER_REVENDA where REVENDA = 1")), "AUTO SUL");
 }
 
@@ -107,9 +111,5 @@ TEST_F(QuindleConcurrencyTest, RunStoppedBySigtermUndoesTheCommandUnderWayAndEnd
         << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "0");
 
-    QProcess segunda;
-    StartQuindle(segunda);
-    ASSERT_TRUE(segunda.waitForFinished(120000));
-    EXPECT_EQ(segunda.exitCode(), 0);
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from GER_REVENDA where UTILIZA_VEP = 'S'")), "2");
+    NextRunCompletes();
 }
