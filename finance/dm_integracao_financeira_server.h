@@ -160,6 +160,95 @@ protected:
 
     // The working data sets closed at the end of every call, in their closing order.
     static const QStringList& DataSetsDeTrabalho();
+    // Points the working data sets at the call's connection (sdsPagamentos keeps its own).
+    void ConectaDataSets(dal::TSQLConnection* Conexao);
+
+    // --- title-writing helpers (they read through sdsAuxiliar and close it; database errors of the reads
+    // reach the caller) ---
+    // The accounting cross-reference code of a title kind ("CX", "CR", ...), operation ("LC", "PG", ...) and
+    // collection type for a cash box, bank and origin (-1: none, compared with null), looked up under the
+    // posting dealer, which goes to RevendaLancamento; -1 when there is none, and then, when asked, the
+    // message telling what is missing.
+    int BuscaRefCruzadaTitulo(int Empresa, int Revenda, int Caixa, int Banco, int Origem, const QString& Tipo,
+                              const QString& TipoOperacao, const QString& TipoCobranca, int& RevendaLancamento,
+                              TDBXCallback* cbPfMensagem, bool MostraMensagem);
+    // The origin code when FIN_ORIGEM has it for the dealer, else "null" (also for an empty code or one that is
+    // not a whole number, which is not looked up).
+    QString ValidaOrigem(int Empresa, int Revenda, const QString& Origem);
+    // The gate release of a sale's title, for a department identified "O" or "V" only: the next counter of
+    // the operation, the absolute value. A database error of the insert leaves the routine.
+    void GravaPortaria(int Empresa, int Revenda, double Titulo, int Operacao, int Cliente, int Departamento,
+                       const QString& Duplicata, const QString& NroAprovacao, const QString& Tipo,
+                       const QString& Situacao, double Valor, int RevendaTitulo);
+    // The title's shares of the invoice's retained CSLL, PIS and COFINS, in proportion to its value.
+    void CalculaRetencoes(double ValorTitulo, double TotalNota, double CsllNota, double PisNota, double CofinsNota,
+                          double& Csll, double& Pis, double& Cofins);
+    // The bank's collection fee when the department and the customer both charge it; 0 otherwise.
+    double BuscaTaxaCobranca(int Empresa, int Revenda, int Banco, int Cliente, int Departamento);
+    // The customer of a title of a consumer-credit (CDC) or leasing sale of the invoice's contact: the finance
+    // company for the financing condition when the sales are billed to it ("F"), else the contact's customer;
+    // 0 when the sale is not of that kind.
+    int BuscaClienteCDC(int Empresa, int Revenda, int Contato);
+    int BuscaClienteLeasing(int Empresa, int Revenda, int Contato);
+    int BuscaClienteFinanciado(int Empresa, int Revenda, int Contato, bool Leasing);
+    // The history complements: the invoice's insurance claim and plate, or its vehicle and chassis, into
+    // sPvVeiculo; whether the invoice (vehicle) was found.
+    bool BuscaSinistro(int Empresa, int Revenda, int FatOperacao);
+    bool BuscaVeiculoNota(int Empresa, int Revenda, int FatOperacao);
+    // Whether the date is a working day: its calendar row says "N"; without a row, any weekday.
+    bool DiaUtil(int Empresa, int Revenda, rtl::TDateTime Data, const QString& BancoDados);
+    // The date itself when it is a working day, else the next one.
+    rtl::TDateTime ProximoDiaUtil(int Empresa, int Revenda, rtl::TDateTime Data, const QString& BancoDados);
+    // The day on which Dias working days after the date have been counted (the date itself for 0 or less).
+    rtl::TDateTime SomaDiasUteis(int Empresa, int Revenda, rtl::TDateTime Data, int Dias, const QString& BancoDados);
+    // The one walk of both: Dias working days after the date, or (ProprioDia) the first working day from the
+    // date on. Past 3,660 days without a working day it raises rtl::Exception with the calendar's message.
+    rtl::TDateTime CaminhaDiasUteis(int Empresa, int Revenda, rtl::TDateTime Data, int Dias, bool ProprioDia,
+                                    const QString& BancoDados);
+
+    // --- cash-box titles ---
+    // Writes the cash title of the current condition (kinds "N", "D") or the reverse of the current launched
+    // cash title (kind "C"): checks that the cash box is active and open on the posting date, the settled "CX"
+    // title, the gate release of a sale, the accounting posting when asked, and the later balances when it
+    // was posted into a closed day. Failures set Erro; a failing gate release leaves the routine.
+    void GravaTituloCaixa(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, QChar TipoIntegracao,
+                          QChar OrigemDados, TDBXCallback* cbPfMensagem, int UsuarioTitulo, bool IntegraContabil,
+                          const QString& TestaCaixaAberto);
+    // Whether the cash box of the posting is registered as inactive.
+    bool VerificaCaixaInativo(int Empresa, int Revenda, QChar TipoIntegracao);
+    // Whether the cash box of the posting is open on the posting date (DataAtual for kind "C", else the
+    // invoice's date), which goes to DataLancamento; DiaEncerrado tells a closed day that was accepted.
+    bool VerificaCaixaAberto(int Empresa, int Revenda, const QString& BancoDados, QChar TipoIntegracao,
+                             bool& DiaEncerrado, rtl::TDateTime& DataLancamento);
+    // Whether the cash box takes postings on the date: an open day, or a closed day of a non-operational box
+    // for a user holding function 270 (then DiaEncerrado).
+    bool VerificaDiaCaixa(int Empresa, int Revenda, int Caixa, const QString& BancoDados, rtl::TDateTime Data,
+                          bool& DiaEncerrado);
+    // Carries the value into the balances of the days after the date; false (error swallowed) on failure.
+    bool AtualizaSaldoCaixa(int Empresa, int Revenda, int Caixa, rtl::TDateTime Data, double Valor);
+    // TIPO_DEVOLUCAO_AUTOMATICA of the dealer's financial parameters; 1 without a value.
+    int BuscaTipoDevolucaoAutomatica(int Empresa, int Revenda);
+    // "Ref. Nota(s) Fiscal(is): " (or the cancellation's prefix) with every invoice number of the operation and
+    // the customer's name.
+    QString HistoricoNotas(QChar TipoIntegracao);
+
+    // --- the vehicle proposal ---
+    // Links the proposal payment the receivable stands for (kind "N") or clears the link (any other kind);
+    // a plain sale then settles its trade-in payments. Whether its own statements ran; a failure also sets
+    // Erro (a failure met before the call is kept).
+    bool VinculaPagamentoProposta(int Empresa, int Revenda, int Contato, int Operacao, double Titulo, int Cliente,
+                                  int Condicao, const QString& Duplicata, const QString& TipoTitulo,
+                                  const QString& BancoDados, double Valor, rtl::TDateTime Vencimento,
+                                  QChar TipoVinculo);
+    // Settles each open receivable of a trade-in payment of the invoice's proposal against the open payable of
+    // the trade-in, under one new financial operation. Failures set Erro.
+    void BaixaTitulosAvaliacao(int Empresa, int Revenda, int Operacao, const QString& BancoDados);
+
+    // Runs a statement of the module's writers on sdsIntegraFinanceiro; a database error sets Erro (a
+    // conflict of the call's own transaction leaves instead) and answers false.
+    bool ExecutaGravacao(const QString& texto);
+    // The first column of the first row of a lookup on sdsAuxiliar (null without a row); the data set is closed.
+    QVariant BuscaValor(const QString& texto);
 
 private:
     // The session id into iPvIDSessao, then the library's start with the session's database version and its
@@ -169,7 +258,6 @@ private:
     void Integra(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                  QString TipoIntegracao, TDBXCallback* cbPfMensagem, int pUsuario, const QString& Tipo,
                  const QString& TestaCaixaAberto);
-    void ConectaDataSets(dal::TSQLConnection* Conexao);
     void FechaDataSetsDeTrabalho();
 
     QPointer<cnx::TdmConexao> conexao_;

@@ -73,3 +73,7 @@ private:
 
 // The one server module of the pair (null until the client module creates it).
 extern TdmFuncoesGeraisServer* dmFuncoesGeraisServer;
+
+// Raises rtl::Exception telling that the dealer's calendar has not enough days after the date: what every
+// working-day search says when it runs out of days.
+[[noreturn]] void CalendarioSemDias(int empresa, int revenda, rtl::TDateTime data);

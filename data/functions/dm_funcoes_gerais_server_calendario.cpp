@@ -55,14 +55,14 @@ QString SelecaoDias(int empresa, int revenda, const QString& condicao) {
         .arg(condicao);
 }
 
-[[noreturn]] void SemDias(int empresa, int revenda, TDateTime data) {
+} // namespace
+
+void CalendarioSemDias(int empresa, int revenda, TDateTime data) {
     throw rtl::Exception(QStringLiteral("O calendário da empresa %1, revenda %2 não tem dias suficientes após %3.")
                              .arg(empresa)
                              .arg(revenda)
                              .arg(rtl::DateToStr(data)));
 }
-
-} // namespace
 
 QString TdmFuncoesGeraisServer::ProximoDiaUtil(int iLcEmpresa, int iLcRevenda, int iLcQtdDias,
                                                const QString& pParamDataReferencia, bool bLcParamConsiderarSabado,
@@ -90,7 +90,7 @@ TDateTime TdmFuncoesGeraisServer::DiasCorridos(int empresa, int revenda, int qtd
                                QStringLiteral(" and TIPO_DA_DATA in ('N','1','2') and DTA_CALENDARIO > ") +
                                    DataPSql(Banco(), limite)),
                    true);
-        if (dias.isEmpty()) SemDias(empresa, revenda, limite);
+        if (dias.isEmpty()) CalendarioSemDias(empresa, revenda, limite);
         const TDia& dia = dias.first();
         const bool saltaMeio = !meioExpediente && MeioExpediente(dia.Tipo) && !Sabado(dia.Data);
         const bool saltaSabado = !sabado && Sabado(dia.Data);
@@ -108,7 +108,7 @@ TDateTime TdmFuncoesGeraisServer::DiasUteis(int empresa, int revenda, int qtdDia
     const QList<TDia> dias = LeDias(
         sdsAux, SelecaoDias(empresa, revenda, QStringLiteral(" and DTA_CALENDARIO > ") + DataPSql(Banco(), referencia)),
         false);
-    if (dias.isEmpty()) SemDias(empresa, revenda, referencia);
+    if (dias.isEmpty()) CalendarioSemDias(empresa, revenda, referencia);
     TDateTime resultado = dias.first().Data;
     int contados = 0;
     for (const TDia& dia : dias) {
@@ -119,7 +119,7 @@ TDateTime TdmFuncoesGeraisServer::DiasUteis(int empresa, int revenda, int qtdDia
         resultado = dia.Data;
         ++contados;
     }
-    if (contados < qtdDias) SemDias(empresa, revenda, referencia);
+    if (contados < qtdDias) CalendarioSemDias(empresa, revenda, referencia);
     return resultado;
 }
 

@@ -109,6 +109,28 @@ bool FinanceiroFixture::Integra(const QString& tipoIntegracao, int fatOperacao, 
                                       rtl::DateTimeToStr(aplicacao->DataProcessamento()), callback.get(), 7, tipo, "S");
 }
 
+bool FinanceiroFixture::NaChamada(const QString& tipoIntegracao, int fatOperacao,
+                                  const std::function<void(TModuloAberto&)>& rotina, const QString& testaCaixaAberto) {
+    TModuloAberto& m = Modulo<TModuloAberto>();
+    m.Passo = [&](const QString& passo) {
+        if (passo == "GeraTitulosCondicao" || passo == "CancelaIntegracaoFinanceira") rotina(m);
+    };
+    struct TLimpa {
+        TModuloAberto& m;
+        ~TLimpa() { m.Passo = nullptr; }
+    } limpa{m};
+    return m.IntegraFinanceiro(conexao->SQLConnection, 1, 1, fatOperacao, "INTERBASE", "N", tipoIntegracao,
+                               rtl::DateTimeToStr(aplicacao->DataProcessamento()), callback.get(), 7, QString(),
+                               testaCaixaAberto);
+}
+
+QStringList FinanceiroFixture::Linhas(const QString& sql) {
+    QStringList linhas;
+    for (const auto& linha : conexao->SQLConnection->Query(sql, dal::TParams()).Rows.Rows)
+        linhas << TextoValor(linha.Values.value(0));
+    return linhas;
+}
+
 void FinanceiroFixture::Semeia(const QString& cenario) {
     QFile f(QStringLiteral(TEST_SOURCE_DIR "/cenarios/") + cenario + ".sql");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
@@ -163,7 +185,10 @@ QStringList FinanceiroFixture::Retrato() {
 }
 
 ::testing::AssertionResult FinanceiroFixture::ConfereRetrato(const QString& golden) {
-    const QStringList atual = Retrato();
+    return ConfereGolden(golden, Retrato(), true);
+}
+
+::testing::AssertionResult FinanceiroFixture::ConfereGolden(const QString& golden, QStringList atual, bool ordenadas) {
     QFile f(ArquivoGolden(golden));
     if (qEnvironmentVariable("FINANCE_UPDATE_GOLDEN") == "1") {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -173,15 +198,19 @@ QStringList FinanceiroFixture::Retrato() {
     }
     if (!f.open(QIODevice::ReadOnly)) return ::testing::AssertionFailure() << "missing " << f.fileName().toStdString();
     QStringList esperado = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    esperado.sort();
+    if (ordenadas) {
+        esperado.sort();
+        atual.sort();
+    }
     if (esperado == atual) return ::testing::AssertionSuccess();
     const QSet<QString> a(atual.begin(), atual.end()), e(esperado.begin(), esperado.end());
     auto falha = ::testing::AssertionFailure();
-    falha << "snapshot differs from " << f.fileName().toStdString() << ":\n";
+    falha << "lines differ from " << f.fileName().toStdString() << ":\n";
     for (const QString& l : esperado)
         if (!a.contains(l)) falha << "- " << l.toStdString() << "\n";
     for (const QString& l : atual)
         if (!e.contains(l)) falha << "+ " << l.toStdString() << "\n";
+    if (a == e) falha << "(the same lines in another order)\n";
     return falha;
 }
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
+#include "tests/finance/modulo_aberto.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 
@@ -42,6 +44,13 @@ protected:
     }
     // IntegraFinanceiro of the module on the session's connection, date and user, for company 1 and dealer 1.
     bool Integra(const QString& tipoIntegracao, int fatOperacao, const QString& tipo = QString());
+    // Runs the routine inside IntegraFinanceiro of the operation (kind "N", "D" or "C"): the invoice and its
+    // conditions loaded by the real loaders, in the call's transaction, at the first step of the road. The
+    // answer is IntegraFinanceiro's; an exception of the routine leaves the call as it would.
+    bool NaChamada(const QString& tipoIntegracao, int fatOperacao, const std::function<void(TModuloAberto&)>& rotina,
+                   const QString& testaCaixaAberto = "S");
+    // The first column of every row of the query, as text.
+    QStringList Linhas(const QString& sql);
 
     // Runs the statements of cenarios/<name>.sql (statements end with ";" at the end of a line; "--" lines
     // are comments); a failing statement fails the test.
@@ -54,6 +63,8 @@ protected:
     QStringList Retrato();
     // The snapshot against golden/<name>.txt; a mismatch lists the missing ("-") and unexpected ("+") lines.
     ::testing::AssertionResult ConfereRetrato(const QString& golden);
+    // Lines against golden/<name>.txt (FINANCE_UPDATE_GOLDEN=1 rewrites it); ordenadas compares them as sets.
+    static ::testing::AssertionResult ConfereGolden(const QString& golden, QStringList linhas, bool ordenadas);
 
     // Makes every insert or update of the table fail where the condition on NEW holds ("new.DUPLICATA = '03'").
     void InjetaFalha(const QString& tabela, const QString& condicao);

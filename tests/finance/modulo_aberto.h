@@ -1,6 +1,7 @@
 #pragma once
 
-// The financial-integration module with its loaders and state open to the tests, and its road steps recording
+// The financial-integration module with its loaders, title-writing routines and state open to the tests, and
+// its road steps recording
 // each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo (a step that writes,
 // fails or throws).
 
@@ -11,20 +12,42 @@
 
 class TModuloAberto : public TdmIntegracaoFinanceiraServer {
 public:
+    using TdmIntegracaoFinanceiraServer::AbreCopia;
+    using TdmIntegracaoFinanceiraServer::AtualizaSaldoCaixa;
+    using TdmIntegracaoFinanceiraServer::BaixaTitulosAvaliacao;
+    using TdmIntegracaoFinanceiraServer::Base_PCC_NF;
+    using TdmIntegracaoFinanceiraServer::Base_PCC_Titulo;
+    using TdmIntegracaoFinanceiraServer::BuscaClienteCDC;
+    using TdmIntegracaoFinanceiraServer::BuscaClienteLeasing;
     using TdmIntegracaoFinanceiraServer::BuscaProximoNumeroTran;
+    using TdmIntegracaoFinanceiraServer::BuscaRefCruzadaTitulo;
+    using TdmIntegracaoFinanceiraServer::BuscaSinistro;
+    using TdmIntegracaoFinanceiraServer::BuscaTaxaCobranca;
+    using TdmIntegracaoFinanceiraServer::BuscaTipoDevolucaoAutomatica;
+    using TdmIntegracaoFinanceiraServer::BuscaVeiculoNota;
+    using TdmIntegracaoFinanceiraServer::CalculaRetencoes;
     using TdmIntegracaoFinanceiraServer::CarregaCondicoesNota;
     using TdmIntegracaoFinanceiraServer::CarregaInformacaoNota;
+    using TdmIntegracaoFinanceiraServer::ConectaDataSets;
     using TdmIntegracaoFinanceiraServer::DataAtual;
     using TdmIntegracaoFinanceiraServer::DataDevolucao;
     using TdmIntegracaoFinanceiraServer::DataSetsDeTrabalho;
+    using TdmIntegracaoFinanceiraServer::DiaUtil;
     using TdmIntegracaoFinanceiraServer::Erro;
+    using TdmIntegracaoFinanceiraServer::GravaPortaria;
+    using TdmIntegracaoFinanceiraServer::GravaTituloCaixa;
     using TdmIntegracaoFinanceiraServer::incide_cofins_st;
     using TdmIntegracaoFinanceiraServer::incide_csll;
     using TdmIntegracaoFinanceiraServer::incide_pis_st;
     using TdmIntegracaoFinanceiraServer::NotaDevolucao;
     using TdmIntegracaoFinanceiraServer::NotaFiscalFatura;
+    using TdmIntegracaoFinanceiraServer::ProximoDiaUtil;
     using TdmIntegracaoFinanceiraServer::RepassaConflito;
+    using TdmIntegracaoFinanceiraServer::SomaDiasUteis;
+    using TdmIntegracaoFinanceiraServer::sPvVeiculo;
     using TdmIntegracaoFinanceiraServer::TdmIntegracaoFinanceiraServer;
+    using TdmIntegracaoFinanceiraServer::ValidaOrigem;
+    using TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta;
 
     QStringList passos;
     // Run by every recorded step with the step's name.
