@@ -17,10 +17,6 @@ using namespace fin;
 
 namespace {
 
-QString Inteiro(qint64 valor) {
-    return SqlInteiro(valor);
-}
-
 struct TDescricao {
     const char* Codigo;
     const char* Texto;
@@ -55,11 +51,11 @@ template <size_t N> QString Descricao(const TDescricao (&tabela)[N], const QStri
 // " and CAIXA = 3" or " and CAIXA IS NULL" for -1.
 QString IgualOuNulo(const char* coluna, int valor, const char* nulo) {
     return valor == -1 ? QStringLiteral(" and %1%2").arg(QLatin1String(coluna), QLatin1String(nulo))
-                       : QStringLiteral(" and %1 = %2").arg(QLatin1String(coluna), Inteiro(valor));
+                       : QStringLiteral(" and %1 = %2").arg(QLatin1String(coluna), SqlInteiro(valor));
 }
 
 QString NumeroOuNull(int valor) {
-    return valor == -1 ? QStringLiteral("Null") : Inteiro(valor);
+    return valor == -1 ? QStringLiteral("Null") : SqlInteiro(valor);
 }
 
 // Past this many days without a working day the calendar is taken as exhausted.
@@ -112,14 +108,14 @@ int TdmIntegracaoFinanceiraServer::BuscaRefCruzadaTitulo(int Empresa, int Revend
     const QVariant integracao =
         BuscaValor(QStringLiteral(" select REVENDA_INTEGRACAO_CONTABIL  from   GER_REVENDA "
                                   " where  EMPRESA =   ") +
-                   Inteiro(Empresa) + QStringLiteral(" and    REVENDA =   ") + Inteiro(Revenda));
+                   SqlInteiro(Empresa) + QStringLiteral(" and    REVENDA =   ") + SqlInteiro(Revenda));
     const qint64 revendaIntegracao = IsNullValue(integracao) ? 0 : ValueToInt64(integracao);
     RevendaLancamento = revendaIntegracao != 0 ? int(revendaIntegracao) : Revenda;
 
     const QString cobranca = TipoCobranca == QLatin1String("V") ? QStringLiteral("S") : TipoCobranca;
     const QVariant codigo = BuscaValor(
-        QStringLiteral(" select REFCRUZADA      from   FIN_REFCRUZADA  where  EMPRESA = ") + Inteiro(Empresa) +
-        QStringLiteral(" and    REVENDA = ") + Inteiro(RevendaLancamento) + QStringLiteral(" and    TIPO    = ") +
+        QStringLiteral(" select REFCRUZADA      from   FIN_REFCRUZADA  where  EMPRESA = ") + SqlInteiro(Empresa) +
+        QStringLiteral(" and    REVENDA = ") + SqlInteiro(RevendaLancamento) + QStringLiteral(" and    TIPO    = ") +
         SqlTexto(Tipo) + QStringLiteral(" and    TIPO_OPERACAO = ") + SqlTexto(TipoOperacao) +
         QStringLiteral(" and    TIPO_COBRANCA = ") + SqlTexto(cobranca) + IgualOuNulo("CAIXA", Caixa, " IS NULL") +
         IgualOuNulo("BANCO", Banco, " IS NULL") + IgualOuNulo("ORIGEM", Origem, " IS NULL "));
@@ -131,7 +127,7 @@ int TdmIntegracaoFinanceiraServer::BuscaRefCruzadaTitulo(int Empresa, int Revend
                       QStringLiteral("Referência cruzada não cadastrada\npara inclusão de título \n"
                                      "Revenda      : %1\nTipo Lcto    : %2\nOperação     : %3\nTipo Cobrança: %4\n"
                                      "Caixa        : %5\nBanco        : %6\nOrigem       : %7")
-                          .arg(Inteiro(RevendaLancamento), Descricao(kTiposLancamento, Tipo),
+                          .arg(SqlInteiro(RevendaLancamento), Descricao(kTiposLancamento, Tipo),
                                Descricao(kOperacoes, TipoOperacao), TipoCobranca, NumeroOuNull(Caixa),
                                NumeroOuNull(Banco), NumeroOuNull(Origem)));
     return -1;
@@ -141,8 +137,8 @@ QString TdmIntegracaoFinanceiraServer::ValidaOrigem(int Empresa, int Revenda, co
     const QString codigo = SqlInteiroOuNulo(Origem);
     if (codigo == SqlNulo()) return codigo;
     const QVariant achada = BuscaValor(QStringLiteral(" select origem from fin_origem  where  empresa = ") +
-                                       Inteiro(Empresa) + QStringLiteral(" and    revenda = ") + Inteiro(Revenda) +
-                                       QStringLiteral(" and    origem  = ") + codigo);
+                                       SqlInteiro(Empresa) + QStringLiteral(" and    revenda = ") +
+                                       SqlInteiro(Revenda) + QStringLiteral(" and    origem  = ") + codigo);
     return IsNullValue(achada) ? SqlNulo() : codigo;
 }
 
@@ -154,14 +150,14 @@ void TdmIntegracaoFinanceiraServer::GravaPortaria(int Empresa, int Revenda, doub
                                                   const QString& Situacao, double Valor, int RevendaTitulo) {
     const QString identificacao =
         ValueToText(BuscaValor(QStringLiteral(" select IDENTIFICACAO    from GER_DEPARTAMENTO   where EMPRESA  =  ") +
-                               Inteiro(Empresa) + QStringLiteral("    and REVENDA  =  ") + Inteiro(Revenda) +
-                               QStringLiteral("    and DEPARTAMENTO =  ") + Inteiro(Departamento)));
+                               SqlInteiro(Empresa) + QStringLiteral("    and REVENDA  =  ") + SqlInteiro(Revenda) +
+                               QStringLiteral("    and DEPARTAMENTO =  ") + SqlInteiro(Departamento)));
     if (identificacao != QLatin1String("O") && identificacao != QLatin1String("V")) return;
 
     const QVariant maior =
         BuscaValor(QStringLiteral(" select max(CONTADOR) CONTADOR    from GER_PORTARIA   where EMPRESA  =  ") +
-                   Inteiro(Empresa) + QStringLiteral("    and REVENDA  =  ") + Inteiro(Revenda) +
-                   QStringLiteral("    and OPERACAO =  ") + Inteiro(Operacao));
+                   SqlInteiro(Empresa) + QStringLiteral("    and REVENDA  =  ") + SqlInteiro(Revenda) +
+                   QStringLiteral("    and OPERACAO =  ") + SqlInteiro(Operacao));
     const qint64 contador = (IsNullValue(maior) ? 0 : ValueToInt64(maior)) + 1;
 
     // Unguarded: a failing insert leaves for the caller's transaction to decide.
@@ -170,10 +166,10 @@ void TdmIntegracaoFinanceiraServer::GravaPortaria(int Empresa, int Revenda, doub
         QStringLiteral("insert into GER_PORTARIA (EMPRESA, REVENDA, OPERACAO, CONTADOR, TITULO, DUPLICATA, CLIENTE,"
                        " TIPO, VAL_PAGAMENTO, NRO_APROVACAO, SITUACAO, OBSERVACAO, USUARIO, DTA_APROVACAO,"
                        " REVENDA_TITULO) values (") +
-        QStringList{Inteiro(Empresa), Inteiro(Revenda), Inteiro(Operacao), Inteiro(contador), SqlNumero(Titulo),
-                    SqlTexto(Duplicata), Inteiro(Cliente), SqlTexto(Tipo), SqlValor(std::fabs(Valor)),
-                    SqlInteiroOuNulo(NroAprovacao), SqlTexto(Situacao), SqlNulo(), SqlNulo(), SqlNulo(),
-                    Inteiro(RevendaTitulo > 0 ? RevendaTitulo : Revenda)}
+        QStringList{SqlInteiro(Empresa), SqlInteiro(Revenda), SqlInteiro(Operacao), SqlInteiro(contador),
+                    SqlNumero(Titulo), SqlTexto(Duplicata), SqlInteiro(Cliente), SqlTexto(Tipo),
+                    SqlValor(std::fabs(Valor)), SqlInteiroOuNulo(NroAprovacao), SqlTexto(Situacao), SqlNulo(),
+                    SqlNulo(), SqlNulo(), SqlInteiro(RevendaTitulo > 0 ? RevendaTitulo : Revenda)}
             .join(QStringLiteral(", ")) +
         QStringLiteral(")"));
     sdsIntegraFinanceiro->ExecSQL(true);
@@ -196,15 +192,15 @@ double TdmIntegracaoFinanceiraServer::BuscaTaxaCobranca(int Empresa, int Revenda
     if (Banco == 0) return 0;
     const QString departamento =
         ValueToText(BuscaValor(QStringLiteral(" select COBRA_TAXA from GER_DEPARTAMENTO  where EMPRESA      = ") +
-                               Inteiro(Empresa) + QStringLiteral("   and REVENDA      = ") + Inteiro(Revenda) +
-                               QStringLiteral("   and DEPARTAMENTO = ") + Inteiro(Departamento)));
+                               SqlInteiro(Empresa) + QStringLiteral("   and REVENDA      = ") + SqlInteiro(Revenda) +
+                               QStringLiteral("   and DEPARTAMENTO = ") + SqlInteiro(Departamento)));
     if (departamento != QLatin1String("S")) return 0;
     const QString cliente = ValueToText(
-        BuscaValor(QStringLiteral("select COBRA_TAXA from FAT_CLIENTE  where CLIENTE = ") + Inteiro(Cliente)));
+        BuscaValor(QStringLiteral("select COBRA_TAXA from FAT_CLIENTE  where CLIENTE = ") + SqlInteiro(Cliente)));
     if (cliente != QLatin1String("S")) return 0;
     const QVariant taxa = BuscaValor(QStringLiteral("select TAXA_COBRANCA from FIN_BANCO  where EMPRESA = ") +
-                                     Inteiro(Empresa) + QStringLiteral("   and REVENDA = ") + Inteiro(Revenda) +
-                                     QStringLiteral("   and BANCO   = ") + Inteiro(Banco));
+                                     SqlInteiro(Empresa) + QStringLiteral("   and REVENDA = ") + SqlInteiro(Revenda) +
+                                     QStringLiteral("   and BANCO   = ") + SqlInteiro(Banco));
     return IsNullValue(taxa) ? 0 : ValueToFloat(taxa);
 }
 
@@ -215,7 +211,7 @@ int TdmIntegracaoFinanceiraServer::BuscaClienteFinanciado(int Empresa, int Reven
     const QString parametro = QLatin1String(tipo.Parametro);
     AbreConsulta(sdsAuxiliar, QStringLiteral("select ") + parametro +
                                   QStringLiteral(", CONDICAO_FINANCIAMENTO from VEI_PARAMETRO where EMPRESA = ") +
-                                  Inteiro(Empresa) + QStringLiteral(" and REVENDA = ") + Inteiro(Revenda));
+                                  SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda));
     const QString faturamento = sdsAuxiliar->IsEmpty() ? QString() : sdsAuxiliar->Fields()[0]->AsString();
     const QVariant condicaoFinanciamento = sdsAuxiliar->IsEmpty() ? QVariant() : sdsAuxiliar->Fields()[1]->Value();
     sdsAuxiliar->Close();
@@ -227,9 +223,9 @@ int TdmIntegracaoFinanceiraServer::BuscaClienteFinanciado(int Empresa, int Reven
                        " and VP.EMPRESA = PR.EMPRESA and VP.REVENDA = PR.REVENDA"
                        " and CC.EMPRESA = PR.EMPRESA and CC.REVENDA = PR.REVENDA and CC.CONTATO = PR.CONTATO"
                        " and NG.ALIENACAO = ") +
-        SqlTexto(QLatin1String(tipo.Alienacao)) + QStringLiteral(" and PR.EMPRESA = ") + Inteiro(Empresa) +
-        QStringLiteral(" and PR.REVENDA = ") + Inteiro(Revenda) + QStringLiteral(" and PR.CONTATO = ") +
-        Inteiro(Contato);
+        SqlTexto(QLatin1String(tipo.Alienacao)) + QStringLiteral(" and PR.EMPRESA = ") + SqlInteiro(Empresa) +
+        QStringLiteral(" and PR.REVENDA = ") + SqlInteiro(Revenda) + QStringLiteral(" and PR.CONTATO = ") +
+        SqlInteiro(Contato);
     if (faturamento == QLatin1String("C")) texto += QStringLiteral(" and VP.") + parametro + QStringLiteral(" = 'C'");
     AbreConsulta(sdsAuxiliar, texto);
     if (sdsAuxiliar->IsEmpty()) {
@@ -261,8 +257,8 @@ bool TdmIntegracaoFinanceiraServer::BuscaSinistro(int Empresa, int Revenda, int 
     sPvVeiculo.clear();
     AbreConsulta(sdsAuxiliar,
                  QStringLiteral("select SINISTRO, PLACA_SINISTRO from FAT_MOVIMENTO_CAPA where EMPRESA = ") +
-                     Inteiro(Empresa) + QStringLiteral(" and REVENDA = ") + Inteiro(Revenda) +
-                     QStringLiteral(" and FATOPERACAO = ") + Inteiro(FatOperacao) +
+                     SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) +
+                     QStringLiteral(" and FATOPERACAO = ") + SqlInteiro(FatOperacao) +
                      QStringLiteral(" order by NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO,"
                                     " CONTADOR"));
     const bool achou = !sdsAuxiliar->IsEmpty();
@@ -285,8 +281,8 @@ bool TdmIntegracaoFinanceiraServer::BuscaVeiculoNota(int Empresa, int Revenda, i
                                 " and MV.SERIE_NOTA_FISCAL = MC.SERIE_NOTA_FISCAL"
                                 " and MV.TIPO_TRANSACAO = MC.TIPO_TRANSACAO and MV.CONTADOR = MC.CONTADOR"
                                 " and VV.EMPRESA = MV.EMPRESA and VV.VEICULO = MV.VEICULO and MC.EMPRESA = ") +
-                     Inteiro(Empresa) + QStringLiteral(" and MC.REVENDA = ") + Inteiro(Revenda) +
-                     QStringLiteral(" and MC.FATOPERACAO = ") + Inteiro(FatOperacao) +
+                     SqlInteiro(Empresa) + QStringLiteral(" and MC.REVENDA = ") + SqlInteiro(Revenda) +
+                     QStringLiteral(" and MC.FATOPERACAO = ") + SqlInteiro(FatOperacao) +
                      QStringLiteral(" order by MC.NUMERO_NOTA_FISCAL, MV.ORDEM"));
     const bool achou = !sdsAuxiliar->IsEmpty();
     if (achou)
@@ -301,7 +297,7 @@ bool TdmIntegracaoFinanceiraServer::BuscaVeiculoNota(int Empresa, int Revenda, i
 
 bool TdmIntegracaoFinanceiraServer::DiaUtil(int Empresa, int Revenda, rtl::TDateTime Data, const QString& BancoDados) {
     AbreConsulta(sdsAuxiliar, QStringLiteral(" select TIPO_DA_DATA      from GER_CALENDARIO   where EMPRESA = ") +
-                                  Inteiro(Empresa) + QStringLiteral("    and REVENDA = ") + Inteiro(Revenda) +
+                                  SqlInteiro(Empresa) + QStringLiteral("    and REVENDA = ") + SqlInteiro(Revenda) +
                                   QStringLiteral("    and DTA_CALENDARIO = ") + SqlData(BancoDados, Data));
     const bool temLinha = !sdsAuxiliar->IsEmpty();
     const QString tipo = temLinha ? sdsAuxiliar->Fields()[0]->AsString() : QString();
@@ -329,7 +325,7 @@ rtl::TDateTime TdmIntegracaoFinanceiraServer::CaminhaDiasUteis(int Empresa, int 
         while (dia > lidoAte) {
             AbreConsulta(sdsAuxiliar,
                          QStringLiteral("select DTA_CALENDARIO, TIPO_DA_DATA from GER_CALENDARIO where EMPRESA = ") +
-                             Inteiro(Empresa) + QStringLiteral(" and REVENDA = ") + Inteiro(Revenda) +
+                             SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) +
                              QStringLiteral(" and DTA_CALENDARIO > ") + SqlData(BancoDados, lidoAte) +
                              QStringLiteral(" and DTA_CALENDARIO <= ") +
                              SqlData(BancoDados, lidoAte + kJanelaCalendario));

@@ -13,10 +13,6 @@ using namespace fin;
 
 namespace {
 
-QString Inteiro(qint64 valor) {
-    return SqlInteiro(valor);
-}
-
 bool Cancelamento(QChar tipoIntegracao) {
     return tipoIntegracao == QLatin1Char('C');
 }
@@ -45,8 +41,8 @@ QString TdmIntegracaoFinanceiraServer::HistoricoNotas(QChar TipoIntegracao) {
 bool TdmIntegracaoFinanceiraServer::VerificaCaixaInativo(int Empresa, int Revenda, QChar TipoIntegracao) {
     const int caixa = InteiroOuMenosUm(CaixaDoLancamento(cdsCondicoesNota, cdsTitulosLancados, TipoIntegracao));
     const QVariant inativo = BuscaValor(QStringLiteral("select CAIXA_INATIVO from FIN_CAIXA where EMPRESA = ") +
-                                        Inteiro(Empresa) + QStringLiteral(" and REVENDA = ") + Inteiro(Revenda) +
-                                        QStringLiteral(" and CAIXA = ") + Inteiro(caixa));
+                                        SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) +
+                                        QStringLiteral(" and CAIXA = ") + SqlInteiro(caixa));
     return ValueToText(inativo) == QLatin1String("S");
 }
 
@@ -70,8 +66,8 @@ bool TdmIntegracaoFinanceiraServer::VerificaDiaCaixa(int Empresa, int Revenda, i
                  QStringLiteral("select SC.DIA_ENCERRADO, CX.OPERACIONAL from FIN_SALDO_CAIXA SC, FIN_CAIXA CX"
                                 " where CX.EMPRESA = SC.EMPRESA and CX.REVENDA = SC.REVENDA and CX.CAIXA = SC.CAIXA"
                                 " and SC.EMPRESA = ") +
-                     Inteiro(Empresa) + QStringLiteral(" and SC.REVENDA = ") + Inteiro(Revenda) +
-                     QStringLiteral(" and SC.CAIXA = ") + Inteiro(Caixa) + QStringLiteral(" and SC.DTA_SALDO = ") +
+                     SqlInteiro(Empresa) + QStringLiteral(" and SC.REVENDA = ") + SqlInteiro(Revenda) +
+                     QStringLiteral(" and SC.CAIXA = ") + SqlInteiro(Caixa) + QStringLiteral(" and SC.DTA_SALDO = ") +
                      SqlData(BancoDados, Data));
     const bool temLinha = !sdsAuxiliar->IsEmpty();
     const QString encerrado =
@@ -93,11 +89,11 @@ bool TdmIntegracaoFinanceiraServer::AtualizaSaldoCaixa(int Empresa, int Revenda,
     const QString banco = Aplicacao ? Aplicacao->BancoDados() : QStringLiteral("INTERBASE");
     try {
         sdsIntegraFinanceiro->Close();
-        sdsIntegraFinanceiro->SetCommandText(QStringLiteral("update FIN_SALDO_CAIXA set VAL_SALDO = VAL_SALDO + ") +
-                                             SqlValor(Valor) + QStringLiteral(" where EMPRESA = ") + Inteiro(Empresa) +
-                                             QStringLiteral(" and   REVENDA = ") + Inteiro(Revenda) +
-                                             QStringLiteral(" and   CAIXA   = ") + Inteiro(Caixa) +
-                                             QStringLiteral(" and   DTA_SALDO > ") + SqlData(banco, Data));
+        sdsIntegraFinanceiro->SetCommandText(
+            QStringLiteral("update FIN_SALDO_CAIXA set VAL_SALDO = VAL_SALDO + ") + SqlValor(Valor) +
+            QStringLiteral(" where EMPRESA = ") + SqlInteiro(Empresa) + QStringLiteral(" and   REVENDA = ") +
+            SqlInteiro(Revenda) + QStringLiteral(" and   CAIXA   = ") + SqlInteiro(Caixa) +
+            QStringLiteral(" and   DTA_SALDO > ") + SqlData(banco, Data));
         sdsIntegraFinanceiro->ExecSQL(true);
         return true;
     } catch (const std::exception& e) {
@@ -109,7 +105,7 @@ bool TdmIntegracaoFinanceiraServer::AtualizaSaldoCaixa(int Empresa, int Revenda,
 int TdmIntegracaoFinanceiraServer::BuscaTipoDevolucaoAutomatica(int Empresa, int Revenda) {
     const QVariant tipo =
         BuscaValor(QStringLiteral("select TIPO_DEVOLUCAO_AUTOMATICA from FIN_PARAMETRO where EMPRESA = ") +
-                   Inteiro(Empresa) + QStringLiteral(" and REVENDA = ") + Inteiro(Revenda));
+                   SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda));
     return IsNullValue(tipo) ? 1 : int(ValueToInt64(tipo));
 }
 
@@ -186,18 +182,18 @@ void TdmIntegracaoFinanceiraServer::GravaTituloCaixa(int Empresa, int Revenda, i
         "insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, TIPO, TIPO_COBRANCA, AUTORIZACAO, STATUS,"
         " CLIENTE, OPERACAO, DEPARTAMENTO, USUARIO, CAIXA, DTA_EMISSAO, DTA_VENCIMENTO, DTA_CONTABIL, PAGAR_RECEBER,"
         " HISTORICO, VAL_TITULO, ORIGEM, BASE_PCC, DTA_ULTIMA_ALTERACAO, CONDICAO@CAMPO_INTEGRACAO@) values (");
-    const QString valores = QStringList{Inteiro(Empresa),
-                                        Inteiro(Revenda),
-                                        Inteiro(titulo),
+    const QString valores = QStringList{SqlInteiro(Empresa),
+                                        SqlInteiro(Revenda),
+                                        SqlInteiro(titulo),
                                         SqlTexto(QStringLiteral("00")),
                                         SqlTexto(QStringLiteral("CX")),
                                         SqlTexto(QStringLiteral("C")),
                                         SqlTexto(QStringLiteral("S")),
                                         SqlTexto(QStringLiteral("PT")),
-                                        Inteiro(nota("CLIENTE")->AsInteger()),
-                                        Inteiro(nota("OPERACAO")->AsInteger()),
-                                        Inteiro(nota("DEPARTAMENTO")->AsInteger()),
-                                        Inteiro(nota("USUARIO")->AsInteger()),
+                                        SqlInteiro(nota("CLIENTE")->AsInteger()),
+                                        SqlInteiro(nota("OPERACAO")->AsInteger()),
+                                        SqlInteiro(nota("DEPARTAMENTO")->AsInteger()),
+                                        SqlInteiro(nota("USUARIO")->AsInteger()),
                                         SqlInteiroOuNulo(caixa),
                                         dataSql,
                                         dataSql,
@@ -225,8 +221,9 @@ void TdmIntegracaoFinanceiraServer::GravaTituloCaixa(int Empresa, int Revenda, i
                                      QStringLiteral(",REVENDA_REFCRUZADA,REFCRUZADA"), true, true);
         fim = rtl::StringReplace(fim, QStringLiteral("@VALOR_INTEGRACAO@"),
                                  QStringLiteral(",@REVENDA_REFCRUZADA@,@REFCRUZADA@"), true, true);
-        fim = rtl::StringReplace(fim, QStringLiteral("@REVENDA_REFCRUZADA@"), Inteiro(revendaLancamento), true, true);
-        fim = rtl::StringReplace(fim, QStringLiteral("@REFCRUZADA@"), Inteiro(refCruzada), true, true);
+        fim =
+            rtl::StringReplace(fim, QStringLiteral("@REVENDA_REFCRUZADA@"), SqlInteiro(revendaLancamento), true, true);
+        fim = rtl::StringReplace(fim, QStringLiteral("@REFCRUZADA@"), SqlInteiro(refCruzada), true, true);
     } else {
         colunas = rtl::StringReplace(colunas, QStringLiteral("@CAMPO_INTEGRACAO@"), QString(), true, true);
         fim = rtl::StringReplace(fim, QStringLiteral("@VALOR_INTEGRACAO@"), QString(), true, true);

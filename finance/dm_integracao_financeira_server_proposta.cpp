@@ -14,10 +14,6 @@ using namespace fin;
 
 namespace {
 
-QString Inteiro(qint64 valor) {
-    return SqlInteiro(valor);
-}
-
 // A title is paid when its payments reach its value within this much.
 constexpr double kToleranciaQuitacao = 0.004;
 
@@ -57,14 +53,14 @@ bool TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta(int Empresa, int Re
                        " from VEI_PAGAMENTO PA, VEI_PROPOSTA PR where PA.EMPRESA = PR.EMPRESA"
                        " and PA.REVENDA = PR.REVENDA and PA.PROPOSTA = PR.PROPOSTA"
                        " and PA.NEGOCIACAO = PR.NEGOCIACAO_FINAL and PR.EMPRESA = ") +
-        Inteiro(Empresa) + QStringLiteral(" and PR.REVENDA = ") + Inteiro(Revenda) +
-        QStringLiteral(" and PR.CONTATO = ") + Inteiro(Contato) + QStringLiteral(" and PA.VAL_PAGAMENTO = ") +
+        SqlInteiro(Empresa) + QStringLiteral(" and PR.REVENDA = ") + SqlInteiro(Revenda) +
+        QStringLiteral(" and PR.CONTATO = ") + SqlInteiro(Contato) + QStringLiteral(" and PA.VAL_PAGAMENTO = ") +
         SqlNumero(Valor);
     const QString identificacao = condicao("IDENTIFICACAO")->AsString();
     if (!identificacao.isEmpty()) texto += QStringLiteral(" and    PA.IDENTIFICACAO = ") + SqlTexto(identificacao);
     const int numeroPagamento = condicao("NUMERO_PAGAMENTO")->AsInteger();
     if (numeroPagamento >= 1)
-        texto += QStringLiteral(" and PA.NUMERO_PAGAMENTO = ") + Inteiro(numeroPagamento);
+        texto += QStringLiteral(" and PA.NUMERO_PAGAMENTO = ") + SqlInteiro(numeroPagamento);
     else if (condicao("TIPO_PAGTO")->AsString() != QLatin1String("F"))
         texto += QStringLiteral(" and    PA.DTA_VENCIMENTO = ") + SqlData(BancoDados, Vencimento);
     // The first payment found is always the same one.
@@ -73,22 +69,22 @@ bool TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta(int Empresa, int Re
     const bool achou = !sdsAuxiliar->IsEmpty();
     QString onde;
     if (achou)
-        onde = QStringLiteral(" where  EMPRESA = ") + Inteiro(Empresa) + QStringLiteral(" and REVENDA = ") +
-               Inteiro(Revenda) + QStringLiteral(" and PROPOSTA = ") +
-               Inteiro(sdsAuxiliar->FieldByName(QStringLiteral("PROPOSTA"))->AsInteger()) +
+        onde = QStringLiteral(" where  EMPRESA = ") + SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") +
+               SqlInteiro(Revenda) + QStringLiteral(" and PROPOSTA = ") +
+               SqlInteiro(sdsAuxiliar->FieldByName(QStringLiteral("PROPOSTA"))->AsInteger()) +
                QStringLiteral(" and NEGOCIACAO = ") +
-               Inteiro(sdsAuxiliar->FieldByName(QStringLiteral("NEGOCIACAO"))->AsInteger()) +
+               SqlInteiro(sdsAuxiliar->FieldByName(QStringLiteral("NEGOCIACAO"))->AsInteger()) +
                QStringLiteral(" and NUMERO_PAGAMENTO = ") +
-               Inteiro(sdsAuxiliar->FieldByName(QStringLiteral("NUMERO_PAGAMENTO"))->AsInteger());
+               SqlInteiro(sdsAuxiliar->FieldByName(QStringLiteral("NUMERO_PAGAMENTO"))->AsInteger());
     sdsAuxiliar->Close();
 
     if (achou) {
         const bool vincula = TipoVinculo == QLatin1Char('N');
         ExecutaGravacao(QStringLiteral("update VEI_PAGAMENTO set    REVENDA_TITULO = ") +
-                        (vincula ? Inteiro(Revenda) : SqlNulo()) + QStringLiteral(", TITULO = ") +
+                        (vincula ? SqlInteiro(Revenda) : SqlNulo()) + QStringLiteral(", TITULO = ") +
                         (vincula ? SqlNumero(Titulo) : SqlNulo()) + QStringLiteral(", DUPLICATA = ") +
                         (vincula ? SqlTexto(Duplicata) : SqlNulo()) + QStringLiteral(", CLIENTE = ") +
-                        (vincula ? Inteiro(Cliente) : SqlNulo()) + QStringLiteral(", TIPO = ") +
+                        (vincula ? SqlInteiro(Cliente) : SqlNulo()) + QStringLiteral(", TIPO = ") +
                         (vincula ? SqlTexto(TipoTitulo) : SqlNulo()) + onde);
     }
 
@@ -125,8 +121,8 @@ void TdmIntegracaoFinanceiraServer::BaixaTitulosAvaliacao(int Empresa, int Reven
                        " and CP.CLIENTE = PG.USADO_CP_CLIENTE and CP.TIPO = PG.USADO_CP_TIPO"
                        " and CP.TIPO = 'CP' and CP.STATUS = 'EM'"
                        " and MC.EMPRESA = ") +
-            Inteiro(Empresa) + QStringLiteral(" and MC.REVENDA = ") + Inteiro(Revenda) +
-            QStringLiteral(" and MC.OPERACAO = ") + Inteiro(Operacao) +
+            SqlInteiro(Empresa) + QStringLiteral(" and MC.REVENDA = ") + SqlInteiro(Revenda) +
+            QStringLiteral(" and MC.OPERACAO = ") + SqlInteiro(Operacao) +
             QStringLiteral(" order by PG.PROPOSTA, PG.NEGOCIACAO, PG.NUMERO_PAGAMENTO"));
     if (sdsAuxiliarA->IsEmpty()) {
         sdsAuxiliarA->Close();
@@ -135,11 +131,11 @@ void TdmIntegracaoFinanceiraServer::BaixaTitulosAvaliacao(int Empresa, int Reven
     try {
         const int operacao = BuscaProximoNumeroTran(sdsIntegraFinanceiro->SQLConnection(), Empresa, Revenda,
                                                     QStringLiteral("GER_OPERACAO"), QStringLiteral("OPERACAO"), 1);
-        const QString usuario = Inteiro(nota("USUARIO")->AsInteger());
+        const QString usuario = SqlInteiro(nota("USUARIO")->AsInteger());
         const QString dataAtual = SqlData(BancoDados, DataAtual);
         ExecutaGravacao(QStringLiteral("insert into GER_OPERACAO (EMPRESA, REVENDA, OPERACAO, DTA_OPERACAO,"
                                        " DES_OPERACAO, USUARIO) values (") +
-                        QStringList{Inteiro(Empresa), Inteiro(Revenda), Inteiro(operacao), dataAtual,
+                        QStringList{SqlInteiro(Empresa), SqlInteiro(Revenda), SqlInteiro(operacao), dataAtual,
                                     SqlTexto(QStringLiteral("Operacao Financeira")), usuario}
                             .join(QStringLiteral(", ")) +
                         QStringLiteral(")"));
@@ -162,14 +158,14 @@ void TdmIntegracaoFinanceiraServer::BaixaTitulosAvaliacao(int Empresa, int Reven
                                                     titulo.Titulo,
                                                     titulo.Duplicata,
                                                     titulo.Cliente,
-                                                    Inteiro(ultimo + 1),
+                                                    SqlInteiro(ultimo + 1),
                                                     SqlTexto(QStringLiteral("P")),
                                                     SqlInteiroOuNulo(nota("DEPARTAMENTO")->Value()),
                                                     dataNota,
                                                     dataNota,
                                                     SqlValor(valor)} +
-                                        QStringList(7, SqlValor(0)) + QStringList{Inteiro(Revenda)} +
-                                        contraparte.Valores() + QStringList{Inteiro(operacao), usuario};
+                                        QStringList(7, SqlValor(0)) + QStringList{SqlInteiro(Revenda)} +
+                                        contraparte.Valores() + QStringList{SqlInteiro(operacao), usuario};
             ExecutaGravacao(
                 QStringLiteral("insert into FIN_TITULO_PAGAMENTO (EMPRESA, REVENDA, TIPO, TITULO, DUPLICATA, CLIENTE,"
                                " NRO_PAGAMENTO, TIPO_COBRANCA, DEPARTAMENTO, DTA_PAGAMENTO, DTA_CONTABIL,"
