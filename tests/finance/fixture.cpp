@@ -66,22 +66,9 @@ QString ArquivoGolden(const QString& nome) {
 void FinanceiroFixture::SetUp() {
     SetModuleLibraryFolder(QString());
     qputenv("ZQVEICULOCOMPARTILHADO01_DADOS", pasta.path().toUtf8());
-    aplicacao = std::make_unique<TAplicacao>();
-    Aplicacao = aplicacao.get();
-    aplicacao->SetBancoDados("INTERBASE");
-    aplicacao->SetDataBase(db.path());
-    aplicacao->SetEmpresa(1);
-    aplicacao->SetRevenda(1);
-    aplicacao->SetUsuario(7);
-    aplicacao->SetVersaoBD("3.03U01");
-    aplicacao->SetPastaPrograma(pasta.path());
+    ASSERT_TRUE(AbreSessao(db.path(), pasta.path()));
     aplicacao->SetDataProcessamento(rtl::EncodeDate(2016, 3, 5));
-    sessao = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*aplicacao);
-    conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
-    conexao->PastaPrograma = pasta.path();
     aplicacao->dmConexao = conexao.get();
-    geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
-    ASSERT_TRUE(geral->ConexaoOK());
     callback = std::make_unique<TMessageCallback>([this](const TJSONValue& v) {
         mensagens << JSONText(v);
         return TJSONValue(true);
@@ -94,10 +81,7 @@ void FinanceiroFixture::SetUp() {
 
 void FinanceiroFixture::TearDown() {
     modulo.reset();
-    geral.reset();
-    conexao.reset();
-    Aplicacao = nullptr;
-    aplicacao.reset();
+    FechaSessao();
     qunsetenv("ZQVEICULOCOMPARTILHADO01_DADOS");
     qunsetenv("ZQFINANCEIRO01_VERSOES");
     qunsetenv("ZQINTEGRACAOCONTABIL01_RECUSA");
@@ -148,11 +132,6 @@ void FinanceiroFixture::Semeia(const QString& cenario) {
         }
     }
     ASSERT_TRUE(comando.trimmed().isEmpty()) << cenario.toStdString() << ": statement without \";\"";
-}
-
-void FinanceiroFixture::Executa(std::initializer_list<QString> comandos) {
-    for (const QString& c : comandos)
-        ASSERT_TRUE(conexao->ExecutaDML(c)) << c.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
 }
 
 QStringList FinanceiroFixture::Retrato() {

@@ -14,20 +14,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "connection/dm_conexao.h"
-#include "connection/sessao_conexao.h"
-#include "data/general/dm_geral.h"
 #include "data/general/message_callback.h"
 #include "finance/dm_integracao_financeira_server.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/clock.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "session/aplicacao.h"
 #include "tests/finance/modulo_aberto.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
-class FinanceiroFixture : public ::testing::Test {
+class FinanceiroFixture : public ::testing::Test, protected testsupport::SessaoGeral {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -55,9 +52,6 @@ protected:
     // Runs the statements of cenarios/<name>.sql (statements end with ";" at the end of a line; "--" lines
     // are comments); a failing statement fails the test.
     void Semeia(const QString& cenario);
-    // Runs statements on the connection; a failure fails the test.
-    void Executa(std::initializer_list<QString> comandos);
-    QString Valor(const QString& sql) { return conexao->ExecutaSQLString(sql); }
 
     // The rows of the financial tables as sorted text lines "TABLE COLUMN=value ..." (null columns left out).
     QStringList Retrato();
@@ -78,10 +72,6 @@ protected:
     rtl::ScopedClock relogio{QDateTime(QDate(2016, 3, 5), QTime(14, 2, 33))};
     QList<int> esperas;
     os::ScopedSleeper dorme{[this](int ms) { esperas << ms; }};
-    std::unique_ptr<TAplicacao> aplicacao;
-    std::unique_ptr<cnx::ISessaoConexao> sessao;
-    std::unique_ptr<cnx::TdmConexao> conexao;
-    std::unique_ptr<TdmGeral> geral;
     std::unique_ptr<TdmIntegracaoFinanceiraServer> modulo;
     // The message sink: every text it was sent ("mtError#$#...").
     QStringList mensagens;

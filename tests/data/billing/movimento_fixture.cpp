@@ -60,20 +60,7 @@ void MovimentoTest::SetUp() {
     SetModuleLibraryFolder(QString());
     pastaAnterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
-    aplicacao = std::make_unique<TAplicacao>();
-    Aplicacao = aplicacao.get();
-    aplicacao->SetBancoDados("INTERBASE");
-    aplicacao->SetDataBase(Banco().path());
-    aplicacao->SetEmpresa(1);
-    aplicacao->SetRevenda(1);
-    aplicacao->SetUsuario(7);
-    aplicacao->SetVersaoBD("3.03U01");
-    aplicacao->SetPastaPrograma(pasta.path());
-    sessao = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*aplicacao);
-    conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
-    conexao->PastaPrograma = pasta.path();
-    geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
-    ASSERT_TRUE(geral->ConexaoOK());
+    ASSERT_TRUE(AbreSessao(Banco().path(), pasta.path()));
     Limpa();
 }
 
@@ -94,16 +81,8 @@ void MovimentoTest::Limpa() {
 
 void MovimentoTest::TearDown() {
     peca.reset();
-    geral.reset();
-    conexao.reset();
-    Aplicacao = nullptr;
-    aplicacao.reset();
+    FechaSessao();
     QDir::setCurrent(pastaAnterior);
-}
-
-void MovimentoTest::Executa(std::initializer_list<QString> comandos) {
-    for (const QString& c : comandos)
-        ASSERT_TRUE(conexao->ExecutaDML(c)) << c.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
 }
 
 QString MovimentoTest::Valor(const QString& sql) const {

@@ -15,13 +15,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "connection/dm_conexao.h"
-#include "connection/sessao_conexao.h"
 #include "data/billing/dm_peca_server.h"
-#include "data/general/dm_geral.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "session/aplicacao.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
 // The key of a test invoice.
@@ -31,7 +28,7 @@ struct NotaTeste {
     int Contador = 1;
 };
 
-class MovimentoTest : public ::testing::Test {
+class MovimentoTest : public ::testing::Test, protected testsupport::SessaoGeral {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,8 +41,6 @@ protected:
     TdmPecaServer& Peca() { return *peca; }
 
     // --- data ---
-    // Runs statements; a failure fails the test.
-    void Executa(std::initializer_list<QString> comandos);
     QString Valor(const QString& sql) const; // first column of the first row, as text ("" when none)
     double Numero(const QString& sql) const { return Valor(sql).toDouble(); }
     // Inserts a row: the defaults, then the given values over them (column names in capitals).
@@ -71,9 +66,5 @@ protected:
     QTemporaryDir pasta;
     QString pastaAnterior;
     ui::ScriptedDialogsGuard dialogs;
-    std::unique_ptr<TAplicacao> aplicacao;
-    std::unique_ptr<cnx::ISessaoConexao> sessao;
-    std::unique_ptr<cnx::TdmConexao> conexao;
-    std::unique_ptr<TdmGeral> geral;
     std::unique_ptr<TdmPecaServer> peca;
 };

@@ -28,21 +28,7 @@ void NfeModuloTest::SetUp() {
     bridgetest::SimuladorTest::SetUp();
     SetModuleLibraryFolder(QString());
     qunsetenv("TARNEKZOVNFEDB_FALHA");
-    aplicacao = std::make_unique<TAplicacao>();
-    Aplicacao = aplicacao.get();
-    aplicacao->SetBancoDados("INTERBASE");
-    aplicacao->SetDataBase(Banco().path());
-    aplicacao->SetEmpresa(1);
-    aplicacao->SetRevenda(1);
-    aplicacao->SetUsuario(7);
-    aplicacao->SetVersaoBD("3.03U01");
-    aplicacao->SetPastaPrograma(pasta.path());
-    sessao = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*aplicacao);
-    conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
-    conexao->PastaPrograma = pasta.path();
-    aplicacao->dmConexao = conexao.get();
-    geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
-    ASSERT_TRUE(geral->ConexaoOK());
+    ASSERT_TRUE(AbreSessao(Banco().path(), pasta.path()));
     for (const QString& gatilho : Gatilhos()) Executa({"drop trigger " + gatilho});
     Gatilhos().clear();
     for (const char* tabela : kTabelas) Executa({QStringLiteral("delete from ") + QLatin1String(tabela)});
@@ -55,18 +41,10 @@ void NfeModuloTest::SetUp() {
 
 void NfeModuloTest::TearDown() {
     modulo.reset();
-    geral.reset();
-    conexao.reset();
-    Aplicacao = nullptr;
-    aplicacao.reset();
+    FechaSessao();
     qunsetenv("TARNEKZOVNFEDB_FALHA");
     SetModuleLibraryFolder(QString());
     bridgetest::SimuladorTest::TearDown();
-}
-
-void NfeModuloTest::Executa(std::initializer_list<QString> comandos) {
-    for (const QString& c : comandos)
-        ASSERT_TRUE(conexao->ExecutaDML(c)) << c.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
 }
 
 QVariant NfeModuloTest::Bruto(const QString& sql) {

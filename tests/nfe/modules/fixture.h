@@ -1,34 +1,28 @@
 #pragma once
 
 // The harness of the NF-e module tests: one embedded database for the whole program (each test empties the
-// tables it may touch), the session object (company 1, dealer 1, user 7, "INTERBASE"), the connection module,
-// the general module connected, the NF-e server module, a message sink keeping every text, the tax-authority
-// simulator in a folder of the test, and a seeded parts invoice.
+// tables it may touch), the session with the general module connected (testsupport::SessaoGeral), the NF-e
+// server module, a message sink keeping every text, the tax-authority simulator in a folder of the test, and a
+// seeded parts invoice.
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "connection/dm_conexao.h"
-#include "connection/sessao_conexao.h"
-#include "data/general/dm_geral.h"
 #include "data/general/message_callback.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "session/aplicacao.h"
 #include "tests/nfe/bridge/bridge_test_support.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
-class NfeModuloTest : public bridgetest::SimuladorTest {
+class NfeModuloTest : public bridgetest::SimuladorTest, protected testsupport::SessaoGeral {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs statements on the connection; a failure fails the test.
-    void Executa(std::initializer_list<QString> comandos);
-    QString Valor(const QString& sql) { return conexao->ExecutaSQLString(sql); }
     // The first column of the first row as the driver gives it (null when there is none).
     QVariant Bruto(const QString& sql);
 
@@ -47,10 +41,6 @@ protected:
 
     QTemporaryDir pasta;
     ui::ScriptedDialogsGuard dialogs;
-    std::unique_ptr<TAplicacao> aplicacao;
-    std::unique_ptr<cnx::ISessaoConexao> sessao;
-    std::unique_ptr<cnx::TdmConexao> conexao;
-    std::unique_ptr<TdmGeral> geral;
     std::unique_ptr<TdmNotaFiscalEletronicaServer> modulo;
     QStringList mensagens;
     std::unique_ptr<TMessageCallback> callback;
