@@ -53,7 +53,7 @@ const QList<TServerDataSet>& TdmNotaFiscalEletronicaServer::DataSets() {
              "case when R.NFE_AMBIENTE = 1 then W.PRO_NFESTATUSSERVICO else W.HOM_NFESTATUSSERVICO end as WEBSERVICE, "
              "(select count(*) from GER_REVENDA C where C.NFE_UF_CONTINGENCIA = W.WS_UF) as WS_CONTINGENCIA "
              "from GER_REVENDA R "
-             "inner join GER_ESTADO E on E.UF = R.UF "
+             "left join GER_ESTADO E on E.UF = R.UF "
              "inner join GER_NFE_WEBSERVICE W on (W.WS_UF = R.NFE_UF_NORMAL or W.WS_UF = R.NFE_UF_CONTINGENCIA) "
              "where (R.SERVIDOR_NFE = :NOME_SERVIDOR or R.SERVIDOR_NFE_BKP = :NOME_SERVIDOR_BKP) "
              "order by W.WS_UF"},
