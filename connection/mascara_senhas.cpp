@@ -10,12 +10,6 @@ namespace {
 const QString kMascara = QStringLiteral("'***'");
 const char* const kNomeSenha = R"([\w$."]*(?:SENHA|PASSWORD|PASSWD|PWD)[\w$"]*)";
 
-bool EhColunaSenha(const QString& nome) {
-    static const QRegularExpression re(QStringLiteral("SENHA|PASSWORD|PASSWD|PWD"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(nome).hasMatch();
-}
-
 // The position of the quote that closes the quoted text opening at `abre` (doubled quotes inside).
 int FechaAspas(const QString& s, int abre) {
     int i = abre + 1;
@@ -98,6 +92,12 @@ QString MascaraInsert(const QString& texto) {
 }
 
 } // namespace
+
+bool EhColunaSenha(const QString& nome) {
+    static const QRegularExpression re(QStringLiteral("SENHA|PASSWORD|PASSWD|PWD"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(nome).hasMatch();
+}
 
 QString MascaraSenhas(const QString& texto) {
     static const QRegularExpression atribuicao(

@@ -9,4 +9,7 @@ namespace cnx {
 // a password column when its name holds SENHA, PASSWORD, PASSWD or PWD.
 QString MascaraSenhas(const QString& texto);
 
+// Whether a column is a password column, by the rule above.
+bool EhColunaSenha(const QString& nome);
+
 } // namespace cnx

@@ -241,6 +241,7 @@ CREATE TABLE FAT_CODIGO_CONTABIL (
 -- Key chosen: the key fields of the data set that maintains the table.
 CREATE TABLE FAT_COD_MUNICIPIO (
     COD_MUNICIPIO                   INTEGER NOT NULL,
+    CEP                             INTEGER,
     CONSTRAINT PK_FAT_COD_MUNICIPIO PRIMARY KEY (COD_MUNICIPIO)
 );
 
@@ -440,6 +441,7 @@ CREATE TABLE FAT_FINANCEIRA (
 CREATE TABLE FAT_FONTE (
     FONTE                           INTEGER NOT NULL,
     DES_FONTE                       VARCHAR(60),
+    TIPO_FONTE                      INTEGER,
     CONSTRAINT PK_FAT_FONTE PRIMARY KEY (FONTE)
 );
 
@@ -594,12 +596,18 @@ CREATE TABLE FAT_OBJETIVO_VENDEDOR (
     VENDEDOR                        INTEGER NOT NULL,
     ANO_MES                         INTEGER NOT NULL,
     VAL_OBJETIVO                    NUMERIC(15,2),
+    VAL_OBJETIVO_MO                 NUMERIC(15,2),
+    LUC_OBJETIVO_VALOR              NUMERIC(15,2),
+    QTD_OBJETIVO                    NUMERIC(15,3),
+    LUC_OBJETIVO                    NUMERIC(9,4),
+    NOTA_DESEMPENHO                 NUMERIC(9,4),
     CONSTRAINT PK_FAT_OBJETIVO_VENDEDOR PRIMARY KEY (EMPRESA, REVENDA, VENDEDOR, ANO_MES)
 );
 
 -- Key chosen: the key fields of the data set that maintains the table.
 CREATE TABLE FAT_ORIGEM_CADASTRO (
     ORIGEM_CADASTRO                 INTEGER NOT NULL,
+    ATIVO                           VARCHAR(1),
     CONSTRAINT PK_FAT_ORIGEM_CADASTRO PRIMARY KEY (ORIGEM_CADASTRO)
 );
 
@@ -893,6 +901,7 @@ CREATE TABLE FAT_TIME_VENDA (
     EMPRESA                         INTEGER NOT NULL,
     REVENDA                         INTEGER NOT NULL,
     TIME_VENDA                      INTEGER NOT NULL,
+    ATIVO                           VARCHAR(1),
     CONSTRAINT PK_FAT_TIME_VENDA PRIMARY KEY (EMPRESA, REVENDA, TIME_VENDA)
 );
 

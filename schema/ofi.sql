@@ -360,6 +360,7 @@ CREATE TABLE OFI_SERVICO_OS (
     QUANTIDADE                      NUMERIC(15,3),
     SITUACAO                        VARCHAR(1),
     TIPO_SERVICO                    VARCHAR(10),
+    PER_DESCONTO                    NUMERIC(9,4),
     VAL_DESCONTO                    NUMERIC(15,2),
     VAL_DESCONTO_FRANQUIA           NUMERIC(15,2),
     VAL_SERVICO                     NUMERIC(15,2),

@@ -71,8 +71,12 @@ public:
     // first field with a value; OFI_ATENDIMENTO only its DEPARTAMENTO). Nothing is written, and no number
     // taken, when no field changed. A value longer than its column is cut and ends in "...". False after a
     // warning dialog when a statement failed or no number could be had; numbering errors propagate.
+    // A password column (its name holds SENHA, PASSWORD, PASSWD or PWD) is logged as "***" when it holds a value.
     bool GravaLogAlteracao(dal::TDataSet* DataSet, const QString& sPfTabela, const QString& sPfChave,
                            const QString& sPfTipo);
+    // The widths of the log's text columns, and a text cut to fit one (CabeNaColuna) as a quoted SQL literal.
+    static constexpr int kLarguraNomeLog = 60, kLarguraValorLog = 400, kLarguraChaveLog = 200;
+    static QString LiteralLog(const QString& texto, int largura);
     // The generic handlers: the table is the name of the data set's first aggregate and the key the fields
     // named after "CHAVE:" in its aggregates ("CHAVE:EMPRESA;CLIENTE"), values joined with "-". Before a post
     // (kind "I" or "A" by the state); a delete is read before it happens and logged ("E") after it.

@@ -2,6 +2,7 @@
 // GER_LOG_CADASTROS_ITENS (one row per logged field), written as text statements through the connection
 // module, numbered by the general module (inside the caller's transaction when one is open).
 #include "connection/dm_conexao.h"
+#include "connection/mascara_senhas.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
@@ -12,14 +13,11 @@ using namespace dal;
 
 namespace {
 
-// The widths of the log columns.
-constexpr int kLarguraValor = 400;
-constexpr int kLarguraChave = 200;
-constexpr int kLarguraNome = 60;
 const QString kSeparador = QStringLiteral("   , ");
+const QString kMascaraSenha = QStringLiteral("***");
 
 QString Texto(const QString& texto, int largura) {
-    return rtl::QuotedStr(CabeNaColuna(texto, largura));
+    return TdmFuncoesGerais::LiteralLog(texto, largura);
 }
 
 // The value of a field in the current record, or in the values of a deleted record when given.
@@ -39,6 +37,10 @@ const QVariantList* UltimoExcluido(TDataSet* DataSet) {
 }
 
 } // namespace
+
+QString TdmFuncoesGerais::LiteralLog(const QString& texto, int largura) {
+    return rtl::QuotedStr(::CabeNaColuna(texto, largura));
+}
 
 QList<TdmFuncoesGerais::TCampoLog> TdmFuncoesGerais::CamposAlterados(TDataSet* DataSet, const QString& tabela,
                                                                      const QString& tipo,
@@ -60,6 +62,11 @@ QList<TdmFuncoesGerais::TCampoLog> TdmFuncoesGerais::CamposAlterados(TDataSet* D
                 atual.clear();
         }
         if (anterior == atual) continue;
+        // A password column shows that it changed, never what it holds (enciphered or not).
+        if (cnx::EhColunaSenha(campo->FieldName)) {
+            if (!anterior.isEmpty()) anterior = kMascaraSenha;
+            if (!atual.isEmpty()) atual = kMascaraSenha;
+        }
         campos.append({campo->FieldName, anterior, atual});
     }
     return campos;
@@ -92,7 +99,7 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
                         rtl::IntToStr(Aplicacao ? Aplicacao->Usuario() : 0),
                         DataHoraPSql(banco, geral->DataHoraBD(false, true)),
                         rtl::QuotedStr(tipo),
-                        Texto(tabela, kLarguraNome)}
+                        Texto(tabela, TdmFuncoesGerais::kLarguraNomeLog)}
                 .join(kSeparador) +
             QStringLiteral(")");
         if (!conexao_->ExecutaDML(cabecalho)) falhas << conexao_->GetMensagemErro();
@@ -101,8 +108,8 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
                 QStringLiteral(
                     " insert into GER_LOG_CADASTROS_ITENS (LOG_CADASTROS, CAMPO, VALOR_ANTERIOR, VALOR_ATUAL,"
                     " CONTEUDO_CHAVE) values (") +
-                QStringList{n, Texto(c.Campo, kLarguraNome), Texto(c.Anterior, kLarguraValor),
-                            Texto(c.Atual, kLarguraValor), Texto(chave, kLarguraChave)}
+                QStringList{n, Texto(c.Campo, TdmFuncoesGerais::kLarguraNomeLog), Texto(c.Anterior, TdmFuncoesGerais::kLarguraValorLog),
+                            Texto(c.Atual, TdmFuncoesGerais::kLarguraValorLog), Texto(chave, TdmFuncoesGerais::kLarguraChaveLog)}
                     .join(kSeparador) +
                 QStringLiteral(")");
             if (!conexao_->ExecutaDML(item)) falhas << conexao_->GetMensagemErro();

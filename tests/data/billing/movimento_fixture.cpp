@@ -1,5 +1,7 @@
 #include "tests/data/billing/movimento_fixture.h"
 
+#include "tests/data/billing/banco.h"
+
 #include <QDateTime>
 #include <QDir>
 
@@ -52,8 +54,7 @@ QVariantMap ChaveNota(const NotaTeste& n) {
 } // namespace
 
 testsupport::TestDatabase& MovimentoTest::Banco() {
-    static testsupport::TestDatabase banco;
-    return banco;
+    return BancoDoPrograma();
 }
 
 void MovimentoTest::SetUp() {

@@ -1,0 +1,55 @@
+#pragma once
+
+// The server half of the billing module pair: the SQL data sets and providers of the billing master data, the
+// invoice movement, the expense processes, the fiscal-programme data and the customers authorised to download
+// NF-e XML. It follows the server-module frame under its own policy row (command store, parameter values
+// always written on SQL Server, the session's dealer before each open, parameterised texts translated at
+// creation); its own CriadmServer starts the billing module library with the connection, and the frame's end
+// finalises it (a failure there is swallowed).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "data/billing/zq_faturamento01_api.h"
+#include "data/general/module_libraries.h"
+#include "data/general/server_module_frame.h"
+
+// The billing module library with the functions this module calls, bound at their first call.
+struct TZqFaturamento01 {
+    std::shared_ptr<const TModuleLibrary> Biblioteca;
+    os::LazyFunction<zqfaturamento01::InicializaFaturamento01Fn> Inicializa;
+    os::LazyFunction<zqfaturamento01::ValidarAlteracaoNotaFiscalFn> ValidarAlteracaoNotaFiscal;
+};
+// Loads the library (os::ELibraryError naming the file when it is missing).
+TZqFaturamento01 ZqFaturamento01();
+
+class TdmFaturamentoServer : public TServerModule {
+    Q_OBJECT
+public:
+    TdmFaturamentoServer(QObject* owner, dal::TSQLConnection* conexao);
+    ~TdmFaturamentoServer() override;
+
+    // The SQL data sets of the module, with their providers ("dsp" + the rest of the name) where they have one.
+    static const QList<TServerDataSet>& DataSets();
+    // The update keys marked after each open, by data set.
+    struct TChaveDataSets {
+        QStringList DataSets;
+        TUpdateKey Chave;
+    };
+    static const QList<TChaveDataSets>& Chaves();
+
+    // Takes the session id of the calling thread and starts the module library with the connection, the
+    // session's database version and that id; the library's answer is not used. A missing library raises
+    // os::ELibraryError naming it.
+    bool CriadmServer(QString& pVersaoDll) override;
+    void CriadmServer() {
+        QString naoUsada;
+        CriadmServer(naoUsada);
+    }
+
+    dal::TSQLDataSet* sdsConsultaLoc = nullptr;  // work data set of the server methods (no provider)
+};
+
+// The one server module of the pair (null until the client module creates it).
+extern TdmFaturamentoServer* dmFaturamentoServer;

@@ -1,0 +1,53 @@
+#pragma once
+
+// The billing module pair on the program's database: before each test the tables these tests write are
+// emptied; the session object is on company 1, dealer 1 (state "PR"), user 7, processing date 15/03/2024, with
+// the connection module connected through the general module, the general-functions module pair, scripted
+// dialogs and a key file for enciphered values. The billing client module is created at the first call of
+// Fat().
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "connection/dm_conexao.h"
+#include "connection/sessao_conexao.h"
+#include "data/billing/dm_faturamento.h"
+#include "data/functions/dm_funcoes_gerais.h"
+#include "data/general/dm_geral.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/aplicacao.h"
+#include "tests/support/qt_print.h"
+
+class FaturamentoTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TdmFaturamento& Fat();
+    dal::TSQLConnection* Conexao() const { return conexao->SQLConnection; }
+
+    // Runs statements; a failure fails the test.
+    void Executa(std::initializer_list<QString> comandos);
+    QString Valor(const QString& sql) const;  // first column of the first row, as text ("" when none)
+    int Conta(const QString& sql) const { return Valor(sql).toInt(); }
+    // Each change-log header written, in order, as "kind table key" (the key of its first item).
+    QStringList Logs() const;
+    // Every change-log item written, in order, as "kind table field: before -> after".
+    QStringList ItensLog() const;
+    // The calls the billing module library received since the last look.
+    static QStringList Diario(bool limpa = true);
+    // Opens a client data set with its parameters set by name (the others null).
+    static void Abre(dal::TClientDataSet* cds, const QVariantMap& parametros = {});
+    // The messages the scripted dialogs showed since the last look.
+    QStringList Mensagens();
+
+    QTemporaryDir pasta;
+    ui::ScriptedDialogsGuard dialogs;
+    std::unique_ptr<TAplicacao> aplicacao;
+    std::unique_ptr<cnx::ISessaoConexao> sessao;
+    std::unique_ptr<cnx::TdmConexao> conexao;
+    std::unique_ptr<TdmGeral> geral;
+    std::unique_ptr<TdmFuncoesGerais> funcoes;
+    std::unique_ptr<TdmFaturamento> fat;
+};
