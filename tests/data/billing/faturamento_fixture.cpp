@@ -29,22 +29,9 @@ void FaturamentoTest::SetUp() {
     qputenv("PELMAR_KEY_FILE", chave.toLocal8Bit());
     GeraArquivoChaveCript(chave);
     SetModuleLibraryFolder(QString());
-    aplicacao = std::make_unique<TAplicacao>();
-    Aplicacao = aplicacao.get();
-    aplicacao->SetBancoDados("INTERBASE");
-    aplicacao->SetDataBase(BancoDoPrograma().path());
-    aplicacao->SetEmpresa(1);
-    aplicacao->SetRevenda(1);
-    aplicacao->SetUsuario(7);
+    ASSERT_TRUE(AbreSessao(BancoDoPrograma().path(), pasta.path()));
     aplicacao->SetUFRevenda("PR");
-    aplicacao->SetVersaoBD("3.03U01");
     aplicacao->SetDataProcessamento(rtl::EncodeDate(2024, 3, 15));
-    aplicacao->SetPastaPrograma(pasta.path());
-    sessao = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*aplicacao);
-    conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
-    conexao->PastaPrograma = pasta.path();
-    geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
-    ASSERT_TRUE(geral->ConexaoOK());
     for (const QString& t : kTabelas)
         Executa({"delete from " + t});
     funcoes = std::make_unique<TdmFuncoesGerais>(nullptr, conexao.get(), geral.get());
@@ -54,10 +41,7 @@ void FaturamentoTest::SetUp() {
 void FaturamentoTest::TearDown() {
     fat.reset();
     funcoes.reset();
-    geral.reset();
-    conexao.reset();
-    Aplicacao = nullptr;
-    aplicacao.reset();
+    FechaSessao();
     qunsetenv("ZQFUNCOESGERAIS01_SAIDA");
     qunsetenv("PELMAR_KEY_FILE");
     SetModuleLibraryFolder(QString());
@@ -66,16 +50,6 @@ void FaturamentoTest::TearDown() {
 TdmFaturamento& FaturamentoTest::Fat() {
     if (!fat) fat = std::make_unique<TdmFaturamento>(nullptr, conexao.get(), geral.get(), funcoes.get());
     return *fat;
-}
-
-void FaturamentoTest::Executa(std::initializer_list<QString> comandos) {
-    for (const QString& c : comandos)
-        ASSERT_TRUE(conexao->ExecutaDML(c)) << c.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
-}
-
-QString FaturamentoTest::Valor(const QString& sql) const {
-    const dal::TQueryResult r = Conexao()->Query(sql, dal::TParams());
-    return r.Rows.Rows.isEmpty() ? QString() : dal::ValueToText(r.Rows.Rows.first().Values.value(0));
 }
 
 QStringList FaturamentoTest::Logs() const {

@@ -10,16 +10,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "connection/dm_conexao.h"
-#include "connection/sessao_conexao.h"
 #include "data/billing/dm_faturamento.h"
 #include "data/functions/dm_funcoes_gerais.h"
-#include "data/general/dm_geral.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "session/aplicacao.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/sessao_geral.h"
 
-class FaturamentoTest : public ::testing::Test {
+class FaturamentoTest : public ::testing::Test, protected testsupport::SessaoGeral {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -27,10 +24,7 @@ protected:
     TdmFaturamento& Fat();
     dal::TSQLConnection* Conexao() const { return conexao->SQLConnection; }
 
-    // Runs statements; a failure fails the test.
-    void Executa(std::initializer_list<QString> comandos);
-    QString Valor(const QString& sql) const;  // first column of the first row, as text ("" when none)
-    int Conta(const QString& sql) const { return Valor(sql).toInt(); }
+    int Conta(const QString& sql) { return Valor(sql).toInt(); }
     // Each change-log header written, in order, as "kind table key" (the key of its first item).
     QStringList Logs() const;
     // Every change-log item written, in order, as "kind table field: before -> after".
@@ -44,10 +38,6 @@ protected:
 
     QTemporaryDir pasta;
     ui::ScriptedDialogsGuard dialogs;
-    std::unique_ptr<TAplicacao> aplicacao;
-    std::unique_ptr<cnx::ISessaoConexao> sessao;
-    std::unique_ptr<cnx::TdmConexao> conexao;
-    std::unique_ptr<TdmGeral> geral;
     std::unique_ptr<TdmFuncoesGerais> funcoes;
     std::unique_ptr<TdmFaturamento> fat;
 };
