@@ -792,7 +792,7 @@ CREATE TABLE FAT_REF_CFPS (
     UF                              VARCHAR(2) NOT NULL,
     DENTRO_FORA_MUNICIPIO           VARCHAR(1) NOT NULL,
     COM_SEM_SERVICOS                VARCHAR(1) NOT NULL,
-    SERVICO                         INTEGER NOT NULL,
+    SERVICO                         VARCHAR(10) NOT NULL,  -- a service, or the transaction type itself (width chosen)
     CFPS                            INTEGER,
     CONSTRAINT PK_FAT_REF_CFPS PRIMARY KEY (EMPRESA, REVENDA, TIPO_TRANSACAO, UF, DENTRO_FORA_MUNICIPIO, COM_SEM_SERVICOS, SERVICO)
 );

@@ -332,7 +332,8 @@ const QList<TdmFaturamentoServer::TChaveDataSets>& TdmFaturamentoServer::Chaves(
         {{"sdsCodMunic"}, {{"cod_municipio"}, true}},
         {{"sdsCodFiscalOperacao"}, {er + QStringList{"CODFISCAL_OPERACAO"}, true}},
         {{"sdsCFOPorUF"}, {er + QStringList{"CODFISCAL_OPERACAO", "UF"}, true}},
-        {{"sdsTipoTransacao", "sdsTipoTransacaoE"}, {{"TIPO_TRANSACAO"}, true}},
+        // The active types are maintained too (their changes are logged): they are found by the same key.
+        {{"sdsTipoTransacao", "sdsTipoTransacaoE", "sdsTipoTransacaoA"}, {{"TIPO_TRANSACAO"}, true}},
         {{"sdsTipoSaida"}, {{"TIPO_SAIDA"}, true}},
         {{"sdsViaTransporte"}, {{"VIA_TRANSPORTE"}, true}},
         {{"sdsRefCodigoFiscal"},
