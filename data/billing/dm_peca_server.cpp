@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
+#include "session/dados_gerais_sessao.h"
 #include "utilities/zubo_utils.h"
 
 namespace {
@@ -183,6 +184,30 @@ QString TdmPecaServer::ChavesItem(const TContextoMovimento& m, int item) {
         .arg(item);
 }
 
+QString TdmPecaServer::ChavesNotaSaida(const TContextoMovimento& m) {
+    return QStringLiteral("EMPRESA = %1 and REVENDA = %2 and NUMERO_NOTA_SAIDA = %3 and SERIE_NOTA_SAIDA = %4 and "
+                          "TIPO_TRANSACAO_SAIDA = %5 and CONTADOR_SAIDA = %6")
+        .arg(m.Empresa)
+        .arg(m.Revenda)
+        .arg(m.NumeroNota)
+        .arg(Txt(m.Serie), Txt(m.TipoTransacao))
+        .arg(m.Contador);
+}
+
+int TdmPecaServer::ProximoNumeroTran(const TContextoMovimento& m, const QString& tabela, const QString& campo) {
+    if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
+    return dmGeral->BuscaProximoNumeroTran(m.Conexao, m.Empresa, m.Revenda, tabela, campo, 1);
+}
+
+int TdmPecaServer::MesBanco(TContextoMovimento& m) {
+    // The general module asks the database server; without one the workstation's date stands in.
+    if (m.MesBanco == 0) {
+        IDadosGeraisSessao* geral = DadosGeraisSessaoDefinidos();
+        m.MesBanco = rtl::MonthOf(geral ? geral->DataBD() : rtl::Date());
+    }
+    return m.MesBanco;
+}
+
 QString TdmPecaServer::DataSql(const TContextoMovimento& m, rtl::TDateTime data) const {
     return DataPSql(m.BancoDados, data);
 }
@@ -214,14 +239,17 @@ void TdmPecaServer::CopiaParaMemoria(dal::TSQLDataSet* origem, dal::TClientDataS
 
 void TdmPecaServer::MovimentaComPiso(const QString& tabela, const QString& condicoes, const QString& coluna,
                                      bool comNulo, const QString& sinal, const QString& q, const QString& piso,
-                                     bool ordemTransacao) {
+                                     bool ordemTransacao, bool guarda) {
     const QString atual = comNulo ? QStringLiteral("coalesce(%1, 0)").arg(coluna) : coluna;
-    Executa(sdsTrNF03, QStringLiteral("update %1 set %2 = %3%4%5%6 where %7")
+    const QString suficiente = guarda && sinal == QLatin1String(" - ")
+                                   ? QStringLiteral(" and %1 >= %2").arg(atual, q)
+                                   : QString();
+    Executa(sdsTrNF03, QStringLiteral("update %1 set %2 = %3%4%5%6 where %7%8")
                            .arg(tabela, coluna, atual, sinal, q,
                                 ordemTransacao ? QStringLiteral(", ORDEM_TRANSACAO = ORDEM_TRANSACAO + 1") : QString(),
-                                condicoes));
+                                condicoes, suficiente));
     Executa(sdsTrNF03,
-            QStringLiteral("update %1 set %2 = 0 where %3 and %2 < %4").arg(tabela, coluna, condicoes, piso));
+            QStringLiteral("update %1 set %2 = 0 where %3 and %4 < %5").arg(tabela, coluna, condicoes, atual, piso));
 }
 
 // --- the program's instance ---------------------------------------------------------------------------------

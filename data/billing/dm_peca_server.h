@@ -56,6 +56,13 @@ public:
     static void GravaIntegraPecas(const QString& texto);
     // True when one of the fourteen held quantities of the item in the dealership is below 0.
     bool ItemComQuantidadeNegativa(int PEmpresa, int PRevenda, int PItem);
+    // Moves the FCI batches of one line: codes, prices and quantities are ";"-separated texts (decimal comma
+    // allowed), one batch per code; PCarimbo is the date-time literal a new batch enters with. A line of
+    // several codes without a quantity for one of them raises rtl::Exception. PQuantidadeLinha is not used.
+    void MovimentaFCIItem(dal::TSQLConnection* PConexao, const QString& POperacao, const QString& PEmpresa,
+                          const QString& PRevenda, const QString& PTipo, const QString& PSubtipo,
+                          const QString& PItem, const QString& PCodigos, const QString& PPrecos,
+                          const QString& PQuantidades, const QString& PCarimbo, double PQuantidadeLinha);
 
     dal::TSQLConnection* Conexao() const { return conexao_; }
 
@@ -66,6 +73,9 @@ public:
     static QString ChavesNota(const TContextoMovimento& m, const QString& alias = QString());
     // EMPRESA, REVENDA and ITEM_ESTOQUE of the invoice's dealership.
     static QString ChavesItem(const TContextoMovimento& m, int item);
+    // The rows of a repurchase or partner-order table the invoice served: the invoice's company and dealership
+    // and its number, series, type and counter as the outgoing invoice.
+    static QString ChavesNotaSaida(const TContextoMovimento& m);
 
 private:
     using TEtapaNota = void (TdmPecaServer::*)(TContextoMovimento&);
@@ -80,6 +90,11 @@ private:
     // required), every row by position; the copy on its first row and the query closed.
     static void CopiaParaMemoria(dal::TSQLDataSet* origem, dal::TClientDataSet* copia);
     QString DataSql(const TContextoMovimento& m, rtl::TDateTime data) const;
+    // The next number of the table's numbering field in the invoice's dealership, inside the movement's
+    // transaction (the general module's numbering).
+    static int ProximoNumeroTran(const TContextoMovimento& m, const QString& tabela, const QString& campo);
+    // The month of the database's date, read once per movement.
+    static int MesBanco(TContextoMovimento& m);
 
     // --- invoice steps (dm_peca_server_movimento.cpp) ---
     void Preparacao(TContextoMovimento& m);          // 1
@@ -122,16 +137,29 @@ private:
     void MovimentaColunaComprometida(TContextoMovimento& m, TValoresLinha& l);
     void LiberaRecompra(TContextoMovimento& m, TValoresLinha& l);
     void ReservasOrcamentosPrecos(TContextoMovimento& m, TValoresLinha& l);
+    void PrecoAutomaticoUltimaCompra(TContextoMovimento& m, TValoresLinha& l);
     // --- pieces of line step 13 ---
     void ReservasBalcao(TContextoMovimento& m, TValoresLinha& l); // the four counter-reservation statements
     void Terceiros(TContextoMovimento& m, TValoresLinha& l);
     void PertenceTerceiros(TContextoMovimento& m, TValoresLinha& l);
     void Armazem(TContextoMovimento& m, TValoresLinha& l);
     void Litigio(TContextoMovimento& m, TValoresLinha& l);
+    // --- pieces of line step 14 ---
+    void OrdemTransacao(TContextoMovimento& m, TValoresLinha& l);
+    void DemandaVendas(TContextoMovimento& m, TValoresLinha& l);
     // --- pieces of line step 15 ---
     void AvisosDivergencia(TContextoMovimento& m, TValoresLinha& l);
     void RecebimentoPedido(TContextoMovimento& m, TValoresLinha& l);
     void ChegadaPendentes(TContextoMovimento& m, TValoresLinha& l);
+
+    // --- FCI batches and boutique documents ---
+    void MovimentaLoteFCI(dal::TSQLConnection* conexao, const QString& letra, const QString& empresa,
+                          const QString& revenda, const QString& tipo, const QString& subtipo, const QString& item,
+                          const QString& codigo, const QString& preco, const QString& carimbo, const QString& quantidade);
+    void InsereCapaBoutique(const TContextoMovimento& m, const QString& observacao, dal::TSQLDataSet* sds,
+                            const QString& documento, const QString& entradaSaida);
+    void InsereItemBoutique(const TContextoMovimento& m, dal::TSQLDataSet* sds, const QString& documento,
+                            const QString& sequencia, const QString& quantidade, const QString& item);
 
     // --- closing steps (dm_peca_server_fechamento.cpp) and recount ---
     void FechamentoNota(TContextoMovimento& m);
@@ -139,9 +167,11 @@ private:
     void RecontagemReservas(TContextoMovimento& m);
 
     // On the rows of the conditions: moves a quantity column by q with the sign (a null counting as 0 with
-    // comNulo), with ORDEM_TRANSACAO + 1 when asked, then sets it to 0 where it is below the floor.
+    // comNulo), with ORDEM_TRANSACAO + 1 when asked, then sets it to 0 where it is below the floor. With
+    // guarda a subtraction only applies where the column holds at least q.
     void MovimentaComPiso(const QString& tabela, const QString& condicoes, const QString& coluna, bool comNulo,
-                          const QString& sinal, const QString& q, const QString& piso, bool ordemTransacao);
+                          const QString& sinal, const QString& q, const QString& piso, bool ordemTransacao,
+                          bool guarda = false);
 
     dal::TSQLConnection* conexao_;
 };

@@ -3,6 +3,7 @@
 // The values one stock movement of an invoice shares between its steps: the movement context, set once per
 // invoice, and the line values, set again for each parts line.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +48,8 @@ struct TContextoMovimento {
     QString OrigemContato;
     int DocumentoBoutique = 0;
     rtl::TDateTime MomentoInicio = 0; // where the FCI time stamps start
+    int LinhasFCI = 0;                // FCI lines moved so far: each stamps its batches a minute later
+    int MesBanco = 0;                 // month of the database's date, read at first use (0 = not yet)
 
     // --- date literals ---
     QString DataDocumentoSql, DataEntradaSaidaSql, DataProcessamentoSql, DataHoraProcessamentoSql;
@@ -59,6 +62,11 @@ struct TContextoMovimento {
     bool Entrada() const { return Tipo == QLatin1String("E"); }
     bool Postagem() const { return Operacao == QLatin1String("N"); }
 };
+
+// The letter is one of the letters ("ADINT").
+inline bool Em(const QString& letra, const char* letras) {
+    return letra.size() == 1 && QByteArray(letras).contains(letra.at(0).toLatin1());
+}
 
 struct TValoresLinha {
     int ItemEstoque = 0;          // the stock item (the public code mapped to the item it stands for)

@@ -12,11 +12,6 @@ namespace {
 
 constexpr double kTolerancia = 0.001;
 
-// The letter is one of the letters.
-bool Em(const QString& letra, const char* letras) {
-    return letra.size() == 1 && QByteArray(letras).contains(letra.at(0).toLatin1());
-}
-
 // Hundredths, halves away from zero, on the value's decimal text.
 double CentesimosLonge(double valor) {
     const rtl::TFormatSettings& pt = rtl::InvariantFormatSettings();
@@ -57,8 +52,8 @@ void TdmPecaServer::CustoSaidaTotal(TContextoMovimento& m, TValoresLinha& l) {
     const double quantidade = cdsTrNF02->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
     if (std::abs(quantidade - contabil) <= kTolerancia + 1e-9)
         Executa(sdsTrNF03, QStringLiteral("update FAT_MOVIMENTO_ITEM set VAL_CUSTO_MEDIO = %1 where %2 and ORDEM = %3")
-                               .arg(Num(l.ValorEstoqueTotal), ChavesNota(m))
-                               .arg(cdsTrNF02->FieldByName(QStringLiteral("ORDEM"))->AsInteger()));
+                               .arg(Num(l.ValorEstoqueTotal), ChavesNota(m),
+                                    cdsTrNF02->FieldByName(QStringLiteral("ORDEM"))->AsString()));
     else
         l.ValorEstoqueTotal = 0;
 }
@@ -88,13 +83,13 @@ void TdmPecaServer::ConferenciaPendente(TContextoMovimento& m, TValoresLinha& l)
     const QString revendaPedido = cdsTrNF02->FieldByName(QStringLiteral("REVENDA_PEDIDO"))->AsString().trimmed();
     const QString comum = QStringLiteral("select PP.ITEM_ESTOQUE, IP.QTDE_PEDIDA, PP.QUANTIDADE "
                                          "from PEC_ITEM_PEDIDO IP, OFI_PECA_PENDENTE PP where IP.EMPRESA = %1 and "
-                                         "IP.REVENDA = %2 and IP.PEDIDO = %3 and IP.ITEM_ESTOQUE = %4 and "
+                                         "IP.REVENDA = %2 and IP.ITEM_ESTOQUE = %3 and IP.PEDIDO = %4 and "
                                          "PP.EMPRESA = IP.EMPRESA and PP.REVENDA_PEDIDO = IP.REVENDA and "
                                          "PP.PEDIDO = IP.PEDIDO and PP.ITEM_ESTOQUE = IP.ITEM_ESTOQUE and ")
                               .arg(m.Empresa)
                               .arg(revendaPedido.isEmpty() ? m.Revenda : revendaPedido.toInt())
-                              .arg(Txt(l.Pedido))
-                              .arg(l.ItemEstoque);
+                              .arg(l.ItemEstoque)
+                              .arg(Txt(l.Pedido));
     Abre(sdsAuxMensagem,
          comum + (revendaPedido.isEmpty()
                       ? QStringLiteral("PP.REVENDA = IP.REVENDA and PP.STATUS_PROVIDENCIA in ('0','2','3','5')")

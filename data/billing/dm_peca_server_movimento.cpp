@@ -31,13 +31,7 @@ void TdmPecaServer::Preparacao(TContextoMovimento& m) {
 
 // 2. Repurchase, partner-order, pending-commitment and warranty-order flags.
 void TdmPecaServer::Indicadores(TContextoMovimento& m) {
-    const QString saida = QStringLiteral(" where EMPRESA = %1 and REVENDA = %2 and NUMERO_NOTA_SAIDA = %3 and "
-                                         "SERIE_NOTA_SAIDA = %4 and TIPO_TRANSACAO_SAIDA = %5 and CONTADOR_SAIDA = %6")
-                              .arg(m.Empresa)
-                              .arg(m.Revenda)
-                              .arg(m.NumeroNota)
-                              .arg(Txt(m.Serie), Txt(m.TipoTransacao))
-                              .arg(m.Contador);
+    const QString saida = QStringLiteral(" where ") + ChavesNotaSaida(m);
     const QString revenda = QStringLiteral(" where EMPRESA = %1 and REVENDA = %2").arg(m.Empresa).arg(m.Revenda);
     Abre(sdsAuxMensagem, QStringLiteral("select NUMERO_ORDEM_RETORNO from GMC_RECOMPRA") + saida);
     m.RecompraGMC = !sdsAuxMensagem->IsEmpty();
