@@ -16,7 +16,9 @@ const QStringList kTabelas{
     "PEC_ITEM_ESTOQUE",    "PEC_ITEM_REVENDA",   "PEC_ITEM_RELACAO",      "PEC_ITEM_ARMAZEM",    "PEC_PARAMETRO",
     "CUM_PARAMETRO",       "REN_PARAMETRO",      "GMC_RECOMPRA",          "MBB_RECOMPRA",        "CUM_PARTNET",
     "GER_DEPARTAMENTO",    "OFI_ATENDIMENTO",    "OFI_ORDEM_SERVICO",     "OFI_FICHA_MOVIMENTO", "CAC_CONTATO",
-    "CAC_PROVIDENCIA",     "PEC_PECA_BALCAO",    "PEC_ITEM_PEDIDO",       "OFI_PECA_PENDENTE"};
+    "CAC_PROVIDENCIA",     "PEC_PECA_BALCAO",    "PEC_ITEM_PEDIDO",       "OFI_PECA_PENDENTE",   "PEC_PEDIDO",
+    "PEC_GRUPO",           "OFI_ORCAMENTO",      "CUM_NF_ORDEM_ITEM",     "OFI_PECA_SOLICITADA", "OFI_SOLICITACAO",
+    "OFI_PECA_OS",         "PEC_ITEM_REVENDA_FCI", "PEC_BOUTIQUE_CAPA",   "PEC_BOUTIQUE_ITEM",   "GER_NUMERADOR"};
 
 const char* const kTipos[][3] = {{"VS", "S", "N"}, {"CE", "E", "N"}, {"DV", "E", "D"}, {"DF", "S", "D"},
                                  {"TS", "S", "T"}, {"TE", "E", "T"}, {"RT", "S", "S"}, {"RR", "E", "D"},
@@ -67,6 +69,7 @@ void MovimentoTest::SetUp() {
 
 void MovimentoTest::Limpa() {
     peca.reset();
+    dataProcessamento = QStringLiteral("15/03/2024");
     for (const QString& t : kTabelas)
         Executa({"delete from " + t});
     Executa({"update or insert into GER_REVENDA (EMPRESA, REVENDA, MARCA, CLIENTE) values (1, 1, 'XXXX', 901) "
@@ -107,7 +110,7 @@ void MovimentoTest::Insere(const QString& tabela, const QVariantMap& padrao, dal
     Conexao()->Execute(sql, params);
 }
 
-void MovimentoTest::Capa(const NotaTeste& n, dal::TNamedValues valores) {
+void MovimentoTest::Capa(const NotaTeste& n, dal::TNamedValues valores, const QVariantMap& mais) {
     QVariantMap p = ChaveNota(n);
     const QDateTime data(QDate(2024, 3, 10), QTime(0, 0));
     p.insert({{"STATUS", "A"},
@@ -119,6 +122,7 @@ void MovimentoTest::Capa(const NotaTeste& n, dal::TNamedValues valores) {
               {"DTA_DOCUMENTO", data},
               {"DTA_ENTRADA_SAIDA", data},
               {"DTA_PROCESSAMENTO", data}});
+    p.insert(mais);
     Insere("FAT_MOVIMENTO_CAPA", p, valores);
 }
 
@@ -153,7 +157,11 @@ void MovimentoTest::Item(int item, dal::TNamedValues valores, int revenda) {
 
 int MovimentoTest::Movimenta(const NotaTeste& n, const QString& operacao, const QString& origem) {
     return peca->MovimentaEstoqueNota(Conexao(), n.Empresa, n.Revenda, n.Numero, n.Serie, n.Tipo, n.Contador,
-                                      "INTERBASE", operacao, "15/03/2024", nullptr, origem);
+                                      "INTERBASE", operacao, dataProcessamento, nullptr, origem);
+}
+
+QDate MovimentoTest::DataDoBanco() const {
+    return QDate::fromString(Valor("select cast(current_date as varchar(10)) from RDB$DATABASE"), Qt::ISODate);
 }
 
 double MovimentoTest::Estoque(int item, const QString& coluna, int revenda) const {

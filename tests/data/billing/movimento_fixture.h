@@ -11,6 +11,7 @@
 // "RR" their return (entry "D"), "PT" belonging to third parties (entry "P"), "LT" litigation (entry "L"),
 // "AZ" warehouse (exit "Z").
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,14 +47,16 @@ protected:
     // Inserts a row: the defaults, then the given values over them (column names in capitals).
     void Insere(const QString& tabela, const QVariantMap& padrao, dal::TNamedValues valores = {});
     // The invoice header (status "A", contact 0, customer 900, dates 10/03/2024) and its parts lines.
-    void Capa(const NotaTeste& n, dal::TNamedValues valores = {});
+    void Capa(const NotaTeste& n, dal::TNamedValues valores = {}, const QVariantMap& mais = {});
     void Linha(const NotaTeste& n, int ordem, int item, double quantidade, double custo,
                dal::TNamedValues valores = {});
     // An item of the catalogue (public code "P<item>") and its stock at the dealership: every quantity 0,
     // ORDEM_TRANSACAO 0, then the given values.
     void Item(int item, dal::TNamedValues valores = {}, int revenda = 1);
-    // The invoice moved on the fixture's connection with processing date 15/03/2024.
+    // The invoice moved on the fixture's connection with the processing date below.
     int Movimenta(const NotaTeste& n, const QString& operacao, const QString& origem = QStringLiteral("null"));
+    QString dataProcessamento = QStringLiteral("15/03/2024"); // "dd/mm/yyyy"; back to 15/03/2024 by Limpa
+    QDate DataDoBanco() const;                                 // the database server's date
     // Column of the item's stock at the dealership, as a number.
     double Estoque(int item, const QString& coluna, int revenda = 1) const;
 
