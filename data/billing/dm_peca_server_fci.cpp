@@ -12,13 +12,14 @@ namespace {
 const QChar kSeparador = QLatin1Char(';');
 
 // A number typed on the invoice line (decimal comma allowed) for the statement: written as it stands when it is
-// a plain decimal number; anything else goes quoted, so that the database refuses it with its own message and the
-// text cannot change the statement.
+// a plain decimal number; anything else goes quoted into a conversion, so that the database refuses it with its
+// own message and the text cannot change the statement.
 QString NumeroDaLinha(const QString& linha) {
     QString texto = linha;
     texto.replace(QLatin1Char(','), QLatin1Char('.'));
     static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    return numero.match(texto).hasMatch() ? texto : rtl::QuotedStr(texto);
+    return numero.match(texto).hasMatch() ? texto
+                                          : QStringLiteral("cast(%1 as double precision)").arg(rtl::QuotedStr(texto));
 }
 
 } // namespace
