@@ -1,11 +1,13 @@
 // The stock movement of one sale invoice of 2,000 lines over distinct items, on a dealer with 20,000 items,
-// posted and then cancelled, beside a bare-SQL reference in the same run: the statement texts the movement
+// posted and then cancelled, in the database's month (so that the monthly demand restart and the sales demand
+// run), every line with an FCI batch and the invoice a future sale, beside a bare-SQL reference in the same run: the statement texts the movement
 // executed (caught by the connection's trace listener) replayed with bare QSqlQuery, in one transaction, on an
 // identical copy of the database, every row of every query read.
 //
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,8 +39,9 @@ struct Base {
             QStringLiteral(
                 "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('VS', 'S', 'N');\n"
                 "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
-                "  TIPO_TRANSACAO, CONTADOR, STATUS, CONTATO, CLIENTE, DTA_ENTRADA_SAIDA)\n"
-                "  values (1, 1, 1, '1', 'VS', 1, 'A', 0, 900, '2024-03-10');\n"
+                "  TIPO_TRANSACAO, CONTADOR, STATUS, CONTATO, CLIENTE, DTA_DOCUMENTO, DTA_ENTRADA_SAIDA,\n"
+                "  ENCOMENDA_VENDA_FUTURA)\n"
+                "  values (1, 1, 1, '1', 'VS', 1, 'A', 0, 900, current_date, current_date, 'S');\n"
                 "set term ^ ;\n"
                 "execute block as declare i integer = 1; declare q integer; begin\n"
                 "  while (i <= %1) do begin\n"
@@ -46,8 +49,11 @@ struct Base {
                 ":i);\n"
                 "    insert into PEC_ITEM_REVENDA (EMPRESA, REVENDA, ITEM_ESTOQUE, QTD_CONTABIL, VAL_ESTOQUE,\n"
                 "      VAL_ESTOQUE_SEM_ICMSRET, BASE_ICMS_RETIDO, VAL_ICMS_RETIDO, QTD_CONFERENCIA,\n"
-                "      QTD_COMPROMETIDA, QTD_FABRICACAO, ORDEM_TRANSACAO)\n"
-                "      values (1, 1, :i, 100, 1000, 1000, 0, 0, 0, 0, 0, 0);\n"
+                "      QTD_COMPROMETIDA, QTD_FABRICACAO, ORDEM_TRANSACAO, QTD_PEDIDA, QTD_NEGOCIACAO, QTD_BOUTIQUE,\n"
+                "      QTD_RES_OFICINA, QTD_ALOCADA, QTD_ORCADA, QTD_LITIGIO, QTD_TERCEIROS, QTD_VENDA_FUTURA,\n"
+                "      DEMANDA_MES, OCORRENCIA_VENDAS, DEMANDA_BALCAO, DEMANDA_OFICINA, DEMANDA_TELEMARK)\n"
+                "      values (1, 1, :i, 100, 1000, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 50,\n"
+                "      0, 0, 0, 0, 0);\n"
                 "    i = i + 1;\n"
                 "  end\n"
                 "  i = 1;\n"
@@ -56,9 +62,12 @@ struct Base {
                 "    insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
                 "      TIPO_TRANSACAO, CONTADOR, ORDEM, ITEM_ESTOQUE, QUANTIDADE, VAL_CUSTO_MEDIO,\n"
                 "      VAL_CUSTO_MEDIO_SEM_ICMSRET, VAL_TOTAL_NOTA_ITEM, VAL_DESCONTO, VAL_BASE_ICM_RETIDO,\n"
-                "      VAL_ICMS_RETIDO, BASE_ICMS_RETIDO_UNITARIO_AUX, VAL_ICMS_RETIDO_UNITARIO_AUX, CONFERENCIA)\n"
+                "      VAL_ICMS_RETIDO, BASE_ICMS_RETIDO_UNITARIO_AUX, VAL_ICMS_RETIDO_UNITARIO_AUX, CONFERENCIA,\n"
+                "      ATUALIZA_DEMANDA, CODIGO_FCI)\n"
                 "      values (1, 1, 1, '1', 'VS', 1, :i, (:i - 1) * %3 + 1, :q, :q * 2.5, :q * 2.5, :q * 4,\n"
-                "      0, 0, 0, 0, 0, 'N');\n"
+                "      0, 0, 0, 0, 0, 'N', 'S', 'FCI' || :i);\n"
+                "    insert into PEC_ITEM_REVENDA_FCI (EMPRESA, REVENDA, ITEM_ESTOQUE, CODIGO_FCI, QTD_ENTRADA,\n"
+                "      QTD_SAIDA) values (1, 1, (:i - 1) * %3 + 1, 'FCI' || :i, 10, 0);\n"
                 "    i = i + 1;\n"
                 "  end\n"
                 "end^\n"
@@ -81,7 +90,8 @@ struct Base {
     int Movimenta(const char* operacao) {
         return peca->MovimentaEstoqueNota(conexao.get(), 1, 1, 1, QStringLiteral("1"), QStringLiteral("VS"), 1,
                                           QStringLiteral("INTERBASE"), QLatin1String(operacao),
-                                          QStringLiteral("15/03/2024"), nullptr, QStringLiteral("null"));
+                                          QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr,
+                                          QStringLiteral("null"));
     }
 };
 

@@ -8,8 +8,11 @@
 
 class BoutiqueTest : public MovimentoTest {
 protected:
-    // A sale to contact 60 (a boutique contact or not) of items 1 and 2 on lines of orders 3 and 5.
+    // A sale to contact 60 (a boutique contact or not) of items 1 and 2 (10 in stock, 5 of them for the
+    // boutique) on lines of orders 3 and 5.
     void Venda(const NotaTeste& n, const char* boutique, const char* status = "A") {
+        for (int item : {1, 2})
+            Item(item, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_BOUTIQUE", 5}});
         Executa({QStringLiteral("update or insert into OFI_ATENDIMENTO (EMPRESA, REVENDA, CONTATO, CONTATO_BOUTIQUE) "
                                 "values (1, 1, 60, '%1') matching (EMPRESA, REVENDA, CONTATO)")
                      .arg(boutique)});
@@ -31,8 +34,6 @@ protected:
 TEST_F(BoutiqueTest, APostingACancellationAndADeletionEachWriteTheirDocument) {
     Aplicacao->SetDataProcessamento(rtl::EncodeDate(2024, 3, 20));
     const NotaTeste venda{.Numero = 100}, excluida{.Numero = 101};
-    Item(1, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_BOUTIQUE", 5}});
-    Item(2, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_BOUTIQUE", 5}});
     Venda(venda, "S");
 
     ASSERT_EQ(Movimenta(venda, "N"), 0) << Peca().sPvMensagemErro.toStdString();
@@ -57,8 +58,6 @@ TEST_F(BoutiqueTest, APostingACancellationAndADeletionEachWriteTheirDocument) {
 
 TEST_F(BoutiqueTest, AnInvoiceOfAnotherContactWritesNoDocument) {
     const NotaTeste n;
-    Item(1, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_BOUTIQUE", 5}});
-    Item(2, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_BOUTIQUE", 5}});
     Venda(n, "N");
     ASSERT_EQ(Movimenta(n, "N"), 0) << Peca().sPvMensagemErro.toStdString();
     EXPECT_EQ(Documentos(), "");

@@ -28,6 +28,15 @@ protected:
         Capa(n, {{"STATUS", status}});
         Linha(n, 1, 1, q, 10 * q, {{"PEDIDO", "G1"}, {"REVENDA_PEDIDO", 1}});
     }
+    // A posted invoice of items 1 and 2 (2 and 1 units) to contact 50, a parts-counter contact ("S").
+    void ServidaAoBalcao(const NotaTeste& n) {
+        Executa({"insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 50, 'S')"});
+        for (int item : {1, 2})
+            Item(item, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}});
+        Capa(n, {{"STATUS", "F"}, {"CONTATO", 50}});
+        Linha(n, 1, 1, 2, 20);
+        Linha(n, 2, 2, 1, 10);
+    }
     QString Solicitacao() const {
         return Valor("select SITUACAO || ' ' || QTD_ALOCADA from OFI_PECA_SOLICITADA");
     }
@@ -172,13 +181,8 @@ TEST_F(PedidosTest, CancellingAnExitGivesItsRepurchaseAndPartnerOrderLinesBack) 
         const NotaTeste n{.Tipo = tipo};
         Executa({recompra.arg(tabela).arg(100).arg(tipo).arg(1).arg(1),
                  recompra.arg(tabela).arg(100).arg(tipo).arg(2).arg(2),
-                 recompra.arg(tabela).arg(101).arg(tipo).arg(1).arg(3),
-                 "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 50, 'S')"});
-        for (int item : {1, 2})
-            Item(item, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}});
-        Capa(n, {{"STATUS", "F"}, {"CONTATO", 50}});
-        Linha(n, 1, 1, 2, 20);
-        Linha(n, 2, 2, 1, 10);
+                 recompra.arg(tabela).arg(101).arg(tipo).arg(1).arg(3)});
+        ServidaAoBalcao(n);
         ASSERT_EQ(Movimenta(n, "C"), 0) << tabela << ": " << Peca().sPvMensagemErro.toStdString();
         EXPECT_EQ(Valor(liberadas.arg(tabela)),
                   QStringLiteral("-///0/0/C,-///0/0/C,101/1/%1/1/1/F").arg(tipo))
@@ -194,13 +198,8 @@ TEST_F(PedidosTest, CancellingAnExitGivesItsRepurchaseAndPartnerOrderLinesBack) 
                              "values (1, 1, 100, '1', 'VS', 1, %1, 'PN', %2, %3, %4, %5, %6, 'F')";
     Executa({parceiro.arg(1).arg("'1'", "null").arg(0).arg(5).arg(2),
              parceiro.arg(2).arg("'99'", "'2'").arg(1).arg(4).arg(1),
-             parceiro.arg(3).arg("'2'", "'77'").arg(0).arg(6).arg(1),
-             "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 50, 'S')"});
-    for (int item : {1, 2})
-        Item(item, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}});
-    Capa(n, {{"STATUS", "F"}, {"CONTATO", 50}});
-    Linha(n, 1, 1, 2, 20);
-    Linha(n, 2, 2, 1, 10);
+             parceiro.arg(3).arg("'2'", "'77'").arg(0).arg(6).arg(1)});
+    ServidaAoBalcao(n);
     ASSERT_EQ(Movimenta(n, "C"), 0) << Peca().sPvMensagemErro.toStdString();
     EXPECT_EQ(Valor("select list(coalesce(cast(NUMERO_NOTA_SAIDA as varchar(10)), '-') || '/' || "
                     "TIPO_TRANSACAO_SAIDA || '/' || QTD_ATENDIDA || '/' || SITUACAO_ITEM) "
