@@ -1,8 +1,8 @@
 // The stock movement of one sale invoice of 2,000 lines over distinct items, on a dealer with 20,000 items,
 // posted and then cancelled, in the database's month (so that the monthly demand restart and the sales demand
-// run), every line with an FCI batch and the invoice a future sale, beside a bare-SQL reference in the same run: the statement texts the movement
-// executed (caught by the connection's trace listener) replayed with bare QSqlQuery, in one transaction, on an
-// identical copy of the database, every row of every query read.
+// run), every line with an FCI batch and the invoice a future sale, beside a bare-SQL reference in the same run: the
+// statement texts the movement executed (caught by the connection's trace listener) replayed with bare QSqlQuery, in
+// one transaction, on an identical copy of the database, every row of every query read.
 //
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
 

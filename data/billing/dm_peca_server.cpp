@@ -241,9 +241,8 @@ void TdmPecaServer::MovimentaComPiso(const QString& tabela, const QString& condi
                                      bool comNulo, const QString& sinal, const QString& q, const QString& piso,
                                      bool ordemTransacao, bool guarda) {
     const QString atual = comNulo ? QStringLiteral("coalesce(%1, 0)").arg(coluna) : coluna;
-    const QString suficiente = guarda && sinal == QLatin1String(" - ")
-                                   ? QStringLiteral(" and %1 >= %2").arg(atual, q)
-                                   : QString();
+    const QString suficiente =
+        guarda && sinal == QLatin1String(" - ") ? QStringLiteral(" and %1 >= %2").arg(atual, q) : QString();
     Executa(sdsTrNF03, QStringLiteral("update %1 set %2 = %3%4%5%6 where %7%8")
                            .arg(tabela, coluna, atual, sinal, q,
                                 ordemTransacao ? QStringLiteral(", ORDEM_TRANSACAO = ORDEM_TRANSACAO + 1") : QString(),

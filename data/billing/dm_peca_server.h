@@ -60,9 +60,9 @@ public:
     // allowed), one batch per code; PCarimbo is the date-time literal a new batch enters with. A line of
     // several codes without a quantity for one of them raises rtl::Exception. PQuantidadeLinha is not used.
     void MovimentaFCIItem(dal::TSQLConnection* PConexao, const QString& POperacao, const QString& PEmpresa,
-                          const QString& PRevenda, const QString& PTipo, const QString& PSubtipo,
-                          const QString& PItem, const QString& PCodigos, const QString& PPrecos,
-                          const QString& PQuantidades, const QString& PCarimbo, double PQuantidadeLinha);
+                          const QString& PRevenda, const QString& PTipo, const QString& PSubtipo, const QString& PItem,
+                          const QString& PCodigos, const QString& PPrecos, const QString& PQuantidades,
+                          const QString& PCarimbo, double PQuantidadeLinha);
 
     dal::TSQLConnection* Conexao() const { return conexao_; }
 
@@ -155,7 +155,8 @@ private:
     // --- FCI batches and boutique documents ---
     void MovimentaLoteFCI(dal::TSQLConnection* conexao, const QString& letra, const QString& empresa,
                           const QString& revenda, const QString& tipo, const QString& subtipo, const QString& item,
-                          const QString& codigo, const QString& preco, const QString& carimbo, const QString& quantidade);
+                          const QString& codigo, const QString& preco, const QString& carimbo,
+                          const QString& quantidade);
     void InsereCapaBoutique(const TContextoMovimento& m, const QString& observacao, dal::TSQLDataSet* sds,
                             const QString& documento, const QString& entradaSaida);
     void InsereItemBoutique(const TContextoMovimento& m, dal::TSQLDataSet* sds, const QString& documento,

@@ -20,14 +20,15 @@ void TdmPecaServer::ZeraDemandaMensal(TContextoMovimento& m, TValoresLinha&) {
     if (rtl::MonthOf(m.MomentoProcessamento) != MesBanco(m)) return;
     const int item = cdsTrNF02->FieldByName(QStringLiteral("ITEM_ESTOQUE"))->AsInteger();
     Abre(sdsBAux,
-         QStringLiteral("select count(fmi.item_estoque) qtd from fat_movimento_capa fmc inner join fat_movimento_item fmi "
-                        "on (fmi.empresa = fmc.empresa and fmi.revenda = fmc.revenda and "
-                        "fmi.numero_nota_fiscal = fmc.numero_nota_fiscal and "
-                        "fmi.serie_nota_fiscal = fmc.serie_nota_fiscal and fmi.tipo_transacao = fmc.tipo_transacao and "
-                        "fmi.contador = fmc.contador) "
-                        "where fmc.empresa = %1 and fmc.revenda = %2 and fmi.item_estoque = %3 and fmc.status = 'F' and "
-                        "fmc.dta_entrada_saida between %4 and %5 and fmc.numero_nota_fiscal not in "
-                        "(select numero_nota_fiscal from fat_movimento_capa where %6)")
+         QStringLiteral(
+             "select count(fmi.item_estoque) qtd from fat_movimento_capa fmc inner join fat_movimento_item fmi "
+             "on (fmi.empresa = fmc.empresa and fmi.revenda = fmc.revenda and "
+             "fmi.numero_nota_fiscal = fmc.numero_nota_fiscal and "
+             "fmi.serie_nota_fiscal = fmc.serie_nota_fiscal and fmi.tipo_transacao = fmc.tipo_transacao and "
+             "fmi.contador = fmc.contador) "
+             "where fmc.empresa = %1 and fmc.revenda = %2 and fmi.item_estoque = %3 and fmc.status = 'F' and "
+             "fmc.dta_entrada_saida between %4 and %5 and fmc.numero_nota_fiscal not in "
+             "(select numero_nota_fiscal from fat_movimento_capa where %6)")
              .arg(m.Empresa)
              .arg(m.Revenda)
              .arg(item)
@@ -168,8 +169,9 @@ void TdmPecaServer::DatasDemanda(TContextoMovimento& m, TValoresLinha& l) {
                                           "DTA_PRIM_ENTRADA = %3")
                                .arg(m.DataEntradaSaidaSql, chaves, DataSql(m, rtl::EncodeDate(1900, 1, 1))));
     if (m.Saida())
-        Executa(sdsTrNF03, QStringLiteral("update PEC_ITEM_REVENDA set DTA_SAIDA = %1 where %2")
-                               .arg(m.DataEntradaSaidaSql, chaves));
+        Executa(
+            sdsTrNF03,
+            QStringLiteral("update PEC_ITEM_REVENDA set DTA_SAIDA = %1 where %2").arg(m.DataEntradaSaidaSql, chaves));
     if (m.Postagem()) OrdemTransacao(m, l);
     DemandaVendas(m, l);
 }

@@ -66,12 +66,13 @@ void TdmPecaServer::MovimentaFCIItem(dal::TSQLConnection* PConexao, const QStrin
 // so that undoing one invoice keeps what other invoices brought in.
 void TdmPecaServer::MovimentaLoteFCI(dal::TSQLConnection* conexao, const QString& letra, const QString& empresa,
                                      const QString& revenda, const QString& tipo, const QString& subtipo,
-                                     const QString& item, const QString& codigo, const QString& preco, const QString& carimbo,
-                                     const QString& quantidade) {
+                                     const QString& item, const QString& codigo, const QString& preco,
+                                     const QString& carimbo, const QString& quantidade) {
     const QString q = NumeroDaLinha(quantidade);
     const QString p = preco.isEmpty() ? QStringLiteral("0") : NumeroDaLinha(preco);
-    const QString lote = QStringLiteral(" where EMPRESA = %1 and REVENDA = %2 and ITEM_ESTOQUE = %3 and CODIGO_FCI = %4")
-                             .arg(empresa, revenda, item, Txt(codigo));
+    const QString lote =
+        QStringLiteral(" where EMPRESA = %1 and REVENDA = %2 and ITEM_ESTOQUE = %3 and CODIGO_FCI = %4")
+            .arg(empresa, revenda, item, Txt(codigo));
     const QString atualiza = QStringLiteral("update PEC_ITEM_REVENDA_FCI set ");
     const QString entrada = QStringLiteral("QTD_ENTRADA = coalesce(QTD_ENTRADA, 0)");
     const QString saida = QStringLiteral("QTD_SAIDA = coalesce(QTD_SAIDA, 0)");
@@ -91,18 +92,19 @@ void TdmPecaServer::MovimentaLoteFCI(dal::TSQLConnection* conexao, const QString
     } else {
         QString conjunto;
         if (!desfaz)
-            conjunto = ehEntrada ? entrada + QStringLiteral(" + ") + q                   // return in
-                       : devolucao ? entrada + QStringLiteral(" - ") + q                 // return out
-                                   : saida + QStringLiteral(" + ") + q;                  // exit
+            conjunto = ehEntrada   ? entrada + QStringLiteral(" + ") + q // return in
+                       : devolucao ? entrada + QStringLiteral(" - ") + q // return out
+                                   : saida + QStringLiteral(" + ") + q;  // exit
         else
-            conjunto = !ehEntrada && !devolucao ? saida + QStringLiteral(" - ") + q      // exit undone
-                       : ehEntrada ? saida + QStringLiteral(" + ") + q + QStringLiteral(", ") + entrada +
-                                         QStringLiteral(" - ") + q                       // return in undone
+            conjunto = !ehEntrada && !devolucao ? saida + QStringLiteral(" - ") + q // exit undone
+                       : ehEntrada              ? saida + QStringLiteral(" + ") + q + QStringLiteral(", ") + entrada +
+                                         QStringLiteral(" - ") + q // return in undone
                                    : entrada + QStringLiteral(" + ") + q + QStringLiteral(", ") + saida +
-                                         QStringLiteral(" - ") + q;                      // return out undone
+                                         QStringLiteral(" - ") + q; // return out undone
         Executa(sdsFCI, atualiza + conjunto + lote);
     }
-    Executa(sdsFCI, atualiza + QStringLiteral("QTD_SAIDA = 0") + lote + QStringLiteral(" and coalesce(QTD_SAIDA, 0) < 0"));
+    Executa(sdsFCI,
+            atualiza + QStringLiteral("QTD_SAIDA = 0") + lote + QStringLiteral(" and coalesce(QTD_SAIDA, 0) < 0"));
     Executa(sdsFCI,
             atualiza + QStringLiteral("QTD_ENTRADA = 0") + lote + QStringLiteral(" and coalesce(QTD_ENTRADA, 0) < 0"));
 }

@@ -78,8 +78,7 @@ void TdmPecaServer::SolicitacaoSemEstoque(TContextoMovimento& m, TValoresLinha& 
         Executa(sdsTrNF03, QStringLiteral("update OFI_PECA_SOLICITADA set SITUACAO = 2, QTD_ALOCADA = QTD_ALOCADA + %1 "
                                           "where %2 and SITUACAO = 4")
                                .arg(l.Q, solicitada));
-        const int lancamento =
-            ProximoNumeroTran(m, QStringLiteral("OFI_PECA_OS"), QString::number(l.NroOSPedido));
+        const int lancamento = ProximoNumeroTran(m, QStringLiteral("OFI_PECA_OS"), QString::number(l.NroOSPedido));
         Executa(sdsTrNF03,
                 QStringLiteral("insert into OFI_PECA_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, CONTATO, "
                                "NRO_SOLICITACAO, NRO_LANCAMENTO_SOL, ITEM_ESTOQUE, VENDEDOR, TIPO_SERVICO, QUANTIDADE, "
@@ -143,24 +142,26 @@ void TdmPecaServer::LiberaRecompra(TContextoMovimento& m, TValoresLinha& l) {
 void TdmPecaServer::RecebimentoPedido(TContextoMovimento& m, TValoresLinha& l) {
     if (l.Pedido.trimmed().isEmpty()) return;
     const QString revendaPedido = cdsTrNF02->FieldByName(QStringLiteral("REVENDA_PEDIDO"))->AsString().trimmed();
-    const QString chaves = QStringLiteral("EMPRESA = %1 and REVENDA = %2 and ITEM_ESTOQUE = %3 and PEDIDO = %4")
-                               .arg(m.Empresa)
-                               .arg(revendaPedido.isEmpty()
-                                        ? cdsTrNF02->FieldByName(QStringLiteral("REVENDA"))->AsInteger()
-                                        : revendaPedido.toInt())
-                               .arg(l.ItemEstoque)
-                               .arg(Txt(l.Pedido));
+    const QString chaves =
+        QStringLiteral("EMPRESA = %1 and REVENDA = %2 and ITEM_ESTOQUE = %3 and PEDIDO = %4")
+            .arg(m.Empresa)
+            .arg(revendaPedido.isEmpty() ? cdsTrNF02->FieldByName(QStringLiteral("REVENDA"))->AsInteger()
+                                         : revendaPedido.toInt())
+            .arg(l.ItemEstoque)
+            .arg(Txt(l.Pedido));
     if (m.Postagem()) {
         Executa(sdsTrNF03, QStringLiteral("update PEC_ITEM_PEDIDO set QTDE_BAIXADA = QTDE_PEDIDA, SITUACAO = '3', "
                                           "DTA_BAIXA = %1 where %2 and (QTDE_PEDIDA-QTDE_BAIXADA) <= %3")
                                .arg(m.DataEntradaSaidaSql, chaves, l.Q));
-        Executa(sdsTrNF03, QStringLiteral("update PEC_ITEM_PEDIDO set QTDE_BAIXADA = QTDE_BAIXADA + %3, SITUACAO = '2', "
-                                          "DTA_BAIXA = %1 where %2 and QTDE_PEDIDA > (QTDE_BAIXADA+%3)")
-                               .arg(m.DataEntradaSaidaSql, chaves, l.Q));
+        Executa(sdsTrNF03,
+                QStringLiteral("update PEC_ITEM_PEDIDO set QTDE_BAIXADA = QTDE_BAIXADA + %3, SITUACAO = '2', "
+                               "DTA_BAIXA = %1 where %2 and QTDE_PEDIDA > (QTDE_BAIXADA+%3)")
+                    .arg(m.DataEntradaSaidaSql, chaves, l.Q));
     } else {
-        Executa(sdsTrNF03, QStringLiteral("update PEC_ITEM_PEDIDO set QTDE_BAIXADA = 0, SITUACAO = '0', DTA_BAIXA = null "
-                                          "where ") +
-                               chaves);
+        Executa(sdsTrNF03,
+                QStringLiteral("update PEC_ITEM_PEDIDO set QTDE_BAIXADA = 0, SITUACAO = '0', DTA_BAIXA = null "
+                               "where ") +
+                    chaves);
         Executa(sdsTrNF03, QStringLiteral("update PEC_ITEM_REVENDA set QTD_PEDIDA = QTD_PEDIDA + %1 where %2")
                                .arg(l.Q, ChavesItem(m, l.ItemEstoque)));
     }

@@ -110,7 +110,9 @@ TEST_F(BoutiqueTest, AFailingBatchOrDocumentStatementOfTheSecondLineUndoesEveryS
         // Without the failure the same movement restarts the demand and writes batches and the document.
         ASSERT_EQ(Movimenta(n, "N"), 0) << c.caso << ": " << Peca().sPvMensagemErro.toStdString();
         EXPECT_DOUBLE_EQ(Estoque(2, "DEMANDA_MES"), 1) << c.caso;
-        EXPECT_EQ(Valor("select list(QTD_SAIDA) from (select * from PEC_ITEM_REVENDA_FCI order by ITEM_ESTOQUE)"), "2.000,1.000") << c.caso;
+        EXPECT_EQ(Valor("select list(QTD_SAIDA) from (select * from PEC_ITEM_REVENDA_FCI order by ITEM_ESTOQUE)"),
+                  "2.000,1.000")
+            << c.caso;
         EXPECT_EQ(Valor("select count(*) from PEC_BOUTIQUE_ITEM"), "2") << c.caso;
     }
 }

@@ -128,8 +128,22 @@ TEST_F(DemandaTest, FutureDeliveryFutureSaleAndOrderNotesMoveWithTheirGuardAndCl
         const char* coluna;
         double antes, q, depois;
     } casos[] = {
-        {"future delivery of 5 against 3", "CE", "N", {{"ENCOMENDA_ENTREGA_FUTURA", "S"}}, "QTD_ENTREGA_FUTURA", 3, 5, 3},
-        {"future delivery of 5 against 8", "CE", "N", {{"ENCOMENDA_ENTREGA_FUTURA", "S"}}, "QTD_ENTREGA_FUTURA", 8, 5, 3},
+        {"future delivery of 5 against 3",
+         "CE",
+         "N",
+         {{"ENCOMENDA_ENTREGA_FUTURA", "S"}},
+         "QTD_ENTREGA_FUTURA",
+         3,
+         5,
+         3},
+        {"future delivery of 5 against 8",
+         "CE",
+         "N",
+         {{"ENCOMENDA_ENTREGA_FUTURA", "S"}},
+         "QTD_ENTREGA_FUTURA",
+         8,
+         5,
+         3},
         {"0.004 left by rounding", "CE", "N", {{"ENCOMENDA_ENTREGA_FUTURA", "S"}}, "QTD_ENTREGA_FUTURA", 5.004, 5, 0},
         {"future delivery cancelled", "CE", "C", {{"ENCOMENDA_ENTREGA_FUTURA", "S"}}, "QTD_ENTREGA_FUTURA", 3, 5, 8},
         {"future sale of 3 against 4", "VS", "N", {{"ENCOMENDA_VENDA_FUTURA", "S"}}, "QTD_VENDA_FUTURA", 4, 3, 1},
@@ -178,8 +192,8 @@ TEST_F(DemandaTest, ASaleConsumesTheReservationsOfItsContact) {
     const struct {
         const char* caso;
         const char* tipo;
-        const char* origem;  // CAC_CONTATO.ORIGEM of contact 40
-        int atende;          // ATENDE_BALCAO of the counter row
+        const char* origem;   // CAC_CONTATO.ORIGEM of contact 40
+        int atende;           // ATENDE_BALCAO of the counter row
         const char* boutique; // its CONTATO_BOUTIQUE
         const char* coluna;
         double antes, depois;
@@ -199,14 +213,15 @@ TEST_F(DemandaTest, ASaleConsumesTheReservationsOfItsContact) {
         Item(1, {{"QTD_CONTABIL", 20}, {"VAL_ESTOQUE", 200}, {c.coluna, c.antes}});
         Capa(n, {{"CONTATO", 40}});
         Linha(n, 1, 1, 3, 30);
-        Executa({QStringLiteral("insert into PEC_PECA_BALCAO (EMPRESA, REVENDA, ATENDE_BALCAO, ORDEM, ITEM_ESTOQUE, "
-                                "CONTATO_BOUTIQUE, COMPROMETIDO) values (1, 1, %1, 1, 1, '%2', 'S')")
-                     .arg(c.atende)
-                     .arg(c.boutique),
-                 QStringLiteral("insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 40, '%1')")
-                     .arg(c.origem),
-                 "insert into OFI_ORCAMENTO (EMPRESA, REVENDA, CONTATO, NRO_ORCAMENTO, SITUACAO) values (1, 1, 40, 1, 0)",
-                 "insert into OFI_ORCAMENTO (EMPRESA, REVENDA, CONTATO, NRO_ORCAMENTO, SITUACAO) values (1, 1, 41, 1, 0)"});
+        Executa(
+            {QStringLiteral("insert into PEC_PECA_BALCAO (EMPRESA, REVENDA, ATENDE_BALCAO, ORDEM, ITEM_ESTOQUE, "
+                            "CONTATO_BOUTIQUE, COMPROMETIDO) values (1, 1, %1, 1, 1, '%2', 'S')")
+                 .arg(c.atende)
+                 .arg(c.boutique),
+             QStringLiteral("insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 40, '%1')")
+                 .arg(c.origem),
+             "insert into OFI_ORCAMENTO (EMPRESA, REVENDA, CONTATO, NRO_ORCAMENTO, SITUACAO) values (1, 1, 40, 1, 0)",
+             "insert into OFI_ORCAMENTO (EMPRESA, REVENDA, CONTATO, NRO_ORCAMENTO, SITUACAO) values (1, 1, 41, 1, 0)"});
         ASSERT_EQ(Movimenta(n, "N"), 0) << c.caso << ": " << Peca().sPvMensagemErro.toStdString();
         EXPECT_DOUBLE_EQ(Estoque(1, c.coluna), c.depois) << c.caso;
         // The contact's estimates close with a sale of the subtypes that consume them.
@@ -247,11 +262,11 @@ TEST_F(DemandaTest, AnEntryPricesItsItemAutomaticallyAndRecordsTheLastPurchase) 
         const int r = Movimenta(n, "N");
         Conexao()->RemoveTraceListener(escuta);
         ASSERT_EQ(r, 0) << c.caso << ": " << Peca().sPvMensagemErro.toStdString();
-        EXPECT_EQ(Valor("select PRECO_A_VISTA || ' ' || PRECO_PUBLICO_ATUAL || ' ' || coalesce(cast(PRECO_PUBLICO_ANTER as varchar(20)), '-') "
+        EXPECT_EQ(Valor("select PRECO_A_VISTA || ' ' || PRECO_PUBLICO_ATUAL || ' ' || "
+                        "coalesce(cast(PRECO_PUBLICO_ANTER as varchar(20)), '-') "
                         "|| ' ' || cast(DTA_PRECO_ATUAL as date) from PEC_ITEM_ESTOQUE where ITEM_ESTOQUE = 1"),
-                  *c.automatico == 'S'
-                      ? QStringLiteral("%1 %1 99.0000 2024-03-08").arg(c.preco, 0, 'f', 4)
-                      : QStringLiteral("99.0000 99.0000 - 2023-01-02"))
+                  *c.automatico == 'S' ? QStringLiteral("%1 %1 99.0000 2024-03-08").arg(c.preco, 0, 'f', 4)
+                                       : QStringLiteral("99.0000 99.0000 - 2023-01-02"))
             << c.caso;
         if (!c.expressao.isEmpty()) {
             EXPECT_EQ(comandos.filter("PRECO_A_VISTA = " + c.expressao).size(), 1) << c.caso;
@@ -272,8 +287,7 @@ TEST_F(DemandaTest, EntryAndExitDatesAndTheTransactionOrder) {
         QDateTime primeira;
         const char* esperado; // DTA_PRIM_ENTRADA DTA_ULT_ENTRADA QTD_ULT_ENTRADA CUS_ULT_ENTRADA DTA_SAIDA
     } casos[] = {
-        {"first entry", "CE", "N", QDateTime(QDate(1900, 1, 1), QTime()),
-         "2024-03-10 2024-03-10 4.000 2.5000 -"},
+        {"first entry", "CE", "N", QDateTime(QDate(1900, 1, 1), QTime()), "2024-03-10 2024-03-10 4.000 2.5000 -"},
         {"entry of an item that came in before", "CE", "N", QDateTime(QDate(2020, 5, 5), QTime()),
          "2020-05-05 2024-03-10 4.000 2.5000 -"},
         {"entry never recorded", "CE", "N", QDateTime(), "- 2024-03-10 4.000 2.5000 -"},
@@ -295,18 +309,20 @@ TEST_F(DemandaTest, EntryAndExitDatesAndTheTransactionOrder) {
         ASSERT_EQ(Movimenta(n, c.operacao), 0) << c.caso << ": " << Peca().sPvMensagemErro.toStdString();
         EXPECT_EQ(Valor("select coalesce(cast(cast(DTA_PRIM_ENTRADA as date) as varchar(10)), '-') || ' ' || "
                         "coalesce(cast(cast(DTA_ULT_ENTRADA as date) as varchar(10)), '-') || ' ' || "
-                        "coalesce(cast(QTD_ULT_ENTRADA as varchar(20)), '-') || ' ' || coalesce(cast(CUS_ULT_ENTRADA as varchar(20)), '-') || ' ' || "
+                        "coalesce(cast(QTD_ULT_ENTRADA as varchar(20)), '-') || ' ' || coalesce(cast(CUS_ULT_ENTRADA "
+                        "as varchar(20)), '-') || ' ' || "
                         "coalesce(cast(cast(DTA_SAIDA as date) as varchar(10)), '-') "
                         "from PEC_ITEM_REVENDA where ITEM_ESTOQUE = 1"),
                   c.esperado)
             << c.caso;
         // A posting stamps the item's order and availability after the line on the invoice line.
         const bool entrada = *c.tipo == 'C';
-        EXPECT_EQ(Valor("select coalesce(ORDEM_TRANSACAO, '-') || ' ' || coalesce(cast(QTD_DISPONIVEL as varchar(20)), '-') "
-                        "from FAT_MOVIMENTO_ITEM"),
-                  *c.operacao == 'C' ? QStringLiteral("- -")
-                  : entrada          ? QStringLiteral("8 30.000")  // (24 + 3) - 1, plus the line's 4
-                                     : QStringLiteral("8 22.000")) // (16 + 3) - 1, plus the line's 4
+        EXPECT_EQ(
+            Valor("select coalesce(ORDEM_TRANSACAO, '-') || ' ' || coalesce(cast(QTD_DISPONIVEL as varchar(20)), '-') "
+                  "from FAT_MOVIMENTO_ITEM"),
+            *c.operacao == 'C' ? QStringLiteral("- -")
+            : entrada          ? QStringLiteral("8 30.000") // (24 + 3) - 1, plus the line's 4
+                               : QStringLiteral("8 22.000"))         // (16 + 3) - 1, plus the line's 4
             << c.caso;
     }
 }

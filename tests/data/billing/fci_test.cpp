@@ -56,11 +56,11 @@ TEST_F(FciTest, AnEntryInsertsOneBatchPerCodeWithItsPriceAndQuantity) {
         EXPECT_EQ(Lotes(), c.lotes) << c.caso;
         // The first FCI line a minute after the start, the second a minute later.
         const QDateTime a = QDateTime::fromString(
-                                Valor("select DTA_ENTRADA from PEC_ITEM_REVENDA_FCI where CODIGO_FCI = 'A'"), Qt::ISODate),
+                            Valor("select DTA_ENTRADA from PEC_ITEM_REVENDA_FCI where CODIGO_FCI = 'A'"), Qt::ISODate),
                         b = QDateTime::fromString(
-                                Valor("select DTA_ENTRADA from PEC_ITEM_REVENDA_FCI where CODIGO_FCI = 'B'"), Qt::ISODate),
+                            Valor("select DTA_ENTRADA from PEC_ITEM_REVENDA_FCI where CODIGO_FCI = 'B'"), Qt::ISODate),
                         cc = QDateTime::fromString(
-                                Valor("select DTA_ENTRADA from PEC_ITEM_REVENDA_FCI where CODIGO_FCI = 'C'"), Qt::ISODate);
+                            Valor("select DTA_ENTRADA from PEC_ITEM_REVENDA_FCI where CODIGO_FCI = 'C'"), Qt::ISODate);
         EXPECT_EQ(a, b) << c.caso;
         EXPECT_EQ(a.secsTo(cc), 60) << c.caso;
         EXPECT_GE(a, antes.addSecs(59)) << c.caso;
@@ -115,8 +115,8 @@ TEST_F(FciTest, ACodeEnteredByTwoInvoicesKeepsOneBatchThatEachCancellationOnlyLo
         const char* lote;
     } passos[] = {
         {primeira, "N", "A'1 5.000 0.000 10.0000"}, {segunda, "N", "A'1 8.000 0.000 10.0000"},
-        {saida, "N", "A'1 8.000 2.000 10.0000"}, {primeira, "C", "A'1 3.000 2.000 10.0000"},
-        {saida, "C", "A'1 3.000 0.000 10.0000"}, {segunda, "C", ""},
+        {saida, "N", "A'1 8.000 2.000 10.0000"},    {primeira, "C", "A'1 3.000 2.000 10.0000"},
+        {saida, "C", "A'1 3.000 0.000 10.0000"},    {segunda, "C", ""},
     };
     QString primeiraData;
     for (const auto& p : passos) {

@@ -56,7 +56,7 @@ protected:
     // The invoice moved on the fixture's connection with the processing date below.
     int Movimenta(const NotaTeste& n, const QString& operacao, const QString& origem = QStringLiteral("null"));
     QString dataProcessamento = QStringLiteral("15/03/2024"); // "dd/mm/yyyy"; back to 15/03/2024 by Limpa
-    QDate DataDoBanco() const;                                 // the database server's date
+    QDate DataDoBanco() const;                                // the database server's date
     // Column of the item's stock at the dealership, as a number.
     double Estoque(int item, const QString& coluna, int revenda = 1) const;
 

@@ -10,7 +10,7 @@ namespace {
 
 // Columns the movement moves on purpose between a posting and its cancellation.
 const QStringList kMovidosDeProposito{
-    "ORDEM_TRANSACAO", "STATUS",          "DTA_CANCELAMENTO_NOTA",      "USUARIO_CANCELAMENTO",
+    "ORDEM_TRANSACAO", "STATUS",          "DTA_CANCELAMENTO_NOTA",       "USUARIO_CANCELAMENTO",
     "CALCULADO",       "TOT_CUSTO_MEDIO", "TOT_CUSTO_MEDIO_SEM_ICMSRET", "DTA_SAIDA",
     "QTD_DISPONIVEL"};
 

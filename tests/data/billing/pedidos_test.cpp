@@ -17,10 +17,21 @@ protected:
                  "insert into PEC_ITEM_PEDIDO (EMPRESA, REVENDA, PEDIDO, ITEM_ESTOQUE, CONTATO, NRO_OS, QTDE_PEDIDA, "
                  "QTDE_BAIXADA, SITUACAO) values (1, 1, 'G1', 1, 30, 500, 20, 0, '0')"});
         Insere("OFI_PECA_SOLICITADA",
-               {{"EMPRESA", 1},        {"REVENDA", 1},         {"CONTATO", 30},          {"NRO_SOLICITACAO", 3},
-                {"NRO_LANCAMENTO", 4}, {"ITEM_ESTOQUE", 1},    {"QUANTIDADE", 2},        {"QTD_ALOCADA", 0},
-                {"SEM_ESTOQUE", "S"},  {"SITUACAO", 4},        {"TIPO_PEDIDO_RENAULT", 7}, {"VAL_DESCONTO", 1.5},
-                {"PER_DESCONTO", 2.5}, {"VAL_UNITARIO", 30.25}, {"TIPO_DESCONTO", "V"}},
+               {{"EMPRESA", 1},
+                {"REVENDA", 1},
+                {"CONTATO", 30},
+                {"NRO_SOLICITACAO", 3},
+                {"NRO_LANCAMENTO", 4},
+                {"ITEM_ESTOQUE", 1},
+                {"QUANTIDADE", 2},
+                {"QTD_ALOCADA", 0},
+                {"SEM_ESTOQUE", "S"},
+                {"SITUACAO", 4},
+                {"TIPO_PEDIDO_RENAULT", 7},
+                {"VAL_DESCONTO", 1.5},
+                {"PER_DESCONTO", 2.5},
+                {"VAL_UNITARIO", 30.25},
+                {"TIPO_DESCONTO", "V"}},
                solicitacao);
     }
     // An entry of q units of item 1 against order "G1".
@@ -37,9 +48,7 @@ protected:
         Linha(n, 1, 1, 2, 20);
         Linha(n, 2, 2, 1, 10);
     }
-    QString Solicitacao() const {
-        return Valor("select SITUACAO || ' ' || QTD_ALOCADA from OFI_PECA_SOLICITADA");
-    }
+    QString Solicitacao() const { return Valor("select SITUACAO || ' ' || QTD_ALOCADA from OFI_PECA_SOLICITADA"); }
     QString LinhaOS() const {
         return Valor("select NRO_OS || ' ' || NRO_LANCAMENTO || ' ' || CONTATO || ' ' || NRO_SOLICITACAO || ' ' || "
                      "NRO_LANCAMENTO_SOL || ' ' || ITEM_ESTOQUE || ' ' || VENDEDOR || ' ' || TIPO_SERVICO || ' ' || "
@@ -184,8 +193,7 @@ TEST_F(PedidosTest, CancellingAnExitGivesItsRepurchaseAndPartnerOrderLinesBack) 
                  recompra.arg(tabela).arg(101).arg(tipo).arg(1).arg(3)});
         ServidaAoBalcao(n);
         ASSERT_EQ(Movimenta(n, "C"), 0) << tabela << ": " << Peca().sPvMensagemErro.toStdString();
-        EXPECT_EQ(Valor(liberadas.arg(tabela)),
-                  QStringLiteral("-///0/0/C,-///0/0/C,101/1/%1/1/1/F").arg(tipo))
+        EXPECT_EQ(Valor(liberadas.arg(tabela)), QStringLiteral("-///0/0/C,-///0/0/C,101/1/%1/1/1/F").arg(tipo))
             << tabela;
     }
 
