@@ -789,6 +789,36 @@ void TDataSet::SetIndexName(const QString& name) {
     NotifyChanged();
 }
 
+// The rows are kept in the order of the current index, so a key of data fields compared case-sensitively can
+// be found by halving; a filter or a case-insensitive index leaves it to the row-by-row search.
+bool TDataSet::SortedKeyAvailable(const QList<TField*>& fields, const QList<IndexKey>& keys) const {
+    if (Filtering()) return false;
+    for (int k = 0; k < fields.size(); ++k)
+        if (fields.at(k)->FieldKind != fkData || keys.at(k).caseInsensitive) return false;
+    return true;
+}
+
+int TDataSet::FindSorted(const QList<TField*>& fields, const QVariantList& values, const QList<IndexKey>& keys) const {
+    QVariantList wanted;
+    for (int k = 0; k < fields.size(); ++k) {
+        const TField* f = fields.at(k);
+        wanted.append(IsNullValue(values.at(k)) ? QVariant()
+                      : IsTextType(f->DataType) ? QVariant(ValueToText(values.at(k)))
+                                                : CoerceValue(values.at(k), f->DataType));
+    }
+    const auto compare = [&](const QVariantList& row) {
+        for (int k = 0; k < fields.size(); ++k) {
+            const int c = CompareValues(row.at(fields.at(k)->column_), wanted.at(k));
+            if (c) return keys.at(k).descending ? -c : c;
+        }
+        return 0;
+    };
+    auto it = std::lower_bound(store_.Rows.cbegin(), store_.Rows.cend(), 0,
+                               [&](const TStoredRow& r, int) { return compare(r.Values) < 0; });
+    if (it == store_.Rows.cend() || compare(it->Values) != 0) return -1;
+    return int(it - store_.Rows.cbegin());
+}
+
 bool TDataSet::FindKey(const QVariantList& values) {
     CheckBrowseMode();
     const QList<IndexKey> keys = CurrentIndexKeys();
@@ -797,7 +827,8 @@ bool TDataSet::FindKey(const QVariantList& values) {
     for (int k = 0; k < std::min(keys.size(), values.size()); ++k)
         for (const auto& f : fields_.items_)
             if (f->column_ == keys.at(k).column) fields.append(f.get());
-    const int i = FindMatch(fields, values.mid(0, fields.size()), {});
+    const int i = SortedKeyAvailable(fields, keys) ? FindSorted(fields, values.mid(0, fields.size()), keys)
+                                                   : FindMatch(fields, values.mid(0, fields.size()), {});
     if (i < 0) return false;
     DoEvent(BeforeScroll);
     ScrollTo(i);

@@ -180,6 +180,8 @@ private:
     void PlaceByIndex(int row);
     QList<TField*> FieldList(const QString& names) const;
     int FindMatch(const QList<TField*>& fields, const QVariantList& values, TLocateOptions options) const;
+    bool SortedKeyAvailable(const QList<TField*>& fields, const QList<IndexKey>& keys) const;
+    int FindSorted(const QList<TField*>& fields, const QVariantList& values, const QList<IndexKey>& keys) const;
     void InvalidateView() const { viewValid_ = false; }
     void BuildView() const;
 

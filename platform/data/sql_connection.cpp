@@ -1,5 +1,6 @@
 #include "platform/data/sql_connection.h"
 
+#include <cmath>
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -296,6 +297,9 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QList<bool> textBlob(n, false);
+    // The driver scales NUMERIC values by multiplying with a power of ten that is no exact double, so 0.009
+    // arrives as 0.009000000000000001; they are brought back to the double nearest their decimal value.
+    QList<double> scale(n, 0);
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
         TFieldDef def;
@@ -313,6 +317,8 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
             def.DataType = sqlType == 480 || sqlType == 482 ? ftFloat : ftFMTBcd;
             def.Precision = f.precision();
             if (def.DataType == ftFMTBcd) def.Size = def.Precision;
+            if (def.DataType == ftFMTBcd && def.Precision > 0 && def.Precision <= 15)
+                scale[i] = std::pow(10.0, def.Precision);
             break;
         case QMetaType::QString:
             def.DataType = ftString;
@@ -353,6 +359,8 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
                 values.append(QVariant());
             else if (textBlob.at(i))
                 values.append(QString::fromUtf8(v.toByteArray()));
+            else if (scale.at(i) > 0 && v.metaType().id() == QMetaType::Double)
+                values.append(std::round(v.toDouble() * scale.at(i)) / scale.at(i));
             else
                 values.append(std::move(v));
         }

@@ -114,6 +114,36 @@ qint64 Round(double x) {
     return toInt64(r);
 }
 
+namespace {
+// The value kept to 15 significant digits, so that a decimal half that binary cannot hold (9.985, held as
+// 9.98499999999999943) meets the rounding as the half it stands for.
+double QuinzeDigitos(double v) {
+    if (v == 0 || !std::isfinite(v)) return v;
+    const int expoente = int(std::floor(std::log10(std::fabs(v))));
+    if (expoente < -280 || expoente > 280) return v;
+    const double fator = std::pow(10.0, 14 - expoente);
+    return std::round(v * fator) / fator;
+}
+
+// Rounds x at 10^digit with the given rounding of the scaled value.
+template <typename Arredonda> double ArredondaEm(double x, int digit, Arredonda arredonda) {
+    if (digit <= 0) {
+        const double fator = std::pow(10.0, -digit);
+        return arredonda(QuinzeDigitos(x * fator)) / fator;
+    }
+    const double fator = std::pow(10.0, digit);
+    return arredonda(QuinzeDigitos(x / fator)) * fator;
+}
+} // namespace
+
+double RoundTo(double x, int digit) {
+    return ArredondaEm(x, digit, [](double v) { return double(Round(v)); });
+}
+
+double SimpleRoundTo(double x, int digit) {
+    return ArredondaEm(x, digit, [](double v) { return std::trunc(v + (v < 0 ? -0.5 : 0.5)); });
+}
+
 qint64 Trunc(double x) {
     return toInt64(std::trunc(x));
 }

@@ -77,3 +77,17 @@ TEST_F(FirebirdFixture, AStatementWithoutColumnsOpensEmpty) {
     EXPECT_EQ(sds->FieldCount(), 0);
     EXPECT_TRUE(sds->Eof());
 }
+
+// Scaled numbers arrive as the double nearest their decimal value (the driver's own scaling is off by an ulp).
+TEST_F(FirebirdFixture, ScaledNumbersAreTheNearestDoubles) {
+    const struct {
+        const char* texto;
+        double valor;
+    } casos[] = {{"0.009", 0.009}, {"0.0001", 0.0001}, {"1234567890.1234", 1234567890.1234}, {"-17.985", -17.985}};
+    for (const auto& c : casos) {
+        sds->SetCommandText(QString("select cast(%1 as numeric(15,4)) as V from RDB$DATABASE").arg(c.texto));
+        sds->Open();
+        EXPECT_EQ(sds->Fields()[0]->AsFloat(), c.valor) << c.texto;
+        sds->Close();
+    }
+}

@@ -115,6 +115,19 @@ TEST(Navigation, IndexesOrderNewRecordsAndRefuseDuplicateKeys) {
     d->SetIndexName("IDX_ID");
     ASSERT_TRUE(d->FindKey({3}));
     EXPECT_EQ(d->FieldByName("NOME")->AsString(), "Abel");
+    for (int id : {1, 2, 4, 5, 6}) {  // found by halving the ordered rows, first and last included
+        ASSERT_TRUE(d->FindKey({id})) << id;
+        EXPECT_EQ(d->FieldByName("ID")->AsInteger(), id);
+    }
+    EXPECT_FALSE(d->FindKey({7}));
+    EXPECT_FALSE(d->FindKey({0}));
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 6);  // a failed FindKey does not move
+    ASSERT_TRUE(d->FindKey({"3"}));  // the key value is read as the field's kind
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 3);
+    d->SetIndexName("IDX_DESC");
+    ASSERT_TRUE(d->FindKey({20}));
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 6);
+    d->SetIndexName("IDX_ID");
     d->Append();
     d->FieldByName("ID")->SetAsInteger(3);
     EXPECT_THROW(d->Post(), rtl::EDatabaseError);

@@ -84,6 +84,24 @@ TEST(Rounding, BankersRoundAndTruncation) {
     EXPECT_THROW(Trunc(std::nan("")), EInvalidOp);
 }
 
+// Hundredths: decimal halves are halves (50.125, 17.985), to even in RoundTo and away from zero in SimpleRoundTo.
+TEST(Conversions, RoundToAndSimpleRoundTo) {
+    const struct {
+        double x;
+        int digit;
+        double even, away;
+    } cases[] = {
+        {50.125, -2, 50.12, 50.13}, {50.135, -2, 50.14, 50.14}, {17.985, -2, 17.98, 17.99},
+        {10 - 0.015, -2, 9.98, 9.99},
+        {-50.125, -2, -50.12, -50.13}, {1.124, -2, 1.12, 1.12},  {1250, 2, 1200, 1300},
+        {0.5, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(RoundTo(c.x, c.digit), c.even) << c.x;
+        EXPECT_DOUBLE_EQ(SimpleRoundTo(c.x, c.digit), c.away) << c.x;
+    }
+}
+
 TEST(FormatDateTime, LettersTable) {
     const TDateTime dt = EncodeDate(2016, 3, 5) + EncodeTime(14, 2, 33, 45); // a Saturday
     const std::pair<const char*, const char*> cases[] = {
