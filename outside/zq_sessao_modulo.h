@@ -64,13 +64,12 @@ public:
     }
     // The session of an operation: the session object and connection must have been handed over.
     const Sessao& Operacao(const char* funcao, int idSessao) {
-        Anota(QStringLiteral("%1 %2").arg(QLatin1String(funcao)).arg(idSessao));
-        auto it = sessoes_.constFind(idSessao);
-        if (it == sessoes_.constEnd() || !it->conexao)
-            throw rtl::Exception(QStringLiteral("Zq%1: %2 chamada sem DLL_AtualizaTAplicacao%1 (sessão %3)")
-                                     .arg(sufixo_, QLatin1String(funcao))
-                                     .arg(idSessao));
-        return *it;
+        return Confere(QStringLiteral("%1 %2").arg(QLatin1String(funcao)).arg(idSessao), funcao, idSessao);
+    }
+    // The same, with the arguments received written into the journal line in their order: "name id [a|b|c]".
+    const Sessao& Operacao(const char* funcao, int idSessao, const QStringList& argumentos) {
+        return Confere(QStringLiteral("%1 %2 [%3]").arg(QLatin1String(funcao)).arg(idSessao).arg(argumentos.join(QLatin1Char('|'))),
+                       funcao, idSessao);
     }
     void Anota(const QString& linha) { diario_.append(linha); }
     void Diario(QStringList& linhas, bool limpa) {
@@ -79,10 +78,28 @@ public:
     }
 
 private:
+    const Sessao& Confere(const QString& linha, const char* funcao, int idSessao) {
+        Anota(linha);
+        auto it = sessoes_.constFind(idSessao);
+        if (it == sessoes_.constEnd() || !it->conexao)
+            throw rtl::Exception(QStringLiteral("Zq%1: %2 chamada sem DLL_AtualizaTAplicacao%1 (sessão %3)")
+                                     .arg(sufixo_, QLatin1String(funcao))
+                                     .arg(idSessao));
+        return *it;
+    }
+
     QString sufixo_;
     QHash<int, Sessao> sessoes_;
     QStringList diario_;
 };
+
+// The arguments of a call as the journal writes them.
+inline QString TextoArgumento(const QString& v) { return v; }
+inline QString TextoArgumento(int v) { return QString::number(v); }
+inline QString TextoArgumento(double v) { return QString::number(v, 'g', 15); }
+inline QString TextoArgumento(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString TextoArgumento(const dal::TSQLConnection* c) { return c ? QStringLiteral("conexao") : QStringLiteral("nil"); }
+template <typename... A> QStringList Argumentos(const A&... a) { return QStringList{TextoArgumento(a)...}; }
 
 using Valores = dal::TNamedValues;
 using dal::NamedParams;

@@ -22,7 +22,7 @@ ZQ_EXPORT void DLL_DiarioCRM01(QStringList& linhas, bool limpa) { modulo().Diari
 
 // The stand-in keeps no redemption rules: every user redeems their own contacts.
 ZQ_EXPORT int DLL_BuscaUsuarioResgateCRM01(int empresa, int revenda, int usuario, int idSessao) {
-    modulo().Operacao("BuscaUsuarioResgateCRM01", idSessao);
+    modulo().Operacao("BuscaUsuarioResgateCRM01", idSessao, Argumentos(empresa, revenda, usuario));
     return usuario;
 }
 

@@ -30,7 +30,7 @@ int Revenda(const Sessao& s) { return s.aplicacao ? s.aplicacao->Revenda() : 1; 
 }  // namespace
 
 ZQ_EXPORT double DLL_CalculaCustoReposicao(int empresa, int revenda, int codigoInterno, int idSessao) {
-    const Sessao& s = ModuloGeral01().Operacao("CalculaCustoReposicao", idSessao);
+    const Sessao& s = ModuloGeral01().Operacao("CalculaCustoReposicao", idSessao, Argumentos(empresa, revenda, codigoInterno));
     const bool oracle = s.aplicacao && s.aplicacao->BancoDados().compare(QLatin1String("ORACLE"), Qt::CaseInsensitive) == 0;
     return Numero(Valor(s.conexao,
                         oracle ? QStringLiteral("select custo_repos(:E, :R, :I) from dual")
@@ -41,7 +41,9 @@ ZQ_EXPORT double DLL_CalculaCustoReposicao(int empresa, int revenda, int codigoI
 ZQ_EXPORT int DLL_RetornaCFO(int empresa, int revenda, const QString& uf, const QString& tipoTransacao, int cliente,
                              int tributacao, const QString& tipoItem, const QString& ufForaMunicipio, const QString& ncm,
                              int indicadorPresenca, int idSessao) {
-    const Sessao& s = ModuloGeral01().Operacao("RetornaCFO", idSessao);
+    const Sessao& s = ModuloGeral01().Operacao(
+        "RetornaCFO", idSessao,
+        Argumentos(empresa, revenda, uf, tipoTransacao, cliente, tributacao, tipoItem, ufForaMunicipio, ncm, indicadorPresenca));
     bool numero = false;
     const qint64 n = ncm.trimmed().toLongLong(&numero);
     if (!numero) return 0;
@@ -56,13 +58,16 @@ ZQ_EXPORT int DLL_RetornaCFO(int empresa, int revenda, const QString& uf, const 
 
 ZQ_EXPORT int DLL_RetornaCodTributacao(int empresa, int revenda, const QString& tipoTransacao, int codTributacao,
                                        int cliente, const QString& ncm, int indicadorPresenca, int idSessao) {
-    ModuloGeral01().Operacao("RetornaCodTributacao", idSessao);
+    ModuloGeral01().Operacao(
+        "RetornaCodTributacao", idSessao,
+        Argumentos(empresa, revenda, tipoTransacao, codTributacao, cliente, ncm, indicadorPresenca));
     return codTributacao;
 }
 
 ZQ_EXPORT int DLL_PegaCodTributacaoPeca(const QString& itemEstoque, const QString& entradaSaida, double& basePis,
                                         double& baseCofins, int idSessao) {
-    const Sessao& s = ModuloGeral01().Operacao("PegaCodTributacaoPeca", idSessao);
+    const Sessao& s = ModuloGeral01().Operacao(
+        "PegaCodTributacaoPeca", idSessao, Argumentos(itemEstoque, entradaSaida, basePis, baseCofins));
     bool numero = false;
     const int item = itemEstoque.trimmed().toInt(&numero);
     if (!numero) return 0;
@@ -82,7 +87,10 @@ ZQ_EXPORT void DLL_CalculaImpostoNFAjuste(int codTributacao, int codFiscalOperac
                                           const QString& calculaPisCofins, double pctPis, double pctCofins,
                                           double percentPis, double percentCofins, zqgeral01::TImpostosAjuste& r,
                                           int idSessao) {
-    const Sessao& s = ModuloGeral01().Operacao("CalculaImpostoNFAjuste", idSessao);
+    const Sessao& s = ModuloGeral01().Operacao(
+        "CalculaImpostoNFAjuste", idSessao,
+        Argumentos(codTributacao, codFiscalOperacao, margemLucro, valorItem, estPecasSt, entradaSaida, calculaPisCofins,
+                   pctPis, pctCofins, percentPis, percentCofins));
     r = zqgeral01::TImpostosAjuste{};
     const QVariantHash cod = Linha(s.conexao,
                                    QStringLiteral("select BASE_ICM, OPERACAO_FISCAL, SUBSTITUICAO, BCRED_ISEN_OUT"

@@ -1,10 +1,19 @@
-// The parts module library: life cycle, stock quantity moves and the closing of an item.
+// The parts module library: life cycle, stock quantity moves and the closing of an item. What it answers:
+//  - DLL_MovimentaItemCon with a quantity field ("ORCADA" moves QTD_ORCADA): adds the quantity to the dealer's
+//    QTD_<field> and answers the new quantity; -1 (nothing changed) for a field that is no quantity column, an
+//    item the dealer does not stock, or a database error.
+//  - DLL_MovimentaItemCon with field "DISPONIVEL" and quantity 0: writes nothing and answers the quantity
+//    available at the dealer, QTD_CONTABIL less the quantities reserved for quotes (QTD_ORCADA), allocated
+//    (QTD_ALOCADA), committed (QTD_COMPROMETIDA) and reserved by the workshop (QTD_RES_OFICINA), nulls as 0;
+//    -1 for an item the dealer does not stock. The operation (counter, workshop) does not change it.
+//  - DLL_LancaEncerramentoItem: keeps no closing records; the closing counts as posted when asked for.
 #include <type_traits>
 
 #include "data/general/zq_pecas01_api.h"
 #include "outside/zq_sessao_modulo.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
+#include "platform/rtl/sysutils.h"
 
 using namespace zqstandin;
 
@@ -35,14 +44,22 @@ ZQ_EXPORT void DLL_AtualizaTAplicacaoPecas01(TAplicacao* aplicacao, dal::TSQLCon
 ZQ_EXPORT void DLL_FinalizaPecas01(int idSessao) { modulo().Finaliza(idSessao); }
 ZQ_EXPORT void DLL_DiarioPecas01(QStringList& linhas, bool limpa) { modulo().Diario(linhas, limpa); }
 
-// Adds the quantity to the item's QTD_<campo> at the dealer and returns the new quantity; -1 (and nothing
-// changed) for a field that is no quantity column, an item the dealer does not stock, or a database error.
-// With usaTransacao the move runs in a transaction of its own unless the connection holds one.
+// With usaTransacao a move runs in a transaction of its own unless the connection holds one.
 ZQ_EXPORT double DLL_MovimentaItemCon(dal::TSQLConnection* conexao, int empresa, int revenda, int codigoInterno,
                                       const QString& campo, const QString& opcao, double quantidade, bool usaTransacao,
                                       int zero) {
-    modulo().Operacao("MovimentaItemCon", zero);
+    modulo().Operacao("MovimentaItemCon", zero,
+                      Argumentos(conexao, empresa, revenda, codigoInterno, campo, opcao, quantidade, usaTransacao, zero));
     const QString nome = campo.trimmed().toUpper();
+    if (nome == QLatin1String("DISPONIVEL") && quantidade == 0) {
+        const QVariant disponivel =
+            Valor(conexao,
+                  QStringLiteral("select coalesce(QTD_CONTABIL, 0) - coalesce(QTD_ORCADA, 0) - coalesce(QTD_ALOCADA, 0)"
+                                 " - coalesce(QTD_COMPROMETIDA, 0) - coalesce(QTD_RES_OFICINA, 0) from PEC_ITEM_REVENDA"
+                                 " where EMPRESA = :E and REVENDA = :R and ITEM_ESTOQUE = :I"),
+                  {{"E", empresa}, {"R", revenda}, {"I", codigoInterno}});
+        return dal::IsNullValue(disponivel) ? -1 : dal::ValueToFloat(disponivel);
+    }
     if (!Quantidades().contains(nome)) return -1;
     const QString coluna = QStringLiteral("QTD_") + nome;
     auto move = [&]() -> double {
@@ -66,10 +83,10 @@ ZQ_EXPORT double DLL_MovimentaItemCon(dal::TSQLConnection* conexao, int empresa,
     }
 }
 
-// The stand-in keeps no closing records: the closing counts as posted when the caller asks for it.
 ZQ_EXPORT bool DLL_LancaEncerramentoItem(int empresa, int revenda, int codigoInterno, rtl::TDateTime dataInicial,
                                          int zero, bool encerramento) {
-    modulo().Operacao("LancaEncerramentoItem", zero);
+    modulo().Operacao("LancaEncerramentoItem", zero,
+                      Argumentos(empresa, revenda, codigoInterno, rtl::DateTimeToStr(dataInicial), zero, encerramento));
     return encerramento;
 }
 
