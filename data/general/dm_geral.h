@@ -135,6 +135,72 @@ public:
     int BuscaFormularioNotas(const QString& PSaidaEntrada, const QString& POrigem);
     QString BuscaSerieNota(int CodFormulario);
 
+    // --- prices, taxes and parts movements, forwarded to the server module (geral_comercial_cliente.cpp) ---
+    int Desconto_Individual(int Item_Estoque, double Pct_Desconto, double Vlr_Peca, bool VerificarPermissaoItem,
+                            int Nro_cliente, int Politica, const QString& OrigemContato);
+    // With Vlr_Peca 0 and Politica 0.
+    int Desconto_Individual(int Item_Estoque, double Pct_Desconto, bool VerificarPermissaoItem, int Nro_cliente,
+                            const QString& OrigemContato);
+    double CalculaPrecoCusto(int Empresa, int Revenda, int ItemEstoque, const QString& TipoTransacao, int pCliente);
+    double CalculaPrecoAcrescimo(int PEmpresa, int PRevenda, int PItemEstoque, const QString& PTipoTransacao,
+                                 double PValor);
+    double CalculaCustoReposicao(int PEmpresa, int PRevenda, int Codigo_Interno);
+    double CalculaCustoFidelidade(int PEmpresa, int PRevenda, int Codigo_Interno, double Perc_Lote, bool pGeral);
+    void CalculaCustoFidelidadeDataset(dal::TDataPacket& pCds);
+    // Without a date, the session's processing date; the shortest form discards the promotion price.
+    int ItemEmPromocao(int PEmpresa, int PRevenda, int CodigoInterno, double& PrecoPromocao, rtl::TDateTime PData);
+    int ItemEmPromocao(int PEmpresa, int PRevenda, int CodigoInterno, double& PrecoPromocao);
+    int ItemEmPromocao(int PEmpresa, int PRevenda, int CodigoInterno);
+    int RetornaCFO(int Empresa, int Revenda, const QString& UF, const QString& TipoTransacao, int Cliente,
+                   int Tributacao, QChar TipoItem, const QString& UFForaMunicipio, const QString& NCM,
+                   int PIndicadorPresenca);
+    int RetornaCodTributacao(int Empresa, int Revenda, const QString& TipoTransacao, int CodTributacao,
+                             int pCodCliente, const QString& NCM, int PIndicadorPresenca);
+    int PegaCodTributacaoPeca(const QString& ItemEstoque, const QString& EntradaSaida, double& PBasePis,
+                              double& PBaseCofins);
+    void CalculaImpostoNFAjuste(int PCodTributacao, int PCodFiscalOperacao, double PMargemLucro, double PValor_Item,
+                                bool PEstPecas_St, const QString& PEntradaSaida, const QString& PCalculaPisCofins,
+                                double PPctPis, double PPctCofins, double PPercentPis, double PPercentCofins,
+                                zqgeral01::TImpostosAjuste& Resultado);
+    void RetornaPctPisPctCofins(int Empresa, int Revenda, const QString& UF, const QString& TipoTransacao, int Cliente,
+                                int Tributacao, const QString& TipoItem, const QString& UFForaMunicipio,
+                                const QString& NCM, double& PctPISRefNCM, double& PctCOFINSRefNCM);
+    void RetornaIndPresEConsFinal(int PEmpresa, int PRevenda, int PContato, int& PIndPres, QString& PConsFinal,
+                                  const QString& PUFRevenda);
+    bool ExisteIndicadorPresenca(int PEmpresa, int PRevenda, int PContato);
+    double CalculaICMSFrete(const QString& PArredonda, double PValorFrete, int PCodtrib_frete, double& PValIsento,
+                            double& PValOutros, double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido,
+                            const QString& PBCReduz, const QString& PBcRedIsenOut, const QString& PTipoTransacao,
+                            bool& PIcmsRetido);
+    double CalculaICMSEncargos(double PValorEncargos, int PCodtrib_Encargos, double& PValIsento, double& PValOutros,
+                               double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido, const QString& PBCReduz,
+                               const QString& PBcRedIsenOut, const QString& PTipoTransacao, bool& PIcmsRetido);
+    double CalculaICMSSeguro(double PValorSeguro, int PCodtrib_Seguro, double& PValIsento, double& PValOutros,
+                             double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido, const QString& PBCReduz,
+                             const QString& PBcRedIsenOut, const QString& PTipoTransacao, bool& PIcmsRetido);
+    bool ItemTributaIPI(int PEmpresa, int CodigoInterno);
+    double BuscaAliquotaICMS(int PCfop, int pEmpresa, int pRevenda);
+    void AtualizaTotalOutros(const QString& PNrContato, const QString& PNrNota, const QString& PTransacao,
+                             const QString& PSerie, const QString& PBaseICMS, const QString& PValorICMS,
+                             const QString& PIsento, const QString& POutros, const QString& PBaseICMSRet,
+                             const QString& PValorICMSRet, const QString& PBaseICMS_Outros,
+                             const QString& PValorICMS_Outros, const QString& PBasePis, const QString& PValorPis,
+                             const QString& PBaseCofins, const QString& PValorCofins, const QString& PCustoComICMSRet,
+                             const QString& PCustoSemICMSRet);
+    // Without a connection, the connection module's; without UsaTransacao, true.
+    double MovimentaItem(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, int Codigo_Interno,
+                         const QString& PCampo, const QString& Opcao, double Quantidade, bool UsaTransacao);
+    double MovimentaItem(int PEmpresa, int PRevenda, int Codigo_Interno, const QString& PCampo, const QString& Opcao,
+                         double Quantidade, bool UsaTransacao);
+    double MovimentaItem(int PEmpresa, int PRevenda, int Codigo_Interno, const QString& PCampo, const QString& Opcao,
+                         double Quantidade);
+    bool LancaEncerramentoItem(int PEmpresa, int PRevenda, int Codigo_Interno, rtl::TDateTime pDataInicialMovimento,
+                               bool pEncerramento);
+    bool GravaPecaPendenteOS(int Empresa, int Revenda, int Contato, int Nro_Solicitacao, int Nro_Lancamento,
+                             int Nro_OS);
+    int ItemSubstituido(int codempresa, int coditem);
+    int BuscaUsuarioResgate(int iPfEmpresa, int iPfRevenda, int iPfUsuario);
+
     // --- properties read and written through the server module ---
     bool AtendeLigacao() const { return dmGeralServer->AtendeLigacao; }
     void SetAtendeLigacao(bool v) { dmGeralServer->AtendeLigacao = v; }

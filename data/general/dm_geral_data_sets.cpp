@@ -19,6 +19,7 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsAgenda", false, true, {"Menu", "Contador"}},
         {"cdsUsuarioConAlt"},
         {"cdsPreparaCampos"},
+        {"cdsItemGPDesconto", false, true, {"Empresa", "Revenda", "Item_Estoque"}},
         // The permission cache, filled by the client itself.
         {"cdsPermissaoMenuA", false, false},
         {"cdsPermissaoMenuB", false, false},

@@ -8,6 +8,7 @@
 
 #include "data/general/campos_dinamicos.h"
 #include "data/general/server_module_frame.h"
+#include "data/general/zq_geral01_api.h"
 
 // The run-time field builders and EncontrouCampo come from TConstrutorCampos.
 class TdmGeralServer : public TServerModule, public TConstrutorCampos {
@@ -94,6 +95,88 @@ public:
     // The alert state (1, 2, 3) of a lead in state 1 or 2 by its age in working hours; other states unchanged.
     int BuscaStatusLeads(int Status, const QString& DtaContato);
 
+    // --- prices, discounts and costs (geral_precos.cpp, geral_custo_fidelidade.cpp) ---
+    // 0 accepted, 1 above the item's maximum, 2 above the user's maximum, 3 below the unit cost, 4 invalid item
+    // or an increase not otherwise judged, 5 the item takes neither discount nor increase, 6 only discounts and
+    // the price rises, 7 only increases and the price falls, 8 above the customer's discount, 9 above the
+    // customer segment's discount (counter sales). Judged for the session's company and dealer.
+    int Desconto_Individual(int Item_Estoque, double Pct_Desconto, double Vlr_Peca, bool VerificarPermissaoItem,
+                            int Nro_cliente, int Politica, const QString& OrigemContato);
+    // Sets bpvUsaPrecoMarkUp for the session's user working in Departamento. A department list item that is
+    // not a whole number raises rtl::EConvertError naming it.
+    void DefinirUtilizaPrecoMarkup(int Departamento);
+    // The dealer's unit cost of the item (rounded by the database), with the transaction type's cost increase
+    // where it applies; 0 when the dealer holds no accounting quantity.
+    double CalculaPrecoCusto(int Empresa, int Revenda, int ItemEstoque, const QString& TipoTransacao, int pCliente);
+    double CalculaPrecoAcrescimo(int PEmpresa, int PRevenda, int PItemEstoque, const QString& PTipoTransacao,
+                                 double PValor);
+    double CalculaCustoReposicao(int PEmpresa, int PRevenda, int Codigo_Interno);
+    // The loyalty cost of a "FORD" item, -1 for any other; with pGeral from the caches, loaded once per company
+    // and dealer.
+    double CalculaCustoFidelidade(int PEmpresa, int PRevenda, int Codigo_Interno, double Perc_Lote, bool pGeral);
+    // Rewrites the loyalty-cost columns of every row of the packet (see geral_custo_fidelidade.cpp).
+    void CalculaCustoFidelidadeDataset(dal::TDataPacket& pCds);
+    // The number of the first valid promotion holding the item (its price in PrecoPromocao), 0 when none
+    // (PrecoPromocao untouched). A date text that does not convert raises rtl::EConvertError.
+    int ItemEmPromocao(int PEmpresa, int PRevenda, int CodigoInterno, double& PrecoPromocao, const QString& PData);
+
+    // --- tax helpers (geral_tributos.cpp) ---
+    int RetornaCFO(int Empresa, int Revenda, const QString& UF, const QString& TipoTransacao, int Cliente,
+                   int Tributacao, const QString& TipoItem, const QString& UFForaMunicipio, const QString& NCM,
+                   int PIndicadorPresenca);
+    int RetornaCodTributacao(int Empresa, int Revenda, const QString& TipoTransacao, int CodTributacao,
+                             int pCodCliente, const QString& NCM, int PIndicadorPresenca);
+    int PegaCodTributacaoPeca(const QString& ItemEstoque, const QString& EntradaSaida, double& PBasePis,
+                              double& PBaseCofins);
+    // The fourteen results travel in Resultado, as the library fills them.
+    void CalculaImpostoNFAjuste(int PCodTributacao, int PCodFiscalOperacao, double PMargemLucro, double PValor_Item,
+                                bool PEstPecas_St, const QString& PEntradaSaida, const QString& PCalculaPisCofins,
+                                double PPctPis, double PPctCofins, double PPercentPis, double PPercentCofins,
+                                zqgeral01::TImpostosAjuste& Resultado);
+    // An NCM that is used and is not all digits raises rtl::EConvertError naming it.
+    void RetornaPctPisPctCofins(int Empresa, int Revenda, const QString& UF, const QString& TipoTransacao, int Cliente,
+                                int Tributacao, const QString& TipoItem, const QString& UFForaMunicipio,
+                                const QString& NCM, double& PctPISRefNCM, double& PctCOFINSRefNCM);
+    void RetornaIndPresEConsFinal(int PEmpresa, int PRevenda, int PContato, int& PIndPres, QString& PConsFinal,
+                                  const QString& PUFRevenda);
+    bool ExisteIndicadorPresenca(int PEmpresa, int PRevenda, int PContato);
+    // The ICMS of freight, charges and insurance: one rule, three entries (freight may be cut rather than
+    // rounded with PArredonda "N").
+    double CalculaICMSFrete(const QString& PArredonda, double PValorFrete, int PCodtrib_frete, double& PValIsento,
+                            double& PValOutros, double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido,
+                            const QString& PBCReduz, const QString& PBcRedIsenOut, const QString& PTipoTransacao,
+                            bool& PIcmsRetido);
+    double CalculaICMSEncargos(double PValorEncargos, int PCodtrib_Encargos, double& PValIsento, double& PValOutros,
+                               double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido, const QString& PBCReduz,
+                               const QString& PBcRedIsenOut, const QString& PTipoTransacao, bool& PIcmsRetido);
+    double CalculaICMSSeguro(double PValorSeguro, int PCodtrib_Seguro, double& PValIsento, double& PValOutros,
+                             double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido, const QString& PBCReduz,
+                             const QString& PBcRedIsenOut, const QString& PTipoTransacao, bool& PIcmsRetido);
+    bool ItemTributaIPI(int PEmpresa, int CodigoInterno);
+    double BuscaAliquotaICMS(int PCfop, int pEmpresa, int pRevenda);  // -1: the session's company or dealer
+    // Writes an invoice's tax totals. Every value must be an SQL number ("1234.56"): anything else raises
+    // rtl::EConvertError naming it, before anything is written.
+    void AtualizaTotalOutros(const QString& PNrContato, const QString& PNrNota, const QString& PTransacao,
+                             const QString& PSerie, const QString& PBaseICMS, const QString& PValorICMS,
+                             const QString& PIsento, const QString& POutros, const QString& PBaseICMSRet,
+                             const QString& PValorICMSRet, const QString& PBaseICMS_Outros,
+                             const QString& PValorICMS_Outros, const QString& PBasePis, const QString& PValorPis,
+                             const QString& PBaseCofins, const QString& PValorCofins, const QString& PCustoComICMSRet,
+                             const QString& PCustoSemICMSRet);
+
+    // --- parts movements and redeeming user (geral_pecas.cpp) ---
+    // What the parts library answers: the field's new quantity, -1 when the move fails.
+    double MovimentaItem(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, int Codigo_Interno,
+                         const QString& PCampo, const QString& Opcao, double Quantidade, bool UsaTransacao);
+    bool LancaEncerramentoItem(int PEmpresa, int PRevenda, int Codigo_Interno, const QString& pDataInicialMovimento,
+                               bool pEncerramento);
+    // Turns a part requested in a workshop quote into a pending part of the order and reserves it; False when
+    // the requested part does not exist (nothing written) or the stock move fails (the order's row stays).
+    bool GravaPecaPendenteOS(int Empresa, int Revenda, int Contato, int Nro_Solicitacao, int Nro_Lancamento,
+                             int Nro_OS, TDBXCallback* cbPfMensagem);
+    int ItemSubstituido(int codempresa, int coditem);
+    int BuscaUsuarioResgate(int iPfEmpresa, int iPfRevenda, int iPfUsuario);
+
     // --- one-value queries (geral_campos.cpp) ---
     // The first field of the first row of pCmd, run exactly as given: program code passes fixed texts here,
     // never text a user typed. A text without "SELECT" (any letter case) runs nothing. SelQueryStr gives
@@ -112,6 +195,11 @@ public:
     QString sPbDepartamentoPromocao;
     bool AtendeLigacao = false;
     bool bPbFormularioEhNFe = false;
+    // Prices and taxes: the mark-up choice, the loyalty-cost caches (of EmpresaA, RevendaA; made at their
+    // first load) and the dealer's sharing flag.
+    bool bpvUsaPrecoMarkUp = false;
+    dal::TClientDataSet *cdsPvItemEstoque = nullptr, *cdsPvForParametro = nullptr, *cdsPvGrupoDesconto = nullptr;
+    bool bPvUsarPctAcrescPartilha = false;
     QString sPbSerieNFe, sPbSerieNFeContingencia;
 
     // The SQL data sets of the module and their update keys (tables in dm_geral_server_data_sets.cpp).
@@ -126,4 +214,14 @@ private:
     QString PrimeiroValor(const QString& pCmd);
     // Hands the session object and a connection to the general library, as before each of its operations.
     const struct TZqGeral01& Geral01(dal::TSQLConnection* conexao);
+    // The same hand-over to the parts and CRM libraries (the module's connection).
+    const struct TZqPecas01& Pecas01();
+    const struct TZqCRM01& CRM01();
+    // Loyalty cost from the caches (reloaded for another company or dealer), or from direct queries.
+    void CarregaCachesFidelidade(int PEmpresa, int PRevenda);
+    double CustoFidelidadeDoCache(int Codigo_Interno, double Perc_Lote);
+    // The ICMS rule shared by freight, charges and insurance; trunca cuts instead of rounding.
+    double CalculaICMSAdicional(bool trunca, double valor, int codigo, double& PValIsento, double& PValOutros,
+                                double& PValBase, double& PAliq_ICMS, double& PICMS_Reduzido, const QString& PBCReduz,
+                                QString PBcRedIsenOut, bool& PIcmsRetido);
 };

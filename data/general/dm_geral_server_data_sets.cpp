@@ -24,6 +24,13 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
          {}, upWhereKeyOnly},
         {"sdsUsuarioConAlt", "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME",
          poAllowCommandText},
+        // The dealer's stock value and quantity of an item, its prices and its discount group's ceiling.
+        {"sdsItemGPDesconto",
+         "select PIR.VAL_ESTOQUE, PIR.QTD_CONTABIL, PIE.PRECO_PUBLICO_ATUAL, PIE.PRECO_MARKUP, PGD.PCT_DESCONTO_VENDA"
+         " from PEC_ITEM_REVENDA PIR inner join PEC_ITEM_ESTOQUE PIE on (PIE.EMPRESA = PIR.EMPRESA and"
+         " PIE.ITEM_ESTOQUE = PIR.ITEM_ESTOQUE) left join PEC_GRUPO_DESCONTO PGD on (PGD.EMPRESA = PIE.EMPRESA and"
+         " PGD.GRUPO_DESCONTO = PIE.GRUPO_DESCONTO) where PIR.EMPRESA = :Empresa and PIR.REVENDA = :Revenda"
+         " and PIR.ITEM_ESTOQUE = :Item_Estoque"},
         // Texts the client sends.
         {"sdsMenu", "", poAllowCommandText},
         {"sdsAux", "", poAllowCommandText},
