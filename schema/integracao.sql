@@ -154,9 +154,10 @@ CREATE TABLE IWS_COMANDO (
 );
 
 -- Surrogate key chosen: ID_SAP_RETORNO, filled from GEN_IWS_SAP_RETORNO when an insert leaves it out.
+-- Width chosen: ID_REGISTRO holds "LC" followed by the customer number.
 CREATE TABLE IWS_SAP_RETORNO (
     ID_SAP_RETORNO                  BIGINT NOT NULL,
-    ID_REGISTRO                     INTEGER,
+    ID_REGISTRO                     VARCHAR(20),
     MESSAGE_V1                      VARCHAR(255),
     MESSAGE_V2                      VARCHAR(255),
     MESSAGE_V3                      VARCHAR(255),

@@ -77,6 +77,7 @@ TdmFuncoesGerais::~TdmFuncoesGerais() {
 void TdmFuncoesGerais::DataModuleCreate() {
     TSQLConnection* conexao = conexao_ ? conexao_->SQLConnection : nullptr;
     dmFuncoesGeraisServer = new TdmFuncoesGeraisServer(this, conexao);
+    if (TdmGeral* geral = geral_ ? geral_.data() : dmGeral) dmFuncoesGeraisServer->dmGeralServer = geral->dmGeralServer;
     PairWithServer(this, dmFuncoesGeraisServer, conexao, TNameCase::Exact);
     QString versao;
     if (!dmFuncoesGeraisServer->CriadmServer(versao)) {

@@ -3,8 +3,9 @@
 // The client half of the general-functions module pair: it creates its server module in the same process,
 // binds its client data sets to the server's providers (the first "cds", or "sds" for a DML data set,
 // becomes "dsp", in exact case), starts the general-functions module library and forwards the server's
-// methods (dates cross as text). It also holds the work done on the client side: the change log of
-// maintained tables, the period calculation and the filters of scheduled reports.
+// methods (dates cross as text). It also holds the work done on the client side (the change log of
+// maintained tables, the period calculation, the filters of scheduled reports, the SQL texts of the user's
+// scope and the key lists, ...), one source file per section.
 
 #include <QHash>
 #include <QPointer>
@@ -93,6 +94,71 @@ public:
     // Moves the panel's dates on from the last run (DataAnt) to today by the period code.
     void AtualizaDatas(QWidget* PForm, QWidget* PPai, const QString& Tipo, rtl::TDateTime DataAnt);
 
+    // --- user scope, key lists and record selection (dm_funcoes_gerais_escopo.cpp) ---
+    int BuscaGrupo(int PUsuario);
+    QString VerificaEmpresaRevenda(const QString& sPfCampo, const QString& sPfEmpresaRevenda, int iPfMenu,
+                                   int iPfUsuario);
+    bool BuscaMenuLiberado(int PMenu, int PUsuario);
+    QString BuscaDescricaoFuncao(int pfFuncao);
+    QString BuscaAtributoTransacao(const QString& Transacao, const QString& Atributo, bool ExibirMsgErro);
+    // The source arrives as a decimal number and goes to the server as its whole part.
+    QString BuscaAtributoFonteFornecedora(double Fonte, const QString& Atributo, bool ExibirMsgErro);
+    // The SQL select texts of the companies, dealers and brands the user may work on for the menu function: a
+    // user that is not 0 and whose group is not 0 gets only the released ones.
+    QString BuscaEmpresaUsuario(int PMenu, int PUsuario);
+    QString BuscaRevendaUsuario(int PMenu, int PUsuario);
+    QString BuscaMarcaUsuario(int PMenu, int PUsuario);
+    QString BuscaEmpresaRevendaUsuario(int PMenu, int PUsuario);
+    QString BuscaEmpresaRevendaUsuarioVendedorPadrao(int PMenu, int PUsuario);
+    // PSelecao "N": the dealers of the brands of the list PMarca; else those of the one brand PMarca.
+    QString BuscaRevendaMarcaUsuario(int PMenu, int PUsuario, const QString& PMarca, const QString& PSelecao);
+    static QString SQLEmpresaRevenda(const QString& PListaEmpresas, const QString& PCampoEmpresa,
+                                     const QString& PCampoRevenda, int Opcao, const QString& Separador);
+    static QString SQLChaveComposta(const QString& PLista, const QString& PCampos, const QString& SeparadorCampos,
+                                    const QString& SeparadorRegistros, const QString& PFormato);
+    // A list of compound keys as records whose fields are joined by "<|>" (aspasSimples: each key quoted).
+    static QStringList SeparaCamposChave(const QString& XStr, const QString& SeparadorRegistros, bool aspasSimples,
+                                         const QString& SeparadorCampos);
+    // The records joined by the record separator, "<|>" turned into the field separator (entreAspas: each
+    // record quoted).
+    static QString AgrupaCamposChave(const QStringList& XStrs, const QString& separadorRegistros, bool entreAspas,
+                                     const QString& separadorCampos);
+    // Field number Campo (from 1) of a delimited line, without its "." characters; empty past the last field.
+    static QString BuscaValorCampo(const QString& LinhaArq, const QString& Separador, int Campo);
+    // Warns and answers true when the text holds the forbidden characters.
+    static bool ProcuraStringEmString(const QString& pCampo, const QString& pCaracter);
+
+    // --- dealer look-ups and environment checks (dm_funcoes_gerais_revenda.cpp) ---
+    bool UtilizaWebVeiculos(int pEmpresa, int pRevenda);
+    bool UtilizaWebVeiculos(); // the session's company and dealer
+    bool UsaPrecoMarkUp(int pEmpresa, int pRevenda);
+    bool AutopartLiberado(int PEmpresa, int PRevenda, bool ExibirMensagem);
+    QString RetornaUFCliente(int Empresa, int Revenda, int Cliente);
+    bool RetornaCMC7Dividido(const QString& pCMC7, int& pBanco, int& pAgencia, int& pNroCheque, QString& pConta);
+    void VerificaTablespaces();
+    // False, with the lines that explain it in sPfMensErro, when the transaction type has linked types and the
+    // vehicle's last invoice is of none of them. A failing query raises rtl::EDatabaseError.
+    bool VerificaTransacoesVinculadas(int iPfEmpresa, const QString& sPfVeiculo, const QString& sPfTransacao,
+                                      QString& sPfMensErro);
+    // The session dealer's transaction types that do not move stock, each quoted, joined by "," ('V01','V02').
+    QString ObtemTransacoesNaoConsiderar();
+    // The same, kept in sPvTransacoes_Fora and read again only when the company or dealer differs from the last
+    // call's (EmpresaA, RevendaA).
+    const QString& TransacoesFora(int pEmpresa, const QString& pRevenda);
+    // True when no incoming invoice of the operation still waits for the tax authority; false when the query fails.
+    bool NotasOrigemValidadasSefaz(int pfEmpresa, int pfRevenda, int pfOperacao);
+    // On Oracle: every NLS_LANG of the Oracle keys of the registry that is not AMERICAN_AMERICA is shown and
+    // rewritten (os::ERegistryException when it cannot be written).
+    void VerificaNLSLang();
+
+    // --- rental documents and outside credit check (dm_funcoes_gerais_locacao.cpp) ---
+    int BuscaFormularioNotaLocacao(const QString& PTransacao, int PContato);
+    int BuscaFormularioBloquetoLocacao(const QString& PTransacao, int PContato);
+    void ConsisteMovimentosLocacoes();
+    // The server's credit check with the waiting window shown (and the busy cursor) while it polls.
+    bool VerificaClienteSAP(int pCliente, double& pVlrLimite, double& pVlrUtilizado, double& pVlrDisponivel,
+                            int& pCodClienteFaturamento);
+
     // --- state ---
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");
@@ -107,6 +173,8 @@ public:
     cnx::TdmConexao* Conexao() const { return conexao_; }
 
 private:
+    bool UsuarioRestrito(int PUsuario);
+
     struct TCampoLog {
         QString Campo, Anterior, Atual;
     };

@@ -4,9 +4,10 @@
 // policy row (parameter values written into every text on SQL Server, dealer 1 before each open, the
 // general-functions module library started and ended with the module): the frame gives creation, the
 // before-open rewrite, CriadmServer, FechaSds and the end of the library. This module adds its data sets,
-// the DML runner, the version report and the working-day calendar.
+// the DML runner, the version report and the services of its sections (one source file each).
 
 #include <QString>
+#include <memory>
 
 #include "data/functions/zq_funcoes_gerais01_api.h"
 #include "data/general/module_libraries.h"
@@ -24,6 +25,11 @@ struct TZqFuncoesGerais01 {
 };
 // Loads the library (os::ELibraryError naming the file or a missing life-cycle function).
 TZqFuncoesGerais01 ZqFuncoesGerais01();
+
+class TdmGeralServer;
+namespace os {
+class DynamicLibrary;
+}
 
 class TdmFuncoesGeraisServer : public TServerModule {
     Q_OBJECT
@@ -57,6 +63,62 @@ public:
     // Whether the date is a half working day ("1" or "2") of the session's company and dealer.
     bool DiaMeioExpediente(const QString& dLcParamDataReferencia);
 
+    // --- user scope and attribute look-ups (dm_funcoes_gerais_server_escopo.cpp) ---
+    // The user's group (GER_USUARIO.GRUPO), 0 without a row.
+    int BuscaGrupo(int PUsuario);
+    // The part of a list that the user's released menu rows allow: mode "ER" items "company.dealer", "E"
+    // companies, "R" dealers of the session's company. A user of group 0 (or user 0) gets the list unchanged;
+    // items that are not numbers are left out.
+    QString VerificaEmpresaRevenda(const QString& sPfCampo, const QString& sPfEmpresaRevenda, int iPfMenu,
+                                   int iPfUsuario);
+    // Whether the menu function is released to the user in the session's company and dealer.
+    bool BuscaMenuLiberado(int PMenu, int PUsuario);
+    // The function's description, or "FUNÇÃO NÃO ENCONTRADA".
+    QString BuscaDescricaoFuncao(int pfFuncao);
+    // A column of the transaction type (of the supplier source) as text; empty without a row, and empty after an
+    // error (an attribute that is no column of the table included), told through the callback when asked.
+    QString BuscaAtributoTransacao(const QString& Transacao, const QString& Atributo, TDBXCallback* cbPfMensagem,
+                                   bool ExibirMsgErro);
+    QString BuscaAtributoFonteFornecedora(int Fonte, const QString& Atributo, TDBXCallback* cbPfMensagem,
+                                          bool ExibirMsgErro);
+    // The condition over a "company.dealer" list (items ended by Separador): Opcao 0 one term per pair joined
+    // by " or ", 1 "<company field> in (<companies>)", other values the companies joined by ",". Items whose
+    // pieces are not whole numbers are left out. The client's copy is this one.
+    static QString SQLEmpresaRevenda(const QString& PListaEmpresas, const QString& PCampoEmpresa,
+                                     const QString& PCampoRevenda, int Opcao, const QString& Separador);
+
+    // --- dealer look-ups and environment checks (dm_funcoes_gerais_server_revenda.cpp) ---
+    bool UtilizaWebVeiculos(int pEmpresa, int pRevenda);
+    bool UsaPrecoMarkUp(int pEmpresa, int pRevenda);
+    // -1 stands for the session's company or dealer; false (and the warning, when asked) without "S".
+    bool AutopartLiberado(TDBXCallback* cbPfMensagem, int PEmpresa, int PRevenda, bool ExibirMensagem);
+    // The customer's state by its mailing address, else the dealer's; empty when either has no row.
+    QString RetornaUFCliente(int Empresa, int Revenda, int Cliente);
+    // Bank, agency, cheque number and account read from a cheque's CMC-7 line by position; false (outputs 0 and
+    // empty) for a line too short or with a piece that is not a number.
+    bool RetornaCMC7Dividido(const QString& pCMC7, int& pBanco, int& pAgencia, int& pNroCheque, QString& pConta);
+    // Warns through the callback when a tablespace or the whole database runs short of free space.
+    void VerificaTablespaces(TDBXCallback* cbPfMensagem);
+    // The shortened address from the ZqCompacta library (loaded at the first call; os::ELibraryError naming
+    // the file when it is missing).
+    QString EncurtarUrl(const QString& Url);
+
+    // --- rental documents and outside credit check (dm_funcoes_gerais_server_locacao.cpp) ---
+    // The dealer's form model of a rental invoice (of its bank slip); 0 when none, and on any error.
+    int BuscaFormularioNotaLocacao(const QString& PTransacao, int PContato);
+    int BuscaFormularioBloquetoLocacao(const QString& PTransacao, int PContato);
+    // Leaves the report of rental invoices whose billed movements do not sum to their total as an internal
+    // message to user 0, replacing the earlier one all or nothing. Query errors reach the caller.
+    void ConsisteMovimentosLocacoes(TDBXCallback* cbPfMensagem);
+    // The customer's credit from the outside ERP: queues the command (committed before the first poll), polls
+    // every 500 ms for up to the dealer's waiting time and reads the answer. False with the limit at -1 when
+    // the ERP did not answer.
+    bool VerificaClienteSAP(int pCliente, double& pVlrLimite, double& pVlrUtilizado, double& pVlrDisponivel,
+                            int& pCodClienteFaturamento);
+
+    // The general server module (numbering, its work data set); set by the client module.
+    TdmGeralServer* dmGeralServer = nullptr;
+
     // The session's library hand-over before an operation.
     const TZqFuncoesGerais01& FuncoesGerais01();
 
@@ -64,11 +126,20 @@ public:
     bool bPvUtiliza4DecimaisPecas = false;
 
 private:
+    // The work data set of that name, and a query opened on a data set with its values bound.
+    dal::TSQLDataSet* Sds(const char* nome);
+    static dal::TSQLDataSet* Abre(dal::TSQLDataSet* ds, const QString& sql, dal::TNamedValues valores = {});
+    bool Flag(const QString& sql);
+    QString AtributoDe(const QString& tabela, const QString& atributo, const QString& condicao);
+    int FormularioLocacao(const QString& coluna, const QString& PTransacao, int PContato);
+    QString RelatorioLocacoes();
+
     rtl::TDateTime DiasCorridos(int empresa, int revenda, int qtdDias, rtl::TDateTime referencia, bool sabado,
                                 bool meioExpediente);
     rtl::TDateTime DiasUteis(int empresa, int revenda, int qtdDias, rtl::TDateTime referencia, bool sabado,
                              bool meioExpediente);
     TZqFuncoesGerais01 biblioteca_;
+    std::shared_ptr<os::DynamicLibrary> compacta_;
 };
 
 // The one server module of the pair (null until the client module creates it).
