@@ -38,23 +38,68 @@ const QString kParametros = QStringLiteral("select PERC_FIDELIDADE, FAT_AJUSTE_B
 const QString kGrupos = QStringLiteral("select GRUPO_DESCONTO, PCT_DESCONTO, PCT_DESC_MONOFASICAS from PEC_GRUPO_DESCONTO"
                                        " where EMPRESA = :EMPRESA");
 
-void LeItem(const dal::TDataSet& ds, TDadosFidelidade& d) {
-    d.Marca = ds.FieldByName(QStringLiteral("MARCA"))->AsString();
-    d.PrecoAVista = ds.FieldByName(QStringLiteral("PRECO_A_VISTA"))->AsFloat();
-    d.AliquotaIPI = ds.FieldByName(QStringLiteral("ALIQUOTA_IPI"))->AsFloat();
-    d.BasePis = ds.FieldByName(QStringLiteral("BASE_PIS"))->AsFloat();
-    d.BaseCofins = ds.FieldByName(QStringLiteral("BASE_COFINS"))->AsFloat();
-}
+// The fields a cost is read from, found once by name; the cache reader uses them after each FindKey.
+struct TCamposItem {
+    dal::TField *Marca, *PrecoAVista, *AliquotaIPI, *BasePis, *BaseCofins, *Grupo;
+    explicit TCamposItem(const dal::TDataSet& ds)
+        : Marca(ds.FieldByName(QStringLiteral("MARCA"))),
+          PrecoAVista(ds.FieldByName(QStringLiteral("PRECO_A_VISTA"))),
+          AliquotaIPI(ds.FieldByName(QStringLiteral("ALIQUOTA_IPI"))),
+          BasePis(ds.FieldByName(QStringLiteral("BASE_PIS"))),
+          BaseCofins(ds.FieldByName(QStringLiteral("BASE_COFINS"))),
+          Grupo(ds.FieldByName(QStringLiteral("GRUPO_DESCONTO"))) {}
+    void Le(TDadosFidelidade& d) const {
+        d.Marca = Marca->AsString();
+        d.PrecoAVista = PrecoAVista->AsFloat();
+        d.AliquotaIPI = AliquotaIPI->AsFloat();
+        d.BasePis = BasePis->AsFloat();
+        d.BaseCofins = BaseCofins->AsFloat();
+    }
+};
+
 void LeParametros(const dal::TDataSet& ds, TDadosFidelidade& d) {
     d.PercFidelidade = ds.FieldByName(QStringLiteral("PERC_FIDELIDADE"))->AsFloat();
     d.AjusteBA = ds.FieldByName(QStringLiteral("FAT_AJUSTE_BA"))->AsFloat();
     d.AjusteSP = ds.FieldByName(QStringLiteral("FAT_AJUSTE_SP"))->AsFloat();
     d.OpcCalcRepos = ds.FieldByName(QStringLiteral("OPC_CALC_REPOS"))->AsString();
 }
-void LeGrupo(const dal::TDataSet& ds, TDadosFidelidade& d) {
-    d.PctDesconto = ds.FieldByName(QStringLiteral("PCT_DESCONTO"))->AsFloat();
-    d.PctDescMonofasicas = ds.FieldByName(QStringLiteral("PCT_DESC_MONOFASICAS"))->AsFloat();
-}
+
+struct TCamposGrupo {
+    dal::TField *PctDesconto, *PctDescMonofasicas;
+    explicit TCamposGrupo(const dal::TDataSet& ds)
+        : PctDesconto(ds.FieldByName(QStringLiteral("PCT_DESCONTO"))),
+          PctDescMonofasicas(ds.FieldByName(QStringLiteral("PCT_DESC_MONOFASICAS"))) {}
+    void Le(TDadosFidelidade& d) const {
+        d.PctDesconto = PctDesconto->AsFloat();
+        d.PctDescMonofasicas = PctDescMonofasicas->AsFloat();
+    }
+};
+
+// Reads what an item's cost is made of from the three caches: the item and its group by index, the dealer's
+// parameters from their first row (read once).
+class TLeitorCaches {
+public:
+    TLeitorCaches(dal::TClientDataSet& itens, dal::TClientDataSet& parametros, dal::TClientDataSet& grupos)
+        : itens_(itens), grupos_(grupos), item_(itens), grupo_(grupos) {
+        if (!parametros.IsEmpty()) {
+            parametros.First();
+            LeParametros(parametros, base_);
+        }
+    }
+    TDadosFidelidade Dados(int codigo) {
+        TDadosFidelidade d = base_;
+        if (!itens_.FindKey({codigo})) return d;
+        item_.Le(d);
+        if (d.Marca == QLatin1String("FORD") && grupos_.FindKey({item_.Grupo->Value()})) grupo_.Le(d);
+        return d;
+    }
+
+private:
+    dal::TClientDataSet &itens_, &grupos_;
+    TCamposItem item_;
+    TCamposGrupo grupo_;
+    TDadosFidelidade base_;
+};
 
 // Hundredths, halves away from zero.
 double Centesimos(double valor) { return rtl::SimpleRoundTo(valor, -2); }
@@ -95,18 +140,8 @@ void TdmGeralServer::CarregaCachesFidelidade(int PEmpresa, int PRevenda) {
 }
 
 double TdmGeralServer::CustoFidelidadeDoCache(int Codigo_Interno, double Perc_Lote) {
-    TDadosFidelidade d;
-    if (cdsPvItemEstoque->FindKey({Codigo_Interno})) {
-        LeItem(*cdsPvItemEstoque, d);
-        if (d.Marca != QLatin1String("FORD")) return -1;
-        if (!cdsPvForParametro->IsEmpty()) {
-            cdsPvForParametro->First();
-            LeParametros(*cdsPvForParametro, d);
-        }
-        if (cdsPvGrupoDesconto->FindKey({cdsPvItemEstoque->FieldByName(QStringLiteral("GRUPO_DESCONTO"))->Value()}))
-            LeGrupo(*cdsPvGrupoDesconto, d);
-    }
-    return CustoFidelidade(d, Perc_Lote);
+    TLeitorCaches leitor(*cdsPvItemEstoque, *cdsPvForParametro, *cdsPvGrupoDesconto);
+    return CustoFidelidade(leitor.Dados(Codigo_Interno), Perc_Lote);
 }
 
 double TdmGeralServer::CalculaCustoFidelidade(int PEmpresa, int PRevenda, int Codigo_Interno, double Perc_Lote,
@@ -121,8 +156,9 @@ double TdmGeralServer::CalculaCustoFidelidade(int PEmpresa, int PRevenda, int Co
         const auto ds = consulta::Abre(*this, kItens + QStringLiteral(" and ITEM_ESTOQUE = :ITEM_ESTOQUE"),
                                        {{"EMPRESA", PEmpresa}, {"ITEM_ESTOQUE", Codigo_Interno}});
         if (ds->Eof()) return -1;
-        LeItem(*ds, d);
-        grupo = ds->FieldByName(QStringLiteral("GRUPO_DESCONTO"))->Value();
+        const TCamposItem item(*ds);
+        item.Le(d);
+        grupo = item.Grupo->Value();
     }
     if (d.Marca != QLatin1String("FORD")) return -1;
     {
@@ -131,7 +167,7 @@ double TdmGeralServer::CalculaCustoFidelidade(int PEmpresa, int PRevenda, int Co
     }
     const auto ds = consulta::Abre(*this, kGrupos + QStringLiteral(" and GRUPO_DESCONTO = :GRUPO_DESCONTO"),
                                    {{"EMPRESA", PEmpresa}, {"GRUPO_DESCONTO", grupo}});
-    if (!ds->Eof()) LeGrupo(*ds, d);
+    if (!ds->Eof()) TCamposGrupo(*ds).Le(d);
     return CustoFidelidade(d, Perc_Lote);
 }
 
@@ -155,13 +191,14 @@ void TdmGeralServer::CalculaCustoFidelidadeDataset(dal::TDataPacket& pCds) {
         destino[i] = cds.FieldByName(QLatin1String(destinos[i]));
         lote[i] = cds.FieldByName(QStringLiteral("DESCONTO_%1").arg(i + 1));
     }
+    // The six costs of a row differ only in the lot discount: the item is looked up once per row.
+    TLeitorCaches leitor(*cdsPvItemEstoque, *cdsPvForParametro, *cdsPvGrupoDesconto);
     cds.DisableControls();
     for (cds.First(); !cds.Eof(); cds.Next()) {
-        const int codigo = item->AsInteger();
+        const TDadosFidelidade dados = leitor.Dados(item->AsInteger());
         cds.Edit();
-        if (unitario) unitario->SetAsFloat(Centesimos(CustoFidelidadeDoCache(codigo, 0)));
-        for (int i = 0; i < 5; ++i)
-            destino[i]->SetAsFloat(Centesimos(CustoFidelidadeDoCache(codigo, lote[i]->AsFloat())));
+        if (unitario) unitario->SetAsFloat(Centesimos(CustoFidelidade(dados, 0)));
+        for (int i = 0; i < 5; ++i) destino[i]->SetAsFloat(Centesimos(CustoFidelidade(dados, lote[i]->AsFloat())));
         cds.Post();
     }
     cds.EnableControls();

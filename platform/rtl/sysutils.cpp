@@ -1,6 +1,7 @@
 // Whole numbers, rounding, texts and variants.
 #include "platform/rtl/sysutils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,24 +116,27 @@ qint64 Round(double x) {
 }
 
 namespace {
-// The value kept to 15 significant digits, so that a decimal half that binary cannot hold (9.985, held as
-// 9.98499999999999943) meets the rounding as the half it stands for.
-double QuinzeDigitos(double v) {
-    if (v == 0 || !std::isfinite(v)) return v;
-    const int expoente = int(std::floor(std::log10(std::fabs(v))));
-    if (expoente < -280 || expoente > 280) return v;
-    const double fator = std::pow(10.0, 14 - expoente);
-    return std::round(v * fator) / fator;
+double PotenciaDeDez(int n) {
+    static const double tabela[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n <= 22 ? tabela[n] : std::pow(10.0, n);
+}
+
+// A scaled value within binary noise of a half is that half: 9.985 is held as 9.98499999999999943, and
+// scaled by 100 it must still meet the rounding as 998.5.
+double MeioDecimal(double v) {
+    const double piso = std::floor(v);
+    return std::fabs(v - piso - 0.5) <= 1e-12 * std::max(1.0, std::fabs(v)) ? piso + 0.5 : v;
 }
 
 // Rounds x at 10^digit with the given rounding of the scaled value.
 template <typename Arredonda> double ArredondaEm(double x, int digit, Arredonda arredonda) {
     if (digit <= 0) {
-        const double fator = std::pow(10.0, -digit);
-        return arredonda(QuinzeDigitos(x * fator)) / fator;
+        const double fator = PotenciaDeDez(-digit);
+        return arredonda(MeioDecimal(x * fator)) / fator;
     }
-    const double fator = std::pow(10.0, digit);
-    return arredonda(QuinzeDigitos(x / fator)) * fator;
+    const double fator = PotenciaDeDez(digit);
+    return arredonda(MeioDecimal(x / fator)) * fator;
 }
 } // namespace
 

@@ -35,9 +35,9 @@ qint64 Trunc(double x); // towards zero
 double Int(double x);   // whole part, towards zero
 double Frac(double x);  // x - Int(x)
 double Power(double base, double exponent);
-// Rounding at the power of ten 10^digit (digit -2: hundredths). The scaled value is taken to 15 significant
-// digits first, so decimal halves such as 50.125 or 9.985 meet the rounding as halves. RoundTo sends halves
-// to the even neighbour; SimpleRoundTo sends them away from zero.
+// Rounding at the power of ten 10^digit (digit -2: hundredths). A scaled value within binary noise of a half
+// counts as the half, so decimal halves such as 50.125 or 9.985 meet the rounding as halves. RoundTo sends
+// halves to the even neighbour; SimpleRoundTo sends them away from zero.
 double RoundTo(double x, int digit);
 double SimpleRoundTo(double x, int digit);
 
