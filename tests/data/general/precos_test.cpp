@@ -86,6 +86,17 @@ TEST_F(Precos, DiscountCodes) {
             << c.nome;
     // The client's short form: no piece value, no policy.
     EXPECT_EQ(geral->Desconto_Individual(13, 110, true, 0, ""), 0);
+
+    // The client's data set reads the same row through the module's provider.
+    auto* cds = geral->FindComponentAs<dal::TClientDataSet>("cdsItemGPDesconto");
+    ASSERT_NE(cds, nullptr);
+    cds->Params().ParamByName("Empresa")->SetValue(1);
+    cds->Params().ParamByName("Revenda")->SetValue(1);
+    cds->Params().ParamByName("Item_Estoque")->SetValue(10);
+    cds->Open();
+    ASSERT_EQ(cds->RecordCount(), 1);
+    EXPECT_EQ(cds->FieldByName("PCT_DESCONTO_VENDA")->AsFloat(), 10);
+    EXPECT_EQ(cds->FieldByName("QTD_CONTABIL")->AsFloat(), 10);
 }
 
 // Lot mode reads the lot's ceiling and no stock values; it needs the optional parameter column.
