@@ -264,6 +264,8 @@ void TdmIntegracaoFinanceiraServer::Integra(TSQLConnection* Conexao, int Empresa
     ValorTotalFaturado = 0;
     ValorTotalNota = 0;
     ValorAdTroco = 0;
+    // The receivables of this run draw their own "FATURA" number.
+    sPvFatura.clear();
     if (!CarregaInformacaoNota(Empresa, Revenda, FatOperacao, Tipo)) return;
 
     auto campo = [this](const char* nome) { return cdsInformacaoNota->FieldByName(QLatin1String(nome)); };

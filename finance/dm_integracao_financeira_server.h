@@ -25,6 +25,10 @@
 #include "platform/rtl/date_time.h"
 
 class TNotaFiscalDevolucao;
+namespace fin {
+struct TLinha;
+struct TChaveTitulo;
+} // namespace fin
 
 class TdmIntegracaoFinanceiraServer : public TServerModule {
     Q_OBJECT
@@ -142,10 +146,14 @@ protected:
     // own transaction leaves the step, so the whole call runs again in a new transaction.
     void RepassaConflito(const std::exception& e) const;
 
-    // --- steps of the roads (each does nothing until its work is written) ---
+    // --- steps of the roads ---
+    // Walks the operation's payment conditions while no failure is met and writes each one's titles by the
+    // first letter of its payment type (cash, term, single installment, cheque, card, advance, the
+    // proposal's cheques and cards, the customer's credit); Erro tells a failure.
     virtual void GeraTitulosCondicao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                                      QChar TipoIntegracao, TDBXCallback* cbPfMensagem, const QString& Tipo,
                                      const QString& TestaCaixaAberto);
+    // The later steps do nothing until their work is written.
     virtual void AtualizaEstatisticaCliente(int Cliente, const QString& BancoDados, rtl::TDateTime Data);
     virtual void AtualizaIndiceTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao);
     virtual void AjustaVencimentoTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao);
@@ -244,6 +252,60 @@ protected:
     // the trade-in, under one new financial operation. Failures set Erro.
     void BaixaTitulosAvaliacao(int Empresa, int Revenda, int Operacao, const QString& BancoDados);
 
+    // --- title generation by payment condition ---
+    // Loads the installment days of the current condition (ascending days) into cdsCondicaoDias.
+    void CarregaCondicaoDias(int Empresa);
+    // The advance that pays the current advance condition (workshop payment forms, the vehicle proposal, the
+    // service orders' forms), into cdsFormaPagamento; whether there is one. A proposal advance whose balance
+    // is below the payment sets Erro with message 2639.
+    bool BuscaAdiantamento(int Empresa, int Revenda, int Contato, int Condicao, int NroDias,
+                           TDBXCallback* cbPfMensagem);
+    // The cheque (Tipo 1) or card (Tipo 2) title of the contact's proposal that the current condition stands
+    // for, with balance for it, into cdsFormaPagamento; whether there is one.
+    bool BuscaTituloProposta(int Empresa, int Revenda, int Tipo, int Contato);
+    // Moves the proposal's titles paid with the condition's kind of payment (and their accounting entries) to
+    // the invoice's operation. Letter "B" refuses an advance with payments (message 2605, Erro) but still moves.
+    void TransfereTitulosProposta(int Empresa, int Revenda, int Contato, int Operacao, int NumeroNota, QChar Letra,
+                                  TDBXCallback* cbPfMensagem);
+    // Settles the customer's credit title that pays an entry invoice (the invoice's own, or one of the
+    // condition's origin and value).
+    void BaixaTituloCredito(int Empresa, int Revenda, const QString& BancoDados);
+
+    // --- titles by payment type (failures set Erro; a refused gate release leaves the routine) ---
+    // One receivable installment of the current condition (and day row); ValorInformado 0: the condition's value.
+    void GravaTituloReceber(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                            double ValorInformado);
+    // One payable installment of an entry invoice; the retained ICMS of a Honda vehicle invoice is deducted.
+    void GravaTituloPagar(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, double ValorInformado,
+                          TDBXCallback* cbPfMensagem, bool IntegraContabil);
+    // One post-dated cheque; cheques of one number and customer take the next free duplicate.
+    void GravaTituloCheque(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados);
+    // Card installment ParcelasProcessadasCartao of ParcelasCartao; a fixed-day bank walks to a working day
+    // (none within the bound: Erro and the walk's message).
+    void GravaTituloCartao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                           TDBXCallback* cbPfMensagem);
+    // One advance title ("P" payable to the customer or "R"); its number and "00" go to Titulo and Duplicata.
+    // ValorInformado 0: the condition's value.
+    void GravaTituloAdiantamento(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, double& Titulo,
+                                 QString& Duplicata, const QString& PagarReceber, TDBXCallback* cbPfMensagem,
+                                 bool IntegraContabil, double ValorInformado = 0);
+    // Pays the advance found in cdsFormaPagamento (dealer RevendaTitulo, below 1: Revenda) with the condition's
+    // value; a value above its balance sets Erro and writes nothing. Condicao -1: none.
+    void BaixaAdiantamento(int Empresa, int Revenda, int Operacao, const QString& BancoDados,
+                           TDBXCallback* cbPfMensagem, int RevendaTitulo, int Condicao, bool IntegraContabil);
+
+    // What a row's insert needs of the accounting cross reference: title kind, operation, collection type, and
+    // the cash box, bank and origin (-1: none).
+    struct TRefCruzada {
+        QString Tipo, Operacao, Cobranca;
+        int Caixa = -1, Banco = -1, Origem = -1;
+    };
+    // Inserts the row on sdsIntegraFinanceiro. With IntegraContabil the cross reference is looked up first
+    // under the dealer (none: its message, Erro, nothing written) and written as REVENDA_REFCRUZADA,
+    // REFCRUZADA after the row's columns. Whether the row was written (a database error sets Erro).
+    bool GravaLinha(const QString& Tabela, const fin::TLinha& Linha, bool IntegraContabil, const TRefCruzada& Ref,
+                    int Empresa, int Revenda, TDBXCallback* cbPfMensagem);
+
     // Runs a statement of the module's writers on sdsIntegraFinanceiro; a database error sets Erro (a
     // conflict of the call's own transaction leaves instead) and answers false.
     bool ExecutaGravacao(const QString& texto);
@@ -259,6 +321,60 @@ private:
                  QString TipoIntegracao, TDBXCallback* cbPfMensagem, int pUsuario, const QString& Tipo,
                  const QString& TestaCaixaAberto);
     void FechaDataSetsDeTrabalho();
+
+    // --- the title family's common rules ---
+    // The columns every title of the family carries: AUTORIZACAO "S", STATUS "EM", the invoice operation, the
+    // invoice's operation, department and user, its date as issue and accounting date, the date of the change
+    // and the history (with the claim after the prefix, ComSinistro).
+    void ColunasTitulo(fin::TLinha& Linha, int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                       bool ComSinistro);
+    // The title's share of the invoice's retention base (the receivables' VAL_BASE_PCC, else the PIS or COFINS
+    // substitution base), into Base_PCC_NF and Base_PCC_Titulo.
+    double BasePccTitulo(double Valor, bool Receber);
+    // The first duplicate counter from Contador on that no title of the kind, number and customer has.
+    quint8 DuplicataLivre(int Empresa, int Revenda, const QString& Tipo, const QString& Titulo, int Cliente,
+                          quint8 Contador);
+    // The customer of the invoice: CLIENTE_FATURAMENTO (when asked and set) or CLIENTE.
+    int ClienteNota(bool Faturamento);
+    // The title's customer: the leasing sale's, else (ComCDC) the consumer-credit sale's, else the invoice's.
+    int ClienteTitulo(int Empresa, int Revenda, bool ComCDC, bool Faturamento);
+    // The highest customer title number of the kind plus 1.
+    double ProximoTituloCliente(int Empresa, int Revenda, const QString& Tipo, int Cliente);
+    // The kind "L" accounting posting of a written title; false from the library sets Erro.
+    void LancaContabilTitulo(int Empresa, int Revenda, TDBXCallback* cbPfMensagem, const QString& Duplicata,
+                             const QString& Titulo);
+    // The retained ICMS a Honda dealer deducts from the payables of a vehicle invoice (0 otherwise).
+    double DeducaoIcmsRetido(int Empresa, int Revenda);
+    // The share of one retention a receivable carries: its proportional share, or (Resto) what the call's
+    // earlier receivables left of the invoice's retention; never more than that.
+    static double ParteRetencao(double Parte, double TotalNota, double JaLancado, bool Resto);
+
+    // --- the roads of the title generation ---
+    // One call of GeraTitulosCondicao as its roads see it.
+    struct TChamadaTitulos {
+        int Empresa, Revenda, FatOperacao;
+        QString BancoDados;
+        QChar TipoIntegracao;
+        TDBXCallback* cbPfMensagem;
+        QString Tipo, TestaCaixaAberto;
+        bool IntegraContabil = false; // of the current condition
+        bool ChequePropostaFeito = false;
+        QChar Letra{};
+    };
+    using TEstrada = void (TdmIntegracaoFinanceiraServer::*)(TChamadaTitulos&);
+    // The road of each payment-type letter.
+    static TEstrada EstradaDaLetra(QChar Letra);
+    void EstradaAdiantamento(TChamadaTitulos& c);
+    void EstradaCaixa(TChamadaTitulos& c);
+    void EstradaPrazo(TChamadaTitulos& c);
+    void EstradaParcelaUnica(TChamadaTitulos& c);
+    void EstradaCheque(TChamadaTitulos& c);
+    void EstradaCartao(TChamadaTitulos& c);
+    void EstradaChequeProposta(TChamadaTitulos& c);
+    void EstradaCartaoProposta(TChamadaTitulos& c);
+    void EstradaCredito(TChamadaTitulos& c);
+    // The proposal's cheque (H) or card (R) titles moved and released.
+    void TransfereELibera(TChamadaTitulos& c, int TipoProposta, const QString& TipoTitulo);
 
     QPointer<cnx::TdmConexao> conexao_;
     QPointer<TdmGeral> geral_;

@@ -2,6 +2,7 @@
 // cash becomes a settled "CX" title in its cash box; a cancellation writes the reverse of each cash title.
 #include "finance/bibliotecas_contabil_veiculo.h"
 #include "finance/dm_integracao_financeira_server.h"
+#include "finance/linhas_sql.h"
 #include "finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
@@ -178,57 +179,23 @@ void TdmIntegracaoFinanceiraServer::GravaTituloCaixa(int Empresa, int Revenda, i
     const QString origem = ValidaOrigem(Empresa, Revenda, condicao("ORIGEM")->AsString());
     TField* campoCondicao = cdsCondicoesNota->FindField(QStringLiteral("CONDICAO"));
     const QString dataSql = SqlData(BancoDados, data);
-    QString colunas = QStringLiteral(
-        "insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, TIPO, TIPO_COBRANCA, AUTORIZACAO, STATUS,"
-        " CLIENTE, OPERACAO, DEPARTAMENTO, USUARIO, CAIXA, DTA_EMISSAO, DTA_VENCIMENTO, DTA_CONTABIL, PAGAR_RECEBER,"
-        " HISTORICO, VAL_TITULO, ORIGEM, BASE_PCC, DTA_ULTIMA_ALTERACAO, CONDICAO@CAMPO_INTEGRACAO@) values (");
-    const QString valores = QStringList{SqlInteiro(Empresa),
-                                        SqlInteiro(Revenda),
-                                        SqlInteiro(titulo),
-                                        SqlTexto(QStringLiteral("00")),
-                                        SqlTexto(QStringLiteral("CX")),
-                                        SqlTexto(QStringLiteral("C")),
-                                        SqlTexto(QStringLiteral("S")),
-                                        SqlTexto(QStringLiteral("PT")),
-                                        SqlInteiro(nota("CLIENTE")->AsInteger()),
-                                        SqlInteiro(nota("OPERACAO")->AsInteger()),
-                                        SqlInteiro(nota("DEPARTAMENTO")->AsInteger()),
-                                        SqlInteiro(nota("USUARIO")->AsInteger()),
-                                        SqlInteiroOuNulo(caixa),
-                                        dataSql,
-                                        dataSql,
-                                        dataSql,
-                                        SqlTexto(pagarReceber),
-                                        SqlTexto(HistoricoNotas(TipoIntegracao)),
-                                        SqlValor(valor),
-                                        origem,
-                                        SqlValor(Base_PCC_Titulo),
-                                        SqlData(BancoDados, DataAtual),
-                                        campoCondicao ? SqlInteiroOuNulo(campoCondicao->Value()) : SqlNulo()}
-                                .join(QStringLiteral(", "));
-    QString fim = QStringLiteral("@VALOR_INTEGRACAO@)");
-    // The markers are replaced in the statement's frame only, never inside the values.
-    if (IntegraContabil) {
-        int revendaLancamento = Revenda;
-        const int refCruzada = BuscaRefCruzadaTitulo(
-            Empresa, Revenda, InteiroOuMenosUm(caixa), -1, origem == SqlNulo() ? -1 : InteiroOuMenosUm(origem),
-            QStringLiteral("CX"), QStringLiteral("LC"), QStringLiteral("C"), revendaLancamento, cbPfMensagem, true);
-        if (refCruzada == -1) {
-            Erro = true;
-            return;
-        }
-        colunas = rtl::StringReplace(colunas, QStringLiteral("@CAMPO_INTEGRACAO@"),
-                                     QStringLiteral(",REVENDA_REFCRUZADA,REFCRUZADA"), true, true);
-        fim = rtl::StringReplace(fim, QStringLiteral("@VALOR_INTEGRACAO@"),
-                                 QStringLiteral(",@REVENDA_REFCRUZADA@,@REFCRUZADA@"), true, true);
-        fim =
-            rtl::StringReplace(fim, QStringLiteral("@REVENDA_REFCRUZADA@"), SqlInteiro(revendaLancamento), true, true);
-        fim = rtl::StringReplace(fim, QStringLiteral("@REFCRUZADA@"), SqlInteiro(refCruzada), true, true);
-    } else {
-        colunas = rtl::StringReplace(colunas, QStringLiteral("@CAMPO_INTEGRACAO@"), QString(), true, true);
-        fim = rtl::StringReplace(fim, QStringLiteral("@VALOR_INTEGRACAO@"), QString(), true, true);
-    }
-    ExecutaGravacao(colunas + valores + fim);
+    TLinha linha;
+    linha("EMPRESA", SqlInteiro(Empresa))("REVENDA", SqlInteiro(Revenda))("TITULO", SqlInteiro(titulo))(
+        "DUPLICATA", SqlTexto(QStringLiteral("00")))("TIPO", SqlTexto(QStringLiteral("CX")))(
+        "TIPO_COBRANCA", SqlTexto(QStringLiteral("C")))("AUTORIZACAO", SqlTexto(QStringLiteral("S")))(
+        "STATUS", SqlTexto(QStringLiteral("PT")))("CLIENTE", SqlInteiro(nota("CLIENTE")->AsInteger()))(
+        "OPERACAO", SqlInteiro(nota("OPERACAO")->AsInteger()))(
+        "DEPARTAMENTO", SqlInteiro(nota("DEPARTAMENTO")->AsInteger()))(
+        "USUARIO", SqlInteiro(nota("USUARIO")->AsInteger()))("CAIXA", SqlInteiroOuNulo(caixa))(
+        "DTA_EMISSAO", dataSql)("DTA_VENCIMENTO", dataSql)("DTA_CONTABIL", dataSql)(
+        "PAGAR_RECEBER", SqlTexto(pagarReceber))("HISTORICO", SqlTexto(HistoricoNotas(TipoIntegracao)))(
+        "VAL_TITULO", SqlValor(valor))("ORIGEM", origem)("BASE_PCC", SqlValor(Base_PCC_Titulo))(
+        "DTA_ULTIMA_ALTERACAO", SqlData(BancoDados, DataAtual))(
+        "CONDICAO", campoCondicao ? SqlInteiroOuNulo(campoCondicao->Value()) : SqlNulo());
+    const TRefCruzada ref{QStringLiteral("CX"), QStringLiteral("LC"), QStringLiteral("C"), InteiroOuMenosUm(caixa), -1,
+                          origem == SqlNulo() ? -1 : InteiroOuMenosUm(origem)};
+    // A missing cross reference or a refused insert leaves nothing more to do.
+    if (!GravaLinha(QStringLiteral("FIN_TITULO"), linha, IntegraContabil, ref, Empresa, Revenda, cbPfMensagem)) return;
 
     // 6. The gate release of a sale (a failing insert leaves the routine).
     if (!Erro && nota("TIPO")->AsString() == QLatin1String("S"))

@@ -229,8 +229,6 @@ bool TdmIntegracaoFinanceiraServer::CarregaCondicoesNota(int Empresa, int Revend
 
 // --- steps whose work is not written yet ----------------------------------------------------------------------
 
-void TdmIntegracaoFinanceiraServer::GeraTitulosCondicao(int, int, int, const QString&, QChar, TDBXCallback*,
-                                                        const QString&, const QString&) {}
 void TdmIntegracaoFinanceiraServer::AtualizaEstatisticaCliente(int, const QString&, rtl::TDateTime) {}
 void TdmIntegracaoFinanceiraServer::AtualizaIndiceTituloVeiculo(int, int, const QString&, int) {}
 void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int, int, const QString&, int) {}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "finance/dm_integracao_financeira_server.h"
+#include "finance/linhas_sql.h"
 #include "finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
@@ -11,31 +12,6 @@
 
 using namespace dal;
 using namespace fin;
-
-namespace {
-
-// A title is paid when its payments reach its value within this much.
-constexpr double kToleranciaQuitacao = 0.004;
-
-// The key of a title as read from a row: company, dealer, title, duplicate, customer, kind.
-struct TChaveTitulo {
-    QString Empresa, Revenda, Titulo, Duplicata, Cliente, Tipo;
-
-    static TChaveTitulo De(TDataSet* ds, const QString& prefixo) {
-        auto v = [&](const char* c) { return ds->FieldByName(prefixo + QLatin1String(c)); };
-        return {SqlInteiroOuNulo(v("EMPRESA")->Value()), SqlInteiroOuNulo(v("REVENDA")->Value()),
-                SqlInteiroOuNulo(v("TITULO")->Value()),  SqlTexto(v("DUPLICATA")->AsString()),
-                SqlInteiroOuNulo(v("CLIENTE")->Value()), SqlTexto(v("TIPO")->AsString())};
-    }
-    QString Condicao() const {
-        return QStringLiteral(" where EMPRESA = ") + Empresa + QStringLiteral(" and REVENDA = ") + Revenda +
-               QStringLiteral(" and TITULO = ") + Titulo + QStringLiteral(" and DUPLICATA = ") + Duplicata +
-               QStringLiteral(" and CLIENTE = ") + Cliente;
-    }
-    QStringList Valores() const { return {Empresa, Revenda, Titulo, Duplicata, Cliente, Tipo}; }
-};
-
-} // namespace
 
 bool TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta(int Empresa, int Revenda, int Contato, int Operacao,
                                                              double Titulo, int Cliente, int Condicao,
@@ -152,28 +128,15 @@ void TdmIntegracaoFinanceiraServer::BaixaTitulosAvaliacao(int Empresa, int Reven
                 Erro = true;
                 return;
             }
-            const QStringList valores = QStringList{titulo.Empresa,
-                                                    titulo.Revenda,
-                                                    SqlTexto(QLatin1String(tipo)),
-                                                    titulo.Titulo,
-                                                    titulo.Duplicata,
-                                                    titulo.Cliente,
-                                                    SqlInteiro(ultimo + 1),
-                                                    SqlTexto(QStringLiteral("P")),
-                                                    SqlInteiroOuNulo(nota("DEPARTAMENTO")->Value()),
-                                                    dataNota,
-                                                    dataNota,
-                                                    SqlValor(valor)} +
-                                        QStringList(7, SqlValor(0)) + QStringList{SqlInteiro(Revenda)} +
-                                        contraparte.Valores() + QStringList{SqlInteiro(operacao), usuario};
-            ExecutaGravacao(
-                QStringLiteral("insert into FIN_TITULO_PAGAMENTO (EMPRESA, REVENDA, TIPO, TITULO, DUPLICATA, CLIENTE,"
-                               " NRO_PAGAMENTO, TIPO_COBRANCA, DEPARTAMENTO, DTA_PAGAMENTO, DTA_CONTABIL,"
-                               " VAL_PAGAMENTO, VAL_ACRESCIMO, VAL_DESCONTO, VAL_MULTA, VAL_HOLD_BACK,"
-                               " VAL_CONTRIBUICAO, VAL_FLOOR_PLAN, VAL_BONUS, REVENDA_PAGAMENTO, EMPRESA_PGTO,"
-                               " REVENDA_PGTO, TITULO_PGTO, DUPLICATA_PGTO, CLIENTE_PGTO, TIPO_PGTO, OPERACAO,"
-                               " USUARIO) values (") +
-                valores.join(QStringLiteral(", ")) + QStringLiteral(")"));
+            TLinha linha = LinhaPagamento(titulo, ultimo + 1, SqlInteiroOuNulo(nota("DEPARTAMENTO")->Value()), dataNota,
+                                          valor, Revenda);
+            const QStringList contrapartes = contraparte.Valores();
+            int i = 0;
+            for (const char* coluna :
+                 {"EMPRESA_PGTO", "REVENDA_PGTO", "TITULO_PGTO", "DUPLICATA_PGTO", "CLIENTE_PGTO", "TIPO_PGTO"})
+                linha(coluna, contrapartes.at(i++));
+            linha("OPERACAO", SqlInteiro(operacao))("USUARIO", usuario);
+            ExecutaGravacao(linha.Insercao(QStringLiteral("FIN_TITULO_PAGAMENTO")));
             if (Erro) return;
             // Paid when the payments reach the title's value, else partly paid.
             AbreConsulta(sdsAuxiliar, QStringLiteral("select sum(VAL_PAGAMENTO) from FIN_TITULO_PAGAMENTO") +

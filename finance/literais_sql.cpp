@@ -47,6 +47,16 @@ QString SqlNulo() {
     return QStringLiteral("null");
 }
 
+QString SqlTextoOuNulo(const QVariant& valor) {
+    const QString texto = dal::IsNullValue(valor) ? QString() : dal::ValueToText(valor);
+    return texto.isEmpty() ? SqlNulo() : SqlTexto(texto);
+}
+
+QString SqlDataOuNulo(const QString& bancoDados, const QVariant& valor) {
+    if (dal::IsNullValue(valor)) return SqlNulo();
+    return SqlData(bancoDados, dal::ValueToDateTime(valor));
+}
+
 int InteiroOuMenosUm(const QVariant& valor) {
     if (dal::IsNullValue(valor)) return -1;
     int numero = 0;

@@ -28,6 +28,10 @@ QString SqlDataHora(const QString& bancoDados, rtl::TDateTime data);
 QString SqlTexto(const QString& texto);
 // The text "null".
 QString SqlNulo();
+// A text value quoted, or "null" when it is null or empty.
+QString SqlTextoOuNulo(const QVariant& valor);
+// A date value as a literal of the database kind, or "null" when it is null.
+QString SqlDataOuNulo(const QString& bancoDados, const QVariant& valor);
 // The whole number of a text or field value, or "null" when it is empty, null or not a whole number: a value
 // from data never reaches a statement unchecked.
 QString SqlInteiroOuNulo(const QVariant& valor);

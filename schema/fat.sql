@@ -324,7 +324,7 @@ CREATE TABLE FAT_CONDICAO_PAGAMENTO (
     DEVOLUCAO_AUTOMATICA            VARCHAR(1),
     DIAS_MAXIMO                     INTEGER,
     DIAS_MINIMO                     INTEGER,
-    DTA_BASE_PAGAMENTO              TIMESTAMP,
+    DTA_BASE_PAGAMENTO              VARCHAR(1),
     NROPAGAMENTOS                   INTEGER,
     ORIGEM                          INTEGER,
     PERACRESCIMO                    NUMERIC(9,4),
