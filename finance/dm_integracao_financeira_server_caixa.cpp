@@ -184,15 +184,18 @@ void TdmIntegracaoFinanceiraServer::GravaTituloCaixa(int Empresa, int Revenda, i
         "DUPLICATA", SqlTexto(QStringLiteral("00")))("TIPO", SqlTexto(QStringLiteral("CX")))(
         "TIPO_COBRANCA", SqlTexto(QStringLiteral("C")))("AUTORIZACAO", SqlTexto(QStringLiteral("S")))(
         "STATUS", SqlTexto(QStringLiteral("PT")))("CLIENTE", SqlInteiro(nota("CLIENTE")->AsInteger()))(
-        "OPERACAO", SqlInteiro(nota("OPERACAO")->AsInteger()))(
-        "DEPARTAMENTO", SqlInteiro(nota("DEPARTAMENTO")->AsInteger()))(
-        "USUARIO", SqlInteiro(nota("USUARIO")->AsInteger()))("CAIXA", SqlInteiroOuNulo(caixa))(
-        "DTA_EMISSAO", dataSql)("DTA_VENCIMENTO", dataSql)("DTA_CONTABIL", dataSql)(
-        "PAGAR_RECEBER", SqlTexto(pagarReceber))("HISTORICO", SqlTexto(HistoricoNotas(TipoIntegracao)))(
-        "VAL_TITULO", SqlValor(valor))("ORIGEM", origem)("BASE_PCC", SqlValor(Base_PCC_Titulo))(
-        "DTA_ULTIMA_ALTERACAO", SqlData(BancoDados, DataAtual))(
+        "OPERACAO", SqlInteiro(nota("OPERACAO")->AsInteger()))("DEPARTAMENTO",
+                                                               SqlInteiro(nota("DEPARTAMENTO")->AsInteger()))(
+        "USUARIO", SqlInteiro(nota("USUARIO")->AsInteger()))("CAIXA", SqlInteiroOuNulo(caixa))("DTA_EMISSAO", dataSql)(
+        "DTA_VENCIMENTO", dataSql)("DTA_CONTABIL", dataSql)("PAGAR_RECEBER", SqlTexto(pagarReceber))(
+        "HISTORICO", SqlTexto(HistoricoNotas(TipoIntegracao)))("VAL_TITULO", SqlValor(valor))("ORIGEM", origem)(
+        "BASE_PCC", SqlValor(Base_PCC_Titulo))("DTA_ULTIMA_ALTERACAO", SqlData(BancoDados, DataAtual))(
         "CONDICAO", campoCondicao ? SqlInteiroOuNulo(campoCondicao->Value()) : SqlNulo());
-    const TRefCruzada ref{QStringLiteral("CX"), QStringLiteral("LC"), QStringLiteral("C"), InteiroOuMenosUm(caixa), -1,
+    const TRefCruzada ref{QStringLiteral("CX"),
+                          QStringLiteral("LC"),
+                          QStringLiteral("C"),
+                          InteiroOuMenosUm(caixa),
+                          -1,
                           origem == SqlNulo() ? -1 : InteiroOuMenosUm(origem)};
     // A missing cross reference or a refused insert leaves nothing more to do.
     if (!GravaLinha(QStringLiteral("FIN_TITULO"), linha, IntegraContabil, ref, Empresa, Revenda, cbPfMensagem)) return;

@@ -54,9 +54,9 @@ TdmIntegracaoFinanceiraServer::TEstrada TdmIntegracaoFinanceiraServer::EstradaDa
         char Letra;
         TEstrada Estrada;
     } kEstradas[] = {
-        {'A', &M::EstradaAdiantamento}, {'B', &M::EstradaAdiantamento},   {'C', &M::EstradaCaixa},
-        {'D', &M::EstradaCaixa},        {'F', &M::EstradaPrazo},          {'N', &M::EstradaParcelaUnica},
-        {'P', &M::EstradaCheque},       {'T', &M::EstradaCartao},         {'H', &M::EstradaChequeProposta},
+        {'A', &M::EstradaAdiantamento},   {'B', &M::EstradaAdiantamento}, {'C', &M::EstradaCaixa},
+        {'D', &M::EstradaCaixa},          {'F', &M::EstradaPrazo},        {'N', &M::EstradaParcelaUnica},
+        {'P', &M::EstradaCheque},         {'T', &M::EstradaCartao},       {'H', &M::EstradaChequeProposta},
         {'R', &M::EstradaCartaoProposta}, {'V', &M::EstradaCredito},
     };
     for (const auto& e : kEstradas)
@@ -104,8 +104,9 @@ void TdmIntegracaoFinanceiraServer::EstradaAdiantamento(TChamadaTitulos& c) {
         GravaTituloAdiantamento(c.Empresa, c.Revenda, c.FatOperacao, c.BancoDados, titulo, duplicata,
                                 QStringLiteral("P"), c.cbPfMensagem, c.IntegraContabil);
         if (!Erro)
-            GravaPortaria(c.Empresa, c.Revenda, titulo, c.FatOperacao, ClienteTitulo(c.Empresa, c.Revenda, false, false),
-                          departamento, duplicata, SqlNulo(), QStringLiteral("AD"), QStringLiteral("N"), valor, 0);
+            GravaPortaria(c.Empresa, c.Revenda, titulo, c.FatOperacao,
+                          ClienteTitulo(c.Empresa, c.Revenda, false, false), departamento, duplicata, SqlNulo(),
+                          QStringLiteral("AD"), QStringLiteral("N"), valor, 0);
     } else if (c.Letra == QLatin1Char('B')) {
         TransfereTitulosProposta(c.Empresa, c.Revenda, contato, nota("OPERACAO")->AsInteger(),
                                  nota("NUMERO_NOTA_FISCAL")->AsInteger(), c.Letra, c.cbPfMensagem);
@@ -125,9 +126,9 @@ void TdmIntegracaoFinanceiraServer::EstradaAdiantamento(TChamadaTitulos& c) {
         BaixaAdiantamento(c.Empresa, c.Revenda, nota("OPERACAO")->AsInteger(), c.BancoDados, c.cbPfMensagem,
                           revendaTitulo, condicaoPagamento, c.IntegraContabil);
         if (!Erro)
-            GravaPortaria(c.Empresa, c.Revenda, forma("TITULO")->AsFloat(), c.FatOperacao, forma("CLIENTE")->AsInteger(),
-                          departamento, forma("DUPLICATA")->AsString(), SqlNulo(), QStringLiteral("AD"),
-                          QStringLiteral("N"), valor, revendaTitulo);
+            GravaPortaria(c.Empresa, c.Revenda, forma("TITULO")->AsFloat(), c.FatOperacao,
+                          forma("CLIENTE")->AsInteger(), departamento, forma("DUPLICATA")->AsString(), SqlNulo(),
+                          QStringLiteral("AD"), QStringLiteral("N"), valor, revendaTitulo);
     }
 }
 
@@ -144,10 +145,10 @@ void TdmIntegracaoFinanceiraServer::EstradaPrazo(TChamadaTitulos& c) {
     double taxaBanco = 0;
     const QVariant banco = cdsCondicoesNota->FieldByName(QStringLiteral("BANCO"))->Value();
     if (!entrada && !IsNullValue(banco))
-        taxaBanco = ValueToFloat(BuscaValor(QStringLiteral("select TAXA_ADMINISTRADORA_TR from FIN_BANCO where EMPRESA = ") +
-                                            SqlInteiro(c.Empresa) + QStringLiteral(" and REVENDA = ") +
-                                            SqlInteiro(c.Revenda) + QStringLiteral(" and BANCO = ") +
-                                            SqlInteiroOuNulo(banco)));
+        taxaBanco =
+            ValueToFloat(BuscaValor(QStringLiteral("select TAXA_ADMINISTRADORA_TR from FIN_BANCO where EMPRESA = ") +
+                                    SqlInteiro(c.Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(c.Revenda) +
+                                    QStringLiteral(" and BANCO = ") + SqlInteiroOuNulo(banco)));
     for (cdsCondicaoDias->First(); !cdsCondicaoDias->Eof() && !Erro; cdsCondicaoDias->Next()) {
         ++ParcelasProcessadas;
         ++ParcelasProcessadasCR;
@@ -251,8 +252,8 @@ void TdmIntegracaoFinanceiraServer::CarregaCondicaoDias(int Empresa) {
                   QStringLiteral(" order by QUANTIDADE_DIAS"));
 }
 
-bool TdmIntegracaoFinanceiraServer::BuscaAdiantamento(int Empresa, int Revenda, int Contato, int Condicao,
-                                                      int NroDias, TDBXCallback* cbPfMensagem) {
+bool TdmIntegracaoFinanceiraServer::BuscaAdiantamento(int Empresa, int Revenda, int Contato, int Condicao, int NroDias,
+                                                      TDBXCallback* cbPfMensagem) {
     auto condicao = [this](const char* nome) { return cdsCondicoesNota->FieldByName(QLatin1String(nome)); };
     const QString valor = SqlNumero(condicao("VAL_OPERACAO_CONDICAO")->AsFloat());
     const QString numeroPagamento = SqlInteiro(InteiroOuMenosUm(condicao("NUMERO_PAGAMENTO")->Value()));
@@ -279,9 +280,11 @@ bool TdmIntegracaoFinanceiraServer::BuscaAdiantamento(int Empresa, int Revenda, 
         QStringLiteral(" and PA.VAL_PAGAMENTO = ") + valor + QStringLiteral(" and ") +
         SaldoTitulo(QStringLiteral("PA.EMPRESA"), QStringLiteral("PA.REVENDA_TITULO"), QStringLiteral("PA.TITULO"),
                     QStringLiteral("PA.DUPLICATA"), QStringLiteral("PA.CLIENTE"), QStringLiteral("'AD'"));
-    const bool achou = consulta(QStringLiteral("select PA.TITULO, PA.DUPLICATA, PA.REVENDA_TITULO, PA.CLIENTE") +
-                                proposta + QStringLiteral(" >= PA.VAL_PAGAMENTO order by PA.PROPOSTA, PA.NUMERO_PAGAMENTO"));
-    if (!IsNullValue(BuscaValor(QStringLiteral("select PA.TITULO") + proposta + QStringLiteral(" < PA.VAL_PAGAMENTO")))) {
+    const bool achou =
+        consulta(QStringLiteral("select PA.TITULO, PA.DUPLICATA, PA.REVENDA_TITULO, PA.CLIENTE") + proposta +
+                 QStringLiteral(" >= PA.VAL_PAGAMENTO order by PA.PROPOSTA, PA.NUMERO_PAGAMENTO"));
+    if (!IsNullValue(
+            BuscaValor(QStringLiteral("select PA.TITULO") + proposta + QStringLiteral(" < PA.VAL_PAGAMENTO")))) {
         Erro = true;
         EnviaMensagem(cbPfMensagem, QStringLiteral("mtError"),
                       QStringLiteral("[Erro 2639] Adiantamento possui saldo menor que o valor do pagamento."));
@@ -374,24 +377,23 @@ void TdmIntegracaoFinanceiraServer::TransfereTitulosProposta(int Empresa, int Re
                                              "pagamentos.\r\nÉ preciso estornar os pagamentos antes de emitir a nota "
                                              "fiscal."));
             }
-            ExecutaGravacao(QStringLiteral("update FIN_TITULO set OPERACAO = ") + operacao +
-                            QStringLiteral(", HISTORICO = ") +
-                            SqlTexto(linha("HISTORICO")->AsString() + marca + QStringLiteral(" Nova Operacao: ") +
-                                     operacao) +
-                            QStringLiteral(" where EMPRESA = ") + empresa + QStringLiteral(" and REVENDA = ") + revenda +
-                            QStringLiteral(" and TITULO = ") + SqlInteiroOuNulo(linha("TITULO")->Value()) +
-                            QStringLiteral(" and CLIENTE = ") + SqlInteiroOuNulo(linha("CLIENTE")->Value()) +
-                            QStringLiteral(" and DUPLICATA = ") + SqlTexto(linha("DUPLICATA")->AsString()) +
-                            QStringLiteral(" and TIPO = ") + SqlTexto(tipo));
+            ExecutaGravacao(
+                QStringLiteral("update FIN_TITULO set OPERACAO = ") + operacao + QStringLiteral(", HISTORICO = ") +
+                SqlTexto(linha("HISTORICO")->AsString() + marca + QStringLiteral(" Nova Operacao: ") + operacao) +
+                QStringLiteral(" where EMPRESA = ") + empresa + QStringLiteral(" and REVENDA = ") + revenda +
+                QStringLiteral(" and TITULO = ") + SqlInteiroOuNulo(linha("TITULO")->Value()) +
+                QStringLiteral(" and CLIENTE = ") + SqlInteiroOuNulo(linha("CLIENTE")->Value()) +
+                QStringLiteral(" and DUPLICATA = ") + SqlTexto(linha("DUPLICATA")->AsString()) +
+                QStringLiteral(" and TIPO = ") + SqlTexto(tipo));
 
             // The accounting entries of the title's old operation follow it, once.
             if (linha("OPERACAO")->IsNull()) continue;
-            AbreConsulta(sdsAuxiliar,
-                         QStringLiteral("select EMPRESA, REVENDA, ANO_MES, LANCAMENTO, HIS_COMPLEMENTAR"
-                                        " from CTB_LANCAMENTO where EMPRESA = ") +
-                             empresa + QStringLiteral(" and REVENDA_OPERACAO = ") + revenda +
-                             QStringLiteral(" and OPERACAO = ") + SqlInteiro(linha("OPERACAO")->AsInteger()) +
-                             QStringLiteral(" order by REVENDA, ANO_MES, LANCAMENTO"));
+            AbreConsulta(sdsAuxiliar, QStringLiteral("select EMPRESA, REVENDA, ANO_MES, LANCAMENTO, HIS_COMPLEMENTAR"
+                                                     " from CTB_LANCAMENTO where EMPRESA = ") +
+                                          empresa + QStringLiteral(" and REVENDA_OPERACAO = ") + revenda +
+                                          QStringLiteral(" and OPERACAO = ") +
+                                          SqlInteiro(linha("OPERACAO")->AsInteger()) +
+                                          QStringLiteral(" order by REVENDA, ANO_MES, LANCAMENTO"));
             QStringList atualizacoes;
             for (; !sdsAuxiliar->Eof(); sdsAuxiliar->Next()) {
                 auto lancamento = [this](const char* nome) { return sdsAuxiliar->FieldByName(QLatin1String(nome)); };
@@ -401,8 +403,10 @@ void TdmIntegracaoFinanceiraServer::TransfereTitulosProposta(int Empresa, int Re
                                     QStringLiteral(", HIS_COMPLEMENTAR = ") + SqlTexto(historico + marca) +
                                     QStringLiteral(" where EMPRESA = ") +
                                     SqlInteiroOuNulo(lancamento("EMPRESA")->Value()) +
-                                    QStringLiteral(" and REVENDA = ") + SqlInteiroOuNulo(lancamento("REVENDA")->Value()) +
-                                    QStringLiteral(" and ANO_MES = ") + SqlInteiroOuNulo(lancamento("ANO_MES")->Value()) +
+                                    QStringLiteral(" and REVENDA = ") +
+                                    SqlInteiroOuNulo(lancamento("REVENDA")->Value()) +
+                                    QStringLiteral(" and ANO_MES = ") +
+                                    SqlInteiroOuNulo(lancamento("ANO_MES")->Value()) +
                                     QStringLiteral(" and LANCAMENTO = ") +
                                     SqlInteiroOuNulo(lancamento("LANCAMENTO")->Value());
             }
@@ -434,11 +438,12 @@ void TdmIntegracaoFinanceiraServer::BaixaTituloCredito(int Empresa, int Revenda,
                  QStringLiteral(" and TIPO = ") + SqlTexto(nota("USADO_CR_TIPO")->AsString());
     } else {
         const QString origem = SqlInteiroOuNulo(condicao("ORIGEM")->Value());
-        texto += QStringLiteral(" and EMPRESA = ") + SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") +
-                 SqlInteiro(Revenda) + QStringLiteral(" and CLIENTE = ") + SqlInteiro(cliente) +
-                 QStringLiteral(" and TIPO = 'CR'") +
-                 (origem == SqlNulo() ? QStringLiteral(" and ORIGEM is null") : QStringLiteral(" and ORIGEM = ") + origem) +
-                 QStringLiteral(" and VAL_TITULO = ") + SqlNumero(condicao("VAL_OPERACAO_CONDICAO")->AsFloat());
+        texto +=
+            QStringLiteral(" and EMPRESA = ") + SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") +
+            SqlInteiro(Revenda) + QStringLiteral(" and CLIENTE = ") + SqlInteiro(cliente) +
+            QStringLiteral(" and TIPO = 'CR'") +
+            (origem == SqlNulo() ? QStringLiteral(" and ORIGEM is null") : QStringLiteral(" and ORIGEM = ") + origem) +
+            QStringLiteral(" and VAL_TITULO = ") + SqlNumero(condicao("VAL_OPERACAO_CONDICAO")->AsFloat());
     }
     AbreConsulta(sdsAuxiliarA, texto + QStringLiteral(" order by TITULO, DUPLICATA"));
     if (sdsAuxiliarA->IsEmpty()) {
@@ -450,13 +455,14 @@ void TdmIntegracaoFinanceiraServer::BaixaTituloCredito(int Empresa, int Revenda,
     const QString departamento = SqlInteiroOuNulo(sdsAuxiliarA->FieldByName(QStringLiteral("DEPARTAMENTO"))->Value());
     sdsAuxiliarA->Close();
 
-    const QVariant maior = BuscaValor(QStringLiteral("select max(NRO_PAGAMENTO) from FIN_TITULO_PAGAMENTO") +
-                                      credito.CondicaoComTipo());
+    const QVariant maior =
+        BuscaValor(QStringLiteral("select max(NRO_PAGAMENTO) from FIN_TITULO_PAGAMENTO") + credito.CondicaoComTipo());
     const int nroPagamento = std::max<qint64>(IsNullValue(maior) ? 0 : ValueToInt64(maior), 0) + 1;
     TLinha linha = LinhaPagamento(credito, nroPagamento, departamento,
                                   SqlDataOuNulo(BancoDados, nota("DTA_ENTRADA_SAIDA")->Value()),
                                   condicao("VAL_OPERACAO_CONDICAO")->AsFloat(), Revenda);
-    linha("OPERACAO", SqlInteiroOuNulo(nota("OPERACAO")->Value()))("USUARIO", SqlInteiroOuNulo(nota("USUARIO")->Value()));
+    linha("OPERACAO", SqlInteiroOuNulo(nota("OPERACAO")->Value()))("USUARIO",
+                                                                   SqlInteiroOuNulo(nota("USUARIO")->Value()));
     ExecutaGravacao(linha.Insercao(QStringLiteral("FIN_TITULO_PAGAMENTO")));
     if (!Erro)
         ExecutaGravacao(QStringLiteral("update FIN_TITULO set STATUS = 'PT', DTA_ULTIMA_ALTERACAO = ") +

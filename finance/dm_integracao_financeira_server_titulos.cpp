@@ -114,12 +114,11 @@ int TdmIntegracaoFinanceiraServer::ClienteTitulo(int Empresa, int Revenda, bool 
     return cliente != 0 ? cliente : ClienteNota(Faturamento);
 }
 
-double TdmIntegracaoFinanceiraServer::ProximoTituloCliente(int Empresa, int Revenda, const QString& Tipo,
-                                                           int Cliente) {
-    const QVariant maior = BuscaValor(QStringLiteral("select max(TITULO) from FIN_TITULO where EMPRESA = ") +
-                                      SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) +
-                                      QStringLiteral(" and CLIENTE = ") + SqlInteiro(Cliente) +
-                                      QStringLiteral(" and TIPO = ") + SqlTexto(Tipo));
+double TdmIntegracaoFinanceiraServer::ProximoTituloCliente(int Empresa, int Revenda, const QString& Tipo, int Cliente) {
+    const QVariant maior =
+        BuscaValor(QStringLiteral("select max(TITULO) from FIN_TITULO where EMPRESA = ") + SqlInteiro(Empresa) +
+                   QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) + QStringLiteral(" and CLIENTE = ") +
+                   SqlInteiro(Cliente) + QStringLiteral(" and TIPO = ") + SqlTexto(Tipo));
     return (IsNullValue(maior) ? 0 : ValueToFloat(maior)) + 1;
 }
 
@@ -138,15 +137,16 @@ double TdmIntegracaoFinanceiraServer::DeducaoIcmsRetido(int Empresa, int Revenda
     if (cdsInformacaoNota->FieldByName(QStringLiteral("NOTA_VEICULO"))->AsString() != QLatin1String("S") ||
         icms->IsNull())
         return 0;
-    const QString chave =
-        QStringLiteral(" where EMPRESA = ") + SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda);
+    const QString chave = QStringLiteral(" where EMPRESA = ") + SqlInteiro(Empresa) +
+                          QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda);
     AbreConsulta(sdsAuxiliar, QStringLiteral("select TIPO_MARCA, MARCA from GER_REVENDA") + chave);
     const bool honda = !sdsAuxiliar->IsEmpty() &&
                        sdsAuxiliar->FieldByName(QStringLiteral("TIPO_MARCA"))->AsString() == QLatin1String("M") &&
                        sdsAuxiliar->FieldByName(QStringLiteral("MARCA"))->AsString() == QLatin1String("HOND");
     sdsAuxiliar->Close();
     if (!honda) return 0;
-    const QString gera = ValueToText(BuscaValor(QStringLiteral("select GERAR_TITULOS_NFVEIC from HON_PARAMETRO") + chave));
+    const QString gera =
+        ValueToText(BuscaValor(QStringLiteral("select GERAR_TITULOS_NFVEIC from HON_PARAMETRO") + chave));
     return Sim(gera) ? icms->AsFloat() : 0;
 }
 
@@ -173,10 +173,10 @@ void TdmIntegracaoFinanceiraServer::GravaTituloReceber(int Empresa, int Revenda,
     // 2. to 4. Customer, collection type, warranty registration.
     const int cliente = ClienteTitulo(Empresa, Revenda, true, true);
     const QString cobranca = nota("TIPO_COBRANCA")->AsString();
-    const QVariant rgGarantia = BuscaValor(
-        QStringLiteral("select RG_GARANTIA from OFI_ORDEM_SERVICO where EMPRESA = ") + SqlInteiro(Empresa) +
-        QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) + QStringLiteral(" and CONTATO = ") +
-        SqlInteiro(contato) + QStringLiteral(" order by NRO_OS"));
+    const QVariant rgGarantia =
+        BuscaValor(QStringLiteral("select RG_GARANTIA from OFI_ORDEM_SERVICO where EMPRESA = ") + SqlInteiro(Empresa) +
+                   QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda) + QStringLiteral(" and CONTATO = ") +
+                   SqlInteiro(contato) + QStringLiteral(" order by NRO_OS"));
 
     // 5. The number: the invoice's, or the one "FATURA" number all receivables of the call share.
     QString titulo = numeroNota;
@@ -191,7 +191,8 @@ void TdmIntegracaoFinanceiraServer::GravaTituloReceber(int Empresa, int Revenda,
     const rtl::TDateTime entrada = rtl::Int(nota("DTA_ENTRADA_SAIDA")->AsDateTime());
     QVariant vencimento;
     if (tipoPagto == QLatin1String("F"))
-        vencimento = rtl::ToQDateTime(entrada + cdsCondicaoDias->FieldByName(QStringLiteral("QUANTIDADE_DIAS"))->AsInteger());
+        vencimento =
+            rtl::ToQDateTime(entrada + cdsCondicaoDias->FieldByName(QStringLiteral("QUANTIDADE_DIAS"))->AsInteger());
     else if (tipoPagto == QLatin1String("O"))
         vencimento = rtl::ToQDateTime(entrada);
     else
@@ -200,7 +201,8 @@ void TdmIntegracaoFinanceiraServer::GravaTituloReceber(int Empresa, int Revenda,
     // 7. and 8. The administration fee and the value: the last installment (and a single one) takes the rest.
     const double valorCondicao = condicao("VAL_OPERACAO_CONDICAO")->AsFloat();
     const double base = ValorInformado != 0 ? ValorInformado : valorCondicao;
-    const double taxa = Sim(condicao("DESCONTAR_TAXA_ADMIN_PAGTO_TR")->AsString()) ? 0 : Arredonda(base * Taxa / 100, -2);
+    const double taxa =
+        Sim(condicao("DESCONTAR_TAXA_ADMIN_PAGTO_TR")->AsString()) ? 0 : Arredonda(base * Taxa / 100, -2);
     const bool ultima = tipoPagto == QLatin1String("N") ||
                         (cdsCondicaoDias->Active() && cdsCondicaoDias->RecordCount() == ParcelasProcessadasCR);
     double valor = 0;
@@ -209,8 +211,8 @@ void TdmIntegracaoFinanceiraServer::GravaTituloReceber(int Empresa, int Revenda,
     } else {
         const double liquido = ArredondaCentavos(valorCondicao - taxa);
         valor = ultima ? ArredondaCentavos(liquido - ValorTotal)
-                       : ArredondaCentavos(
-                             cdsCondicaoDias->FieldByName(QStringLiteral("PERAMORTIZA"))->AsFloat() * liquido / 100);
+                       : ArredondaCentavos(cdsCondicaoDias->FieldByName(QStringLiteral("PERAMORTIZA"))->AsFloat() *
+                                           liquido / 100);
     }
     ValorTotal += valor;
 
@@ -251,11 +253,11 @@ void TdmIntegracaoFinanceiraServer::GravaTituloReceber(int Empresa, int Revenda,
         "VAL_TITULO", SqlValor(valor))("BANCO", SqlInteiroOuNulo(condicao("BANCO")->Value()))("VAL_PIS", pis)(
         "VAL_COFINS", cofins)("VAL_CSLL", csll)("TAXA_COBRANCA", SqlNumero(taxaCobranca))(
         "ORIGEM", ValidaOrigem(Empresa, Revenda, condicao("ORIGEM")->AsString()))(
-        "BASE_PCC", SqlValor(BasePccTitulo(valor, true)))(
-        "CONTRA_APRESENTACAO", SqlTextoOuNulo(condicao("CONTRA_APRESENTACAO")->Value()))(
+        "BASE_PCC", SqlValor(BasePccTitulo(valor, true)))("CONTRA_APRESENTACAO",
+                                                          SqlTextoOuNulo(condicao("CONTRA_APRESENTACAO")->Value()))(
         "CONDICAO", SqlInteiroOuNulo(condicao("CONDICAO")->Value()))(
-        "IDENTIFICACAO", SqlTextoOuNulo(condicao("IDENTIFICACAO")->Value()))(
-        "NRO_PAC", SqlTextoOuNulo(condicao("NRO_PAC")->Value()))(
+        "IDENTIFICACAO",
+        SqlTextoOuNulo(condicao("IDENTIFICACAO")->Value()))("NRO_PAC", SqlTextoOuNulo(condicao("NRO_PAC")->Value()))(
         "DES_PAGAMENTO", SqlTextoOuNulo(condicao("DES_PAGAMENTO")->Value()))("TAXA_ADMINISTRADORA", SqlNumero(Taxa))(
         "CONTADOR_OPERACAO_CONDICAO", SqlInteiroOuNulo(condicao("CONTADOR")->Value()));
     if (!GravaLinha(QStringLiteral("FIN_TITULO"), linha, false, {}, Empresa, Revenda, nullptr)) return;
@@ -280,12 +282,12 @@ void TdmIntegracaoFinanceiraServer::GravaTituloPagar(int Empresa, int Revenda, i
     auto condicao = [this](const char* nome) { return cdsCondicoesNota->FieldByName(QLatin1String(nome)); };
     const QString tipoPagto = condicao("TIPO_PAGTO")->AsString().left(1);
     const QString numeroNota = SqlInteiro(nota("NUMERO_NOTA_FISCAL")->AsInteger());
-    const QString chave =
-        QStringLiteral(" where EMPRESA = ") + SqlInteiro(Empresa) + QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda);
+    const QString chave = QStringLiteral(" where EMPRESA = ") + SqlInteiro(Empresa) +
+                          QStringLiteral(" and REVENDA = ") + SqlInteiro(Revenda);
 
     // The duplicate: the next free one of the invoice's customer, or the forecast duplicate of a forecast title.
-    ParcelasProcessadas = DuplicataLivre(Empresa, Revenda, QStringLiteral("CP"), numeroNota, ClienteNota(false),
-                                         ParcelasProcessadas);
+    ParcelasProcessadas =
+        DuplicataLivre(Empresa, Revenda, QStringLiteral("CP"), numeroNota, ClienteNota(false), ParcelasProcessadas);
     QString duplicata = ZerosEsquerda(ParcelasProcessadas, 2);
     const QString previsao = nota("PREVISAO")->AsString();
     const bool previsto = !previsao.isEmpty() && previsao != QLatin1String("N");
@@ -311,8 +313,8 @@ void TdmIntegracaoFinanceiraServer::GravaTituloPagar(int Empresa, int Revenda, i
             rtl::Int(base) + cdsCondicaoDias->FieldByName(QStringLiteral("QUANTIDADE_DIAS"))->AsInteger();
         const rtl::TDateTime processamento = rtl::Int(Aplicacao ? Aplicacao->DataProcessamento() : DataAtual);
         if (data < processamento &&
-            Sim(ValueToText(BuscaValor(QStringLiteral("select NAOGERAR_TITPAGAR_MENOR_DTPROC from FIN_PARAMETRO") +
-                                       chave))))
+            Sim(ValueToText(
+                BuscaValor(QStringLiteral("select NAOGERAR_TITPAGAR_MENOR_DTPROC from FIN_PARAMETRO") + chave))))
             data = processamento;
         vencimento = rtl::ToQDateTime(data);
     }
@@ -324,9 +326,10 @@ void TdmIntegracaoFinanceiraServer::GravaTituloPagar(int Empresa, int Revenda, i
         const double v = ArredondaCentavos(condicao("VAL_OPERACAO_CONDICAO")->AsFloat());
         const bool ultima = tipoPagto == QLatin1String("N") ||
                             (cdsCondicaoDias->Active() && cdsCondicaoDias->RecordCount() == ParcelasProcessadasCR);
-        valor = ultima ? ArredondaCentavos(v - ValorTotal - deducao)
-                       : ArredondaCentavos(
-                             cdsCondicaoDias->FieldByName(QStringLiteral("PERAMORTIZA"))->AsFloat() * v / 100 - deducao);
+        valor = ultima
+                    ? ArredondaCentavos(v - ValorTotal - deducao)
+                    : ArredondaCentavos(
+                          cdsCondicaoDias->FieldByName(QStringLiteral("PERAMORTIZA"))->AsFloat() * v / 100 - deducao);
     }
     ValorTotal += valor;
 

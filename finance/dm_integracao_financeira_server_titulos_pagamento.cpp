@@ -38,8 +38,8 @@ void TdmIntegracaoFinanceiraServer::GravaTituloCheque(int Empresa, int Revenda, 
     // title's key refuses.
     const QString titulo = SqlInteiroOuNulo(condicao("NUMERO_CHEQUE")->Value());
     const int cliente = ClienteTitulo(Empresa, Revenda, false, false);
-    ParcelasProcessadasChequePre = DuplicataLivre(Empresa, Revenda, QStringLiteral("CH"), titulo, cliente,
-                                                  ParcelasProcessadasChequePre);
+    ParcelasProcessadasChequePre =
+        DuplicataLivre(Empresa, Revenda, QStringLiteral("CH"), titulo, cliente, ParcelasProcessadasChequePre);
     const QString duplicata = ZerosEsquerda(ParcelasProcessadasChequePre, 2);
     const double valor = condicao("VAL_OPERACAO_CONDICAO")->AsFloat();
 
@@ -61,8 +61,8 @@ void TdmIntegracaoFinanceiraServer::GravaTituloCheque(int Empresa, int Revenda, 
         "DES_PAGAMENTO", SqlTextoOuNulo(condicao("DES_PAGAMENTO")->Value()))(
         "CONTADOR_OPERACAO_CONDICAO", SqlInteiroOuNulo(condicao("CONTADOR")->Value()))(
         "ORIGEM", ValidaOrigem(Empresa, Revenda, condicao("ORIGEM")->AsString()))(
-        "BASE_PCC", SqlValor(BasePccTitulo(valor, false)))(
-        "UF_COMPENSACAO", SqlTextoOuNulo(condicao("UF_COMPENSACAO")->Value()))(
+        "BASE_PCC", SqlValor(BasePccTitulo(valor, false)))("UF_COMPENSACAO",
+                                                           SqlTextoOuNulo(condicao("UF_COMPENSACAO")->Value()))(
         "PRACA_COMPENSACAO", SqlTextoOuNulo(condicao("PRACA_COMPENSACAO")->Value()));
     if (GravaLinha(QStringLiteral("FIN_TITULO"), linha, false, {}, Empresa, Revenda, nullptr) && !Erro)
         GravaPortaria(Empresa, Revenda, titulo.toDouble(), FatOperacao, cliente, nota("DEPARTAMENTO")->AsInteger(),
@@ -181,9 +181,9 @@ void TdmIntegracaoFinanceiraServer::GravaTituloAdiantamento(int Empresa, int Rev
     ColunasTitulo(linha, Empresa, Revenda, FatOperacao, BancoDados, false);
     linha("DTA_VENCIMENTO", SqlData(BancoDados, vencimento))("PAGAR_RECEBER", SqlTexto(PagarReceber))(
         "VAL_TITULO", SqlValor(valor))("BANCO", SqlNulo())("PREVISAO", SqlTexto(QStringLiteral("N")))("ORIGEM", origem)(
-        "CONDICAO_PAGAMENTO", SqlInteiroOuNulo(condicao("CONDICAO")->Value()))(
-        "BASE_PCC", SqlValor(BasePccTitulo(valor, false)));
-    const TRefCruzada ref{QStringLiteral("AD"), QStringLiteral("LC"), QStringLiteral("C"), -1, -1,
+        "CONDICAO_PAGAMENTO", SqlInteiroOuNulo(condicao("CONDICAO")->Value()))("BASE_PCC",
+                                                                               SqlValor(BasePccTitulo(valor, false)));
+    const TRefCruzada ref{QStringLiteral("AD"),    QStringLiteral("LC"), QStringLiteral("C"), -1, -1,
                           InteiroOuMenosUm(origem)};
     // The posting follows a title that was written.
     if (GravaLinha(QStringLiteral("FIN_TITULO"), linha, IntegraContabil, ref, Empresa, Revenda, cbPfMensagem) &&
@@ -191,9 +191,9 @@ void TdmIntegracaoFinanceiraServer::GravaTituloAdiantamento(int Empresa, int Rev
         LancaContabilTitulo(Empresa, Revenda, cbPfMensagem, Duplicata, SqlInteiro(qint64(Titulo)));
 }
 
-void TdmIntegracaoFinanceiraServer::BaixaAdiantamento(int Empresa, int Revenda, int Operacao,
-                                                      const QString& BancoDados, TDBXCallback* cbPfMensagem,
-                                                      int RevendaTitulo, int Condicao, bool IntegraContabil) {
+void TdmIntegracaoFinanceiraServer::BaixaAdiantamento(int Empresa, int Revenda, int Operacao, const QString& BancoDados,
+                                                      TDBXCallback* cbPfMensagem, int RevendaTitulo, int Condicao,
+                                                      bool IntegraContabil) {
     auto nota = [this](const char* nome) { return cdsInformacaoNota->FieldByName(QLatin1String(nome)); };
     auto forma = [this](const char* nome) { return cdsFormaPagamento->FieldByName(QLatin1String(nome)); };
     const int revenda = RevendaTitulo >= 1 ? RevendaTitulo : Revenda;
@@ -205,8 +205,9 @@ void TdmIntegracaoFinanceiraServer::BaixaAdiantamento(int Empresa, int Revenda, 
                                     SqlTexto(QStringLiteral("AD"))};
 
     // The payments so far and the balance.
-    AbreConsulta(sdsAuxiliar, QStringLiteral("select max(NRO_PAGAMENTO), sum(VAL_PAGAMENTO) from FIN_TITULO_PAGAMENTO") +
-                                  adiantamento.CondicaoComTipo());
+    AbreConsulta(sdsAuxiliar,
+                 QStringLiteral("select max(NRO_PAGAMENTO), sum(VAL_PAGAMENTO) from FIN_TITULO_PAGAMENTO") +
+                     adiantamento.CondicaoComTipo());
     const int nroPagamento = (sdsAuxiliar->IsEmpty() ? 0 : sdsAuxiliar->Fields()[0]->AsInteger()) + 1;
     const double pago = sdsAuxiliar->IsEmpty() ? 0 : sdsAuxiliar->Fields()[1]->AsFloat();
     sdsAuxiliar->Close();
@@ -221,8 +222,8 @@ void TdmIntegracaoFinanceiraServer::BaixaAdiantamento(int Empresa, int Revenda, 
     }
 
     const QString dataNota = SqlDataOuNulo(BancoDados, nota("DTA_ENTRADA_SAIDA")->Value());
-    TLinha linha =
-        LinhaPagamento(adiantamento, nroPagamento, SqlInteiroOuNulo(nota("DEPARTAMENTO")->Value()), dataNota, valor, Revenda);
+    TLinha linha = LinhaPagamento(adiantamento, nroPagamento, SqlInteiroOuNulo(nota("DEPARTAMENTO")->Value()), dataNota,
+                                  valor, Revenda);
     linha("OPERACAO", SqlInteiro(Operacao))("USUARIO", SqlInteiroOuNulo(nota("USUARIO")->Value()));
     const TRefCruzada ref{QStringLiteral("AD"), QStringLiteral("PG"), QStringLiteral("P")};
     if (!GravaLinha(QStringLiteral("FIN_TITULO_PAGAMENTO"), linha, IntegraContabil, ref, Empresa, revenda,
@@ -230,7 +231,8 @@ void TdmIntegracaoFinanceiraServer::BaixaAdiantamento(int Empresa, int Revenda, 
         Erro)
         return;
 
-    const QString status = pago + valor < valorTitulo - kToleranciaQuitacao ? QStringLiteral("PP") : QStringLiteral("PT");
+    const QString status =
+        pago + valor < valorTitulo - kToleranciaQuitacao ? QStringLiteral("PP") : QStringLiteral("PT");
     ExecutaGravacao(QStringLiteral("update FIN_TITULO set STATUS = ") + SqlTexto(status) +
                     QStringLiteral(", DTA_ULTIMA_ALTERACAO = ") + SqlData(BancoDados, DataAtual) +
                     (Condicao != -1 ? QStringLiteral(", CONDICAO_PAGAMENTO = ") + SqlInteiro(Condicao) : QString()) +

@@ -1,9 +1,8 @@
 #pragma once
 
 // The financial-integration module with its loaders, title-writing routines and state open to the tests, and
-// its road steps recording
-// each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo (a step that writes,
-// fails or throws).
+// its road steps recording each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo
+// (a step that writes, fails or throws); with TitulosReais the title generation then runs as written.
 
 #include <QStringList>
 #include <functional>
@@ -14,6 +13,7 @@ class TModuloAberto : public TdmIntegracaoFinanceiraServer {
 public:
     using TdmIntegracaoFinanceiraServer::AbreCopia;
     using TdmIntegracaoFinanceiraServer::AtualizaSaldoCaixa;
+    using TdmIntegracaoFinanceiraServer::BaixaAdiantamento;
     using TdmIntegracaoFinanceiraServer::BaixaTitulosAvaliacao;
     using TdmIntegracaoFinanceiraServer::Base_PCC_NF;
     using TdmIntegracaoFinanceiraServer::Base_PCC_Titulo;
@@ -35,27 +35,37 @@ public:
     using TdmIntegracaoFinanceiraServer::DiaUtil;
     using TdmIntegracaoFinanceiraServer::Erro;
     using TdmIntegracaoFinanceiraServer::GravaPortaria;
+    using TdmIntegracaoFinanceiraServer::GravaTituloAdiantamento;
     using TdmIntegracaoFinanceiraServer::GravaTituloCaixa;
+    using TdmIntegracaoFinanceiraServer::GravaTituloPagar;
     using TdmIntegracaoFinanceiraServer::incide_cofins_st;
     using TdmIntegracaoFinanceiraServer::incide_csll;
     using TdmIntegracaoFinanceiraServer::incide_pis_st;
     using TdmIntegracaoFinanceiraServer::NotaDevolucao;
     using TdmIntegracaoFinanceiraServer::NotaFiscalFatura;
+    using TdmIntegracaoFinanceiraServer::ParcelasProcessadas;
+    using TdmIntegracaoFinanceiraServer::ParcelasProcessadasCR;
     using TdmIntegracaoFinanceiraServer::ProximoDiaUtil;
     using TdmIntegracaoFinanceiraServer::RepassaConflito;
     using TdmIntegracaoFinanceiraServer::SomaDiasUteis;
     using TdmIntegracaoFinanceiraServer::sPvVeiculo;
     using TdmIntegracaoFinanceiraServer::TdmIntegracaoFinanceiraServer;
     using TdmIntegracaoFinanceiraServer::ValidaOrigem;
+    using TdmIntegracaoFinanceiraServer::ValorTotal;
     using TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta;
 
     QStringList passos;
+    bool TitulosReais = false;
     // Run by every recorded step with the step's name.
     std::function<void(const QString& passo)> Passo;
 
-    void GeraTitulosCondicao(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, TDBXCallback*,
-                             const QString&, const QString&) override {
+    void GeraTitulosCondicao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, QChar TipoIntegracao,
+                             TDBXCallback* cbPfMensagem, const QString& Tipo,
+                             const QString& TestaCaixaAberto) override {
         Anota(QStringLiteral("GeraTitulosCondicao %1 %2").arg(TipoIntegracao).arg(FatOperacao));
+        if (TitulosReais)
+            TdmIntegracaoFinanceiraServer::GeraTitulosCondicao(Empresa, Revenda, FatOperacao, BancoDados,
+                                                               TipoIntegracao, cbPfMensagem, Tipo, TestaCaixaAberto);
     }
     void AtualizaEstatisticaCliente(int Cliente, const QString&, rtl::TDateTime) override {
         Anota(QStringLiteral("AtualizaEstatisticaCliente %1").arg(Cliente));
