@@ -159,6 +159,45 @@ public:
     bool VerificaClienteSAP(int pCliente, double& pVlrLimite, double& pVlrUtilizado, double& pVlrDisponivel,
                             int& pCodClienteFaturamento);
 
+    // --- NF-e services (dm_funcoes_gerais_nfe.cpp) ---
+    // Both outputs are emptied, then the server decides.
+    bool VerificaServidoNFeZubo(int pEmpresa, int pRevenda, QString& PDescrStatusNFE, QString& PStatusNFE,
+                                bool pEmissaoNfe, const QString& pTipoNota);
+    // The event operations work out the local time-zone offset (and the event's receiving body) first. Their
+    // reason and XML texts are 8-bit texts in the windows-1252 code page.
+    bool EventoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pTipoEvento, const QString& pChaveAcesso,
+                   const QString& pWebService, const QByteArray& MotivoEvento, double PNrRequisicao,
+                   QString& pDescrStatus, QString& pProtocoloEvento, int& pStatus, QByteArray& pXmlEvento,
+                   QByteArray& pXmlEnvioEvento);
+    bool CartaCorrecaoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pChaveAcesso,
+                          const QByteArray& MotivoCC, double PNrRequisicao, QString& pDescrStatus,
+                          QString& pProtocoloEvento, int& pStatus, QByteArray& pXmlEvento,
+                          QByteArray& pXmlEnvioEvento);
+    bool CancelaNFe(int pEmpresa, int pRevenda, const QString& pChaveAcesso, const QString& pProtocoloEmissao,
+                    const QString& pJustificativa, const QString& pWebService, const QString& pVersao,
+                    double PNrRequisicao, QString& pDescrStatusNFE, QString& pProtocoloCancel, int& pStatus,
+                    QByteArray& pXmlCancel);
+    bool InutilizaNFE(int pAno, int pModelo, int pSerie, const QString& pJustificativa, double pNroInicial,
+                      double pNroFinal, QString& pStatus, QString& pMotivo, QString& pProtocolo) {
+        return dmFuncoesGeraisServer->InutilizaNFE(pAno, pModelo, pSerie, pJustificativa, pNroInicial, pNroFinal,
+                                                   pStatus, pMotivo, pProtocolo);
+    }
+    bool InutilizaNFEServer(int pAno, int pModelo, int pSerie, const QString& pJustificativa, double pNroInicial,
+                            double pNroFinal, int pNfeCodigoUf, int pNfeAmbiente, const QString& pWsNfeInutilizacao,
+                            const QString& pNfeTipoUtilizacao, const QString& pWsIntegracaoNfe, const QString& pCNPJ,
+                            const QString& pNfeCertificado, const QString& pPathCertificado,
+                            const QString& pPasswordCertificado, QString& pStatus, QString& pMotivo,
+                            QString& pProtocolo) {
+        return dmFuncoesGeraisServer->InutilizaNFEServer(
+            pAno, pModelo, pSerie, pJustificativa, pNroInicial, pNroFinal, pNfeCodigoUf, pNfeAmbiente,
+            pWsNfeInutilizacao, pNfeTipoUtilizacao, pWsIntegracaoNfe, pCNPJ, pNfeCertificado, pPathCertificado,
+            pPasswordCertificado, pStatus, pMotivo, pProtocolo);
+    }
+    // The processing date-time crosses as text and comes back as a date-time.
+    void ConsultaNfe(const QString& pChaveNFe, QString& pStatus, QString& pMotivo, QString& pProtoco,
+                     rtl::TDateTime& pDtHrProcessamento, int pRequisicao);
+    bool DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, QString& pStatus, QString& pMotivo);
+
     // --- state ---
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");
@@ -193,6 +232,14 @@ private:
     // values); false when it declares no table. A key field the data set lacks raises EDatabaseError.
     static bool TabelaEChave(dal::TDataSet* DataSet, QString& tabela, QString& chave,
                              const QVariantList* excluido = nullptr);
+    // The local time-zone offset of the session's dealer: its FUSO_HORARIO, else the system's bias.
+    int FusoLocal();
+    // The system time zone's bias in minutes west of UTC.
+    static void LeFusoHorarioRegistro(int& Fuso);
+    // The first row of the query on sdsAux2, by column (empty without a row).
+    QHash<QString, QString> LinhaSdsAux2(const QString& sql);
+    // The event receiving body of the session's state.
+    QString OrgaoRecepcaoEstado();
     // Opens cdsAux on the GER_AGENDAMENTO row of the menu and counter with the given columns.
     void AbreAgenda(const QString& colunas, int Menu, int Contador);
     void FechaAgenda();

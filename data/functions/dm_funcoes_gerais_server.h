@@ -119,6 +119,55 @@ public:
     // The general server module (numbering, its work data set); set by the client module.
     TdmGeralServer* dmGeralServer = nullptr;
 
+    // --- NF-e service status and settings (dm_funcoes_gerais_server_nfe.cpp) ---
+    // Copies the dealer's NF-e settings and its state's service addresses (production or homologation) into
+    // the session, then tells whether an NF-e can be sent now: the NFC-e middleware (pTipoNota "NFCe"), the
+    // internet, and with pEmissaoNfe the normal authority, the virtual contingency authority or a DPEC address.
+    // The outputs are written only where an answer is decided. A database error, or a stored certificate
+    // password that is not a valid ciphertext, raises before anything is sent.
+    bool VerificaServidoNFeZubo(int pEmpresa, int pRevenda, QString& PDescrStatusNFE, QString& PStatusNFE,
+                                bool pEmissaoNfe, const QString& pTipoNota);
+    // The authority's state of one invoice; the outputs are filled whatever the module answered (the date-time
+    // as text). pRequisicao and the callback are accepted and not used.
+    void ConsultaNfe(const QString& pChaveNFe, QString& pStatus, QString& pMotivo, QString& pProtoco,
+                     QString& pDtHrProcessamento, TDBXCallback* cbPfMensagem, int pRequisicao);
+
+    // --- NF-e events and number voiding (dm_funcoes_gerais_server_nfe_eventos.cpp) ---
+    // Each answers what the bridge's Executa answered (false only for a module failure, status "9..."); pStatus
+    // is the answer's status as a number (99 when it is not one). A registered event ("135") leaves the
+    // authority's answer in PathNfeEmitida, named after the access key. pWebService and pVersao are not used.
+    bool EventoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pTipoEvento, const QString& pChaveAcesso,
+                   const QString& pWebService, const QString& MotivoEvento, double PNrRequisicao,
+                   QString& pDescrStatus, QString& pProtocoloEvento, int& pStatus, QString& pXmlEvento,
+                   QString& pXmlEnvioEvento, int pFusoLocal, const QString& POrgao);
+    bool CartaCorrecaoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pChaveAcesso,
+                          const QString& MotivoCC, double PNrRequisicao, QString& pDescrStatus,
+                          QString& pProtocoloEvento, int& pStatus, QString& pXmlEvento, QString& pXmlEnvioEvento,
+                          int pFusoLocal, const QString& POrgao);
+    // A body code that is not a number raises rtl::EConvertError, after the session's event and cancellation
+    // addresses are put back.
+    bool CancelaNFe(int pEmpresa, int pRevenda, const QString& pChaveAcesso, const QString& pProtocoloEmissao,
+                    const QString& pJustificativa, const QString& pWebService, const QString& pVersao,
+                    double PNrRequisicao, QString& pDescrStatusNFE, QString& pProtocoloCancel, int& pStatus,
+                    QString& pXmlCancel, int pFusoLocal);
+    bool InutilizaNFE(int pAno, int pModelo, int pSerie, const QString& pJustificativa, double pNroInicial,
+                      double pNroFinal, QString& pStatus, QString& pMotivo, QString& pProtocolo);
+    bool InutilizaNFEServer(int pAno, int pModelo, int pSerie, const QString& pJustificativa, double pNroInicial,
+                            double pNroFinal, int pNfeCodigoUf, int pNfeAmbiente, const QString& pWsNfeInutilizacao,
+                            const QString& pNfeTipoUtilizacao, const QString& pWsIntegracaoNfe, const QString& pCNPJ,
+                            const QString& pNfeCertificado, const QString& pPathCertificado,
+                            const QString& pPasswordCertificado, QString& pStatus, QString& pMotivo,
+                            QString& pProtocolo);
+
+    // --- NF-e document download (dm_funcoes_gerais_server_nfe_download.cpp) ---
+    // One batch of the documents addressed to the company after the dealer's last NSU (or after pNSU when not
+    // 0), stored with the NSU in one transaction: the NSU row is locked first, so two callers never store a
+    // batch twice, and a failure stores nothing of the batch. False after a module failure; any other answer
+    // is true (only "138" stores). An answer or document that cannot be read raises, with pStatus and pMotivo
+    // set. The callback is accepted for the numbering service, which runs in the batch's transaction here.
+    bool DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, TDBXCallback* cbPfMensagem, QString& pStatus,
+                         QString& pMotivo);
+
     // The session's library hand-over before an operation.
     const TZqFuncoesGerais01& FuncoesGerais01();
 
@@ -133,6 +182,22 @@ private:
     QString AtributoDe(const QString& tabela, const QString& atributo, const QString& condicao);
     int FormularioLocacao(const QString& coluna, const QString& PTransacao, int PContato);
     QString RelatorioLocacoes();
+
+    // --- NF-e helpers ---
+    // Status of the NFC-e middleware for a fixed probe key; Motivo gets its reason.
+    QString ConsultaStatusNFCe(QString& Motivo);
+    // "90" when the dealer's normal state is served by a virtual authority ("SV"), else empty.
+    void BuscaOrgaoTipoAutorizado(int pEmpresa, int pRevenda, QString& Orgao);
+    // The contingency state's cancellation and event addresses into the session (empty without a row).
+    void CarregaEnderecosContingencia(int pEmpresa, int pRevenda);
+    // The answer of a registered event as <folder>/<key><complement>-<suffix>.xml; only a 44-digit key names a
+    // file. The file is written whole, in the encoding its declaration names; a failure goes to the log.
+    void GravaXmlEvento(const QString& pasta, const QString& chave, const QString& complemento,
+                        const QString& sufixo, const QString& xml);
+    // Base64, then gzip, read as UTF-8; rtl::Exception when the text is neither.
+    static QString DecodificaDocZip(const QString& texto);
+    // Stores one distribution answer; returns the last NSU it carries.
+    qint64 ProcessaDistribuicao(int pEmpresa, int pRevenda, const QString& xmlRetorno, bool raizPropria);
 
     rtl::TDateTime DiasCorridos(int empresa, int revenda, int qtdDias, rtl::TDateTime referencia, bool sabado,
                                 bool meioExpediente);

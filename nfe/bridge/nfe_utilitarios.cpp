@@ -91,9 +91,13 @@ QString Preenche(const QString& modelo, const QHash<QString, QString>& valores) 
 } // namespace
 
 QString DescompactaXmlBase64(const QString& Texto) {
+    return QStringDecoder("windows-1252").decode(DescompactaBase64(Texto));
+}
+
+QByteArray DescompactaBase64(const QString& Texto) {
     const auto dados = DecodificaBase64(Texto);
     if (!dados) throw rtl::Exception(QStringLiteral("XML compactado inválido: o texto não é base64"));
-    return QStringDecoder("windows-1252").decode(Gunzip(*dados));
+    return Gunzip(*dados);
 }
 
 void SalvaBase64EmArquivo(const QString& Texto, const QString& Arquivo) {

@@ -136,9 +136,13 @@ QString ChaveDoDocumento(const QString& xml) {
 
 Resposta ConsultaStatus(Contexto& c) {
     const QString uf = c.chamada.Arg(QStringLiteral("CodigoUF"));
+    const QString endereco = c.chamada.Arg(QStringLiteral("UrlConsultaServico"));
     const json status = c.pasta.Sefaz().value("status", json::object());
+    // A service's own address answers first (the contingency authority is asked with the normal state's code).
+    const std::string chave = status.is_object() && !endereco.isEmpty() && status.contains(S(endereco)) ? S(endereco)
+                                                                                                          : S(uf);
     Resposta r;
-    r.Autoridade(status.is_object() && status.contains(S(uf)) ? Texto(status[S(uf)]).toInt() : 107);
+    r.Autoridade(status.is_object() && status.contains(chave) ? Texto(status[chave]).toInt() : 107);
     const QString dh = DataHoraUtc(c.agora);
     r.Adiciona(QStringLiteral("NfeDtHrProcessamento"), dh);
     r.Adiciona(QStringLiteral("NfeXml"),
@@ -345,21 +349,30 @@ Resposta DistribuicaoNFe(Contexto& c) {
     const qint64 ultimo = c.chamada.Arg(QStringLiteral("ultNSU")).toLongLong();
     QDir pasta(c.pasta.Arquivo(QStringLiteral("distribuicao")));
     std::vector<std::pair<qint64, QString>> documentos;
-    static const QRegularExpression nome(QStringLiteral("^(\\d{1,15})\\.xml$"));
+    static const QRegularExpression nome(QStringLiteral("^(\\d{1,15})\\.(xml|b64)$"));
     for (const QString& arquivo : pasta.entryList(QDir::Files)) {
         const auto achado = nome.match(arquivo);
         if (achado.hasMatch()) documentos.emplace_back(achado.captured(1).toLongLong(), arquivo);
     }
     std::sort(documentos.begin(), documentos.end());
+    const qint64 tamanhoLote = std::max<qint64>(1, c.pasta.Configuracao("loteDistribuicao", 50).get<qint64>());
     const qint64 maior = documentos.empty() ? ultimo : std::max(ultimo, documentos.back().first);
     QString lote;
     qint64 ate = ultimo;
     int quantos = 0;
     for (const auto& [nsu, arquivo] : documentos) {
-        if (nsu <= ultimo || quantos == 50) continue;
+        if (nsu <= ultimo || quantos == tamanhoLote) continue;
         QFile entrada(pasta.filePath(arquivo));
         if (!entrada.open(QIODevice::ReadOnly)) continue;
         const QByteArray conteudo = entrada.readAll();
+        if (arquivo.endsWith(QLatin1String(".b64"))) {
+            // The entry's content as it stands (a damaged one, say), announced as a summary.
+            lote += QStringLiteral("<docZip NSU=\"%1\" schema=\"resNFe_v1.00.xsd\">%2</docZip>")
+                        .arg(Digitos(nsu, 15), Escapa(QString::fromUtf8(conteudo)));
+            ate = nsu;
+            ++quantos;
+            continue;
+        }
         const QString raiz =
             QRegularExpression(QStringLiteral("<(?:\\w+:)?(\\w+)[\\s>]"))
                 .match(QString::fromUtf8(conteudo).remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>"))))

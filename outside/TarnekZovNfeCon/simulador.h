@@ -47,7 +47,7 @@ struct Resposta {
 //   roteiro.json    per function, a queue of forced answers consumed before the table decides;
 //   journal.txt     one line per call;
 //   enviado_<n>.xml every document received, as filled and signed;
-//   distribuicao/   the documents the distribution service hands out, "<NSU>.xml";
+//   distribuicao/   the documents the distribution service hands out, "<NSU>.xml" (or "<NSU>.b64" as it stands);
 //   offline         when present, AcessoInternet answers "N".
 class Pasta {
 public:

@@ -5,8 +5,10 @@
 //   sefaz.json    the authority's state, read before every call and written back after it:
 //                 "configuracao": {"esquemas": folder of the published schemas (a sent NF-e that fails
 //                                  nfe_v3.10.xsd is answered 225), "dataHora": a fixed "now" (ISO text),
-//                                  "consultasEmProcessamento": receipt queries answered 105 before the result}
-//                 "status": {"<state code>": service status}            107 for a state not listed
+//                                  "consultasEmProcessamento": receipt queries answered 105 before the result,
+//                                  "loteDistribuicao": documents per distribution answer, 50 by default}
+//                 "status": {"<state code>": service status}            107 for a state not listed; a
+//                           status service address as key answers before its state code
 //                 "notas": {"<key>": {"situacao": "autorizada" | "cancelada" | "denegada" | "em processamento" |
 //                                     "dpec" | "epec", "cStat", "protocolo", "recibo", "dhRecbto", "digVal",
 //                                     "documento", "protocoloCancelamento", "nRegDPEC", ...}}
@@ -20,7 +22,8 @@
 //                 tab-separated; the certificate password is never written, a document is named by its file.
 //   enviado_<n>.xml  each document received, "@Versao@" filled ("1.00" for events, the version as given
 //                 otherwise) and, for events, voiding and signing, signed as the real module does.
-//   distribuicao/<NSU>.xml  the documents DistribuicaoNFe hands out after ultNSU (docZip: base64 of gzip).
+//   distribuicao/<NSU>.xml  the documents DistribuicaoNFe hands out after ultNSU (docZip: base64 of gzip);
+//                 distribuicao/<NSU>.b64 is handed out as the docZip text as it stands (a damaged entry, say).
 //   offline       when present, AcessoInternet answers "N".
 // Answers follow the authority: status from the table; consultation 100/150, 101 cancelled, the denial code,
 // else 217; sending 204 for a key already authorised, a synchronous 100 (Sincronia "1") or 103 with a receipt

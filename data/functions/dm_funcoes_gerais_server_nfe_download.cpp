@@ -1,0 +1,303 @@
+// Download of the NF-e documents addressed to the company from the national distribution service: one batch
+// after the dealer's last NSU per call, a row per document in FAT_NFE_DOWNLOAD, the XML of each complete
+// invoice once in FAT_XMLNFE_RECEBIDO, and the last NSU moved forward, all in one transaction.
+#include <QDomDocument>
+
+#include "data/functions/dm_funcoes_gerais_server.h"
+#include "data/functions/dm_funcoes_gerais_server_nfe.h"
+#include "data/general/consulta_servidor.h"
+#include "data/general/dm_geral.h"
+#include "nfe/bridge/nfe_distribuicao.h"
+#include "nfe/bridge/nfe_utilitarios.h"
+#include "nfe/nota_fiscal_eletronica.h"
+#include "nfe/xml/nfe_serializer.h"
+#include "platform/data/conflict_retry.h"
+#include "platform/data/run_in_transaction.h"
+#include "platform/rtl/sysutils.h"
+#include "session/aplicacao.h"
+
+using namespace dal;
+
+namespace {
+
+// The row of GER_NUMERADOR that keeps a dealer's last NSU.
+const QString kCondicaoNsu = QStringLiteral(" where EMPRESA = :EMPRESA and REVENDA = :REVENDA"
+                                            " and NUMERADOR = 'ULTIMO_NSU' and TABELA = 'FAT_NFE_DOWNLOAD'");
+
+// The NSU row read with a lock held until the transaction ends, in the words of each database kind.
+QString SqlNsuBloqueado(const QString& bancoDados) {
+    struct TForma {
+        const char* banco;
+        const char* dica; // after the table's name
+        const char* fim;  // after the conditions
+    };
+    static const TForma formas[] = {
+        {"INTERBASE", "", " FOR UPDATE WITH LOCK"},
+        {"ORACLE", "", " FOR UPDATE"},
+        {"SQLSERVER", " WITH (UPDLOCK, ROWLOCK)", ""},
+        {"DB2", "", " FOR UPDATE WITH RS"},
+    };
+    TForma forma = formas[0];
+    for (const TForma& f : formas)
+        if (bancoDados == QLatin1String(f.banco)) forma = f;
+    return QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + QLatin1String(forma.dica) + kCondicaoNsu +
+           QLatin1String(forma.fim);
+}
+
+// A whole number of a text; 0 when it is not one.
+qint64 Numero(const QString& texto) {
+    bool ok = false;
+    const qint64 valor = texto.trimmed().toLongLong(&ok);
+    return ok ? valor : 0;
+}
+
+// The text of the first element of that name under the node (any depth); empty when there is none.
+QString Elemento(const QDomNode& no, const QString& nome) {
+    const QDomNodeList lista = no.isDocument() ? no.toDocument().elementsByTagName(nome)
+                                               : no.toElement().elementsByTagName(nome);
+    return lista.isEmpty() ? QString() : lista.item(0).toElement().text();
+}
+
+QDomElement PrimeiroElemento(const QDomDocument& documento, const QString& nome) {
+    const QDomNodeList lista = documento.elementsByTagName(nome);
+    return lista.isEmpty() ? QDomElement() : lista.item(0).toElement();
+}
+
+QDomDocument LeDocumento(const QString& xml, const QString& oQue) {
+    QDomDocument documento;
+    QString erro;
+    int linha = 0, coluna = 0;
+    if (!documento.setContent(xml, &erro, &linha, &coluna))
+        throw rtl::Exception(
+            QStringLiteral("%1 não é um XML válido: %2 (linha %3, coluna %4)").arg(oQue, erro).arg(linha).arg(coluna));
+    return documento;
+}
+
+// The invoice number and series held by an access key (characters 26-34 and 23-25), 0 when not numeric.
+qint64 NumeroDaChave(const QString& chave) {
+    return Numero(chave.mid(25, 9));
+}
+qint64 SerieDaChave(const QString& chave) {
+    return Numero(chave.mid(22, 3));
+}
+
+// The summary's total: "." is its decimal point whatever the settings; 0 when it is not a number.
+double ValorResumo(const QString& texto) {
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    return ok ? valor : 0;
+}
+
+// The summary's issue time ("2024-03-15T10:20:30-03:00") rebuilt as day/month/year and time; now when it
+// cannot be read.
+rtl::TDateTime DataResumo(const QString& dhEmi) {
+    const QString texto = dhEmi.mid(8, 2) + QLatin1Char('/') + dhEmi.mid(5, 2) + QLatin1Char('/') + dhEmi.mid(0, 4) +
+                          QLatin1Char(' ') + dhEmi.mid(11, 8);
+    rtl::TDateTime data = 0;
+    return rtl::TryStrToDateTime(texto, data) ? data : rtl::Now();
+}
+
+QVariant Data(rtl::TDateTime data) {
+    return rtl::ToQDateTime(data);
+}
+
+bool Existe(TServerModule& modulo, const QString& sql, consulta::TValores valores) {
+    return !consulta::Abre(modulo, sql, valores)->IsEmpty();
+}
+
+} // namespace
+
+QString TdmFuncoesGeraisServer::DecodificaDocZip(const QString& texto) {
+    return QString::fromUtf8(nfe::DescompactaBase64(texto));
+}
+
+bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, TDBXCallback*, QString& pStatus,
+                                             QString& pMotivo) {
+    TSQLConnection* conexao = Conexao();
+    auto lote = [&]() -> bool {
+        std::unique_ptr<nfe::TDistribuicaoDFe> distribuicao;
+        try {
+            const bool raizPropria =
+                consulta::Abre(*this,
+                               QStringLiteral("select DOWNLOAD_RAIZ_CNPJ from GER_REVENDA"
+                                              " where EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
+                               {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}})
+                    ->FieldByName(QStringLiteral("DOWNLOAD_RAIZ_CNPJ"))
+                    ->AsString() == QLatin1String("S");
+
+            // The NSU row stays locked until the batch is stored: a second caller waits, or meets a conflict
+            // and starts again after this batch.
+            const auto nsu = consulta::Abre(*this, SqlNsuBloqueado(Aplicacao->BancoDados()),
+                                            {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
+            qint64 armazenado = 0;
+            if (nsu->IsEmpty())
+                consulta::Executa(conexao,
+                                  QStringLiteral("INSERT INTO GER_NUMERADOR (EMPRESA, REVENDA, NUMERADOR, TABELA,"
+                                                 " PROXIMO_NUMERO) VALUES (:EMPRESA, :REVENDA, 'ULTIMO_NSU',"
+                                                 "'FAT_NFE_DOWNLOAD', 0)"),
+                                  {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
+            else
+                armazenado = nsu->Fields()[0]->AsLargeInt();
+            const qint64 inicio = pNSU != 0 ? pNSU : armazenado;
+
+            distribuicao = std::make_unique<nfe::TDistribuicaoDFe>();
+            funcoesnfe::PreencheConexao(*distribuicao);
+            distribuicao->set_ultNSU(static_cast<int>(inicio));
+            distribuicao->set_Versao(QStringLiteral("1.00"));
+            distribuicao->set_urlDistribuicaoDFe(Aplicacao->WsNfeDistribuicaoDFe());
+
+            const bool resultado = distribuicao->Executa();
+            if (resultado && distribuicao->Status() == QLatin1String("138")) {
+                const qint64 ultimo =
+                    ProcessaDistribuicao(pEmpresa, pRevenda, distribuicao->XmlRetorno(), raizPropria);
+                // The stored NSU never moves back (a request from an older pNSU ends below it).
+                if (ultimo > armazenado)
+                    consulta::Executa(conexao, QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = :NSU") +
+                                                   kCondicaoNsu,
+                                      {{"NSU", ultimo}, {"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
+            }
+            pStatus = distribuicao->Status();
+            pMotivo = distribuicao->Motivo();
+            return resultado;
+        } catch (...) {
+            if (distribuicao) {
+                pStatus = distribuicao->Status();
+                pMotivo = distribuicao->Motivo();
+            }
+            throw;
+        }
+    };
+    // Inside the caller's transaction the batch is all or nothing within it, and a conflict reaches the caller.
+    if (conexao->InTransaction()) return RunAllOrNothing(conexao, QStringLiteral("DISTRIBUICAO_DFE"), lote);
+    return RetryOnConflict([&] { return RunInTransaction(conexao, lote); });
+}
+
+qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, const QString& xmlRetorno,
+                                                    bool raizPropria) {
+    TSQLConnection* conexao = Conexao();
+    const QDomDocument resposta = LeDocumento(xmlRetorno, QStringLiteral("A resposta da distribuição de DF-e"));
+    const QString raizEmpresa = Aplicacao->CNPJ().left(8);
+    // The company's own documents are kept only when the dealer asks for them.
+    auto pula = [&](const QString& cnpjEmitente) { return !raizPropria && cnpjEmitente.left(8) == raizEmpresa; };
+    auto existeLinha = [&](const QString& chave) {
+        return Existe(*this,
+                      QStringLiteral("select CHAVE_NFE from FAT_NFE_DOWNLOAD where EMPRESA = :EMPRESA"
+                                     " and REVENDA = :REVENDA and CHAVE_NFE = :CHAVE"),
+                      {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"CHAVE", chave}});
+    };
+    // A later entry of a key already stored moves its row to that entry's NSU (a complete invoice marks it
+    // downloaded too).
+    auto atualizaLinha = [&](const QString& chave, qint64 nsu, bool baixada) {
+        consulta::Executa(conexao,
+                          QStringLiteral("update FAT_NFE_DOWNLOAD set NSU = :NSU") +
+                              (baixada ? QStringLiteral(", NFE_DOWNLOAD = 'S'") : QString()) +
+                              QStringLiteral(" where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CHAVE_NFE = :CHAVE"),
+                          {{"NSU", nsu}, {"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"CHAVE", chave}});
+    };
+
+    qint64 corrente = Numero(Elemento(resposta, QStringLiteral("ultNSU")));
+    const QDomNodeList entradas = resposta.elementsByTagName(QStringLiteral("docZip"));
+    for (int i = 0; i < entradas.size(); ++i) {
+        const QDomElement entrada = entradas.item(i).toElement();
+        corrente = Numero(entrada.attribute(QStringLiteral("NSU")));
+        const QString esquema = entrada.attribute(QStringLiteral("schema"));
+        const bool completa = esquema.contains(QLatin1String("procNFe_"));
+        if (!completa && !esquema.contains(QLatin1String("resNFe_"))) continue;
+
+        const QString xml = DecodificaDocZip(entrada.text());
+        const QDomDocument documento =
+            LeDocumento(xml, QStringLiteral("O documento do NSU %1 da distribuição de DF-e").arg(corrente));
+
+        if (completa) {
+            const QDomElement emitente = PrimeiroElemento(documento, QStringLiteral("emit"));
+            if (pula(Elemento(emitente, QStringLiteral("CNPJ")))) continue;
+            nfe::TNotaFiscalEletronica nota;
+            QString erro;
+            try {
+                if (nfe::ConverteXMLNota(xml, nota, erro) && erro.isEmpty())
+                    erro = QStringLiteral("a nota não pôde ser lida");
+            } catch (const std::exception& e) {
+                const auto* r = dynamic_cast<const rtl::Exception*>(&e);
+                erro = r ? r->Message : QString::fromUtf8(e.what());
+            }
+            const QString chave = Elemento(PrimeiroElemento(documento, QStringLiteral("infProt")),
+                                           QStringLiteral("chNFe"));
+            if (existeLinha(chave))
+                atualizaLinha(chave, corrente, true);
+            else
+                consulta::Executa(
+                    conexao,
+                    QStringLiteral("insert into FAT_NFE_DOWNLOAD (EMPRESA, REVENDA, CHAVE_NFE, NRO_DOCUMENTO,"
+                                   " SERIE_DOCUMENTO, VAL_DOCUMENTO, DT_EMISSAO, STATUS_DOCTO, CNPJ_EMITENTE,"
+                                   " IE_EMITENTE, RAZAO_SOCIAL, NSU, NFE_DOWNLOAD) values (:EMPRESA, :REVENDA, :CHAVE,"
+                                   " :NUMERO, :SERIE, :VALOR, :EMISSAO, '1', :CNPJ, :IE, :RAZAO, :NSU, 'S')"),
+                    {{"EMPRESA", pEmpresa},
+                     {"REVENDA", pRevenda},
+                     {"CHAVE", chave},
+                     {"NUMERO", NumeroDaChave(chave)},
+                     {"SERIE", SerieDaChave(chave)},
+                     {"VALOR", nota.TotalICMS().vNF()},
+                     {"EMISSAO", Data(nota.Identificacao().dhEmi())},
+                     {"CNPJ", nota.Emitente().CNPJ()},
+                     {"IE", nota.Emitente().IE()},
+                     {"RAZAO", nota.Emitente().xNome()},
+                     {"NSU", corrente}});
+            const bool recebida = Existe(*this, QStringLiteral("select CHAVE_NFE from FAT_XMLNFE_RECEBIDO"
+                                                               " where CHAVE_NFE = :CHAVE"),
+                                         {{"CHAVE", chave}});
+            if (!recebida && erro.isEmpty()) {
+                // Numbered inside the batch's transaction, so a batch that fails takes no number either.
+                if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral não foi criado"));
+                const int sequencia = dmGeral->BuscaProximoNumeroTran(
+                    conexao, 1, 1, QStringLiteral("FAT_XMLNFE_RECEBIDO"), QStringLiteral("SEQUENCIA"), 1);
+                if (sequencia < 0)
+                    throw rtl::Exception(QStringLiteral("Não foi possível numerar o XML recebido da NF-e [%1]").arg(chave));
+                consulta::Executa(
+                    conexao,
+                    QStringLiteral("insert into FAT_XMLNFE_RECEBIDO (SEQUENCIA, CHAVE_NFE, CNPJ_EMISSOR,"
+                                   " NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, DTA_EMISSAO, CNPJ_DESTINATARIO, VAL_NOTA,"
+                                   " XML_NOTA) values (:SEQUENCIA, :CHAVE, :CNPJ, :NUMERO, :SERIE, :EMISSAO,"
+                                   " :DESTINATARIO, :VALOR, :XML)"),
+                    {{"SEQUENCIA", sequencia},
+                     {"CHAVE", chave},
+                     {"CNPJ", nota.Emitente().CNPJ()},
+                     {"NUMERO", nota.Identificacao().nNF()},
+                     {"SERIE", nota.Identificacao().serie()},
+                     {"EMISSAO", Data(nota.Identificacao().dhEmi())},
+                     {"DESTINATARIO", Aplicacao->CNPJ()},
+                     {"VALOR", nota.TotalICMS().vNF()},
+                     {"XML", xml}});
+            }
+            continue;
+        }
+
+        // An invoice summary.
+        const QString emitente =
+            Elemento(documento, QStringLiteral("CNPJ")) + Elemento(documento, QStringLiteral("CPF"));
+        if (pula(emitente)) continue;
+        const QString chave = Elemento(documento, QStringLiteral("chNFe"));
+        if (existeLinha(chave)) {
+            atualizaLinha(chave, corrente, false);
+            continue;
+        }
+        consulta::Executa(
+            conexao,
+            QStringLiteral("insert into FAT_NFE_DOWNLOAD (EMPRESA, REVENDA, CHAVE_NFE, NRO_DOCUMENTO, SERIE_DOCUMENTO,"
+                           " VAL_DOCUMENTO, DT_EMISSAO, STATUS_DOCTO, CNPJ_EMITENTE, IE_EMITENTE, RAZAO_SOCIAL, NSU)"
+                           " values (:EMPRESA, :REVENDA, :CHAVE, :NUMERO, :SERIE, :VALOR, :EMISSAO, :SITUACAO, :CNPJ,"
+                           " :IE, :RAZAO, :NSU)"),
+            {{"EMPRESA", pEmpresa},
+             {"REVENDA", pRevenda},
+             {"CHAVE", chave},
+             {"NUMERO", NumeroDaChave(chave)},
+             {"SERIE", SerieDaChave(chave)},
+             {"VALOR", ValorResumo(Elemento(documento, QStringLiteral("vNF")))},
+             {"EMISSAO", Data(DataResumo(Elemento(documento, QStringLiteral("dhEmi"))))},
+             {"SITUACAO", Elemento(documento, QStringLiteral("cSitNFe"))},
+             {"CNPJ", emitente},
+             {"IE", Elemento(documento, QStringLiteral("IE"))},
+             {"RAZAO", Elemento(documento, QStringLiteral("xNome"))},
+             {"NSU", corrente}});
+    }
+    return corrente;
+}
