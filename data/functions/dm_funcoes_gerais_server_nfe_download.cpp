@@ -24,26 +24,6 @@ namespace {
 const QString kCondicaoNsu = QStringLiteral(" where EMPRESA = :EMPRESA and REVENDA = :REVENDA"
                                             " and NUMERADOR = 'ULTIMO_NSU' and TABELA = 'FAT_NFE_DOWNLOAD'");
 
-// The NSU row read with a lock held until the transaction ends, in the words of each database kind.
-QString SqlNsuBloqueado(const QString& bancoDados) {
-    struct TForma {
-        const char* banco;
-        const char* dica; // after the table's name
-        const char* fim;  // after the conditions
-    };
-    static const TForma formas[] = {
-        {"INTERBASE", "", " FOR UPDATE WITH LOCK"},
-        {"ORACLE", "", " FOR UPDATE"},
-        {"SQLSERVER", " WITH (UPDLOCK, ROWLOCK)", ""},
-        {"DB2", "", " FOR UPDATE WITH RS"},
-    };
-    TForma forma = formas[0];
-    for (const TForma& f : formas)
-        if (bancoDados == QLatin1String(f.banco)) forma = f;
-    return QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + QLatin1String(forma.dica) + kCondicaoNsu +
-           QLatin1String(forma.fim);
-}
-
 // A whole number of a text; 0 when it is not one.
 qint64 Numero(const QString& texto) {
     bool ok = false;
@@ -126,11 +106,15 @@ bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNS
                     ->AsString() == QLatin1String("S");
 
             // The NSU row stays locked until the batch is stored: a second caller waits, or meets a conflict
-            // and starts again after this batch.
-            const auto nsu = consulta::Abre(*this, SqlNsuBloqueado(Aplicacao->BancoDados()),
+            // and starts again after this batch. The lock is taken by writing the row onto itself, which every
+            // database kind and driver does alike (the Firebird driver gives no rows for a SELECT ... WITH LOCK).
+            const int bloqueadas = consulta::Executa(
+                conexao, QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = PROXIMO_NUMERO") + kCondicaoNsu,
+                {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
+            const auto nsu = consulta::Abre(*this, QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + kCondicaoNsu,
                                             {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
             qint64 armazenado = 0;
-            if (nsu->IsEmpty())
+            if (bloqueadas == 0 || nsu->IsEmpty())
                 consulta::Executa(conexao,
                                   QStringLiteral("INSERT INTO GER_NUMERADOR (EMPRESA, REVENDA, NUMERADOR, TABELA,"
                                                  " PROXIMO_NUMERO) VALUES (:EMPRESA, :REVENDA, 'ULTIMO_NSU',"
