@@ -38,8 +38,8 @@ QString DaRevenda(const QString& colunas, int empresa, int revenda) {
 
 } // namespace
 
-bool TdmFuncoesGerais::VerificaServidoNFeZubo(int pEmpresa, int pRevenda, QString& PDescrStatusNFE,
-                                              QString& PStatusNFE, bool pEmissaoNfe, const QString& pTipoNota) {
+bool TdmFuncoesGerais::VerificaServidoNFeZubo(int pEmpresa, int pRevenda, QString& PDescrStatusNFE, QString& PStatusNFE,
+                                              bool pEmissaoNfe, const QString& pTipoNota) {
     PDescrStatusNFE.clear();
     PStatusNFE.clear();
     return dmFuncoesGeraisServer->VerificaServidoNFeZubo(pEmpresa, pRevenda, PDescrStatusNFE, PStatusNFE, pEmissaoNfe,
@@ -53,8 +53,8 @@ void TdmFuncoesGerais::LeFusoHorarioRegistro(int& Fuso) {
 int TdmFuncoesGerais::FusoLocal() {
     int fuso = conexao_->ExecutaSQLInteger(QStringLiteral(" select coalesce(FUSO_HORARIO, 0)   from GER_REVENDA "
                                                           " where EMPRESA = ") +
-                                           rtl::IntToStr(Aplicacao->Empresa()) +
-                                           QStringLiteral("    and REVENDA = ") + rtl::IntToStr(Aplicacao->Revenda()));
+                                           rtl::IntToStr(Aplicacao->Empresa()) + QStringLiteral("    and REVENDA = ") +
+                                           rtl::IntToStr(Aplicacao->Revenda()));
     if (fuso == 0) LeFusoHorarioRegistro(fuso);
     return fuso;
 }
@@ -72,8 +72,9 @@ QHash<QString, QString> TdmFuncoesGerais::LinhaSdsAux2(const QString& sql) {
 }
 
 QString TdmFuncoesGerais::OrgaoRecepcaoEstado() {
-    return conexao_->ExecutaSQLString(QStringLiteral(" select ORGAO_RECEPCAO_EVENTO_NFE    from GER_ESTADO   where UF = ") +
-                                      rtl::QuotedStr(Aplicacao->UFRevenda()));
+    return conexao_->ExecutaSQLString(
+        QStringLiteral(" select ORGAO_RECEPCAO_EVENTO_NFE    from GER_ESTADO   where UF = ") +
+        rtl::QuotedStr(Aplicacao->UFRevenda()));
 }
 
 bool TdmFuncoesGerais::EventoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pTipoEvento,
@@ -82,7 +83,8 @@ bool TdmFuncoesGerais::EventoNFe(int pEmpresa, int pRevenda, int pSequencia, con
                                  QString& pProtocoloEvento, int& pStatus, QByteArray& pXmlEvento,
                                  QByteArray& pXmlEnvioEvento) {
     const int fuso = FusoLocal();
-    const QString servico = funcoesnfe::EventoDeManifestacao(pTipoEvento) ? QStringLiteral("MANDEST") : QStringLiteral("EVENTO");
+    const QString servico =
+        funcoesnfe::EventoDeManifestacao(pTipoEvento) ? QStringLiteral("MANDEST") : QStringLiteral("EVENTO");
     QString orgao = DoAmbiente(
         LinhaSdsAux2(DaRevenda(QStringLiteral("WEB.PRO_ORGAO_%1 PRO_ORGAO, WEB.HOM_ORGAO_%1 HOM_ORGAO").arg(servico),
                                pEmpresa, pRevenda)),
@@ -111,7 +113,7 @@ bool TdmFuncoesGerais::CartaCorrecaoNFe(int pEmpresa, int pRevenda, int pSequenc
                                                                                 : QStringLiteral("ORGAO_CCORRECAO"));
     if (orgao.isEmpty() || orgao == QLatin1String("0"))
         orgao = linha.value(QStringLiteral("TIPO_AUTORIZADO")) == QLatin1String("SV") ? QStringLiteral("91")
-                                                                                     : OrgaoRecepcaoEstado();
+                                                                                      : OrgaoRecepcaoEstado();
 
     QString xmlEvento = DoCodigoPagina(pXmlEvento), xmlEnvio = DoCodigoPagina(pXmlEnvioEvento);
     const bool resultado = dmFuncoesGeraisServer->CartaCorrecaoNFe(
@@ -129,10 +131,9 @@ bool TdmFuncoesGerais::CancelaNFe(int pEmpresa, int pRevenda, const QString& pCh
                                   QByteArray& pXmlCancel) {
     const int fuso = FusoLocal();
     QString xmlCancel = DoCodigoPagina(pXmlCancel);
-    const bool resultado = dmFuncoesGeraisServer->CancelaNFe(pEmpresa, pRevenda, pChaveAcesso, pProtocoloEmissao,
-                                                             pJustificativa, pWebService, pVersao, PNrRequisicao,
-                                                             pDescrStatusNFE, pProtocoloCancel, pStatus, xmlCancel,
-                                                             fuso);
+    const bool resultado = dmFuncoesGeraisServer->CancelaNFe(
+        pEmpresa, pRevenda, pChaveAcesso, pProtocoloEmissao, pJustificativa, pWebService, pVersao, PNrRequisicao,
+        pDescrStatusNFE, pProtocoloCancel, pStatus, xmlCancel, fuso);
     pXmlCancel = ParaCodigoPagina(xmlCancel);
     return resultado;
 }

@@ -33,8 +33,8 @@ qint64 Numero(const QString& texto) {
 
 // The text of the first element of that name under the node (any depth); empty when there is none.
 QString Elemento(const QDomNode& no, const QString& nome) {
-    const QDomNodeList lista = no.isDocument() ? no.toDocument().elementsByTagName(nome)
-                                               : no.toElement().elementsByTagName(nome);
+    const QDomNodeList lista =
+        no.isDocument() ? no.toDocument().elementsByTagName(nome) : no.toElement().elementsByTagName(nome);
     return lista.isEmpty() ? QString() : lista.item(0).toElement().text();
 }
 
@@ -97,13 +97,12 @@ bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNS
     auto lote = [&]() -> bool {
         std::unique_ptr<nfe::TDistribuicaoDFe> distribuicao;
         try {
-            const bool raizPropria =
-                consulta::Abre(*this,
-                               QStringLiteral("select DOWNLOAD_RAIZ_CNPJ from GER_REVENDA"
-                                              " where EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
-                               {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}})
-                    ->FieldByName(QStringLiteral("DOWNLOAD_RAIZ_CNPJ"))
-                    ->AsString() == QLatin1String("S");
+            const bool raizPropria = consulta::Abre(*this,
+                                                    QStringLiteral("select DOWNLOAD_RAIZ_CNPJ from GER_REVENDA"
+                                                                   " where EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
+                                                    {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}})
+                                         ->FieldByName(QStringLiteral("DOWNLOAD_RAIZ_CNPJ"))
+                                         ->AsString() == QLatin1String("S");
 
             // The NSU row stays locked until the batch is stored: a second caller waits, or meets a conflict
             // and starts again after this batch. The lock is taken by writing the row onto itself, which every
@@ -111,8 +110,9 @@ bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNS
             const int bloqueadas = consulta::Executa(
                 conexao, QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = PROXIMO_NUMERO") + kCondicaoNsu,
                 {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
-            const auto nsu = consulta::Abre(*this, QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + kCondicaoNsu,
-                                            {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
+            const auto nsu =
+                consulta::Abre(*this, QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR") + kCondicaoNsu,
+                               {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
             qint64 armazenado = 0;
             if (bloqueadas == 0 || nsu->IsEmpty())
                 consulta::Executa(conexao,
@@ -132,12 +132,11 @@ bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNS
 
             const bool resultado = distribuicao->Executa();
             if (resultado && distribuicao->Status() == QLatin1String("138")) {
-                const qint64 ultimo =
-                    ProcessaDistribuicao(pEmpresa, pRevenda, distribuicao->XmlRetorno(), raizPropria);
+                const qint64 ultimo = ProcessaDistribuicao(pEmpresa, pRevenda, distribuicao->XmlRetorno(), raizPropria);
                 // The stored NSU never moves back (a request from an older pNSU ends below it).
                 if (ultimo > armazenado)
-                    consulta::Executa(conexao, QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = :NSU") +
-                                                   kCondicaoNsu,
+                    consulta::Executa(conexao,
+                                      QStringLiteral("update GER_NUMERADOR set PROXIMO_NUMERO = :NSU") + kCondicaoNsu,
                                       {{"NSU", ultimo}, {"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}});
             }
             pStatus = distribuicao->Status();
@@ -204,8 +203,8 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
                 const auto* r = dynamic_cast<const rtl::Exception*>(&e);
                 erro = r ? r->Message : QString::fromUtf8(e.what());
             }
-            const QString chave = Elemento(PrimeiroElemento(documento, QStringLiteral("infProt")),
-                                           QStringLiteral("chNFe"));
+            const QString chave =
+                Elemento(PrimeiroElemento(documento, QStringLiteral("infProt")), QStringLiteral("chNFe"));
             if (existeLinha(chave))
                 atualizaLinha(chave, corrente, true);
             else
@@ -226,8 +225,9 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
                      {"IE", nota.Emitente().IE()},
                      {"RAZAO", nota.Emitente().xNome()},
                      {"NSU", corrente}});
-            const bool recebida = Existe(*this, QStringLiteral("select CHAVE_NFE from FAT_XMLNFE_RECEBIDO"
-                                                               " where CHAVE_NFE = :CHAVE"),
+            const bool recebida = Existe(*this,
+                                         QStringLiteral("select CHAVE_NFE from FAT_XMLNFE_RECEBIDO"
+                                                        " where CHAVE_NFE = :CHAVE"),
                                          {{"CHAVE", chave}});
             if (!recebida && erro.isEmpty()) {
                 // Numbered inside the batch's transaction, so a batch that fails takes no number either.
@@ -235,7 +235,8 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
                 const int sequencia = dmGeral->BuscaProximoNumeroTran(
                     conexao, 1, 1, QStringLiteral("FAT_XMLNFE_RECEBIDO"), QStringLiteral("SEQUENCIA"), 1);
                 if (sequencia < 0)
-                    throw rtl::Exception(QStringLiteral("Não foi possível numerar o XML recebido da NF-e [%1]").arg(chave));
+                    throw rtl::Exception(
+                        QStringLiteral("Não foi possível numerar o XML recebido da NF-e [%1]").arg(chave));
                 consulta::Executa(
                     conexao,
                     QStringLiteral("insert into FAT_XMLNFE_RECEBIDO (SEQUENCIA, CHAVE_NFE, CNPJ_EMISSOR,"

@@ -96,18 +96,19 @@ void TdmFuncoesGeraisServer::GravaXmlEvento(const QString& pasta, const QString&
             throw rtl::Exception(QStringLiteral("a pasta das NF-e emitidas não está configurada"));
         // The folder as the dealer wrote it, "\" taken as the separator.
         const QString destino = QString(pasta).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        arquivo = nfe::ArquivoDaChave(destino, QString(), chave, complemento + QLatin1Char('-') + sufixo +
-                                                                     QStringLiteral(".xml"));
-        if (!QDir().mkpath(destino)) throw rtl::Exception(QStringLiteral("a pasta %1 não pôde ser criada").arg(destino));
+        arquivo = nfe::ArquivoDaChave(destino, QString(), chave,
+                                      complemento + QLatin1Char('-') + sufixo + QStringLiteral(".xml"));
+        if (!QDir().mkpath(destino))
+            throw rtl::Exception(QStringLiteral("a pasta %1 não pôde ser criada").arg(destino));
         QStringEncoder codificador = CodificadorDoDocumento(xml);
         const QByteArray conteudo = codificador.encode(xml);
         QSaveFile saida(arquivo);
         if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
             throw rtl::Exception(saida.errorString());
     } catch (const rtl::Exception& e) {
-        RegistraLog(QStringLiteral("Resposta do evento %1 da NF-e [%2] não gravada%3: %4")
-                        .arg(sufixo, chave, arquivo.isEmpty() ? QString() : QStringLiteral(" em ") + arquivo,
-                             e.Message));
+        RegistraLog(
+            QStringLiteral("Resposta do evento %1 da NF-e [%2] não gravada%3: %4")
+                .arg(sufixo, chave, arquivo.isEmpty() ? QString() : QStringLiteral(" em ") + arquivo, e.Message));
     }
 }
 
@@ -182,10 +183,9 @@ void TdmFuncoesGeraisServer::CarregaEnderecosContingencia(int pEmpresa, int pRev
 }
 
 bool TdmFuncoesGeraisServer::CancelaNFe(int pEmpresa, int pRevenda, const QString& pChaveAcesso,
-                                        const QString& pProtocoloEmissao, const QString& pJustificativa,
-                                        const QString&, const QString&, double PNrRequisicao,
-                                        QString& pDescrStatusNFE, QString& pProtocoloCancel, int& pStatus,
-                                        QString& pXmlCancel, int pFusoLocal) {
+                                        const QString& pProtocoloEmissao, const QString& pJustificativa, const QString&,
+                                        const QString&, double PNrRequisicao, QString& pDescrStatusNFE,
+                                        QString& pProtocoloCancel, int& pStatus, QString& pXmlCancel, int pFusoLocal) {
     nfe::TEvento evento;
     const TRestauraEnderecos restaura;
     const QString tipoEmissao = pChaveAcesso.mid(34, 1);
@@ -232,18 +232,19 @@ bool TdmFuncoesGeraisServer::InutilizaNFE(int pAno, int pModelo, int pSerie, con
                                           double pNroInicial, double pNroFinal, QString& pStatus, QString& pMotivo,
                                           QString& pProtocolo) {
     return InutilizaNFEServer(pAno, pModelo, pSerie, pJustificativa, pNroInicial, pNroFinal, Aplicacao->NfeCodigoUf(),
-                              Aplicacao->NfeAmbiente(), Aplicacao->WsNfeInutilizacao(),
-                              Aplicacao->NfeTipoUtilizacao(), Aplicacao->WsIntegracaoNfe(), Aplicacao->CNPJ(),
-                              Aplicacao->NfeCertificado(), Aplicacao->PathCertificado(),
-                              Aplicacao->PasswordCertificado(), pStatus, pMotivo, pProtocolo);
+                              Aplicacao->NfeAmbiente(), Aplicacao->WsNfeInutilizacao(), Aplicacao->NfeTipoUtilizacao(),
+                              Aplicacao->WsIntegracaoNfe(), Aplicacao->CNPJ(), Aplicacao->NfeCertificado(),
+                              Aplicacao->PathCertificado(), Aplicacao->PasswordCertificado(), pStatus, pMotivo,
+                              pProtocolo);
 }
 
-bool TdmFuncoesGeraisServer::InutilizaNFEServer(
-    int pAno, int pModelo, int pSerie, const QString& pJustificativa, double pNroInicial, double pNroFinal,
-    int pNfeCodigoUf, int pNfeAmbiente, const QString& pWsNfeInutilizacao, const QString& pNfeTipoUtilizacao,
-    const QString& pWsIntegracaoNfe, const QString& pCNPJ, const QString& pNfeCertificado,
-    const QString& pPathCertificado, const QString& pPasswordCertificado, QString& pStatus, QString& pMotivo,
-    QString& pProtocolo) {
+bool TdmFuncoesGeraisServer::InutilizaNFEServer(int pAno, int pModelo, int pSerie, const QString& pJustificativa,
+                                                double pNroInicial, double pNroFinal, int pNfeCodigoUf,
+                                                int pNfeAmbiente, const QString& pWsNfeInutilizacao,
+                                                const QString& pNfeTipoUtilizacao, const QString& pWsIntegracaoNfe,
+                                                const QString& pCNPJ, const QString& pNfeCertificado,
+                                                const QString& pPathCertificado, const QString& pPasswordCertificado,
+                                                QString& pStatus, QString& pMotivo, QString& pProtocolo) {
     nfe::TInutilizaNfe inutiliza;
     inutiliza.set_urlInutilizacao(pWsNfeInutilizacao);
     inutiliza.set_Ambiente(pNfeAmbiente);

@@ -28,7 +28,8 @@ protected:
     }
     // A document of the distribution service at that NSU, or its docZip text as it stands.
     void Documento(int nsu, const QString& fixture) const {
-        bridgetest::GravaArquivo(sim.Simulador(QStringLiteral("distribuicao/%1.xml").arg(nsu)), Fixture(fixture).toUtf8());
+        bridgetest::GravaArquivo(sim.Simulador(QStringLiteral("distribuicao/%1.xml").arg(nsu)),
+                                 Fixture(fixture).toUtf8());
     }
     void Bruto(int nsu, const QByteArray& docZip) const {
         bridgetest::GravaArquivo(sim.Simulador(QStringLiteral("distribuicao/%1.b64").arg(nsu)), docZip);
@@ -141,7 +142,8 @@ TEST_F(NfeDownloadTest, RequestedNsuAndTheStoredOne) {
 
 // Rows are written for the dealer passed, whose NSU moves.
 TEST_F(NfeDownloadTest, RowsBelongToTheDealerPassed) {
-    Executa({"insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ, DOWNLOAD_RAIZ_CNPJ) values (1, 2, '98765432000279', 'N')"});
+    Executa(
+        {"insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ, DOWNLOAD_RAIZ_CNPJ) values (1, 2, '98765432000279', 'N')"});
     Documento(7, "resNFe_12345.xml");
     QString status, motivo;
     ASSERT_TRUE(Distribui(status, motivo, 0, 2));
@@ -226,7 +228,8 @@ TEST_F(NfeDownloadTest, AnswerThatIsNotXml) {
 TEST_F(NfeDownloadTest, Consultation) {
     const QString chave = Chave();
     bridgetest::json estado;
-    estado["notas"][chave.toStdString()] = {{"situacao", "autorizada"}, {"cStat", 100},
+    estado["notas"][chave.toStdString()] = {{"situacao", "autorizada"},
+                                            {"cStat", 100},
                                             {"protocolo", "135240000000042"},
                                             {"dhRecbto", "2024-03-15T10:21:00-03:00"}};
     sim.Sefaz(estado);

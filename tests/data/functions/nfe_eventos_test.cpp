@@ -64,8 +64,8 @@ protected:
         Resultado r;
         QByteArray xml;
         r.protocolo = protocoloCancel;
-        r.ok = Funcoes().CancelaNFe(1, 1, chave, protocoloEmissao, "Venda desfeita pelo cliente", "ignorado", "9.99",
-                                    9, r.descricao, r.protocolo, r.status, xml);
+        r.ok = Funcoes().CancelaNFe(1, 1, chave, protocoloEmissao, "Venda desfeita pelo cliente", "ignorado", "9.99", 9,
+                                    r.descricao, r.protocolo, r.status, xml);
         r.xml = Cp1252(xml);
         return r;
     }
@@ -163,7 +163,8 @@ TEST_F(NfeEventosTest, KeyThatIsNotFortyFourDigitsWritesNoFile) {
         EXPECT_EQ(r.status, 135);
         EXPECT_FALSE(QDir(Emitidas()).exists() && !QDir(Emitidas()).entryList(QDir::Files).isEmpty());
         const QString log = QString::fromUtf8(LeBytes(Arquivo("logbrisar.txt")));
-        EXPECT_TRUE(log.contains("Chave de acesso inválida para nome de arquivo: \"" + chave + "\"")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Chave de acesso inválida para nome de arquivo: \"" + chave + "\""))
+            << log.toStdString();
     }
     EXPECT_FALSE(QFile::exists("/tmp/" + Chave().left(29) + "01-eve.xml"));
 }
@@ -175,9 +176,9 @@ TEST_F(NfeEventosTest, CancellationInContingencyUsesTheContingencyAddresses) {
         QChar tipoEmissao;
         QString url;
     };
-    for (const Caso& c : {Caso{'7', Endereco("RS", "hom", "NFECANCELAMENTO")},
-                          Caso{'6', Endereco("RS", "hom", "NFECANCELAMENTO")},
-                          Caso{'1', Endereco("SP", "hom", "NFECANCELAMENTO")}}) {
+    for (const Caso& c :
+         {Caso{'7', Endereco("RS", "hom", "NFECANCELAMENTO")}, Caso{'6', Endereco("RS", "hom", "NFECANCELAMENTO")},
+          Caso{'1', Endereco("SP", "hom", "NFECANCELAMENTO")}}) {
         SCOPED_TRACE(c.tipoEmissao.toLatin1());
         LimpaDiario();
         const QString chave = Chave("55", c.tipoEmissao);
@@ -207,15 +208,16 @@ TEST_F(NfeEventosTest, CancellationBodyCode) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {"41", "77", "", false, "41"}, {"0", "", "N", false, "35"},  {"", "", "SV", false, "90"},
-        {"0", "", "SV", false, "90"},  {"", "77", "", true, "77"},    {"", "", "", true, "35"},
+        {"41", "77", "", false, "41"}, {"0", "", "N", false, "35"}, {"", "", "SV", false, "90"},
+        {"0", "", "SV", false, "90"},  {"", "77", "", true, "77"},  {"", "", "", true, "35"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
         Executa({QStringLiteral("update GER_NFE_WEBSERVICE set HOM_ORGAO_CANCEL = %1, HOM_ORGAO_EVENTO = %2,"
                                 " TIPO_AUTORIZADO = %3, HOM_NFECANCELAMENTO = %4 where WS_UF = 'SP'")
                      .arg(rtl::QuotedStr(c.cancel), rtl::QuotedStr(c.evento), rtl::QuotedStr(c.tipo),
-                          c.semCancelamento ? QStringLiteral("NULL") : rtl::QuotedStr(Endereco("SP", "hom", "NFECANCELAMENTO")))});
+                          c.semCancelamento ? QStringLiteral("NULL")
+                                            : rtl::QuotedStr(Endereco("SP", "hom", "NFECANCELAMENTO")))});
         Carrega();
         LimpaDiario();
         Cancela(Chave());
@@ -254,8 +256,8 @@ TEST_F(NfeEventosTest, CancellationProtocol) {
 TEST_F(NfeEventosTest, EventAddressAndBody) {
     struct Caso {
         const char* tipo;
-        const char* mandest;  // HOM_ORGAO_MANDEST
-        const char* evento;   // HOM_ORGAO_EVENTO
+        const char* mandest; // HOM_ORGAO_MANDEST
+        const char* evento;  // HOM_ORGAO_EVENTO
         bool enderecoManifesto;
         QString url;
         const char* orgao;
@@ -294,15 +296,16 @@ TEST_F(NfeEventosTest, CorrectionLetterBody) {
         const char* orgao;
     };
     const Caso casos[] = {
-        {true, "44", "45", "", "44"},  {false, "44", "45", "", "45"}, {true, "0", "45", "SV", "91"},
-        {false, "", "", "", "35"},     {true, "", "", "N", "35"},
+        {true, "44", "45", "", "44"}, {false, "44", "45", "", "45"}, {true, "0", "45", "SV", "91"},
+        {false, "", "", "", "35"},    {true, "", "", "N", "35"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.orgao);
         Executa({QStringLiteral("update GER_NFE_WEBSERVICE set HOM_ORGAO_CCORRECAO = %1, HOM_ORGAO_EVENTO = %2,"
                                 " TIPO_AUTORIZADO = %3, HOM_CARTA_CORRECAO = %4 where WS_UF = 'SP'")
                      .arg(rtl::QuotedStr(c.ccorrecao), rtl::QuotedStr(c.evento), rtl::QuotedStr(c.tipo),
-                          c.enderecoCarta ? rtl::QuotedStr(Endereco("SP", "hom", "CARTA_CORRECAO")) : QStringLiteral("NULL"))});
+                          c.enderecoCarta ? rtl::QuotedStr(Endereco("SP", "hom", "CARTA_CORRECAO"))
+                                          : QStringLiteral("NULL"))});
         Carrega();
         LimpaDiario();
         const Resultado r = Carta(Chave(), 2, "  Endereço do destinatário corrigido  ");
@@ -322,7 +325,10 @@ TEST_F(NfeEventosTest, LocalTimeZoneOffset) {
         const char* sufixo;
     };
     const Caso casos[] = {
-        {"NULL", "<-03>3", "-03:00"}, {"0", "<-04>4", "-04:00"}, {"2", "<-04>4", "-02:00"}, {"120", "<-05>5", "-02:00"},
+        {"NULL", "<-03>3", "-03:00"},
+        {"0", "<-04>4", "-04:00"},
+        {"2", "<-04>4", "-02:00"},
+        {"120", "<-05>5", "-02:00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.fuso);
@@ -331,8 +337,10 @@ TEST_F(NfeEventosTest, LocalTimeZoneOffset) {
         const Resultado r = Evento("210210", Chave());
         EXPECT_TRUE(Tag(r.envio, "dhEvento").endsWith(QLatin1String(c.sufixo))) << r.envio.toStdString();
     }
-    if (tz.isNull()) qunsetenv("TZ");
-    else qputenv("TZ", tz);
+    if (tz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tz);
 }
 
 // An answer whose status is not a number gives 99; the module's result stands.
@@ -383,9 +391,9 @@ TEST_F(NfeEventosTest, NumberVoiding) {
     EXPECT_EQ(Tag(enviado, "ano"), "24");
 
     EXPECT_TRUE(Funcoes().InutilizaNFEServer(2024, 55, 3, "Numeracao pulada por falha", 7, 7, 43, 1,
-                                            "https://rs.pro/inutilizacao", "2", "https://outra.integracao/nfe",
-                                            "11222333000181", "4660", bridgetest::CertificadoTeste().pfx, senha,
-                                            status, motivo, protocolo));
+                                             "https://rs.pro/inutilizacao", "2", "https://outra.integracao/nfe",
+                                             "11222333000181", "4660", bridgetest::CertificadoTeste().pfx, senha,
+                                             status, motivo, protocolo));
     chamada = Chamadas("InutilizaNfe").last();
     EXPECT_EQ(chamada["urlInutilizacao"], "https://rs.pro/inutilizacao");
     EXPECT_EQ(chamada["CodigoUF"], "43");

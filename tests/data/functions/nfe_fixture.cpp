@@ -7,9 +7,9 @@
 
 namespace {
 
-const char* const kServicos[] = {"NFERECEPCAO",      "NFERETRECEPCAO", "NFECANCELAMENTO", "NFEINUTILIZACAO",
-                                 "NFECONSULTAPROTOCOLO", "NFESTATUSSERVICO", "NFEEVENTO",    "CARTA_CORRECAO",
-                                 "MANIFESTO_DEST",   "DISTRIBUICAO_NFE"};
+const char* const kServicos[] = {"NFERECEPCAO",          "NFERETRECEPCAO",   "NFECANCELAMENTO", "NFEINUTILIZACAO",
+                                 "NFECONSULTAPROTOCOLO", "NFESTATUSSERVICO", "NFEEVENTO",       "CARTA_CORRECAO",
+                                 "MANIFESTO_DEST",       "DISTRIBUICAO_NFE"};
 
 QString EnderecoDe(const QString& uf, const QString& ambiente, const QString& servico) {
     return QStringLiteral("https://%1.%2/%3").arg(uf.toLower(), ambiente, servico.toLower());
@@ -92,8 +92,8 @@ void NfeFuncoesTest::LimpaDiario() const {
 
 void NfeFuncoesTest::Autorizada(const QString& chave, const QString& protocolo) const {
     bridgetest::json estado = sim.Sefaz();
-    estado["notas"][chave.toStdString()] = {{"situacao", "autorizada"}, {"cStat", 100},
-                                            {"protocolo", protocolo.toStdString()}};
+    estado["notas"][chave.toStdString()] = {
+        {"situacao", "autorizada"}, {"cStat", 100}, {"protocolo", protocolo.toStdString()}};
     sim.Sefaz(estado);
 }
 

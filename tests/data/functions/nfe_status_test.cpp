@@ -44,46 +44,80 @@ TEST_F(NfeStatusTest, SettingsAreCopiedPropertyByProperty) {
     };
     const QString certificado = bridgetest::CertificadoTeste().pfx;
     const QList<Propriedade> propriedades = {
-        fixo("NfeTipoUtilizacao", [](auto& a) { return a.NfeTipoUtilizacao(); }, "1"),
-        fixo("WsIntegracaoNfe", [](auto& a) { return a.WsIntegracaoNfe(); }, "https://integracao.local/nfe"),
-        fixo("PathSchemaNfe", [](auto& a) { return a.PathSchemaNfe(); }, "/esquemas/nfe"),
+        fixo(
+            "NfeTipoUtilizacao", [](auto& a) { return a.NfeTipoUtilizacao(); }, "1"),
+        fixo(
+            "WsIntegracaoNfe", [](auto& a) { return a.WsIntegracaoNfe(); }, "https://integracao.local/nfe"),
+        fixo(
+            "PathSchemaNfe", [](auto& a) { return a.PathSchemaNfe(); }, "/esquemas/nfe"),
         {"NfeAmbiente", [](auto& a) { return Num(a.NfeAmbiente()); }, "1", "2"},
-        fixo("NfeCodigoUf", [](auto& a) { return Num(a.NfeCodigoUf()); }, "35"),
-        fixo("NfeCertificado", [](auto& a) { return a.NfeCertificado(); }, "4660"),
-        fixo("PathNfeEmitida", [](auto& a) { return a.PathNfeEmitida(); }, Arquivo("emitidas/nfe")),
-        fixo("PathCertificado", [](auto& a) { return a.PathCertificado(); }, certificado),
-        fixo("PasswordCertificado", [](auto& a) { return a.PasswordCertificado(); }, senha),
-        fixo("UsaNFCe", [](auto& a) { return Num(a.UsaNFCe()); }, "0"),
-        fixo("UrlSivornClient", [](auto& a) { return a.UrlSivornClient(); }, "https://sivorn.local/client"),
-        fixo("TipoContingenciaNFe", [](auto& a) { return a.TipoContingenciaNFe(); }, "S"),
-        fixo("VersaoNfeOrigem", [](auto& a) { return a.VersaoNfeOrigem(); }, "3.10"),
-        fixo("SincroniaNfeOrigem", [](auto& a) { return a.SincroniaNfeOrigem(); }, "1"),
-        fixo("DiretorioTxtContigencia", [](auto& a) { return a.DiretorioTxtContigencia(); }, "/contingencia/txt"),
+        fixo(
+            "NfeCodigoUf", [](auto& a) { return Num(a.NfeCodigoUf()); }, "35"),
+        fixo(
+            "NfeCertificado", [](auto& a) { return a.NfeCertificado(); }, "4660"),
+        fixo(
+            "PathNfeEmitida", [](auto& a) { return a.PathNfeEmitida(); }, Arquivo("emitidas/nfe")),
+        fixo(
+            "PathCertificado", [](auto& a) { return a.PathCertificado(); }, certificado),
+        fixo(
+            "PasswordCertificado", [](auto& a) { return a.PasswordCertificado(); }, senha),
+        fixo(
+            "UsaNFCe", [](auto& a) { return Num(a.UsaNFCe()); }, "0"),
+        fixo(
+            "UrlSivornClient", [](auto& a) { return a.UrlSivornClient(); }, "https://sivorn.local/client"),
+        fixo(
+            "TipoContingenciaNFe", [](auto& a) { return a.TipoContingenciaNFe(); }, "S"),
+        fixo(
+            "VersaoNfeOrigem", [](auto& a) { return a.VersaoNfeOrigem(); }, "3.10"),
+        fixo(
+            "SincroniaNfeOrigem", [](auto& a) { return a.SincroniaNfeOrigem(); }, "1"),
+        fixo(
+            "DiretorioTxtContigencia", [](auto& a) { return a.DiretorioTxtContigencia(); }, "/contingencia/txt"),
         {"WsRecepcaoDpec", [](auto& a) { return a.WsRecepcaoDpec(); }, "https://dpec.pro/recepcao",
          "https://dpec.hom/recepcao"},
-        linha("WsNfeRecepcao", [](auto& a) { return a.WsNfeRecepcao(); }, "SP", "NFERECEPCAO"),
-        linha("WsNfeRetRecepcao", [](auto& a) { return a.WsNfeRetRecepcao(); }, "SP", "NFERETRECEPCAO"),
-        linha("WsNfeCancelamento", [](auto& a) { return a.WsNfeCancelamento(); }, "SP", "NFECANCELAMENTO"),
-        linha("WsNfeInutilizacao", [](auto& a) { return a.WsNfeInutilizacao(); }, "SP", "NFEINUTILIZACAO"),
-        linha("WsNfeConsultaProtocolo", [](auto& a) { return a.WsNfeConsultaProtocolo(); }, "SP",
-              "NFECONSULTAPROTOCOLO"),
-        linha("WsNfeStatusServico", [](auto& a) { return a.WsNfeStatusServico(); }, "SP", "NFESTATUSSERVICO"),
-        linha("WsNfeEvento", [](auto& a) { return a.WsNfeEvento(); }, "SP", "NFEEVENTO"),
-        linha("WsNfeCartaCorrecao", [](auto& a) { return a.WsNfeCartaCorrecao(); }, "SP", "CARTA_CORRECAO"),
-        linha("WsNfeManifestoDest", [](auto& a) { return a.WsNfeManifestoDest(); }, "SP", "MANIFESTO_DEST"),
-        linha("WsNfeDistribuicaoDFe", [](auto& a) { return a.WsNfeDistribuicaoDFe(); }, "SP", "DISTRIBUICAO_NFE"),
-        fixo("TipoContingenciaSVC", [](auto& a) { return a.TipoContingenciaSVC(); }, "SVC-RS"),
-        fixo("VersaoNfeSVC", [](auto& a) { return a.VersaoNfeSVC(); }, "4.00"),
-        fixo("SincroniaNfeSVC", [](auto& a) { return a.SincroniaNfeSVC(); }, "0"),
-        linha("WsNfeRecepcaoSVC", [](auto& a) { return a.WsNfeRecepcaoSVC(); }, "RS", "NFERECEPCAO"),
-        linha("WsNfeRetRecepcaoSVC", [](auto& a) { return a.WsNfeRetRecepcaoSVC(); }, "RS", "NFERETRECEPCAO"),
-        linha("WsNfeCancelamentoSVC", [](auto& a) { return a.WsNfeCancelamentoSVC(); }, "RS", "NFECANCELAMENTO"),
-        linha("WsNfeInutilizacaoSVC", [](auto& a) { return a.WsNfeInutilizacaoSVC(); }, "RS", "NFEINUTILIZACAO"),
-        linha("WsNfeConsultaProtocoloSVC", [](auto& a) { return a.WsNfeConsultaProtocoloSVC(); }, "RS",
-              "NFECONSULTAPROTOCOLO"),
-        linha("WsNfeStatusServicoSVC", [](auto& a) { return a.WsNfeStatusServicoSVC(); }, "RS", "NFESTATUSSERVICO"),
-        linha("WsNfeEventoSVC", [](auto& a) { return a.WsNfeEventoSVC(); }, "RS", "NFEEVENTO"),
-        linha("WsNfeCartaCorrecaoSVC", [](auto& a) { return a.WsNfeCartaCorrecaoSVC(); }, "RS", "CARTA_CORRECAO"),
+        linha(
+            "WsNfeRecepcao", [](auto& a) { return a.WsNfeRecepcao(); }, "SP", "NFERECEPCAO"),
+        linha(
+            "WsNfeRetRecepcao", [](auto& a) { return a.WsNfeRetRecepcao(); }, "SP", "NFERETRECEPCAO"),
+        linha(
+            "WsNfeCancelamento", [](auto& a) { return a.WsNfeCancelamento(); }, "SP", "NFECANCELAMENTO"),
+        linha(
+            "WsNfeInutilizacao", [](auto& a) { return a.WsNfeInutilizacao(); }, "SP", "NFEINUTILIZACAO"),
+        linha(
+            "WsNfeConsultaProtocolo", [](auto& a) { return a.WsNfeConsultaProtocolo(); }, "SP", "NFECONSULTAPROTOCOLO"),
+        linha(
+            "WsNfeStatusServico", [](auto& a) { return a.WsNfeStatusServico(); }, "SP", "NFESTATUSSERVICO"),
+        linha(
+            "WsNfeEvento", [](auto& a) { return a.WsNfeEvento(); }, "SP", "NFEEVENTO"),
+        linha(
+            "WsNfeCartaCorrecao", [](auto& a) { return a.WsNfeCartaCorrecao(); }, "SP", "CARTA_CORRECAO"),
+        linha(
+            "WsNfeManifestoDest", [](auto& a) { return a.WsNfeManifestoDest(); }, "SP", "MANIFESTO_DEST"),
+        linha(
+            "WsNfeDistribuicaoDFe", [](auto& a) { return a.WsNfeDistribuicaoDFe(); }, "SP", "DISTRIBUICAO_NFE"),
+        fixo(
+            "TipoContingenciaSVC", [](auto& a) { return a.TipoContingenciaSVC(); }, "SVC-RS"),
+        fixo(
+            "VersaoNfeSVC", [](auto& a) { return a.VersaoNfeSVC(); }, "4.00"),
+        fixo(
+            "SincroniaNfeSVC", [](auto& a) { return a.SincroniaNfeSVC(); }, "0"),
+        linha(
+            "WsNfeRecepcaoSVC", [](auto& a) { return a.WsNfeRecepcaoSVC(); }, "RS", "NFERECEPCAO"),
+        linha(
+            "WsNfeRetRecepcaoSVC", [](auto& a) { return a.WsNfeRetRecepcaoSVC(); }, "RS", "NFERETRECEPCAO"),
+        linha(
+            "WsNfeCancelamentoSVC", [](auto& a) { return a.WsNfeCancelamentoSVC(); }, "RS", "NFECANCELAMENTO"),
+        linha(
+            "WsNfeInutilizacaoSVC", [](auto& a) { return a.WsNfeInutilizacaoSVC(); }, "RS", "NFEINUTILIZACAO"),
+        linha(
+            "WsNfeConsultaProtocoloSVC", [](auto& a) { return a.WsNfeConsultaProtocoloSVC(); }, "RS",
+            "NFECONSULTAPROTOCOLO"),
+        linha(
+            "WsNfeStatusServicoSVC", [](auto& a) { return a.WsNfeStatusServicoSVC(); }, "RS", "NFESTATUSSERVICO"),
+        linha(
+            "WsNfeEventoSVC", [](auto& a) { return a.WsNfeEventoSVC(); }, "RS", "NFEEVENTO"),
+        linha(
+            "WsNfeCartaCorrecaoSVC", [](auto& a) { return a.WsNfeCartaCorrecaoSVC(); }, "RS", "CARTA_CORRECAO"),
     };
     for (const int ambiente : {1, 2}) {
         SCOPED_TRACE(ambiente);
@@ -118,8 +152,8 @@ TEST_F(NfeStatusTest, AvailabilityFollowsTheAuthoritiesAnswers) {
     const QString motivo108 = "Servico Paralisado Momentaneamente (curto prazo)";
     struct Caso {
         const char* nome;
-        QString ajuste;           // statement on GER_REVENDA before the call
-        bridgetest::json status;  // sefaz.json "status"
+        QString ajuste;          // statement on GER_REVENDA before the call
+        bridgetest::json status; // sefaz.json "status"
         bool offline;
         bool emissao;
         QString tipoNota;
@@ -129,23 +163,78 @@ TEST_F(NfeStatusTest, AvailabilityFollowsTheAuthoritiesAnswers) {
         QStringList chamadas; // module functions called, in order
     };
     const QList<Caso> casos = {
-        {"normal 113", {}, {{normal.toStdString(), 113}}, false, true, "NFe", true, "113", "", {"AcessoInternet", "ConsultaStatus"}},
-        {"normal 107", {}, {}, false, true, "NFe", true, "107", "Servico em Operacao",
+        {"normal 113",
+         {},
+         {{normal.toStdString(), 113}},
+         false,
+         true,
+         "NFe",
+         true,
+         "113",
+         "",
          {"AcessoInternet", "ConsultaStatus"}},
-        {"SVC answers", {}, {{normal.toStdString(), 108}, {svc.toStdString(), 107}}, false, true, "NFe", true, "107",
-         "Servico em Operacao", {"AcessoInternet", "ConsultaStatus", "ConsultaStatus"}},
-        {"both down", {}, {{normal.toStdString(), 108}, {svc.toStdString(), 109}}, false, true, "NFe", false, "999",
+        {"normal 107",
+         {},
+         {},
+         false,
+         true,
+         "NFe",
+         true,
+         "107",
+         "Servico em Operacao",
+         {"AcessoInternet", "ConsultaStatus"}},
+        {"SVC answers",
+         {},
+         {{normal.toStdString(), 108}, {svc.toStdString(), 107}},
+         false,
+         true,
+         "NFe",
+         true,
+         "107",
+         "Servico em Operacao",
+         {"AcessoInternet", "ConsultaStatus", "ConsultaStatus"}},
+        {"both down",
+         {},
+         {{normal.toStdString(), 108}, {svc.toStdString(), 109}},
+         false,
+         true,
+         "NFe",
+         false,
+         "999",
          "Motivo do Sefaz de Origem: [108]-[" + motivo108 + "]\r\nMotivo do Sefaz Virtual de Contigência: [109]-[",
          {"AcessoInternet", "ConsultaStatus", "ConsultaStatus"}},
-        {"DPEC blank", "update GER_REVENDA set NFE_TIPO_CONTINGENCIA = 'N', WS_RECEPCAO_DPEC_HOM = '   '",
-         {{"35", 108}}, false, true, "NFe", false, "108", "Sefaz de Origem desativada e sem endereço de DPEC.",
+        {"DPEC blank",
+         "update GER_REVENDA set NFE_TIPO_CONTINGENCIA = 'N', WS_RECEPCAO_DPEC_HOM = '   '",
+         {{"35", 108}},
+         false,
+         true,
+         "NFe",
+         false,
+         "108",
+         "Sefaz de Origem desativada e sem endereço de DPEC.",
          {"AcessoInternet", "ConsultaStatus"}},
-        {"DPEC set", "update GER_REVENDA set NFE_TIPO_CONTINGENCIA = 'N'", {{"35", 108}}, false, true, "NFe", true,
-         "108", motivo108, {"AcessoInternet", "ConsultaStatus"}},
+        {"DPEC set",
+         "update GER_REVENDA set NFE_TIPO_CONTINGENCIA = 'N'",
+         {{"35", 108}},
+         false,
+         true,
+         "NFe",
+         true,
+         "108",
+         motivo108,
+         {"AcessoInternet", "ConsultaStatus"}},
         {"no issue asked", {}, {{"35", 108}}, false, false, "NFe", true, "", "", {"AcessoInternet"}},
         {"offline", {}, {}, true, true, "NFe", false, "9909", "Sem acesso a internet.", {"AcessoInternet"}},
         {"NFCe without NFC-e", {}, {}, false, true, "NFCe", true, "107", "", {"AcessoInternet", "ConsultaStatus"}},
-        {"NFCe middleware", "update GER_REVENDA set USA_NFCE = 'S'", {{"35", 108}}, true, true, "NFCe", true, "", "",
+        {"NFCe middleware",
+         "update GER_REVENDA set USA_NFCE = 'S'",
+         {{"35", 108}},
+         true,
+         true,
+         "NFCe",
+         true,
+         "",
+         "",
          {"ConsultaNfe"}},
     };
     for (const Caso& c : casos) {
@@ -154,8 +243,10 @@ TEST_F(NfeStatusTest, AvailabilityFollowsTheAuthoritiesAnswers) {
                  " WS_RECEPCAO_DPEC_HOM = 'https://dpec.hom/recepcao'"});
         if (!c.ajuste.isEmpty()) Executa({c.ajuste});
         sim.Sefaz({{"status", c.status}});
-        if (c.offline) bridgetest::GravaArquivo(sim.Simulador("offline"), "");
-        else QFile::remove(sim.Simulador("offline"));
+        if (c.offline)
+            bridgetest::GravaArquivo(sim.Simulador("offline"), "");
+        else
+            QFile::remove(sim.Simulador("offline"));
         LimpaDiario();
         QString descricao = "antes", status = "antes";
         EXPECT_EQ(Verifica(descricao, status, c.emissao, c.tipoNota), c.resultado);
@@ -163,7 +254,8 @@ TEST_F(NfeStatusTest, AvailabilityFollowsTheAuthoritiesAnswers) {
         if (QString(c.descricaoContem).isEmpty() && c.statusEsperado.isEmpty()) EXPECT_EQ(descricao, "");
         EXPECT_TRUE(descricao.contains(c.descricaoContem)) << descricao.toStdString();
         QStringList chamadas;
-        for (const QString& l : sim.Diario()) chamadas << l.section('\t', 0, 0);
+        for (const QString& l : sim.Diario())
+            chamadas << l.section('\t', 0, 0);
         EXPECT_EQ(chamadas, c.chamadas);
     }
 }

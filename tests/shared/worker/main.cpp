@@ -1,19 +1,23 @@
 // A workstation in a process of its own, for the tests of shared installations.
 //   shared_worker <program folder> <proximo|nf> <count>
 //   shared_worker <program folder> estoque <count> <first invoice>
+//   shared_worker <program folder> distribuicao <count>
 // Connects from the set-up files of the program folder (brisar.ini -> conexao.dat, senhabd.dat), prints
 // "PRONTO", waits for a line on standard input, then asks <count> times for a number and prints each one on a
 // line of its own: "proximo" through BuscaProximoNumero (table TST_TABELA, field TST_CAMPO), "nf" through
 // BuscaNumeroNF (form 7). "estoque" moves the stock of the sale invoices (company 1, dealer 1, series "1", type
 // "VS", counter 1) numbered from <first invoice> on: each is posted, and every second one cancelled right after;
 // each movement prints "<number> <letter> <result>". A failure prints "ERRO <text>"; what would have been shown
-// prints "DIALOGO <text>". Exit code: 0 done, 1 no connection, 2 bad arguments.
+// prints "DIALOGO <text>". "distribuicao" loads the NF-e settings of dealer 1 and downloads the documents
+// addressed to the company (DistribuicaoDFe) at most <count> times, until the service has nothing more
+// ("137"); each call prints "<status> <stored NSU>". Exit code: 0 done, 1 no connection, 2 bad arguments.
 #include <QApplication>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "data/billing/dm_peca_server.h"
+#include "data/functions/dm_funcoes_gerais.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/shared/workstation.h"
@@ -44,8 +48,11 @@ int main(int argc, char** argv) {
     const int first = args.value(3).toInt(&okFirst);
     if (estoque
             ? (args.size() != 4 || !ok || !okFirst)
-            : (args.size() != 3 || !ok || (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf")))) {
-        std::fputs("usage: shared_worker <program folder> <proximo|nf> <count> | estoque <count> <first invoice>\n",
+            : (args.size() != 3 || !ok ||
+               (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf") &&
+                args[1] != QLatin1String("distribuicao")))) {
+        std::fputs("usage: shared_worker <program folder> <proximo|nf|distribuicao> <count> | estoque <count> <first "
+                   "invoice>\n",
                    stderr);
         return 2;
     }
@@ -77,6 +84,25 @@ int main(int argc, char** argv) {
                                   .arg(r)
                                   .arg(peca.sPvMensagemErro));
             }
+        }
+        return 0;
+    }
+
+    if (args[1] == QLatin1String("distribuicao")) {
+        TdmFuncoesGerais funcoes(nullptr, estacao.conexao.get(), estacao.geral.get());
+        QString descricao, status, motivo;
+        funcoes.VerificaServidoNFeZubo(1, 1, descricao, status, false, QStringLiteral("NFe"));
+        for (int i = 0; i < count && status != QLatin1String("137"); ++i) {
+            try {
+                funcoes.DistribuicaoDFe(1, 1, 0, status, motivo);
+                line(status + QLatin1Char(' ') +
+                     estacao.conexao->ExecutaSQLString(
+                         QStringLiteral("select PROXIMO_NUMERO from GER_NUMERADOR where EMPRESA = 1 and REVENDA = 1"
+                                        " and NUMERADOR = 'ULTIMO_NSU' and TABELA = 'FAT_NFE_DOWNLOAD'")));
+            } catch (const rtl::Exception& e) {
+                line(QStringLiteral("ERRO ") + e.Message);
+            }
+            printDialogs(*dialogs);
         }
         return 0;
     }
