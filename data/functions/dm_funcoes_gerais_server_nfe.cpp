@@ -134,6 +134,14 @@ void AplicaRegraNfce(nfe::TNfeObjeto& op, const QString& modelo) {
     op.set_UrlWebService(Aplicacao->UrlSivornClient());
 }
 
+void AbreDaRevenda(TSQLDataSet& sds, const QString& sql, int empresa, int revenda) {
+    sds.Close();
+    sds.SetCommandText(sql);
+    sds.ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(empresa);
+    sds.ParamByName(QStringLiteral("REVENDA"))->SetAsInteger(revenda);
+    sds.Open();
+}
+
 QString ColunaAmbiente(const QString& servico) {
     return (Aplicacao->NfeAmbiente() == 1 ? QStringLiteral("PRO_") : QStringLiteral("HOM_")) + servico;
 }
@@ -149,18 +157,16 @@ bool EventoDeManifestacao(const QString& tipoEvento) {
 bool TdmFuncoesGeraisServer::VerificaServidoNFeZubo(int pEmpresa, int pRevenda, QString& PDescrStatusNFE,
                                                     QString& PStatusNFE, bool pEmissaoNfe, const QString& pTipoNota) {
     // --- the dealer's settings into the session ---
-    sdsAux->Close();
-    sdsAux->SetCommandText(
+    funcoesnfe::AbreDaRevenda(
+        *sdsAux,
         QStringLiteral("select ") + Lista(kTextosRevenda) +
-        QStringLiteral(", REV.NFE_AMBIENTE, REV.PASSWORD_CERTIFICADO, REV.USA_NFCE, REV.WS_RECEPCAO_DPEC_HOM,"
-                       " REV.WS_RECEPCAO_DPEC_PRO, REV.NFE_UF_NORMAL, EST.COD_UF, ") +
-        ColunasServicos(std::begin(kServicosNormais), std::end(kServicosNormais)) +
-        QStringLiteral(" from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB, GER_ESTADO EST"
-                       " where REV.EMPRESA = :EMPRESA and REV.REVENDA = :REVENDA and REV.UF = EST.UF"
-                       " and REV.NFE_UF_NORMAL = WEB.WS_UF"));
-    sdsAux->ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(pEmpresa);
-    sdsAux->ParamByName(QStringLiteral("REVENDA"))->SetAsInteger(pRevenda);
-    sdsAux->Open();
+            QStringLiteral(", REV.NFE_AMBIENTE, REV.PASSWORD_CERTIFICADO, REV.USA_NFCE, REV.WS_RECEPCAO_DPEC_HOM,"
+                           " REV.WS_RECEPCAO_DPEC_PRO, REV.NFE_UF_NORMAL, EST.COD_UF, ") +
+            ColunasServicos(std::begin(kServicosNormais), std::end(kServicosNormais)) +
+            QStringLiteral(" from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB, GER_ESTADO EST"
+                           " where REV.EMPRESA = :EMPRESA and REV.REVENDA = :REVENDA and REV.UF = EST.UF"
+                           " and REV.NFE_UF_NORMAL = WEB.WS_UF"),
+        pEmpresa, pRevenda);
     {
         // The password is deciphered before anything is copied: a value that is not a ciphertext leaves the
         // session as it was.
@@ -178,15 +184,14 @@ bool TdmFuncoesGeraisServer::VerificaServidoNFeZubo(int pEmpresa, int pRevenda, 
     sdsAux->Close();
 
     if (Aplicacao->TipoContingenciaNFe() == QLatin1String("S")) {
-        sdsAux->SetCommandText(QStringLiteral("select ") +
-                               ColunasServicos(std::begin(kServicosSvc), std::end(kServicosSvc)) +
-                               QStringLiteral(", ") + Lista(kTextosSvc) +
-                               QStringLiteral(" from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB"
-                                              " where REV.EMPRESA = :EMPRESA and REV.REVENDA = :REVENDA"
-                                              " and REV.NFE_UF_CONTINGENCIA = WEB.WS_UF"));
-        sdsAux->ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(pEmpresa);
-        sdsAux->ParamByName(QStringLiteral("REVENDA"))->SetAsInteger(pRevenda);
-        sdsAux->Open();
+        funcoesnfe::AbreDaRevenda(*sdsAux,
+                                  QStringLiteral("select ") +
+                                      ColunasServicos(std::begin(kServicosSvc), std::end(kServicosSvc)) +
+                                      QStringLiteral(", ") + Lista(kTextosSvc) +
+                                      QStringLiteral(" from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB"
+                                                     " where REV.EMPRESA = :EMPRESA and REV.REVENDA = :REVENDA"
+                                                     " and REV.NFE_UF_CONTINGENCIA = WEB.WS_UF"),
+                                  pEmpresa, pRevenda);
         CopiaColunas(*sdsAux, kTextosSvc, kServicosSvc);
         sdsAux->Close();
     }
@@ -256,13 +261,11 @@ QString TdmFuncoesGeraisServer::ConsultaStatusNFCe(QString& Motivo) {
 }
 
 void TdmFuncoesGeraisServer::BuscaOrgaoTipoAutorizado(int pEmpresa, int pRevenda, QString& Orgao) {
-    sdsAux->Close();
-    sdsAux->SetCommandText(QStringLiteral("select WEB.TIPO_AUTORIZADO from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB"
-                                          " where REV.EMPRESA = :EMPRESA and REV.REVENDA = :REVENDA"
-                                          " and REV.NFE_UF_NORMAL = WEB.WS_UF"));
-    sdsAux->ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(pEmpresa);
-    sdsAux->ParamByName(QStringLiteral("REVENDA"))->SetAsInteger(pRevenda);
-    sdsAux->Open();
+    funcoesnfe::AbreDaRevenda(*sdsAux,
+                              QStringLiteral("select WEB.TIPO_AUTORIZADO from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB"
+                                             " where REV.EMPRESA = :EMPRESA and REV.REVENDA = :REVENDA"
+                                             " and REV.NFE_UF_NORMAL = WEB.WS_UF"),
+                              pEmpresa, pRevenda);
     Orgao = Texto(*sdsAux, QStringLiteral("TIPO_AUTORIZADO")) == QLatin1String("SV") ? QStringLiteral("90") : QString();
     sdsAux->Close();
 }

@@ -8,6 +8,9 @@
 namespace nfe {
 class TNfeObjeto;
 }
+namespace dal {
+class TSQLDataSet;
+}
 
 namespace funcoesnfe {
 
@@ -17,6 +20,8 @@ void PreencheConexao(nfe::TNfeObjeto& op);
 // A consumer invoice (model "65") of a dealer that uses NFC-e goes to the middleware: service type "MD" and the
 // middleware's address.
 void AplicaRegraNfce(nfe::TNfeObjeto& op, const QString& modelo);
+// Opens the query of one dealer (parameters :EMPRESA and :REVENDA) on a work data set of the module.
+void AbreDaRevenda(dal::TSQLDataSet& sds, const QString& sql, int empresa, int revenda);
 // The environment's column of a service: "PRO_" + service in production (NfeAmbiente 1), "HOM_" + service
 // otherwise.
 QString ColunaAmbiente(const QString& servico);

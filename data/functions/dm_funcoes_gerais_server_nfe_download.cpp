@@ -77,9 +77,15 @@ rtl::TDateTime DataResumo(const QString& dhEmi) {
     return rtl::TryStrToDateTime(texto, data) ? data : rtl::Now();
 }
 
-QVariant Data(rtl::TDateTime data) {
-    return rtl::ToQDateTime(data);
-}
+// The columns of a document's FAT_NFE_DOWNLOAD row besides the company, dealer and the key's number and series.
+struct TLinhaDownload {
+    QString chave;
+    double valor;
+    rtl::TDateTime emissao;
+    QString situacao, cnpj, ie, razao;
+    qint64 nsu;
+    bool baixada;
+};
 
 bool Existe(TServerModule& modulo, const QString& sql, consulta::TValores valores) {
     return !consulta::Abre(modulo, sql, valores)->IsEmpty();
@@ -168,6 +174,28 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
                                      " and REVENDA = :REVENDA and CHAVE_NFE = :CHAVE"),
                       {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"CHAVE", chave}});
     };
+    // A document's row; a complete invoice marks it downloaded, a summary leaves the mark unset.
+    auto insereLinha = [&](const TLinhaDownload& l) {
+        consulta::Executa(
+            conexao,
+            QStringLiteral("insert into FAT_NFE_DOWNLOAD (EMPRESA, REVENDA, CHAVE_NFE, NRO_DOCUMENTO, SERIE_DOCUMENTO,"
+                           " VAL_DOCUMENTO, DT_EMISSAO, STATUS_DOCTO, CNPJ_EMITENTE, IE_EMITENTE, RAZAO_SOCIAL, NSU,"
+                           " NFE_DOWNLOAD) values (:EMPRESA, :REVENDA, :CHAVE, :NUMERO, :SERIE, :VALOR, :EMISSAO,"
+                           " :SITUACAO, :CNPJ, :IE, :RAZAO, :NSU, :BAIXADA)"),
+            {{"EMPRESA", pEmpresa},
+             {"REVENDA", pRevenda},
+             {"CHAVE", l.chave},
+             {"NUMERO", NumeroDaChave(l.chave)},
+             {"SERIE", SerieDaChave(l.chave)},
+             {"VALOR", l.valor},
+             {"EMISSAO", rtl::ToQDateTime(l.emissao)},
+             {"SITUACAO", l.situacao},
+             {"CNPJ", l.cnpj},
+             {"IE", l.ie},
+             {"RAZAO", l.razao},
+             {"NSU", l.nsu},
+             {"BAIXADA", l.baixada ? QVariant(QStringLiteral("S")) : QVariant(QMetaType(QMetaType::QString))}});
+    };
     // A later entry of a key already stored moves its row to that entry's NSU (a complete invoice marks it
     // downloaded too).
     auto atualizaLinha = [&](const QString& chave, qint64 nsu, bool baixada) {
@@ -208,23 +236,8 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
             if (existeLinha(chave))
                 atualizaLinha(chave, corrente, true);
             else
-                consulta::Executa(
-                    conexao,
-                    QStringLiteral("insert into FAT_NFE_DOWNLOAD (EMPRESA, REVENDA, CHAVE_NFE, NRO_DOCUMENTO,"
-                                   " SERIE_DOCUMENTO, VAL_DOCUMENTO, DT_EMISSAO, STATUS_DOCTO, CNPJ_EMITENTE,"
-                                   " IE_EMITENTE, RAZAO_SOCIAL, NSU, NFE_DOWNLOAD) values (:EMPRESA, :REVENDA, :CHAVE,"
-                                   " :NUMERO, :SERIE, :VALOR, :EMISSAO, '1', :CNPJ, :IE, :RAZAO, :NSU, 'S')"),
-                    {{"EMPRESA", pEmpresa},
-                     {"REVENDA", pRevenda},
-                     {"CHAVE", chave},
-                     {"NUMERO", NumeroDaChave(chave)},
-                     {"SERIE", SerieDaChave(chave)},
-                     {"VALOR", nota.TotalICMS().vNF()},
-                     {"EMISSAO", Data(nota.Identificacao().dhEmi())},
-                     {"CNPJ", nota.Emitente().CNPJ()},
-                     {"IE", nota.Emitente().IE()},
-                     {"RAZAO", nota.Emitente().xNome()},
-                     {"NSU", corrente}});
+                insereLinha({chave, nota.TotalICMS().vNF(), nota.Identificacao().dhEmi(), QStringLiteral("1"),
+                             nota.Emitente().CNPJ(), nota.Emitente().IE(), nota.Emitente().xNome(), corrente, true});
             const bool recebida = Existe(*this,
                                          QStringLiteral("select CHAVE_NFE from FAT_XMLNFE_RECEBIDO"
                                                         " where CHAVE_NFE = :CHAVE"),
@@ -248,7 +261,7 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
                      {"CNPJ", nota.Emitente().CNPJ()},
                      {"NUMERO", nota.Identificacao().nNF()},
                      {"SERIE", nota.Identificacao().serie()},
-                     {"EMISSAO", Data(nota.Identificacao().dhEmi())},
+                     {"EMISSAO", rtl::ToQDateTime(nota.Identificacao().dhEmi())},
                      {"DESTINATARIO", Aplicacao->CNPJ()},
                      {"VALOR", nota.TotalICMS().vNF()},
                      {"XML", xml}});
@@ -265,24 +278,11 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
             atualizaLinha(chave, corrente, false);
             continue;
         }
-        consulta::Executa(
-            conexao,
-            QStringLiteral("insert into FAT_NFE_DOWNLOAD (EMPRESA, REVENDA, CHAVE_NFE, NRO_DOCUMENTO, SERIE_DOCUMENTO,"
-                           " VAL_DOCUMENTO, DT_EMISSAO, STATUS_DOCTO, CNPJ_EMITENTE, IE_EMITENTE, RAZAO_SOCIAL, NSU)"
-                           " values (:EMPRESA, :REVENDA, :CHAVE, :NUMERO, :SERIE, :VALOR, :EMISSAO, :SITUACAO, :CNPJ,"
-                           " :IE, :RAZAO, :NSU)"),
-            {{"EMPRESA", pEmpresa},
-             {"REVENDA", pRevenda},
-             {"CHAVE", chave},
-             {"NUMERO", NumeroDaChave(chave)},
-             {"SERIE", SerieDaChave(chave)},
-             {"VALOR", ValorResumo(Elemento(documento, QStringLiteral("vNF")))},
-             {"EMISSAO", Data(DataResumo(Elemento(documento, QStringLiteral("dhEmi"))))},
-             {"SITUACAO", Elemento(documento, QStringLiteral("cSitNFe"))},
-             {"CNPJ", emitente},
-             {"IE", Elemento(documento, QStringLiteral("IE"))},
-             {"RAZAO", Elemento(documento, QStringLiteral("xNome"))},
-             {"NSU", corrente}});
+        insereLinha({chave, ValorResumo(Elemento(documento, QStringLiteral("vNF"))),
+                     DataResumo(Elemento(documento, QStringLiteral("dhEmi"))),
+                     Elemento(documento, QStringLiteral("cSitNFe")), emitente,
+                     Elemento(documento, QStringLiteral("IE")), Elemento(documento, QStringLiteral("xNome")), corrente,
+                     false});
     }
     return corrente;
 }

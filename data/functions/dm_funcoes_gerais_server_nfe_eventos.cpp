@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <cstdio>
+#include <functional>
 
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/functions/dm_funcoes_gerais_server_nfe.h"
@@ -48,6 +49,21 @@ void PreencheEvento(nfe::TEvento& evento, const QString& chave, int fusoLocal, c
     evento.set_MotivoOUCorrecao(motivo);
     evento.set_Lote(lote);
     funcoesnfe::AplicaRegraNfce(evento, chave.mid(20, 2));
+}
+
+// Sends an event and hands its results back; a registered one ("135") is kept by `guarda`.
+bool ExecutaEvento(nfe::TEvento& evento, const std::function<void(const QString&)>& guarda, QString& pDescrStatus,
+                   QString& pProtocoloEvento, int& pStatus, QString& pXmlEvento, QString& pXmlEnvioEvento) {
+    const bool resultado = evento.Executa();
+    if (resultado) {
+        pXmlEvento = evento.XmlRetorno();
+        pXmlEnvioEvento = evento.XmlEnvioEvento();
+        pProtocoloEvento = evento.ProtocoloEvento();
+        if (evento.Status() == QLatin1String(kRegistrado)) guarda(evento.XmlRetorno());
+    }
+    pDescrStatus = evento.Motivo();
+    pStatus = StatusNumerico(evento.Status());
+    return resultado;
 }
 
 // The encoding named by the document's XML declaration; UTF-8 when it names none the platform knows.
@@ -125,18 +141,11 @@ bool TdmFuncoesGeraisServer::EventoNFe(int, int, int pSequencia, const QString& 
     evento.set_Sequencia(pSequencia);
     evento.set_OrgaoRecepcaoEve(POrgao);
     PreencheEvento(evento, pChaveAcesso, pFusoLocal, MotivoEvento, PNrRequisicao);
-    const bool resultado = evento.Executa();
-    if (resultado) {
-        pXmlEvento = evento.XmlRetorno();
-        pXmlEnvioEvento = evento.XmlEnvioEvento();
-        pProtocoloEvento = evento.ProtocoloEvento();
-        if (evento.Status() == QLatin1String(kRegistrado))
-            GravaXmlEvento(Aplicacao->PathNfeEmitida(), pChaveAcesso, SequenciaArquivo(pSequencia),
-                           QStringLiteral("eve"), evento.XmlRetorno());
-    }
-    pDescrStatus = evento.Motivo();
-    pStatus = StatusNumerico(evento.Status());
-    return resultado;
+    const auto guarda = [&](const QString& xml) {
+        GravaXmlEvento(Aplicacao->PathNfeEmitida(), pChaveAcesso, SequenciaArquivo(pSequencia), QStringLiteral("eve"),
+                       xml);
+    };
+    return ExecutaEvento(evento, guarda, pDescrStatus, pProtocoloEvento, pStatus, pXmlEvento, pXmlEnvioEvento);
 }
 
 bool TdmFuncoesGeraisServer::CartaCorrecaoNFe(int, int, int pSequencia, const QString& pChaveAcesso,
@@ -150,29 +159,20 @@ bool TdmFuncoesGeraisServer::CartaCorrecaoNFe(int, int, int pSequencia, const QS
     evento.set_Sequencia(pSequencia);
     evento.set_OrgaoRecepcaoEve(POrgao);
     PreencheEvento(evento, pChaveAcesso, pFusoLocal, rtl::Trim(MotivoCC), PNrRequisicao);
-    const bool resultado = evento.Executa();
-    if (resultado) {
-        pXmlEvento = evento.XmlRetorno();
-        pXmlEnvioEvento = evento.XmlEnvioEvento();
-        pProtocoloEvento = evento.ProtocoloEvento();
-        if (evento.Status() == QLatin1String(kRegistrado))
-            GravaXmlEvento(Aplicacao->PathNfeEmitida(), pChaveAcesso, SequenciaArquivo(pSequencia),
-                           QStringLiteral("cce"), evento.XmlRetorno());
-    }
-    pDescrStatus = evento.Motivo();
-    pStatus = StatusNumerico(evento.Status());
-    return resultado;
+    const auto guarda = [&](const QString& xml) {
+        GravaXmlEvento(Aplicacao->PathNfeEmitida(), pChaveAcesso, SequenciaArquivo(pSequencia), QStringLiteral("cce"),
+                       xml);
+    };
+    return ExecutaEvento(evento, guarda, pDescrStatus, pProtocoloEvento, pStatus, pXmlEvento, pXmlEnvioEvento);
 }
 
 void TdmFuncoesGeraisServer::CarregaEnderecosContingencia(int pEmpresa, int pRevenda) {
-    sdsAux->Close();
-    sdsAux->SetCommandText(
+    funcoesnfe::AbreDaRevenda(
+        *sdsAux,
         QStringLiteral("select WEB.PRO_NFECANCELAMENTO, WEB.HOM_NFECANCELAMENTO, WEB.PRO_NFEEVENTO, WEB.HOM_NFEEVENTO"
                        " from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB where REV.EMPRESA = :EMPRESA"
-                       " and REV.REVENDA = :REVENDA and REV.NFE_UF_CONTINGENCIA = WEB.WS_UF"));
-    sdsAux->ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(pEmpresa);
-    sdsAux->ParamByName(QStringLiteral("REVENDA"))->SetAsInteger(pRevenda);
-    sdsAux->Open();
+                       " and REV.REVENDA = :REVENDA and REV.NFE_UF_CONTINGENCIA = WEB.WS_UF"),
+        pEmpresa, pRevenda);
     auto valor = [this](const char* servico) {
         return sdsAux->IsEmpty() ? QString()
                                  : sdsAux->FieldByName(funcoesnfe::ColunaAmbiente(QLatin1String(servico)))->AsString();
@@ -196,14 +196,12 @@ bool TdmFuncoesGeraisServer::CancelaNFe(int pEmpresa, int pRevenda, const QStrin
     evento.set_UrlEvento(cancelamento ? Aplicacao->WsNfeCancelamento() : Aplicacao->WsNfeEvento());
     const QString servico = cancelamento ? QStringLiteral("ORGAO_CANCEL") : QStringLiteral("ORGAO_EVENTO");
     auto* sds = FindComponentAs<TSQLDataSet>(QStringLiteral("sdsAux1"));
-    sds->Close();
-    sds->SetCommandText(QStringLiteral("select WEB.HOM_%1 HOM_ORGAO, WEB.PRO_%1 PRO_ORGAO"
-                                       " from GER_REVENDA REV, GER_NFE_WEBSERVICE WEB where REV.EMPRESA = :EMPRESA"
-                                       " and REV.REVENDA = :REVENDA and REV.NFE_UF_NORMAL = WEB.WS_UF")
-                            .arg(servico));
-    sds->ParamByName(QStringLiteral("EMPRESA"))->SetAsInteger(pEmpresa);
-    sds->ParamByName(QStringLiteral("REVENDA"))->SetAsInteger(pRevenda);
-    sds->Open();
+    funcoesnfe::AbreDaRevenda(*sds,
+                              QStringLiteral("select WEB.HOM_%1 HOM_ORGAO, WEB.PRO_%1 PRO_ORGAO from GER_REVENDA REV,"
+                                             " GER_NFE_WEBSERVICE WEB where REV.EMPRESA = :EMPRESA"
+                                             " and REV.REVENDA = :REVENDA and REV.NFE_UF_NORMAL = WEB.WS_UF")
+                                  .arg(servico),
+                              pEmpresa, pRevenda);
     QString orgao = sds->IsEmpty() ? QString() : sds->FieldByName(funcoesnfe::ColunaAmbiente("ORGAO"))->AsString();
     sds->Close();
 

@@ -17,9 +17,23 @@ struct Propriedade {
     QString producao, homologacao; // expected with NFE_AMBIENTE 1 and 2
 };
 
-QString Num(int v) {
+QString Texto(const QString& v) {
+    return v;
+}
+QString Texto(int v) {
     return QString::number(v);
 }
+
+// A session property read by its name; the same value in both environments, or a service address of a state.
+#define LEITOR(nome) #nome, [](const TAplicacao& a) { return Texto(a.nome()); }
+#define FIXO(nome, valor)                                                                                              \
+    Propriedade {                                                                                                      \
+        LEITOR(nome), valor, valor                                                                                     \
+    }
+#define ENDERECO(nome, uf, s)                                                                                          \
+    Propriedade {                                                                                                      \
+        LEITOR(nome), Endereco(uf, "pro", s), Endereco(uf, "hom", s)                                                   \
+    }
 
 } // namespace
 
@@ -33,91 +47,44 @@ protected:
 
 // Every session property the settings load writes, for production and for homologation.
 TEST_F(NfeStatusTest, SettingsAreCopiedPropertyByProperty) {
-    const auto ep = [](const char* uf, const char* amb, const char* s) {
-        return Endereco(QLatin1String(uf), QLatin1String(amb), QLatin1String(s));
-    };
-    auto linha = [&](const char* nome, Leitura le, const char* uf, const char* servico) {
-        return Propriedade{nome, std::move(le), ep(uf, "pro", servico), ep(uf, "hom", servico)};
-    };
-    auto fixo = [](const char* nome, Leitura le, const QString& valor) {
-        return Propriedade{nome, std::move(le), valor, valor};
-    };
-    const QString certificado = bridgetest::CertificadoTeste().pfx;
     const QList<Propriedade> propriedades = {
-        fixo(
-            "NfeTipoUtilizacao", [](auto& a) { return a.NfeTipoUtilizacao(); }, "1"),
-        fixo(
-            "WsIntegracaoNfe", [](auto& a) { return a.WsIntegracaoNfe(); }, "https://integracao.local/nfe"),
-        fixo(
-            "PathSchemaNfe", [](auto& a) { return a.PathSchemaNfe(); }, "/esquemas/nfe"),
-        {"NfeAmbiente", [](auto& a) { return Num(a.NfeAmbiente()); }, "1", "2"},
-        fixo(
-            "NfeCodigoUf", [](auto& a) { return Num(a.NfeCodigoUf()); }, "35"),
-        fixo(
-            "NfeCertificado", [](auto& a) { return a.NfeCertificado(); }, "4660"),
-        fixo(
-            "PathNfeEmitida", [](auto& a) { return a.PathNfeEmitida(); }, Arquivo("emitidas/nfe")),
-        fixo(
-            "PathCertificado", [](auto& a) { return a.PathCertificado(); }, certificado),
-        fixo(
-            "PasswordCertificado", [](auto& a) { return a.PasswordCertificado(); }, senha),
-        fixo(
-            "UsaNFCe", [](auto& a) { return Num(a.UsaNFCe()); }, "0"),
-        fixo(
-            "UrlSivornClient", [](auto& a) { return a.UrlSivornClient(); }, "https://sivorn.local/client"),
-        fixo(
-            "TipoContingenciaNFe", [](auto& a) { return a.TipoContingenciaNFe(); }, "S"),
-        fixo(
-            "VersaoNfeOrigem", [](auto& a) { return a.VersaoNfeOrigem(); }, "3.10"),
-        fixo(
-            "SincroniaNfeOrigem", [](auto& a) { return a.SincroniaNfeOrigem(); }, "1"),
-        fixo(
-            "DiretorioTxtContigencia", [](auto& a) { return a.DiretorioTxtContigencia(); }, "/contingencia/txt"),
-        {"WsRecepcaoDpec", [](auto& a) { return a.WsRecepcaoDpec(); }, "https://dpec.pro/recepcao",
-         "https://dpec.hom/recepcao"},
-        linha(
-            "WsNfeRecepcao", [](auto& a) { return a.WsNfeRecepcao(); }, "SP", "NFERECEPCAO"),
-        linha(
-            "WsNfeRetRecepcao", [](auto& a) { return a.WsNfeRetRecepcao(); }, "SP", "NFERETRECEPCAO"),
-        linha(
-            "WsNfeCancelamento", [](auto& a) { return a.WsNfeCancelamento(); }, "SP", "NFECANCELAMENTO"),
-        linha(
-            "WsNfeInutilizacao", [](auto& a) { return a.WsNfeInutilizacao(); }, "SP", "NFEINUTILIZACAO"),
-        linha(
-            "WsNfeConsultaProtocolo", [](auto& a) { return a.WsNfeConsultaProtocolo(); }, "SP", "NFECONSULTAPROTOCOLO"),
-        linha(
-            "WsNfeStatusServico", [](auto& a) { return a.WsNfeStatusServico(); }, "SP", "NFESTATUSSERVICO"),
-        linha(
-            "WsNfeEvento", [](auto& a) { return a.WsNfeEvento(); }, "SP", "NFEEVENTO"),
-        linha(
-            "WsNfeCartaCorrecao", [](auto& a) { return a.WsNfeCartaCorrecao(); }, "SP", "CARTA_CORRECAO"),
-        linha(
-            "WsNfeManifestoDest", [](auto& a) { return a.WsNfeManifestoDest(); }, "SP", "MANIFESTO_DEST"),
-        linha(
-            "WsNfeDistribuicaoDFe", [](auto& a) { return a.WsNfeDistribuicaoDFe(); }, "SP", "DISTRIBUICAO_NFE"),
-        fixo(
-            "TipoContingenciaSVC", [](auto& a) { return a.TipoContingenciaSVC(); }, "SVC-RS"),
-        fixo(
-            "VersaoNfeSVC", [](auto& a) { return a.VersaoNfeSVC(); }, "4.00"),
-        fixo(
-            "SincroniaNfeSVC", [](auto& a) { return a.SincroniaNfeSVC(); }, "0"),
-        linha(
-            "WsNfeRecepcaoSVC", [](auto& a) { return a.WsNfeRecepcaoSVC(); }, "RS", "NFERECEPCAO"),
-        linha(
-            "WsNfeRetRecepcaoSVC", [](auto& a) { return a.WsNfeRetRecepcaoSVC(); }, "RS", "NFERETRECEPCAO"),
-        linha(
-            "WsNfeCancelamentoSVC", [](auto& a) { return a.WsNfeCancelamentoSVC(); }, "RS", "NFECANCELAMENTO"),
-        linha(
-            "WsNfeInutilizacaoSVC", [](auto& a) { return a.WsNfeInutilizacaoSVC(); }, "RS", "NFEINUTILIZACAO"),
-        linha(
-            "WsNfeConsultaProtocoloSVC", [](auto& a) { return a.WsNfeConsultaProtocoloSVC(); }, "RS",
-            "NFECONSULTAPROTOCOLO"),
-        linha(
-            "WsNfeStatusServicoSVC", [](auto& a) { return a.WsNfeStatusServicoSVC(); }, "RS", "NFESTATUSSERVICO"),
-        linha(
-            "WsNfeEventoSVC", [](auto& a) { return a.WsNfeEventoSVC(); }, "RS", "NFEEVENTO"),
-        linha(
-            "WsNfeCartaCorrecaoSVC", [](auto& a) { return a.WsNfeCartaCorrecaoSVC(); }, "RS", "CARTA_CORRECAO"),
+        FIXO(NfeTipoUtilizacao, "1"),
+        FIXO(WsIntegracaoNfe, "https://integracao.local/nfe"),
+        FIXO(PathSchemaNfe, "/esquemas/nfe"),
+        Propriedade{LEITOR(NfeAmbiente), "1", "2"},
+        FIXO(NfeCodigoUf, "35"),
+        FIXO(NfeCertificado, "4660"),
+        FIXO(PathNfeEmitida, Arquivo("emitidas/nfe")),
+        FIXO(PathCertificado, bridgetest::CertificadoTeste().pfx),
+        FIXO(PasswordCertificado, senha),
+        FIXO(UsaNFCe, "0"),
+        FIXO(UrlSivornClient, "https://sivorn.local/client"),
+        FIXO(TipoContingenciaNFe, "S"),
+        FIXO(VersaoNfeOrigem, "3.10"),
+        FIXO(SincroniaNfeOrigem, "1"),
+        FIXO(DiretorioTxtContigencia, "/contingencia/txt"),
+        Propriedade{LEITOR(WsRecepcaoDpec), "https://dpec.pro/recepcao", "https://dpec.hom/recepcao"},
+        ENDERECO(WsNfeRecepcao, "SP", "NFERECEPCAO"),
+        ENDERECO(WsNfeRetRecepcao, "SP", "NFERETRECEPCAO"),
+        ENDERECO(WsNfeCancelamento, "SP", "NFECANCELAMENTO"),
+        ENDERECO(WsNfeInutilizacao, "SP", "NFEINUTILIZACAO"),
+        ENDERECO(WsNfeConsultaProtocolo, "SP", "NFECONSULTAPROTOCOLO"),
+        ENDERECO(WsNfeStatusServico, "SP", "NFESTATUSSERVICO"),
+        ENDERECO(WsNfeEvento, "SP", "NFEEVENTO"),
+        ENDERECO(WsNfeCartaCorrecao, "SP", "CARTA_CORRECAO"),
+        ENDERECO(WsNfeManifestoDest, "SP", "MANIFESTO_DEST"),
+        ENDERECO(WsNfeDistribuicaoDFe, "SP", "DISTRIBUICAO_NFE"),
+        FIXO(TipoContingenciaSVC, "SVC-RS"),
+        FIXO(VersaoNfeSVC, "4.00"),
+        FIXO(SincroniaNfeSVC, "0"),
+        ENDERECO(WsNfeRecepcaoSVC, "RS", "NFERECEPCAO"),
+        ENDERECO(WsNfeRetRecepcaoSVC, "RS", "NFERETRECEPCAO"),
+        ENDERECO(WsNfeCancelamentoSVC, "RS", "NFECANCELAMENTO"),
+        ENDERECO(WsNfeInutilizacaoSVC, "RS", "NFEINUTILIZACAO"),
+        ENDERECO(WsNfeConsultaProtocoloSVC, "RS", "NFECONSULTAPROTOCOLO"),
+        ENDERECO(WsNfeStatusServicoSVC, "RS", "NFESTATUSSERVICO"),
+        ENDERECO(WsNfeEventoSVC, "RS", "NFEEVENTO"),
+        ENDERECO(WsNfeCartaCorrecaoSVC, "RS", "CARTA_CORRECAO"),
     };
     for (const int ambiente : {1, 2}) {
         SCOPED_TRACE(ambiente);
