@@ -171,8 +171,7 @@ public:
                    QByteArray& pXmlEnvioEvento);
     bool CartaCorrecaoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pChaveAcesso,
                           const QByteArray& MotivoCC, double PNrRequisicao, QString& pDescrStatus,
-                          QString& pProtocoloEvento, int& pStatus, QByteArray& pXmlEvento,
-                          QByteArray& pXmlEnvioEvento);
+                          QString& pProtocoloEvento, int& pStatus, QByteArray& pXmlEvento, QByteArray& pXmlEnvioEvento);
     bool CancelaNFe(int pEmpresa, int pRevenda, const QString& pChaveAcesso, const QString& pProtocoloEmissao,
                     const QString& pJustificativa, const QString& pWebService, const QString& pVersao,
                     double PNrRequisicao, QString& pDescrStatusNFE, QString& pProtocoloCancel, int& pStatus,

@@ -137,9 +137,9 @@ public:
     // is the answer's status as a number (99 when it is not one). A registered event ("135") leaves the
     // authority's answer in PathNfeEmitida, named after the access key. pWebService and pVersao are not used.
     bool EventoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pTipoEvento, const QString& pChaveAcesso,
-                   const QString& pWebService, const QString& MotivoEvento, double PNrRequisicao,
-                   QString& pDescrStatus, QString& pProtocoloEvento, int& pStatus, QString& pXmlEvento,
-                   QString& pXmlEnvioEvento, int pFusoLocal, const QString& POrgao);
+                   const QString& pWebService, const QString& MotivoEvento, double PNrRequisicao, QString& pDescrStatus,
+                   QString& pProtocoloEvento, int& pStatus, QString& pXmlEvento, QString& pXmlEnvioEvento,
+                   int pFusoLocal, const QString& POrgao);
     bool CartaCorrecaoNFe(int pEmpresa, int pRevenda, int pSequencia, const QString& pChaveAcesso,
                           const QString& MotivoCC, double PNrRequisicao, QString& pDescrStatus,
                           QString& pProtocoloEvento, int& pStatus, QString& pXmlEvento, QString& pXmlEnvioEvento,
@@ -192,8 +192,8 @@ private:
     void CarregaEnderecosContingencia(int pEmpresa, int pRevenda);
     // The answer of a registered event as <folder>/<key><complement>-<suffix>.xml; only a 44-digit key names a
     // file. The file is written whole, in the encoding its declaration names; a failure goes to the log.
-    void GravaXmlEvento(const QString& pasta, const QString& chave, const QString& complemento,
-                        const QString& sufixo, const QString& xml);
+    void GravaXmlEvento(const QString& pasta, const QString& chave, const QString& complemento, const QString& sufixo,
+                        const QString& xml);
     // Base64, then gzip, read as UTF-8; rtl::Exception when the text is neither.
     static QString DecodificaDocZip(const QString& texto);
     // Stores one distribution answer; returns the last NSU it carries.
