@@ -139,8 +139,8 @@ Resposta ConsultaStatus(Contexto& c) {
     const QString endereco = c.chamada.Arg(QStringLiteral("UrlConsultaServico"));
     const json status = c.pasta.Sefaz().value("status", json::object());
     // A service's own address answers first (the contingency authority is asked with the normal state's code).
-    const std::string chave = status.is_object() && !endereco.isEmpty() && status.contains(S(endereco)) ? S(endereco)
-                                                                                                          : S(uf);
+    const std::string chave =
+        status.is_object() && !endereco.isEmpty() && status.contains(S(endereco)) ? S(endereco) : S(uf);
     Resposta r;
     r.Autoridade(status.is_object() && status.contains(chave) ? Texto(status[chave]).toInt() : 107);
     const QString dh = DataHoraUtc(c.agora);

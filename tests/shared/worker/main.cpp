@@ -46,11 +46,10 @@ int main(int argc, char** argv) {
     const bool estoque = args.value(1) == QLatin1String("estoque");
     bool okFirst = false;
     const int first = args.value(3).toInt(&okFirst);
-    if (estoque
-            ? (args.size() != 4 || !ok || !okFirst)
-            : (args.size() != 3 || !ok ||
-               (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf") &&
-                args[1] != QLatin1String("distribuicao")))) {
+    if (estoque ? (args.size() != 4 || !ok || !okFirst)
+                : (args.size() != 3 || !ok ||
+                   (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf") &&
+                    args[1] != QLatin1String("distribuicao")))) {
         std::fputs("usage: shared_worker <program folder> <proximo|nf|distribuicao> <count> | estoque <count> <first "
                    "invoice>\n",
                    stderr);
