@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 #include "components/busca_dir_exp.h"
 #include "components/db_grid_zubo.h"
@@ -11,33 +10,10 @@
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
+#include "utilities/ansi_text.h"
 #include "utilities/zubo_utils.h"
 
 namespace {
-
-// Text in the 8-bit code page the export files are read with (windows-1252). The converter marks a
-// character that code page lacks with its own substitute byte; such a text is encoded again one character
-// at a time so that each of those becomes "?", as the platform's conversion wrote them.
-class AnsiText {
-public:
-    QByteArray operator()(const QString& text) {
-        QByteArray bytes = encoder_(text);
-        if (!encoder_.hasError()) return bytes;
-        encoder_.resetState();
-        bytes.clear();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QStringEncoder um("windows-1252");
-            const QByteArray b = um(QStringView(text).mid(i, n));
-            bytes += um.hasError() ? QByteArray("?") : b;
-            i += n - 1;
-        }
-        return bytes;
-    }
-
-private:
-    QStringEncoder encoder_{"windows-1252"};
-};
 
 QString SemPontoEVirgula(QString text) {
     return text.remove(QLatin1Char(';'));
@@ -82,7 +58,7 @@ bool TDBGridZubo::ExportToFile(const QString& fileName) {
     try {
         QSaveFile arquivo(fileName);
         if (!arquivo.open(QIODevice::WriteOnly)) throw rtl::Exception(arquivo.errorString());
-        AnsiText ansi;
+        TAnsiText ansi;
         const QString fimLinha = QStringLiteral("\r\n");
         QString linha;
         for (int i = 0; i < ColumnCount(); ++i) {

@@ -26,6 +26,7 @@ bool TSQLDataSetTarnek::ExecSQL(bool) {
             TdmConexaoServerClient*& p;
             ~Limpa() { p = nullptr; }
         } limpa{xPbConexaoSC};
+        if (Params().Count() > 0) Error(QStringLiteral("Bound parameters cannot travel to the remote server"));
         if (!proxy->ExecutaDML(CommandText, false)) throw rtl::EDatabaseError(proxy->GetMensagemErro());
         return true;
     }
@@ -40,7 +41,12 @@ bool TSQLDataSetTarnek::ExecSQL(bool) {
     sds->GetMetadata = false;
     sds->ParamCheck = false;
     sds->SetCommandText(CommandText);
-    sds->ExecSQL(true);
+    if (Params().Count() > 0) {
+        sds->Params() = Params();
+        sds->ExecSQL(false);
+    } else {
+        sds->ExecSQL(true);
+    }
     return true;
 }
 

@@ -14,8 +14,9 @@ enum TTecnologia { tDataSnap = 0, tClientServer = 1 };
 
 // The data set the client modules use both for queries (as a client data set bound to a provider) and for
 // statements: ExecSQL runs the command text as it stands (no translation) directly on SQLConnection
-// (tClientServer) or through the remote-server proxy (tDataSnap). A failure raises an exception with the
-// database's or the server's error text.
+// (tClientServer), with the values of Params bound to its ":NAME" references when it has any, or through the
+// remote-server proxy (tDataSnap, text only). A failure raises an exception with the database's or the
+// server's error text.
 class TSQLDataSetTarnek : public dal::TClientDataSet {
     Q_OBJECT
 public:

@@ -326,8 +326,12 @@ CREATE TABLE GER_MENU (
 );
 
 -- Surrogate key chosen: ID_MOTIVO, filled from GEN_GER_MOTIVO when an insert leaves it out.
+-- The reasons are kept per dealer (EMPRESA, REVENDA), as the general module lists them.
 CREATE TABLE GER_MOTIVO (
     ID_MOTIVO                       BIGINT NOT NULL,
+    EMPRESA                         INTEGER,
+    REVENDA                         INTEGER,
+    DES_MOTIVO                      VARCHAR(60),
     TIPO_MOTIVO                     VARCHAR(10),
     CONSTRAINT PK_GER_MOTIVO PRIMARY KEY (ID_MOTIVO)
 );

@@ -4,6 +4,7 @@
 #include "connection/dm_conexao.h"
 #include "connection/mascara_senhas.h"
 #include "data/functions/dm_funcoes_gerais.h"
+#include "platform/data/standard_handlers.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
@@ -122,9 +123,18 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
     return false;
 }
 
+// The fields are read now; during a post that the standard after-post applies, the rows are written there, in
+// the apply's transaction, so that a refused apply leaves no log.
 bool TdmFuncoesGerais::GravaLogAlteracao(TDataSet* DataSet, const QString& sPfTabela, const QString& sPfChave,
                                          const QString& sPfTipo) {
-    return EscreveLog(CamposAlterados(DataSet, sPfTabela, sPfTipo), sPfTabela, sPfChave, sPfTipo);
+    const QList<TCampoLog> campos = CamposAlterados(DataSet, sPfTabela, sPfTipo);
+    if (campos.isEmpty()) return true;
+    const QPointer<TdmFuncoesGerais> modulo(this);
+    if (DeferToApply(DataSet, [modulo, campos, sPfTabela, sPfChave, sPfTipo] {
+            if (modulo) modulo->EscreveLog(campos, sPfTabela, sPfChave, sPfTipo);
+        }))
+        return true;
+    return EscreveLog(campos, sPfTabela, sPfChave, sPfTipo);
 }
 
 // --- generic handlers ---------------------------------------------------------------------------------------

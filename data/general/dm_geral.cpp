@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "components/skin_controller.h"
+
 #include "connection/conexao_server_client.h"
 #include "connection/dm_conexao.h"
 #include "data/general/client_forwarding.h"
@@ -43,6 +45,18 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     sdsConsulta = ds("sdsConsulta");
     sdsAuxiliar = ds("sdsAuxiliar");
     sdsLogMenu = ds("sdsLogMenu");
+    sdsAAux = FindComponentAs<cnx::TSQLDataSetTarnek>(QStringLiteral("sdsAAux"));
+    for (auto [campo, nome] : std::initializer_list<std::pair<TClientDataSet**, const char*>>{
+             {&cdsDepartamento, "cdsDepartamento"}, {&cdsCadDepartamento, "cdsCadDepartamento"},
+             {&cdsConDepartamento, "cdsConDepartamento"}, {&cdsEstado, "cdsEstado"}, {&cdsMarca, "cdsMarca"},
+             {&cdsTipoVia, "cdsTipoVia"}, {&cdsImpressora, "cdsImpressora"}, {&cdsObservacaoPadrao, "cdsObservacaoPadrao"},
+             {&cdsCodigoTributacao, "cdsCodigoTributacao"}, {&cdsDocumento, "cdsDocumento"},
+             {&cdsMntNumerador, "cdsMntNumerador"}, {&cdsICMSSimplesNac, "cdsICMSSimplesNac"},
+             {&cdsRevendaAtual, "cdsRevendaAtual"}, {&cdsMotivo, "cdsMotivo"}, {&cdsMotivo1, "cdsMotivo1"},
+             {&cdsServidorNFe, "cdsServidorNFe"}, {&cdsAprovacao, "cdsAprovacao"}, {&cdsAprovacoes, "cdsAprovacoes"},
+             {&cdsConAprovacao, "cdsConAprovacao"}, {&cdsMntAprovacao, "cdsMntAprovacao"},
+             {&cdsRomaneioUsuario, "cdsRomaneioUsuario"}, {&cdsRealizaChamada, "cdsRealizaChamada"}})
+        *campo = ds(nome);
 
     cdsEmpresa->AfterScroll = [this](TDataSet* d) { cdsEmpresaAfterScroll(d); };
     cdsRevenda->BeforeOpen = [this](TDataSet* d) { cdsRevendaBeforeOpen(d); };
@@ -51,6 +65,10 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsGrupoMenu->BeforeOpen = [this](TDataSet* d) { cdsGrupoMenuBeforeOpen(d); };
     cdsGrupoMenu->AfterInsert = [this](TDataSet* d) { cdsGrupoMenuAfterInsert(d); };
     cdsUsuario->AfterOpen = cdsUsuarioAfterOpen;
+    InstalaManutencao();
+    dxSkinController1 = new TdxSkinController(this, QStringLiteral("dxSkinController1"));
+    dxSkinController1->SetSkinName(TdxSkinController::UserSkin());
+    dxSkinController1->SetUseSkins(false);
 
     tmrMensagemErro = new QTimer(this);
     tmrMensagemErro->setObjectName(QStringLiteral("tmrMensagemErro"));

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "connection/dm_conexao.h"
+#include "connection/sql_dataset_tarnek.h"
 #include "data/general/campos_dinamicos.h"
 #include "data/general/client_data_sets.h"
 #include "data/general/dm_geral_server.h"
@@ -21,6 +22,8 @@
 #include "platform/data/data_module.h"
 
 class QTimer;
+class TDBGridZubo;
+class TdxSkinController;
 
 // The run-time field builders and EncontrouCampo come from TConstrutorCampos.
 class TdmGeral : public dal::TDataModule, public TConstrutorCampos {
@@ -40,8 +43,17 @@ public:
                         *cdsLogErro = nullptr, *cdsDefault = nullptr, *cdsConsulta = nullptr, *cdsAuxiliar = nullptr,
                         *cdsAgenda = nullptr, *cdsPermissaoMenuA = nullptr, *cdsPermissaoMenuB = nullptr,
                         *cdsPermissaoFuncao = nullptr, *cdsPreparaCampos = nullptr;
+    // The maintained general tables (geral_manutencao.cpp).
+    dal::TClientDataSet *cdsDepartamento = nullptr, *cdsCadDepartamento = nullptr, *cdsConDepartamento = nullptr,
+                        *cdsEstado = nullptr, *cdsMarca = nullptr, *cdsTipoVia = nullptr, *cdsImpressora = nullptr,
+                        *cdsObservacaoPadrao = nullptr, *cdsCodigoTributacao = nullptr, *cdsDocumento = nullptr,
+                        *cdsMntNumerador = nullptr, *cdsICMSSimplesNac = nullptr, *cdsRevendaAtual = nullptr,
+                        *cdsMotivo = nullptr, *cdsMotivo1 = nullptr, *cdsServidorNFe = nullptr, *cdsAprovacao = nullptr,
+                        *cdsAprovacoes = nullptr, *cdsConAprovacao = nullptr, *cdsMntAprovacao = nullptr,
+                        *cdsRomaneioUsuario = nullptr, *cdsRealizaChamada = nullptr;
     // DML data sets (their provider is "dsp" + the rest of the name).
     dal::TClientDataSet *sdsAux = nullptr, *sdsConsulta = nullptr, *sdsAuxiliar = nullptr, *sdsLogMenu = nullptr;
+    cnx::TSQLDataSetTarnek* sdsAAux = nullptr;
     QTimer* tmrMensagemErro = nullptr;  // one shot, 1000 ms: shows the error reports received
 
     // The client data sets of the module (table in dm_geral_data_sets.cpp).
@@ -120,7 +132,8 @@ public:
 
     // --- users, numbering and invoice forms, forwarded to the server module (geral_permissoes_cliente.cpp) ---
     bool ValidaSenhaUsuario(int PUsuario, const QString& PSenha);
-    // A failed write of the workstation address raises rtl::EDatabaseError (see the server module).
+    // A failed write of the workstation address raises rtl::EDatabaseError (see the server module). Then the
+    // user's skin is applied (VerificaSkin).
     void AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, const QString& pIP, QString& pRamalUsuario,
                           QString& pModalidade, QString& pTipoMarca, int& pVendedorUsuario, int& pDepartamentoUsuario,
                           int& pMecanicoUsuario);
@@ -213,6 +226,84 @@ public:
     QString sPbDepartamentoPromocao() const { return dmGeralServer->GetsPbDepartamentoPromocao(); }
     void SetsPbDepartamentoPromocao(const QString& v) { dmGeralServer->SetsPbDepartamentoPromocao(v); }
 
+    // --- maintained general tables (geral_manutencao.cpp) ---
+    // The snapshot of the last delete of a change-logged data set: a copy of its data on the deleted record
+    // (only the newest is kept; the one before is released).
+    dal::TClientDataSet* cdsLcDelete = nullptr;
+    // The open company and dealer form's refresh of the dealer's executive-information link; the form sets it
+    // while it is open. Run after a dealer's post, before its apply, unless the system is "NFE".
+    std::function<void()> AtualizaRevendaEIS;
+    // The telephone-exchange integration: while on, the phone of a call is written back into the customer's
+    // person row. This system has no exchange integration, so it is off unless an integration turns it on.
+    bool bPbIntegracaoCentralTelefonica = false;
+
+    // Before a delete of a change-logged data set: the snapshot, then the standard step (the log is written
+    // after the delete is applied).
+    void LogBeforeDelete(dal::TDataSet* DataSet);
+    // Refused posts and deletes show their dialog and stop silently (rtl::EAbort), the record left as it is.
+    void cdsEmpresaBeforePost(dal::TDataSet* DataSet);
+    void cdsRevendaAfterInsert(dal::TDataSet* DataSet);
+    void cdsRevendaBeforePost(dal::TDataSet* DataSet);
+    void cdsRevendaAfterPost(dal::TDataSet* DataSet);
+    void cdsMenuBeforeDelete(dal::TDataSet* DataSet);
+    void cdsMenuBeforePost(dal::TDataSet* DataSet);
+    void cdsMntNumeradorBeforePost(dal::TDataSet* DataSet);
+    static void cdsCodigoTributacaoReconcileError(dal::TClientDataSet* DataSet, const dal::EReconcileError& E,
+                                                  dal::TUpdateKind UpdateKind, dal::TReconcileAction& Action);
+    static void cdsMotivoAfterInsert(dal::TDataSet* DataSet);  // also cdsMotivo1
+    static void cdsServidorNFeAfterInsert(dal::TDataSet* DataSet);
+    static void cdsDocumentoAfterInsert(dal::TDataSet* DataSet);
+    void cdsDepartamentoAfterInsert(dal::TDataSet* DataSet);
+    void cdsCadDepartamentoAfterInsert(dal::TDataSet* DataSet);  // also cdsConDepartamento
+    static void cdsCadDepartamentoBeforePost(dal::TDataSet* DataSet);
+    static void cdsAprovacaoBeforePost(dal::TDataSet* DataSet);  // also cdsAprovacoes, cdsConAprovacao
+    static void cdsMntAprovacaoBeforePost(dal::TDataSet* DataSet);
+    static void cdsRomaneioUsuarioBeforePost(dal::TDataSet* DataSet);
+    void cdsRealizaChamadaAfterPost(dal::TDataSet* DataSet);
+
+    // --- grid layouts and text export (geral_grade.cpp) ---
+    // Applies the logged-in user's saved layout of the grid on the screen NomeUnit: titles, widths, positions
+    // and frozen columns. The layout rows of one screen are cached until another screen is asked for or a
+    // layout is saved or removed. A failing read raises its error.
+    void LeGrid(const QString& NomeUnit, TDBGridZubo* XGrid);
+    // Replaces the user's saved layout of the grid with its current state, all or nothing (a column whose row
+    // fails is left out); a blank screen name changes nothing. A connection lost on the way raises its error.
+    void SalvaGrid(const QString& NomeUnit, TDBGridZubo* XGrid);
+    // Deletes the user's saved layout of the grid; a failure is reported in the error dialog and log.
+    void RemoveGrid(const QString& NomeUnit, TDBGridZubo* XGrid);
+    // Writes the grid's titles and records into PDiretorio + PArquivo + ".txt" (the dealer's file folder
+    // stands for its export folder), each value followed by ";". Without a folder the export file picker asks;
+    // no name: a warning and no file. A file that cannot be written raises its error and leaves no file.
+    void GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QString& PDiretorio);
+    void GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo);  // in the dealer's export folder
+    // The export file picker, installed by the shell: true with the file name when the user closed it with OK.
+    static std::function<bool(QString&)> EscolheArquivoExportacao;
+
+    // --- interface skins (geral_skins.cpp) ---
+    // Skin name "UserSkin", skins off at creation.
+    TdxSkinController* dxSkinController1 = nullptr;
+    // Lists the skin library's skins anew and applies the logged-in user's GER_USUARIO.SKIN (empty: skins off).
+    // A missing skin library raises os::ELibraryError naming it.
+    void VerificaSkin();
+    // Switches to the skin named pSkin (exact name); "Padrão" switches skins off. A skin that fails to load is
+    // told in a message box; skins are on afterwards in every case but "Padrão".
+    void TrocaSkin(const QString& pSkin);
+    // A copy of the skin list ("name=resource name" entries; empty before the first VerificaSkin).
+    QStringList RetornaListaSkins() const { return sPvSkinList; }
+
+    // --- parts-report check and lookups (geral_consultas.cpp) ---
+    // Empty when every listed dealer (PRevendaRel: dealers of the session's company, or "company.dealer" pairs,
+    // separated by ","; kind "A": every dealer of the company) has closed its parts for PDataFim's month (kind
+    // "B": the month after); else the message naming the dealers that have not. A dealer item that is not a
+    // whole number raises rtl::EConvertError naming it; a query error raises rtl::EDatabaseError.
+    QString BloqueiaRelPecas(rtl::TDateTime PDataFim, const QString& PRevendaRel, const QString& PTipoRel);
+    // The transaction type the destination dealer uses for the origin dealer's type; empty without a mapping.
+    QString RetornaTipoTransacao(int pfEmpresa, int pfRevendaOrigem, int pfRevendaDestino,
+                                 const QString& pfTipoTransacaoOrigem);
+    static QString RemoveCaracterEspecialEmail(const QString& Email);
+    static QString SQLEmpresaRevenda(const QString& PListaEmpresas, const QString& PCampoEmpresa,
+                                     const QString& PCampoRevenda, int Opcao);
+
     // --- handlers ---
     void cdsEmpresaAfterScroll(dal::TDataSet* DataSet);
     void cdsRevendaBeforeOpen(dal::TDataSet* DataSet);
@@ -239,6 +330,17 @@ public:
 
 private:
     void DataModuleCreate();
+    void InstalaManutencao();
+    // Queries of the maintenance rules: on cdsAux (a count is its first value, 0 without a row), and probes on
+    // sdsAux (false when the query fails).
+    void ConsultaAux(const QString& sql);
+    int ContaAux(const QString& sql);
+    bool SondaAux(const QString& sql);
+    void DescartaLeGrid();
+    bool ApagaGrid(const QString& NomeUnit, TDBGridZubo* XGrid);
+
+    dal::TClientDataSet* cdsPvLeGrid = nullptr;  // the layout rows of the screen sPvNomeUnitAnt
+    QStringList sPvSkinList;
     bool Conecta(bool driversNovos);
     // The master-detail link: before the detail opens, and after the master moves.
     void LigaDetalhe(dal::TClientDataSet* mestre, dal::TClientDataSet* detalhe, const QString& campo);

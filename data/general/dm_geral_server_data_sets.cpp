@@ -5,6 +5,17 @@
 
 using namespace dal;
 
+namespace {
+
+const char* const kDepartamentos =
+    "select * from GER_DEPARTAMENTO where EMPRESA = :EMPRESA and REVENDA = :REVENDA order by DEPARTAMENTO";
+const char* const kMotivos =
+    "select * from GER_MOTIVO where EMPRESA = :Empresa and REVENDA = :Revenda order by ID_MOTIVO";
+const char* const kAprovacao =
+    "select * from GER_APROVACAO where EMPRESA = :Empresa and REVENDA = :Revenda and APROVACAO = :Aprovacao";
+
+} // namespace
+
 const QList<TServerDataSet>& TdmGeralServer::DataSets() {
     static const QList<TServerDataSet> table{
         {"sdsDBVersao", "select * from GER_DBVERSAO where VERSAO is not null"},
@@ -31,6 +42,42 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
          " PIE.ITEM_ESTOQUE = PIR.ITEM_ESTOQUE) left join PEC_GRUPO_DESCONTO PGD on (PGD.EMPRESA = PIE.EMPRESA and"
          " PGD.GRUPO_DESCONTO = PIE.GRUPO_DESCONTO) where PIR.EMPRESA = :Empresa and PIR.REVENDA = :Revenda"
          " and PIR.ITEM_ESTOQUE = :Item_Estoque"},
+        // The maintained general tables.
+        {"sdsDepartamento", kDepartamentos, {}, upWhereKeyOnly},
+        {"sdsCadDepartamento", kDepartamentos, {}, upWhereKeyOnly},
+        {"sdsConDepartamento", kDepartamentos, {}, upWhereKeyOnly},
+        {"sdsEstado", "select * from GER_ESTADO order by UF", {}, upWhereKeyOnly},
+        {"sdsMarca", "select * from GER_MARCA order by MARCA", {}, upWhereKeyOnly},
+        {"sdsTipoVia", "select * from GER_TIPOVIA order by TIPOVIA", {}, upWhereKeyOnly},
+        {"sdsImpressora", "select * from GER_IMPRESSORA where EMPRESA = :Empresa and REVENDA = :Revenda order by IMPRESSORA",
+         {}, upWhereKeyOnly},
+        {"sdsObservacaoPadrao",
+         "select * from GER_OBSERVACAO_PADRAO where EMPRESA = :EMPRESA and REVENDA = :REVENDA order by OBSERVACAO_PADRAO",
+         {}, upWhereKeyOnly},
+        {"sdsCodigoTributacao", "select * from GER_CODIGO_TRIBUTACAO order by EMPRESA, CODIGO_TRIBUTACAO", {},
+         upWhereKeyOnly},
+        {"sdsDocumento", "select * from GER_DOCUMENTO order by EMPRESA, DOCUMENTO", {}, upWhereKeyOnly},
+        {"sdsMntNumerador",
+         "select * from GER_NUMERADOR where EMPRESA = :Empresa and REVENDA = :Revenda order by TABELA, NUMERADOR", {},
+         upWhereKeyOnly},
+        {"sdsICMSSimplesNac",
+         "select * from FAT_ICMS_SIMPLES_NACIONAL where EMPRESA = :Empresa and REVENDA = :Revenda order by ANO, MES",
+         {}, upWhereKeyOnly},
+        {"sdsRevendaAtual", "select * from GER_REVENDA where EMPRESA = :Empresa and REVENDA = :Revenda", {},
+         upWhereKeyOnly},
+        {"sdsMotivo", kMotivos, {}, upWhereKeyOnly},
+        {"sdsMotivo1", kMotivos, {}, upWhereKeyOnly},
+        {"sdsServidorNFe", "select * from GER_NFE_SERVIDOR where COD_SERVIDOR is not null  order by COD_SERVIDOR", {},
+         upWhereKeyOnly},
+        {"sdsAprovacao", kAprovacao, {}, upWhereKeyOnly},
+        {"sdsMntAprovacao", kAprovacao, {}, upWhereKeyOnly},
+        {"sdsAprovacoes", "select * from GER_APROVACAO where EMPRESA = :Empresa and REVENDA = :Revenda order by APROVACAO",
+         {}, upWhereKeyOnly},
+        {"sdsConAprovacao", "", poAllowCommandText, upWhereKeyOnly},
+        {"sdsRomaneioUsuario",
+         "select * from GER_USUARIO_ROMANEIO where EMPRESA = :Empresa and REVENDA = :Revenda and USUARIO = :Usuario", {},
+         upWhereKeyOnly},
+        {"sdsRealizaChamada", "", poAllowCommandText, upWhereKeyOnly},
         // Texts the client sends.
         {"sdsMenu", "", poAllowCommandText},
         {"sdsAux", "", poAllowCommandText},
@@ -50,13 +97,24 @@ const QList<TdmGeralServer::TChaveDataSets>& TdmGeralServer::Chaves() {
     const QStringList notaFiscal{"EMPRESA", "REVENDA", "NUMERO_NOTA_FISCAL", "SERIE_NOTA_FISCAL", "TIPO_TRANSACAO", "CONTADOR"};
     static const QList<TChaveDataSets> table{
         {{"sdsEmpresa"}, {{"EMPRESA"}}},
-        {{"sdsRevenda"}, {{"EMPRESA", "REVENDA"}}},
+        {{"sdsRevenda", "sdsRevendaAtual"}, {{"EMPRESA", "REVENDA"}}},
         {{"sdsGrupo"}, {{"GRUPO"}}},
         {{"sdsUsuario", "sdsUsuarioCon", "sdsUsuarioCon1", "sdsUsuarioV", "sdsUsuarioConUsuLog", "sdsUsuarioConAlt"},
          {{"USUARIO"}, true}},
         {{"sdsImpressora"}, {{"EMPRESA", "REVENDA", "IMPRESSORA"}}},
         {{"sdsMenu"}, {{"MENU"}, true, {"ICONE"}}},
-        {{"sdsAprovacao", "sdsMntAprovacao"}, {{"EMPRESA", "REVENDA", "APROVACAO"}, true}},
+        {{"sdsAprovacao", "sdsMntAprovacao", "sdsAprovacoes", "sdsConAprovacao"}, {{"EMPRESA", "REVENDA", "APROVACAO"}, true}},
+        {{"sdsDepartamento", "sdsCadDepartamento", "sdsConDepartamento"}, {{"EMPRESA", "REVENDA", "DEPARTAMENTO"}}},
+        {{"sdsEstado"}, {{"UF"}}},
+        {{"sdsMarca"}, {{"MARCA"}}},
+        {{"sdsTipoVia"}, {{"TIPOVIA"}}},
+        {{"sdsObservacaoPadrao"}, {{"EMPRESA", "REVENDA", "OBSERVACAO_PADRAO"}}},
+        {{"sdsCodigoTributacao"}, {{"EMPRESA", "CODIGO_TRIBUTACAO"}}},
+        {{"sdsMntNumerador"}, {{"EMPRESA", "REVENDA", "NUMERADOR", "TABELA"}}},
+        {{"sdsICMSSimplesNac"}, {{"EMPRESA", "REVENDA", "ANO", "MES"}}},
+        {{"sdsMotivo", "sdsMotivo1"}, {{"ID_MOTIVO"}}},
+        {{"sdsServidorNFe"}, {{"COD_SERVIDOR"}}},
+        {{"sdsRomaneioUsuario"}, {{"EMPRESA", "REVENDA", "USUARIO"}}},
         {{"sdsDefault"}, {{"EMPRESA", "REVENDA", "FORMULARIO", "USUARIO", "CONTADOR"}, true}},
         {{"sdsAcessoRapido"}, {{"EMPRESA", "REVENDA", "FORMULARIO", "USUARIO", "CONTADOR", "ORDEM"}}},
         {{"sdsDocumento"}, {{"EMPRESA", "DOCUMENTO"}, true}},

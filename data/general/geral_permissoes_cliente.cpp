@@ -181,6 +181,7 @@ void TdmGeral::AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, const 
                                 int& pDepartamentoUsuario, int& pMecanicoUsuario) {
     dmGeralServer->AtualizaVarLogin(pUsuario, pEmpresa, pRevenda, pIP, pRamalUsuario, pModalidade, pTipoMarca,
                                     pVendedorUsuario, pDepartamentoUsuario, pMecanicoUsuario);
+    VerificaSkin();
 }
 
 int TdmGeral::BuscaVendedorPorUsuario(int Empresa, int Revenda, int Usuario, int& Departamento) {

@@ -627,6 +627,7 @@ void TDataSet::Edit() {
 void TDataSet::Post() {
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert) return;
+    ++postSerial_;
     DoEvent(BeforePost);
     for (const auto& f : fields_.items_)
         if (f->FieldKind == fkData && f->Required && f->column_ >= 0 && IsNullValue(editBuffer_.at(f->column_)))

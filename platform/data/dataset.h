@@ -50,6 +50,9 @@ public:
     TDataSetState State() const { return contextState_ != dsInactive ? contextState_ : state_; }
     bool Modified() const { return modified_; }
     virtual bool CanModify() const { return true; }
+    // Counts the posts begun on the data set (each Post of an edit or insert), so that work tied to one post can
+    // tell it from a later one.
+    quint64 PostSerial() const { return postSerial_; }
 
     // --- fields ---
     const TFields& Fields() const { return fields_; }
@@ -191,6 +194,7 @@ private:
     bool eof_ = true, bof_ = true, modified_ = false;
     QVariantList editBuffer_;
     int insertPos_ = 0;
+    quint64 postSerial_ = 0;
     QVariantList calcBuffer_;
     int calcCount_ = 0;
     mutable const QVariantList* contextValues_ = nullptr;

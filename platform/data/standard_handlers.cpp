@@ -1,6 +1,12 @@
 #include "platform/data/standard_handlers.h"
 
+#include <QHash>
+#include <QPointer>
+
 #include "platform/data/client_dataset.h"
+#include "platform/data/provider.h"
+#include "platform/data/run_in_transaction.h"
+#include "platform/data/sql_dataset.h"
 #include "platform/ui/dialog_service.h"
 
 namespace dal {
@@ -22,9 +28,95 @@ TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& 
     return TReconcileAction(int(ui::Dialogs().reconcileError(request)));
 }
 
+namespace {
+
+const char* const kAppliesEachPost = "dal.appliesEachPost";
+
+// The work deferred by the post under way of each data set.
+struct TDeferred {
+    QPointer<TDataSet> DataSet;
+    quint64 Post = 0;
+    QList<std::function<void()>> Work;
+};
+
+QHash<const TDataSet*, TDeferred>& Deferred() {
+    static QHash<const TDataSet*, TDeferred> deferred;
+    return deferred;
+}
+
+// The work kept for the data set's current post (stale work of an earlier post is dropped).
+QList<std::function<void()>> TakeDeferred(TDataSet* DataSet) {
+    const TDeferred d = Deferred().take(DataSet);
+    if (d.DataSet != DataSet || d.Post != DataSet->PostSerial()) return {};
+    return d.Work;
+}
+
+struct TApplyRefused {};
+
+// Runs the work, then applies the data set's changes, in one transaction (a savepoint inside the caller's):
+// when the apply reports an error both are rolled back and every change stays pending.
+int ApplyWithWork(TClientDataSet* cds, const QList<std::function<void()>>& work) {
+    TDataSetProvider* provider = cds->Provider();
+    if (!provider || !provider->DataSet() || cds->ChangeCount() == 0) {
+        for (const auto& w : work) w();
+        return cds->ApplyUpdates(-1);
+    }
+    TSQLConnection* connection = provider->DataSet()->CheckConnection();
+    if (!connection->Connected()) connection->Open();
+    const TDelta delta = cds->Delta();
+    TApplyResult result;
+    try {
+        RunAllOrNothing(connection, QStringLiteral("APLICA_POST"), [&] {
+            for (const auto& w : work) w();
+            result = provider->ApplyUpdates(delta, -1);
+            if (result.ErrorCount > 0) throw TApplyRefused{};
+        });
+    } catch (const TApplyRefused&) {
+        result.RolledBack = true;
+    }
+    cds->Reconcile(delta, result);
+    return result.ErrorCount;
+}
+
+} // namespace
+
+bool DeferToApply(TDataSet* DataSet, std::function<void()> work) {
+    if (!DataSet || !AppliesEachPost(DataSet)) return false;
+    if (DataSet->State() != dsEdit && DataSet->State() != dsInsert) return false;
+    TDeferred& d = Deferred()[DataSet];
+    if (d.DataSet != DataSet || d.Post != DataSet->PostSerial()) d = TDeferred{DataSet, DataSet->PostSerial(), {}};
+    d.Work.append(std::move(work));
+    return true;
+}
+
+void SetAppliesEachPost(TDataSet* DataSet, bool on) {
+    DataSet->setProperty(kAppliesEachPost, on);
+    if (!on) Deferred().remove(DataSet);
+}
+
+bool AppliesEachPost(const TDataSet* DataSet) {
+    return DataSet->property(kAppliesEachPost).toBool() && qobject_cast<const TClientDataSet*>(DataSet);
+}
+
 void StandardAfterPost(TDataSet* DataSet) {
     auto* cds = static_cast<TClientDataSet*>(DataSet);
-    if (cds->ApplyUpdates(-1) > 0) cds->Edit();
+    const QList<std::function<void()>> work = TakeDeferred(DataSet);
+    if (work.isEmpty()) {
+        if (cds->ApplyUpdates(-1) > 0) cds->Edit();
+        return;
+    }
+    int erros = 0;
+    try {
+        erros = ApplyWithWork(cds, work);
+    } catch (...) {
+        // Nothing was kept: the record goes back to the user as after a refused apply.
+        try {
+            cds->Edit();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (erros > 0) cds->Edit();
 }
 
 namespace {
@@ -63,6 +155,7 @@ void StandardAfterDelete(TDataSet* DataSet) {
 }
 
 void StandardAfterCancel(TDataSet* DataSet) {
+    Deferred().remove(DataSet);
     auto* cds = static_cast<TClientDataSet*>(DataSet);
     if (cds->ChangeCount() > 0) cds->CancelUpdates();
 }
@@ -73,6 +166,7 @@ void StandardReconcileError(TClientDataSet* DataSet, const EReconcileError& E, T
 }
 
 void InstallStandardHandlers(TClientDataSet* DataSet) {
+    if (!DataSet->AfterPost) SetAppliesEachPost(DataSet, true);
     if (!DataSet->AfterPost) DataSet->AfterPost = StandardAfterPost;
     if (!DataSet->AfterDelete) DataSet->AfterDelete = StandardAfterDelete;
     if (!DataSet->AfterCancel) DataSet->AfterCancel = StandardAfterCancel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "platform/data/data_types.h"
 
@@ -32,5 +33,16 @@ void SetChangeLogHooks(TChangeLogHooks hooks);
 const TChangeLogHooks& ChangeLogHooks();
 void StandardBeforePost(TDataSet* DataSet);
 void StandardBeforeDelete(TDataSet* DataSet);
+
+// Work that must be committed together with the apply of the post under way (the change log of a post). While
+// a data set whose posts the standard after-post applies is being posted, the work is kept and returns true:
+// the after-post runs it, then the apply, in one transaction, and rolls both back when the apply reports an
+// error; a post that does not reach its after-post (refused later, cancelled) drops it. Otherwise nothing is
+// kept and the answer is false: the caller runs the work at once.
+bool DeferToApply(TDataSet* DataSet, std::function<void()> work);
+// Whether the data set's posts are applied by StandardAfterPost (set by InstallStandardHandlers). A data set
+// whose after-post no longer ends in StandardAfterPost clears it, so that its work is run at once.
+void SetAppliesEachPost(TDataSet* DataSet, bool on);
+bool AppliesEachPost(const TDataSet* DataSet);
 
 } // namespace dal

@@ -19,6 +19,11 @@ BusyCursor::~BusyCursor() {
     if (active_ && QCoreApplication::instance()) QGuiApplication::restoreOverrideCursor();
 }
 
+void DefaultCursor() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
 void ProcessMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }

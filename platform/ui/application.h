@@ -14,6 +14,9 @@ private:
     bool active_ = false;
 };
 
+// Sets the mouse cursor back to the default (every busy cursor shown so far is taken away).
+void DefaultCursor();
+
 // Lets the application handle its pending events (repaints, input) during a long operation.
 void ProcessMessages();
 
