@@ -26,6 +26,8 @@ enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
 // takes digits only. On screens of maintenance type the command gets the inactive-records filter.
 class TEditSelRegistro : public QWidget {
     Q_OBJECT
+    // The typed key as a property, as the saved filter values of a scheduled report read and write it.
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
 public:
     explicit TEditSelRegistro(QWidget* AOwner = nullptr);
     ~TEditSelRegistro() override;

@@ -92,7 +92,7 @@ struct Tela {
         chlOpcoes->item(0)->setCheckState(primeiro ? Qt::Unchecked : Qt::Checked);
         chlOpcoes->item(1)->setCheckState(primeiro ? Qt::Checked : Qt::Unchecked);
         meaMes->setText(primeiro ? "03/2024" : "01/2020");
-        edsVendedor->Text = primeiro ? "12" : "";
+        edsVendedor->SetText(primeiro ? "12" : "");
         rgpOrdem->ItemIndex = primeiro ? 1 : 0;
         lcbEmpresa->KeyValue = primeiro ? QVariant() : QVariant("9");
         lcxRevenda->EditValue = primeiro ? QVariant("3") : QVariant();
@@ -118,7 +118,7 @@ struct Tela {
                 lista.join('|'),
                 QString::number(chlOpcoes->item(0)->checkState()) + QString::number(chlOpcoes->item(1)->checkState()),
                 meaMes->text(),
-                edsVendedor->Text,
+                edsVendedor->Text(),
                 QString::number(rgpOrdem->ItemIndex),
                 nulo(lcbEmpresa->KeyValue),
                 nulo(lcxRevenda->EditValue),

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "components/edit_sel_registro.h"
 #include "platform/rtl/sysutils.h"
 
 class TcxDateEdit : public QWidget {
@@ -24,14 +25,6 @@ class TMesAnoEdit : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
-};
-
-class TEditSelRegistro : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString Text MEMBER Text)
-public:
-    using QWidget::QWidget;
-    QString Text;
 };
 
 class TRadioGroup : public QGroupBox {
