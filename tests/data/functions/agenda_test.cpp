@@ -91,7 +91,7 @@ struct Tela {
         lstItens->addItems(primeiro ? QStringList{"um", "dois;;três"} : QStringList{"x"});
         chlOpcoes->item(0)->setCheckState(primeiro ? Qt::Unchecked : Qt::Checked);
         chlOpcoes->item(1)->setCheckState(primeiro ? Qt::Checked : Qt::Unchecked);
-        meaMes->setText(primeiro ? "03/2024" : "01/2020");
+        meaMes->SetText(primeiro ? "03/2024" : "01/2020");
         edsVendedor->SetText(primeiro ? "12" : "");
         rgpOrdem->ItemIndex = primeiro ? 1 : 0;
         lcbEmpresa->KeyValue = primeiro ? QVariant() : QVariant("9");
@@ -117,7 +117,7 @@ struct Tela {
                 memObs->toPlainText(),
                 lista.join('|'),
                 QString::number(chlOpcoes->item(0)->checkState()) + QString::number(chlOpcoes->item(1)->checkState()),
-                meaMes->text(),
+                meaMes->Text(),
                 edsVendedor->Text(),
                 QString::number(rgpOrdem->ItemIndex),
                 nulo(lcbEmpresa->KeyValue),

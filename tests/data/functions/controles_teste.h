@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "components/edit_sel_registro.h"
+#include "components/mes_ano_edit.h"
 #include "platform/rtl/sysutils.h"
 
 class TcxDateEdit : public QWidget {
@@ -19,12 +20,6 @@ public:
     using QWidget::QWidget;
     double Date = 0;
     QString Text() const { return Date > 0 ? rtl::DateToStr(Date) : QString(); }
-};
-
-class TMesAnoEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
 };
 
 class TRadioGroup : public QGroupBox {
