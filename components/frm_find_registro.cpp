@@ -70,15 +70,8 @@ TfrmFindRegistro::TfrmFindRegistro(QWidget* parent) : QDialog(parent) {
     botoes->addWidget(btnCancel);
     layout->addWidget(pnlBotoes);
     // A refused post while ticking is shown here; nothing leaves the button's click.
-    const auto protege = [](const std::function<void()>& acao) {
-        try {
-            acao();
-        } catch (const rtl::Exception& e) {
-            ExibeMensagem(e.Message, ui::MsgType::Error, ui::mbOK);
-        }
-    };
-    connect(btnMarcaTodos, &QPushButton::clicked, this, [this, protege] { protege([this] { btnMarcaTodosClick(); }); });
-    connect(btnNenhum, &QPushButton::clicked, this, [this, protege] { protege([this] { btnNenhumClick(); }); });
+    connect(btnMarcaTodos, &QPushButton::clicked, this, [this] { MostraErroDe([this] { btnMarcaTodosClick(); }); });
+    connect(btnNenhum, &QPushButton::clicked, this, [this] { MostraErroDe([this] { btnNenhumClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -257,6 +250,14 @@ QString TfrmFindRegistro::VerificaColunaInativo(const QString& pCommandText) {
     return FiltraComandoInativos(
         pCommandText, kRegraSelecao, banco, owner,
         [&](const QString& sql, const dal::TParams& params) { return ConsultaLinha(ds, sql, params); });
+}
+
+void MostraErroDe(const std::function<void()>& acao) {
+    try {
+        acao();
+    } catch (const rtl::Exception& e) {
+        ExibeMensagem(e.Message, ui::MsgType::Error, ui::mbOK);
+    }
 }
 
 // --- ticking ---------------------------------------------------------------------------------------------------

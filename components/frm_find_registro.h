@@ -108,6 +108,8 @@ int LinhaComTexto(const dal::TDataSet* ds, const dal::TField* campo, const QStri
 // (then the first row becomes current); without one, every row does, walked from the last to the first
 // (ultimoParaPrimeiro) or from the first to the last. The grid is unbound meanwhile.
 void MarcaRegistros(TcxGridDBTableView* view, TDataSource* fonte, bool marca, bool ultimoParaPrimeiro);
+// Runs what a button or key of a form does; an error it raises is shown in a dialog and goes no further.
+void MostraErroDe(const std::function<void()>& acao);
 // The change of a "Sel." check box: the row is posted at once.
 void PostaMarca(dal::TDataSet* ds);
 // SelecionaRegistros of the selection forms: ticks the rows whose key fields (chaves) match one of the

@@ -247,3 +247,5 @@ void TdmConexao::tmrMemoriaTimer() {
 }
 
 } // namespace cnx
+
+cnx::TdmConexao* dmConexao = nullptr;

@@ -92,3 +92,6 @@ private:
 };
 
 } // namespace cnx
+
+// The program's connection module (null until the main window creates it).
+extern cnx::TdmConexao* dmConexao;

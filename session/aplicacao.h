@@ -39,6 +39,7 @@ public:
     // Cascade position for opening forms: stored, but every read yields 20.
     int PosicaoForm() const;
     void SetPosicaoForm(int Value);
+    int PosicaoFormGravada() const { return FPosicaoForm; } // the value last written
     // True for a VW dealer of type "A"; with the brand presentation on, writing it swaps the application icon
     // and restarts the icon timer.
     bool BrisarVW() const { return FBrisarVW; }

@@ -36,7 +36,6 @@
 #include "utilities/zubo_utils.h"
 
 TfrmTela* frmTela = nullptr;
-cnx::TdmConexao* dmConexao = nullptr;
 
 namespace {
 

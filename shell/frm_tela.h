@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "connection/dm_conexao.h"
 #include "platform/rtl/date_time.h"
 #include "shell/linha_comando.h"
 #include "utilities/zubo_lists.h"
@@ -150,6 +151,5 @@ private:
     bool encerrandoPorSinal_ = false;
 };
 
-// The program's main window and connection module (null until created).
+// The program's main window (null until created); the connection module is dmConexao of connection/.
 extern TfrmTela* frmTela;
-extern cnx::TdmConexao* dmConexao;
