@@ -53,7 +53,11 @@ TcxGridDBTableView* CriaGrade(QWidget* dono, TcxDBGridZubo*& grade, const char* 
 void DefineCampo(dal::TClientDataSet* ds, TcxGridDBTableView* view, int& coluna, int posicao, QStringList& linhas,
                  const QString& nome, dal::TFieldType tipo, int tamanho, const QString& campoSQL) {
     ds->FieldDefs().Add(nome, tipo, tamanho);
-    view->CreateColumn(QStringLiteral("col") + nome, nome, nome, posicao);
+    TcxGridDBColumn* c = view->CreateColumn(QStringLiteral("col") + nome, nome, nome, posicao);
+    // Text columns as wide as their text (up to 30 characters), others as wide as their caption.
+    const QFontMetrics medida = view->fontMetrics();
+    const int texto = tipo == dal::ftString ? std::min(tamanho, 30) * medida.averageCharWidth() : 0;
+    c->Width = std::max({c->Width, texto, medida.horizontalAdvance(nome)}) + 12;
     ++coluna;
     if (!campoSQL.isEmpty()) linhas << nome + QLatin1Char(';') + campoSQL;
 }

@@ -13,6 +13,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
+#include "session/textos_componentes.h"
 #include "tests/support/conexao_module_test.h"
 #include "tests/support/qt_print.h"
 
@@ -315,6 +316,7 @@ TEST_F(BuscaUmRegistroTest, CreatingTheFormWritesTheCascadePositionReadPlus30) {
     TfrmBuscaUmRegistro f;
     Aplicacao = nullptr;
     EXPECT_EQ(aplicacao.PosicaoFormGravada(), 50); // every read yields 20
+    LimpaTextosComponentes(); // the session object put its Portuguese texts in place
 }
 
 } // namespace

@@ -1,14 +1,15 @@
 // Renders the wizard's pages, the segment chooser, the converter, the numeric and money editors with their
 // calculator, the data grid, the export file boxes and the record pickers (the selection form with a find
-// text, a key edit with its description) to PNG files so that they can be looked at: into $PELMAR_SCREENSHOTS
-// when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary folder that is removed
-// afterwards.
+// text, a key edit with its description), the month/year edit with its month picker, the value combo box and
+// the search form (with its detail grid, then with its selected list) to PNG files so that they can be looked
+// at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary
+// folder that is removed afterwards.
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFormLayout>
 #include <QFrame>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -17,17 +18,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "components/busca_dir_exp.h"
+#include "components/cal_mes.h"
 #include "components/calculadora.h"
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
+#include "components/db_combo_box_zubo.h"
 #include "components/db_edit_numero.h"
 #include "components/db_grid_zubo.h"
 #include "components/edit_numero.h"
-#include "components/moeda_edit.h"
 #include "components/edit_sel_registro.h"
+#include "components/frm_busca_um_registro.h"
 #include "components/frm_find_registro.h"
+#include "components/mes_ano_edit.h"
+#include "components/moeda_edit.h"
 #include "components/sel_registro.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
@@ -155,16 +161,20 @@ TEST_F(ScreenshotsTest, DataGridAndExportBoxes) {
     auto* ds = new dal::TClientDataSet(dm.get());
     ds->FieldDefs().Add("SEL", dal::ftBoolean);
     ds->FieldDefs().Add("CODIGO", dal::ftInteger);
-    for (const char* f : {"DESCRICAO", "GRUPO", "FORNECEDOR", "LOCALIZACAO"}) ds->FieldDefs().Add(f, dal::ftString, 40);
+    for (const char* f : {"DESCRICAO", "GRUPO", "FORNECEDOR", "LOCALIZACAO"})
+        ds->FieldDefs().Add(f, dal::ftString, 40);
     ds->FieldDefs().Add("PRECO", dal::ftFloat);
     ds->CreateDataSet();
-    const char* itens[] = {"Filtro de óleo", "Pastilha de freio", "Vela de ignição", "Correia dentada",
-                           "Amortecedor dianteiro", "Lâmpada H4"};
+    const char* itens[] = {"Filtro de óleo",  "Pastilha de freio",     "Vela de ignição",
+                           "Correia dentada", "Amortecedor dianteiro", "Lâmpada H4"};
     for (int i = 0; i < 6; ++i) {
-        const QVariantList valores = {i % 2 == 0, 1001 + i, itens[i], i < 3 ? "Motor" : "Suspensão",
-                                      "Autopeças Brasil", QString("A-%1").arg(i + 1), 12.5 * (i + 1)};
+        const QVariantList valores = {i % 2 == 0,         1001 + i,
+                                      itens[i],           i < 3 ? "Motor" : "Suspensão",
+                                      "Autopeças Brasil", QString("A-%1").arg(i + 1),
+                                      12.5 * (i + 1)};
         ds->Append();
-        for (int c = 0; c < valores.size(); ++c) ds->Fields()[c]->SetValue(valores[c]);
+        for (int c = 0; c < valores.size(); ++c)
+            ds->Fields()[c]->SetValue(valores[c]);
         ds->Post();
     }
     ds->First();
@@ -238,6 +248,90 @@ TEST_F(ScreenshotsTest, RecordPickers) {
     EXPECT_EQ(edit->LabelCaption(), "SEGURADORA");
     Grava(&host, "edit_sel_registro");
     EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(ScreenshotsTest, MonthYearEditAndValueComboBox) {
+    QWidget host;
+    host.setObjectName("frmMesAnoCombo");
+    host.resize(420, 90);
+    auto* l = new QFormLayout(&host);
+    auto* mesAno = new TMesAnoEdit(&host);
+    mesAno->SetText("11/2023");
+    l->addRow("Mês/ano (TMesAnoEdit)", mesAno);
+    auto* dados = new dal::TClientDataSet(&host);
+    dados->FieldDefs().Add("NATUREZA", dal::ftString, 1);
+    dados->CreateDataSet();
+    dados->Append();
+    dados->FieldByName("NATUREZA")->SetAsString("D");
+    dados->Post();
+    auto* fonte = new TDataSource(&host);
+    fonte->SetDataSet(dados);
+    auto* natureza = new TDBComboBoxZubo(&host);
+    natureza->SetItems({"Credora", "Devedora", "Ambos"});
+    natureza->SetValues({"C", "D", "A"});
+    natureza->SetDataField("NATUREZA");
+    natureza->SetDataSource(fonte);
+    l->addRow("Natureza (TDBComboBoxZubo)", natureza);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_EQ(natureza->currentText(), "Devedora");
+    Grava(&host, "mes_ano_e_combo_valores");
+
+    bool gravou = false;
+    QTimer::singleShot(50, [&] {
+        auto* cal = qobject_cast<TFCalMes*>(QApplication::activeModalWidget());
+        if (!cal) return;
+        Grava(cal, "calendario_mes", 180);
+        gravou = true;
+        cal->reject();
+    });
+    mesAno->SetDroppedDown(true);
+    EXPECT_TRUE(gravou);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(ScreenshotsTest, SearchFormWithDetailAndSelectedList) {
+    const char* clientes[] = {"Auto Peças Silva", "Frota Sul Transportes", "Prefeitura de Canoas", "Oficina do Zé",
+                              "Transportes Gaúcha"};
+    for (int c = 0; c < 5; ++c)
+        Sql(QString("insert into FAT_CLIENTE (CLIENTE, NOME, CATEGORIA) values (%1, '%2', %3)")
+                .arg(c + 1)
+                .arg(clientes[c])
+                .arg(c % 2 + 1));
+    dmConexao = dm.get();
+    for (const bool detalhe : {true, false}) {
+        TfrmBuscaUmRegistro form;
+        form.setWindowTitle(detalhe ? "Categorias e seus clientes" : "Escolha de categorias");
+        form.TemDetalhes = detalhe;
+        form.EscolhaSelecao = !detalhe;
+        form.CriaCampos("CATEGORIA", dal::ftInteger, 0, "CATEGORIA");
+        form.CriaCampos("DESCRICAO", dal::ftString, 60, "DES_CATEGORIA_CLIENTE");
+        if (detalhe) {
+            form.CriaCamposDetalhe("CATEGORIA", dal::ftInteger, 0, "CATEGORIA");
+            form.CriaCamposDetalhe("CLIENTE", dal::ftInteger, 0, "CLIENTE");
+            form.CriaCamposDetalhe("NOME", dal::ftString, 60, "NOME");
+            form.LinhaSELECT_Detalhe = "select CATEGORIA, CLIENTE, NOME from FAT_CLIENTE";
+            form.CamposChave = "CATEGORIA";
+        }
+        form.LinhaSELECT = "select CATEGORIA, DES_CATEGORIA_CLIENTE from FAT_CATEGORIA_CLIENTE";
+        form.CampoBUSCA = "DES_CATEGORIA_CLIENTE";
+        form.LinhaORDEM = " order by CATEGORIA";
+        form.CriaDataSet();
+        form.MontaSQLBusca();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.edtSeleciona->clear(); // every category
+        form.SpdBuscaCli->click();
+        if (!detalhe) {
+            form.btnSelecionar->click();
+            form.cdsConsRegistro->Next();
+            form.btnSelecionar->click();
+        }
+        Grava(&form, detalhe ? "busca_um_registro_detalhe" : "busca_um_registro_selecionados");
+        form.FinalizaSelecao();
+    }
+    dmConexao = nullptr;
+    EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join(" | ").toStdString();
 }
 
 } // namespace
