@@ -164,30 +164,15 @@ TfrmBuscaUmRegistro::TfrmBuscaUmRegistro(QWidget* parent) : QDialog(parent) {
     pnlSelecionado->hide();
     layout_->addWidget(pnlSelecionado);
 
-    pnlBotoes = new QWidget(this);
-    pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
-    auto* botoes = new QHBoxLayout(pnlBotoes);
-    const auto botao = [this](const char* nome, const char* texto, const char* dica) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), pnlBotoes);
-        b->setObjectName(QLatin1String(nome));
-        if (*dica) b->setToolTip(QString::fromUtf8(dica));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnOk = botao("btnOk", "OK", "");
-    btnCancel = botao("btnCancel", "Cancelar", "");
-    btnMarcaTodos = botao("btnMarcaTodos", "&Todos", "Marca Todos os Itens");
-    btnNenhum = botao("btnNenhum", "&Nenhum", "Desmarca Todos os Itens");
-    botoes->addWidget(btnMarcaTodos);
-    botoes->addWidget(btnNenhum);
-    botoes->addStretch(1);
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnCancel);
+    const TBotoesSelecao b = CriaBotoesSelecao(this);
+    pnlBotoes = b.painel;
+    btnOk = b.ok;
+    btnCancel = b.cancelar;
+    btnMarcaTodos = b.todos;
+    btnNenhum = b.nenhum;
     layout_->addWidget(pnlBotoes);
 
     // An error of a search, a tick or a pick is shown at its button; nothing leaves the click.
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnMarcaTodos, &QPushButton::clicked, this, [this] { MostraErroDe([this] { btnMarcaTodosClick(); }); });
     connect(btnNenhum, &QPushButton::clicked, this, [this] { MostraErroDe([this] { btnNenhumClick(); }); });
     connect(SpdBuscaCli, &QToolButton::clicked, this, [this] { MostraErroDe([this] { SpdBuscaCliClick(); }); });

@@ -49,35 +49,46 @@ TfrmFindRegistro::TfrmFindRegistro(QWidget* parent) : QDialog(parent) {
     columnCheck->OnChange = [this](TcxGridDBColumn*) { cxgrdbtblvwConsultaColumn1PropertiesChange(); };
     layout->addWidget(grdConsulta, 1);
 
-    pnlBotoes = new QWidget(this);
-    pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
-    auto* botoes = new QHBoxLayout(pnlBotoes);
-    auto botao = [&](const char* nome, const char* texto, const char* dica) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), pnlBotoes);
-        b->setObjectName(QLatin1String(nome));
-        if (*dica) b->setToolTip(QString::fromUtf8(dica));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnMarcaTodos = botao("btnMarcaTodos", "&Todos", "Marca Todos os Itens");
-    btnNenhum = botao("btnNenhum", "&Nenhum", "Desmarca Todos os Itens");
-    btnOk = botao("btnOk", "OK", "");
-    btnCancel = botao("btnCancel", "Cancelar", "");
-    botoes->addWidget(btnMarcaTodos);
-    botoes->addWidget(btnNenhum);
-    botoes->addStretch(1);
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnCancel);
+    const TBotoesSelecao b = CriaBotoesSelecao(this);
+    pnlBotoes = b.painel;
+    btnMarcaTodos = b.todos;
+    btnNenhum = b.nenhum;
+    btnOk = b.ok;
+    btnCancel = b.cancelar;
     layout->addWidget(pnlBotoes);
     // A refused post while ticking is shown here; nothing leaves the button's click.
     connect(btnMarcaTodos, &QPushButton::clicked, this, [this] { MostraErroDe([this] { btnMarcaTodosClick(); }); });
     connect(btnNenhum, &QPushButton::clicked, this, [this] { MostraErroDe([this] { btnNenhumClick(); }); });
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 
 TfrmFindRegistro::~TfrmFindRegistro() = default;
+
+TBotoesSelecao CriaBotoesSelecao(QDialog* form) {
+    TBotoesSelecao b;
+    b.painel = new QWidget(form);
+    b.painel->setObjectName(QStringLiteral("pnlBotoes"));
+    auto* linha = new QHBoxLayout(b.painel);
+    const auto botao = [&](const char* nome, const char* texto, const char* dica) {
+        auto* botao = new QPushButton(QString::fromUtf8(texto), b.painel);
+        botao->setObjectName(QLatin1String(nome));
+        if (*dica) botao->setToolTip(QString::fromUtf8(dica));
+        botao->setAutoDefault(false);
+        return botao;
+    };
+    b.todos = botao("btnMarcaTodos", "&Todos", "Marca Todos os Itens");
+    b.nenhum = botao("btnNenhum", "&Nenhum", "Desmarca Todos os Itens");
+    b.ok = botao("btnOk", "OK", "");
+    b.cancelar = botao("btnCancel", "Cancelar", "");
+    linha->addWidget(b.todos);
+    linha->addWidget(b.nenhum);
+    linha->addStretch(1);
+    linha->addWidget(b.ok);
+    linha->addWidget(b.cancelar);
+    QObject::connect(b.ok, &QPushButton::clicked, form, &QDialog::accept);
+    QObject::connect(b.cancelar, &QPushButton::clicked, form, &QDialog::reject);
+    return b;
+}
 
 void TfrmFindRegistro::FormCreate() {
     cdsConsRegistro->Close();

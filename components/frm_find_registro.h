@@ -108,6 +108,12 @@ int LinhaComTexto(const dal::TDataSet* ds, const dal::TField* campo, const QStri
 // (then the first row becomes current); without one, every row does, walked from the last to the first
 // (ultimoParaPrimeiro) or from the first to the last. The grid is unbound meanwhile.
 void MarcaRegistros(TcxGridDBTableView* view, TDataSource* fonte, bool marca, bool ultimoParaPrimeiro);
+// The bottom panel of the selection forms: "&Todos" and "&Nenhum", then OK (accepts the form) and Cancelar.
+struct TBotoesSelecao {
+    QWidget* painel;
+    QPushButton *todos, *nenhum, *ok, *cancelar;
+};
+TBotoesSelecao CriaBotoesSelecao(QDialog* form);
 // Runs what a button or key of a form does; an error it raises is shown in a dialog and goes no further.
 void MostraErroDe(const std::function<void()>& acao);
 // The change of a "Sel." check box: the row is posted at once.
