@@ -197,6 +197,36 @@ public:
                      rtl::TDateTime& pDtHrProcessamento, int pRequisicao);
     bool DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, QString& pStatus, QString& pMotivo);
 
+    // --- invoice item taxes (dm_funcoes_gerais_tributos.cpp) ---
+    double CalculaICMSItem(int PCodigoItem, int PCodigoCliente, const QString& PCodigoTransacao,
+                           double PValLiquidoItem_I, int pEmpresa, int pRevenda);
+    // Computed here, as on the server.
+    static void CalculaValorICMSRetido(const QString& PPara_ICMS_Retido, double Quantidade, double Valor_IPI,
+                                       double Pct_Margem_Lucro, double Base_ICMS_Retido, double Valor_Total_Item,
+                                       double Aliquota_ICMS, double Aliq_ICMS_Retido, double ICMS_Interestadual,
+                                       double& BaseF_ICMS_Retido, double& Valor_ICMS_Retido,
+                                       double& Valor_ICMS_Operacao_Propria, const QString& PSuframa,
+                                       double ValorTotalItemICMSNormal, double PPctCargaTribMedia,
+                                       bool PUtilizaSuframaNordeste, const QString& PSomaIPIICMSCalcST,
+                                       double PctBaseICMSRetido);
+    static void CalculaValorICMSRetidoOP(double quantidade, double Base_ICMS_Operacao_Propria, double Valor_Total_Item,
+                                         double Pct_Margem_Lucro, double Aliquota_ICMS_Ret, double& Basef_ICMS_Retido,
+                                         double& Valor_ICMS_Retido, double& Valor_ICMS_Operacao_Propria);
+    bool EnquadramentoIPI(int pEmpresa, int pRevenda, const QString& pTipoTransacao, int pCodigo_tribut,
+                          int pCodCliente);
+    QString BuscaOrigem(int PEmpresa, int PRevenda, int PNumeroNota, int PContador, const QString& PSerieNota,
+                        const QString& PTipoTransacao);
+    QString RetornaCSTIPI(const QString& PEmpresa, const QString& PRevenda, const QString& PTipoTransacao,
+                          const QString& PCFOP, const QString& PPessoaFisicaJurica, const QString& PComSemValorIPI,
+                          const QString& PPosicaoFiscal, const QString& PComSemBaseIPI);
+    QString RetornaCSTPisCofins(const QString& PEmpresa, const QString& PRevenda, const QString& PTipoTransacao,
+                                const QString& PCFOP, const QString& PPessoaFisicaJurica,
+                                const QString& PComSemValorPisCofins, const QString& PPosicaoFiscal,
+                                QString& sPfNatOperacaoCred, const QString& PComSemBasePisCofins);
+    double BuscaAliquotaIR(int PCliente, const QString& PTipo);
+    // Sends the header's packet.
+    void TotalizaNF(dal::TClientDataSet* cdsCapa);
+
     // --- state ---
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");

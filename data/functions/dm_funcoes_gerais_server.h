@@ -116,6 +116,46 @@ public:
     bool VerificaClienteSAP(int pCliente, double& pVlrLimite, double& pVlrUtilizado, double& pVlrDisponivel,
                             int& pCodClienteFaturamento);
 
+    // --- invoice item taxes (dm_funcoes_gerais_server_tributos.cpp) ---
+    // The ICMS of a part line (plus PIS and COFINS where the dealer has the SUFRAMA north-east benefit); 0 when
+    // the tax code or the fiscal operation does not tax it, and 0 with warning 2081 when no fiscal operation
+    // applies. A company or dealer of -1 is the session's.
+    double CalculaICMSItem(int PCodigoItem, int PCodigoCliente, const QString& PCodigoTransacao,
+                           double PValLiquidoItem_I, TDBXCallback* cbPfMensagem, int pEmpresa, int pRevenda);
+    // The retained ICMS of a line (the dealer's state from the session) and its own-operation variant: computed
+    // where they are called, on either side of the pair.
+    static void CalculaValorICMSRetido(const QString& PPara_ICMS_Retido, double Quantidade, double Valor_IPI,
+                                       double Pct_Margem_Lucro, double Base_ICMS_Retido, double Valor_Total_Item,
+                                       double Aliquota_ICMS, double Aliq_ICMS_Retido, double ICMS_Interestadual,
+                                       double& BaseF_ICMS_Retido, double& Valor_ICMS_Retido,
+                                       double& Valor_ICMS_Operacao_Propria, const QString& PSuframa,
+                                       double ValorTotalItemICMSNormal, double PPctCargaTribMedia,
+                                       bool PUtilizaSuframaNordeste, const QString& PSomaIPIICMSCalcST,
+                                       double PctBaseICMSRetido);
+    static void CalculaValorICMSRetidoOP(double quantidade, double Base_ICMS_Operacao_Propria, double Valor_Total_Item,
+                                         double Pct_Margem_Lucro, double Aliquota_ICMS_Ret, double& Basef_ICMS_Retido,
+                                         double& Valor_ICMS_Retido, double& Valor_ICMS_Operacao_Propria);
+    // Whether the tax code has an IPI classification for the customer (a row for customer 0 or less: any).
+    bool EnquadramentoIPI(int pEmpresa, int pRevenda, const QString& pTipoTransacao, int pCodigo_tribut,
+                          int pCodCliente);
+    // The invoice's origin letter: "A" linked from the brand's repurchase or parts-order table, "L" with free
+    // description lines, else the contact's origin ("O", "P", "V"; "E" resolved by the lines), "P" otherwise.
+    QString BuscaOrigem(int PEmpresa, int PRevenda, int PNumeroNota, int PContador, const QString& PSerieNota,
+                        const QString& PTipoTransacao);
+    // The IPI (PIS/COFINS) tax situation of the situation, two characters; empty without a row. Company,
+    // dealer, CFOP and fiscal position must read as whole numbers (rtl::EConvertError naming the value).
+    QString RetornaCSTIPI(const QString& PEmpresa, const QString& PRevenda, const QString& PTipoTransacao,
+                          const QString& PCFOP, const QString& PPessoaFisicaJurica, const QString& PComSemValorIPI,
+                          const QString& PPosicaoFiscal, const QString& PComSemBaseIPI);
+    QString RetornaCSTPisCofins(const QString& PEmpresa, const QString& PRevenda, const QString& PTipoTransacao,
+                                const QString& PCFOP, const QString& PPessoaFisicaJurica,
+                                const QString& PComSemValorPisCofins, const QString& PPosicaoFiscal,
+                                QString& sPfNatOperacaoCred, const QString& PComSemBasePisCofins);
+    // The IR withholding percentage of the customer for the kind of goods (first letter of PTipo).
+    double BuscaAliquotaIR(int PCliente, const QString& PTipo);
+    // Writes the header's tax totals from its lines (counter 0 only).
+    void TotalizaNF(const dal::TDataPacket& cdsPCapa);
+
     // The general server module (numbering, its work data set); set by the client module.
     TdmGeralServer* dmGeralServer = nullptr;
 
@@ -182,6 +222,11 @@ private:
     QString AtributoDe(const QString& tabela, const QString& atributo, const QString& condicao);
     int FormularioLocacao(const QString& coluna, const QString& PTransacao, int PContato);
     QString RelatorioLocacoes();
+    // The IPI or PIS/COFINS tax situation (natureza: the credit-base nature, PIS/COFINS only).
+    QString CSTPorSituacao(bool pisCofins, const QString& PEmpresa, const QString& PRevenda,
+                           const QString& PTipoTransacao, const QString& PCFOP, const QString& PPessoaFisicaJurica,
+                           const QString& PComSemValor, const QString& PPosicaoFiscal, const QString& PComSemBase,
+                           QString* natureza);
 
     // --- NF-e helpers ---
     // Status of the NFC-e middleware for a fixed probe key; Motivo gets its reason.
