@@ -66,6 +66,48 @@ public:
     static void CalculaTempo(rtl::TDateTime PDtaInclusao, rtl::TDateTime PDtaExclusao, bool BAlteraPeriodicidade,
                              QString& SPeriodicidade, QString& SQtdPeriodicidade, rtl::TDateTime& PDtaExclusaoAlt);
 
+    // --- workshop periodic services and revision counts (forwarders, dm_funcoes_gerais_veiculos.cpp) ---
+    void CalculaPeriodicos(dal::TSQLConnection* Conexao, const QString& pChassi, int pKM_Atual, bool pGeral,
+                           const QString& pMarca, const QString& pFamilia, const QString& pModelo,
+                           const QString& pCodigoTabelaPeriodico, bool pRecalcularRealizados,
+                           bool pAtualizarDataRealizados);
+    // The reading per month since the sale (30-day months, at least one; one without a sale date) up to the
+    // session's processing date, halves to even; 0 for a reading that is not positive.
+    static int CalculaKmMedia(rtl::TDateTime DtaVenda, int KmAtual);
+    void AtualizaTipoRevisaoContatos(dal::TSQLConnection* Conexao, const QString& pCodigoTabelaPeriodico);
+    int BuscaNroRevisoes(dal::TSQLConnection* Conexao, const QString& Chassi, int Empresa,
+                         rtl::TDateTime DataProcessamento, int& TotalRevisoes);
+    bool KmValida(dal::TSQLConnection* Conexao, const QString& pChassi, int pKM, int pNroVirada);
+
+    // --- vehicle, chassis and inspection checks (dm_funcoes_gerais_veiculos.cpp) ---
+    // 0 valid (or not checked: brand kinds "Q" and "T"), 2 not 17 characters long, 3 a forbidden character.
+    static int ChassiValido(const QString& chassi);
+    // The DTC grid: TIPO_DTC, DES_TIPO_DTC, DTC1 to DTC6, one row per group. Recreated with its seven groups when
+    // asked, then filled from the source's rows (COD_DTC_1 to COD_DTC_6) from its current row on.
+    static void CarregaGridDTC(dal::TClientDataSet* dPfCdsGrid, dal::TDataSet* dPfCdsFonte, bool bPfCriarLinhas);
+    // Whether a group of the engine (1, 2, 3) or of communication (6) has a code.
+    static bool VerificaDTC(dal::TClientDataSet* dPfCdsGrid);
+    // Brings the stored rows (one per group) in line with the grid: a group without codes is deleted, one with
+    // codes edited or inserted (LINHA and SEQUENCIA 1 when a line is given, not -1). Nothing is applied.
+    static void AtualizaDTC(dal::TClientDataSet* dPfCdsGrid, dal::TDataSet* dPfCdsDestino, int iPfNroOS,
+                            int iPfNroLinha);
+    // Fills cdsRelCheckListInspecao with the check lists of the work order's kits; false when none (or the
+    // query failed, its text then in the connection module's last error).
+    bool GravaCheckListInspecao(int pNrOS, const QString& Impressao_Externa, const QString& Impressao_Interna,
+                                const QString& Impressao_Garantia, const QString& Impressao_Revisao);
+    // The latest bought of the older vehicles in stock of the same specification, not in another live proposal.
+    bool ExisteVeiculosMaisAntigos(int pfEmpresa, int pfRevenda, int pfProposta, const QString& pfVeiculo,
+                                   QString& pfVeiculoMaisAntigo);
+    QString RetornaContratosManutencao(const QString& PChassi) {
+        return dmFuncoesGeraisServer->RetornaContratosManutencao(PChassi);
+    }
+    QString BuscaTipoFamilia(const QString& sPfChassi) { return dmFuncoesGeraisServer->BuscaTipoFamilia(sPfChassi); }
+    QString RetornaCodPropriedadeVeiculoInventario(int pEmpresa, int pRevenda, const QString& Veiculo,
+                                                   rtl::TDateTime DataLimite, int& pCliente, QString& pFisJur);
+    void AtualizaVMotors(int pAvaliacao, int pIDVMotors, const QString& pJSon) {
+        dmFuncoesGeraisServer->AtualizaVMotors(pAvaliacao, pIDVMotors, pJSon);
+    }
+
     // --- change log (dm_funcoes_gerais_log.cpp) ---
     // Writes the change log of one post ("I", "A") or delete ("E") of a maintained table: one header in
     // GER_LOG_CADASTROS and one item per changed data field in GER_LOG_CADASTROS_ITENS (an insert logs only its

@@ -30,6 +30,7 @@ class TdmGeralServer;
 namespace os {
 class DynamicLibrary;
 }
+class TSqlPeriodicos;
 
 class TdmFuncoesGeraisServer : public TServerModule {
     Q_OBJECT
@@ -207,6 +208,48 @@ public:
     // set. The callback is accepted for the numbering service, which runs in the batch's transaction here.
     bool DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, TDBXCallback* cbPfMensagem, QString& pStatus,
                          QString& pMotivo);
+    // --- workshop periodic services and revision counts (dm_funcoes_gerais_server_periodicos.cpp) ---
+    // Rebuilds the revision schedule of the chassis, or of the vehicles of the filters when it is empty (the
+    // filters are ignored with a chassis; pGeral changes nothing), all or nothing on Conexao (in the caller's
+    // transaction when it holds one). A table number that is not a whole number raises rtl::EConvertError before
+    // any statement; a failure of a set statement reaches the caller and undoes the run; a failed insert of the
+    // missing rows is told through the callback and ends the run silently (rtl::EAbort); a failed correction of
+    // one row is told and the run goes on.
+    void CalculaPeriodicos(dal::TSQLConnection* Conexao, const QString& pChassi, int pKM_Atual,
+                           TDBXCallback* cbPfMensagem, bool pGeral, const QString& pMarca, const QString& pFamilia,
+                           const QString& pModelo, const QString& pCodigoTabelaPeriodico, bool pRecalcularRealizados,
+                           bool pAtualizarDataRealizados);
+    // The same rebuild with statements already built (CalculaPeriodicos builds them for the session's kind).
+    void ExecutaPeriodicos(dal::TSQLConnection* Conexao, const TSqlPeriodicos& sql, int pKM_Atual,
+                           TDBXCallback* cbPfMensagem, bool pRecalcularRealizados, bool pAtualizarDataRealizados);
+    // Links the contacts whose work orders carried the labour code of an item of the periodic table (required,
+    // a whole number) to the item's revision type, all or nothing; a failed update is told and the loop goes on.
+    void AtualizaTipoRevisaoContatos(dal::TSQLConnection* Conexao, const QString& pCodigoTabelaPeriodico,
+                                     TDBXCallback* cbPfMensagem);
+    // The revisions realised by the chassis; TotalRevisoes those due by the session's processing date. Empresa is
+    // not used; DataProcessamento must read as a date (rtl::EConvertError) and is not used either.
+    int BuscaNroRevisoes(dal::TSQLConnection* Conexao, const QString& Chassi, int Empresa,
+                         const QString& DataProcessamento, int& TotalRevisoes);
+    // Whether the reading (with its turn-over count, -1 for none) is valid against the chassis's last work order;
+    // a warning through the callback when it is not.
+    bool KmValida(dal::TSQLConnection* Conexao, const QString& pChassi, int pKM, TDBXCallback* cbPfMensagem,
+                  int pNroVirada);
+    // Runs one statement with its values bound to its "?" marks (prepared once in the cache, when given); false
+    // with the message in sPvMensagemErro.
+    bool ExecutaDML(dal::TSQLConnection* tConexao, const QString& sPfComando, const QVariantList& valores,
+                    dal::TSQLConnection::TStatementCache* preparados);
+
+    // --- vehicle checks (dm_funcoes_gerais_server_veiculos.cpp) ---
+    // The maintenance contracts of the chassis valid on the processing date, joined by ", ".
+    QString RetornaContratosManutencao(const QString& PChassi);
+    // The family type of the chassis's model, empty without one.
+    QString BuscaTipoFamilia(const QString& sPfChassi);
+    // "1" when the vehicle's last closed invoice up to the limit date (a date text; rtl::EConvertError) was a sale,
+    // "2" an entry, "0" otherwise; its customer and person kind (0 and empty without one).
+    QString RetornaCodPropriedadeVeiculoInventario(int pEmpresa, int pRevenda, const QString& Veiculo,
+                                                   const QString& DataLimite, int& pCliente, QString& pFisJur);
+    // Hands a vehicle evaluation to the module library (which passes it to the evaluation platform).
+    void AtualizaVMotors(int pAvaliacao, int pIDVMotors, const QString& pJSon);
 
     // The session's library hand-over before an operation.
     const TZqFuncoesGerais01& FuncoesGerais01();
@@ -243,6 +286,11 @@ private:
     static QString DecodificaDocZip(const QString& texto);
     // Stores one distribution answer; returns the last NSU it carries.
     qint64 ProcessaDistribuicao(int pEmpresa, int pRevenda, const QString& xmlRetorno, bool raizPropria);
+    class TConsultaNaConexao;
+    // The average kilometres per month of a reading since the sale, up to the session's processing date.
+    int CalculaKmMedia(rtl::TDateTime DtaVenda, int KmAtual);
+    // The database's date-time with the dealer's time zone, from the general server module.
+    rtl::TDateTime DataHoraServidor();
 
     rtl::TDateTime DiasCorridos(int empresa, int revenda, int qtdDias, rtl::TDateTime referencia, bool sabado,
                                 bool meioExpediente);
