@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "connection/dm_conexao.h"
 #include "data/functions/dm_funcoes_gerais_server.h"
@@ -200,6 +201,9 @@ public:
     // The server's credit check with the waiting window shown (and the busy cursor) while it polls.
     bool VerificaClienteSAP(int pCliente, double& pVlrLimite, double& pVlrUtilizado, double& pVlrDisponivel,
                             int& pCodClienteFaturamento);
+    // The waiting window of the credit check ("frmAguardeSAP"): borderless, centred on the screen, a lowered
+    // panel of 330 x 80 ("pnlAguarde") with the text in teal, size 12.
+    static std::unique_ptr<QWidget> JanelaAguardeSAP();
 
     // --- NF-e services (dm_funcoes_gerais_nfe.cpp) ---
     // Both outputs are emptied, then the server decides.

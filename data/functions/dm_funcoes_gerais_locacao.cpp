@@ -23,10 +23,8 @@ void TdmFuncoesGerais::ConsisteMovimentosLocacoes() {
     dmFuncoesGeraisServer->ConsisteMovimentosLocacoes(udmGeral::cbMensagemGeral);
 }
 
-namespace {
-
-// A borderless window centred on the screen, holding a lowered panel of 330 x 80 with the text.
-std::unique_ptr<QWidget> JanelaAguarde(const QString& texto) {
+std::unique_ptr<QWidget> TdmFuncoesGerais::JanelaAguardeSAP() {
+    const QString texto = QStringLiteral("Aguardando Verificação de crédito no SAP...");
     auto janela = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     janela->setObjectName(QStringLiteral("frmAguardeSAP"));
     auto* layout = new QVBoxLayout(janela.get());
@@ -35,6 +33,7 @@ std::unique_ptr<QWidget> JanelaAguarde(const QString& texto) {
     painel->setObjectName(QStringLiteral("pnlAguarde"));
     painel->setFixedSize(330, 80);
     painel->setAlignment(Qt::AlignCenter);
+    painel->setWordWrap(true); // a wider font than the one it was drawn for still shows the whole text
     painel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QFont fonte = painel->font();
     fonte.setPointSize(12);
@@ -49,8 +48,6 @@ std::unique_ptr<QWidget> JanelaAguarde(const QString& texto) {
     return janela;
 }
 
-} // namespace
-
 bool TdmFuncoesGerais::VerificaClienteSAP(int pCliente, double& pVlrLimite, double& pVlrUtilizado,
                                           double& pVlrDisponivel, int& pCodClienteFaturamento) {
     bool resultado = false;
@@ -58,7 +55,7 @@ bool TdmFuncoesGerais::VerificaClienteSAP(int pCliente, double& pVlrLimite, doub
         const ui::BusyCursor ampulheta;
         std::unique_ptr<QWidget> janela;
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            janela = JanelaAguarde(QStringLiteral("Aguardando Verificação de crédito no SAP..."));
+            janela = JanelaAguardeSAP();
             janela->show();
         }
         ui::ProcessMessages();

@@ -1,9 +1,9 @@
 // Renders the wizard's pages, the segment chooser, the converter, the numeric and money editors with their
 // calculator, the data grid, the export file boxes and the record pickers (the selection form with a find
-// text, a key edit with its description), the month/year edit with its month picker, the value combo box and
-// the search form (with its detail grid, then with its selected list) to PNG files so that they can be looked
-// at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary
-// folder that is removed afterwards.
+// text, a key edit with its description), the month/year edit with its month picker, the value combo box, the
+// search form (with its detail grid, then with its selected list) and the credit check's waiting window to PNG
+// files so that they can be looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under
+// Xvfb), else into a temporary folder that is removed afterwards.
 
 #include <QApplication>
 #include <QDialog>
@@ -35,6 +35,7 @@
 #include "components/mes_ano_edit.h"
 #include "components/moeda_edit.h"
 #include "components/sel_registro.h"
+#include "data/functions/dm_funcoes_gerais.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_segmentos.h"
@@ -332,6 +333,13 @@ TEST_F(ScreenshotsTest, SearchFormWithDetailAndSelectedList) {
     }
     dmConexao = nullptr;
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join(" | ").toStdString();
+}
+
+TEST_F(ScreenshotsTest, CreditCheckWaitingWindow) {
+    const auto janela = TdmFuncoesGerais::JanelaAguardeSAP();
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    Grava(janela.get(), "aguardando_sap", 330);
 }
 
 } // namespace
