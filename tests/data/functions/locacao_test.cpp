@@ -21,14 +21,15 @@ protected:
     void SetUp() override {
         FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
-        Executa({"insert into GER_REVENDA (EMPRESA, REVENDA, TEMPOESPERA_SAP) values (1, 1, 10)",
-                 "insert into LOC_PARAMETRO (EMPRESA, REVENDA, MODELO_NFLOCACAO, MODELO_BLOQUETO) values (1, 1, 12, 34)",
-                 "insert into LOC_TIPO_LANCAMENTO (EMPRESA, REVENDA, TIPO_LANCAMENTO, NATUREZA, FATURAR) values "
-                 "(1, 1, 1, 'C', 'S')",
-                 "insert into LOC_TIPO_LANCAMENTO (EMPRESA, REVENDA, TIPO_LANCAMENTO, NATUREZA, FATURAR) values "
-                 "(1, 1, 2, 'D', 'S')",
-                 "insert into LOC_TIPO_LANCAMENTO (EMPRESA, REVENDA, TIPO_LANCAMENTO, NATUREZA, FATURAR) values "
-                 "(1, 1, 3, 'C', 'N')"});
+        Executa(
+            {"insert into GER_REVENDA (EMPRESA, REVENDA, TEMPOESPERA_SAP) values (1, 1, 10)",
+             "insert into LOC_PARAMETRO (EMPRESA, REVENDA, MODELO_NFLOCACAO, MODELO_BLOQUETO) values (1, 1, 12, 34)",
+             "insert into LOC_TIPO_LANCAMENTO (EMPRESA, REVENDA, TIPO_LANCAMENTO, NATUREZA, FATURAR) values "
+             "(1, 1, 1, 'C', 'S')",
+             "insert into LOC_TIPO_LANCAMENTO (EMPRESA, REVENDA, TIPO_LANCAMENTO, NATUREZA, FATURAR) values "
+             "(1, 1, 2, 'D', 'S')",
+             "insert into LOC_TIPO_LANCAMENTO (EMPRESA, REVENDA, TIPO_LANCAMENTO, NATUREZA, FATURAR) values "
+             "(1, 1, 3, 'C', 'N')"});
     }
     void Nota(int numero, const char* modalidade, const char* total, int contato = 0, const char* transacao = "L01") {
         Executa({QString("insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
@@ -57,7 +58,8 @@ protected:
                   "and ASSUNTO = ?");
         q.addBindValue(kAssunto);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        while (q.next()) lista.append({q.value(0).toString(), q.value(1).toString()});
+        while (q.next())
+            lista.append({q.value(0).toString(), q.value(1).toString()});
         return lista;
     }
 };
@@ -68,7 +70,8 @@ QString Relatorio(const QStringList& linhas) {
                 "+------+------+--------------+-------+--------+-------+\r\n"
                 "| Emp. | Rev. | Nota         | Série | Trans. | Cont. |\r\n"
                 "+------+------+--------------+-------+--------+-------+\r\n";
-    for (const QString& l : linhas) r += l + "\r\n";
+    for (const QString& l : linhas)
+        r += l + "\r\n";
     return r + "+------+------+--------------+-------+--------+-------+";
 }
 
@@ -114,8 +117,8 @@ TEST_F(Locacao, ConsistencyReportLeftAsAMessage) {
         const char* metodo;
         const char* situacao; // empty: nothing left
         bool avisa;
-    } casos[] = {{"'N'", "N", false}, {"'A'", "L", true},    {"'E'", "L", false},
-                 {"'L'", "N", true}, {"'X'", "", false},    {"null", "", false}};
+    } casos[] = {{"'N'", "N", false}, {"'A'", "L", true}, {"'E'", "L", false},
+                 {"'L'", "N", true},  {"'X'", "", false}, {"null", "", false}};
     for (const auto& c : casos) {
         Executa({"delete from GER_MENSAGEM"});
         Metodo(c.metodo);
@@ -215,7 +218,8 @@ public:
             << q.lastError().text().toStdString();
         q.prepare("insert into IWS_SAP_RETORNO (ID_REGISTRO, MESSAGE_V1, MESSAGE_V2, MESSAGE_V3, MESSAGE_V4) "
                   "values (?, ?, ?, ?, ?)");
-        for (const QString& v : resposta_) q.addBindValue(v);
+        for (const QString& v : resposta_)
+            q.addBindValue(v);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
     int pausas = 0;
@@ -276,14 +280,14 @@ TEST_F(Locacao, CreditCheckAnswers) {
         double limite;
         int codigo;
     } casos[] = {
-        {{"LC50", "1500.50", "1", "2", "S0050@"}, true, 1500.5, 77},  // a code and "@" alone
+        {{"LC50", "1500.50", "1", "2", "S0050@"}, true, 1500.5, 77},   // a code and "@" alone
         {{"LC50", "1500.50", "1", "2", "S0050@X"}, false, 1500.5, 77}, // blocked, although read
         {{"LC50", "1500.50", "1", "2", "S0050@N"}, true, 1500.5, 77},
-        {{"LC50", "1.500,50", "1", "2", "S0050@"}, false, 0, 77},      // thousands points do not convert
+        {{"LC50", "1.500,50", "1", "2", "S0050@"}, false, 0, 77}, // thousands points do not convert
         {{"LC50", "abc", "1", "2", "S0050@"}, false, 0, 77},
-        {{"LC50", "10", "1", "2", "X"}, false, 10, 50},                // no "@": no code, the first character marks
-        {{"LC50", "10", "1", "2", "Q9999@"}, true, 10, 50},            // a code of no customer
-        {{"LC51", "10", "1", "2", "S0050@"}, false, 0, 50},            // no answer for the customer
+        {{"LC50", "10", "1", "2", "X"}, false, 10, 50},     // no "@": no code, the first character marks
+        {{"LC50", "10", "1", "2", "Q9999@"}, true, 10, 50}, // a code of no customer
+        {{"LC51", "10", "1", "2", "S0050@"}, false, 0, 50}, // no answer for the customer
     };
     for (const auto& c : casos) {
         Executa({"delete from IWS_SAP_RETORNO", "delete from IWS_COMANDO"});

@@ -26,7 +26,8 @@ protected:
         aplicacao->SetBancoDados(banco);
         conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
         conexao->SQLConnection->SetRecording(true);
-        for (const auto& c : canned) conexao->SQLConnection->AddCannedResult(c.first, c.second);
+        for (const auto& c : canned)
+            conexao->SQLConnection->AddCannedResult(c.first, c.second);
         geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
         EXPECT_TRUE(geral->ConexaoOK());
         return Funcoes();
@@ -57,8 +58,8 @@ TEST_F(Revenda, ParameterFlags) {
         int avisos;
     } casos[] = {
         {-1, -1, true, true, 0}, // the session's company and dealer
-        {1, 1, true, true, 0},   {1, 2, true, false, 1}, {1, 3, true, false, 1}, {1, 3, false, false, 0},
-        {-1, 2, true, false, 1},
+        {1, 1, true, true, 0},   {1, 2, true, false, 1},  {1, 3, true, false, 1},
+        {1, 3, false, false, 0}, {-1, 2, true, false, 1},
     };
     for (const auto& c : casos) {
         dialogs->clear();
@@ -82,7 +83,8 @@ TEST_F(Revenda, CustomerStateByMailingAddress) {
         int revenda, cliente;
         const char* uf;
     } casos[] = {{1, 1, "SP"}, {1, 2, "RS"}, {1, 3, "PR"}, {1, 4, "RS"}, {2, 5, "SC"}, {1, 9, ""}, {7, 1, ""}};
-    for (const auto& c : casos) EXPECT_EQ(f.RetornaUFCliente(1, c.revenda, c.cliente), c.uf) << c.cliente;
+    for (const auto& c : casos)
+        EXPECT_EQ(f.RetornaUFCliente(1, c.revenda, c.cliente), c.uf) << c.cliente;
 }
 
 TEST_F(Revenda, CMC7LineByPosition) {
@@ -107,7 +109,7 @@ TEST_F(Revenda, CMC7LineByPosition) {
         {linha("0X1", "1234", "000123", "1"), false, 0, 0, 0, ""},
         {linha("001", "12 4", "000123", "1"), false, 0, 0, 0, ""},
         {linha("001", "1234", "0001A3", "1"), false, 0, 0, 0, ""},
-        {"<0011234", false, 0, 0, 0, ""},                        // shorter than the pieces
+        {"<0011234", false, 0, 0, 0, ""},                                   // shorter than the pieces
         {linha("001", "1234", "000123", "1").left(25), false, 0, 0, 0, ""}, // the account cut off
     };
     for (const auto& c : casos) {
@@ -123,9 +125,8 @@ TEST_F(Revenda, CMC7LineByPosition) {
 
 TEST_F(Revenda, FreeSpaceOfTheFirebirdDatabase) {
     TdmFuncoesGerais& f = Funcoes();
-    const double ocupado = Valor("select MON$PAGES * MON$PAGE_SIZE / 1048576.0 from MON$DATABASE")
-                               .replace(',', '.')
-                               .toDouble();
+    const double ocupado =
+        Valor("select MON$PAGES * MON$PAGE_SIZE / 1048576.0 from MON$DATABASE").replace(',', '.').toDouble();
     ASSERT_GT(ocupado, 0);
     const int maximoJusto = int(ocupado) + 1;
     const double livre = 100 - ocupado * 100 / maximoJusto;
@@ -133,8 +134,11 @@ TEST_F(Revenda, FreeSpaceOfTheFirebirdDatabase) {
         const char* pct;
         int maximo;
         bool avisa;
-    } casos[] = {{"0", maximoJusto, false}, {"null", maximoJusto, false}, {"50", maximoJusto, true},
-                 {"50", 100000, false},     {"50", 0, false}};
+    } casos[] = {{"0", maximoJusto, false},
+                 {"null", maximoJusto, false},
+                 {"50", maximoJusto, true},
+                 {"50", 100000, false},
+                 {"50", 0, false}};
     for (const auto& c : casos) {
         Executa({QString("update GER_REVENDA set PCT_LIVRE_BD = %1, TAMANHO_MAXIMO_BD = %2 where EMPRESA = 1 and "
                          "REVENDA = 1")
@@ -161,10 +165,10 @@ TEST_F(Revenda, FreeSpaceOfTablespacesOnOracleAndSQLServer) {
     const QStringList colunas{"TABLESPACE_NAME", "AUTOEXTENSIBLE", "TAMANHO_MAXIMO",
                               "TAMANHO_REAL",    "ESPACO_OCUPADO", "PERCENTUAL_LIVRE"};
     const QList<QVariantList> linhas{
-        {"USERS", "NO", 0.0, 500.0, 480.0, 4.0},     // not extensible
-        {"DADOS", "YES", 400.0, 400.0, 390.0, 2.5},  // at its maximum
-        {"LIVRE", "YES", 0.0, 100.0, 10.0, 90.0},    // plenty
-        {"SEMMAX", "YES", 0.0, 100.0, 99.0, 1.0},    // short, but grows without a maximum
+        {"USERS", "NO", 0.0, 500.0, 480.0, 4.0},    // not extensible
+        {"DADOS", "YES", 400.0, 400.0, 390.0, 2.5}, // at its maximum
+        {"LIVRE", "YES", 0.0, 100.0, 10.0, 90.0},   // plenty
+        {"SEMMAX", "YES", 0.0, 100.0, 99.0, 1.0},   // short, but grows without a maximum
     };
     const QString inicio = "O tamanho da tablespace <%1> precisará ser aumentado em breve e a mesma ";
     const QStringList esperados{
@@ -178,9 +182,9 @@ TEST_F(Revenda, FreeSpaceOfTablespacesOnOracleAndSQLServer) {
         "atingido. Favor entrar em contato com o Grupo Tarnek Zubo. Percentual de espaço livre [2,10].",
     };
     for (const auto& [banco, trecho] : {std::pair{"ORACLE", "DBA_DATA_FILES"}, {"SQLSERVER", "DATABASE_FILES"}}) {
-        TdmFuncoesGerais& f = FuncoesGravando(
-            banco, {{"PCT_LIVRE_BD", {{"PCT_LIVRE_BD", "TAMANHO_MAXIMO_BD"}, {{10.0, 1000}}}},
-                    {trecho, {colunas, linhas}}});
+        TdmFuncoesGerais& f =
+            FuncoesGravando(banco, {{"PCT_LIVRE_BD", {{"PCT_LIVRE_BD", "TAMANHO_MAXIMO_BD"}, {{10.0, 1000}}}},
+                                    {trecho, {colunas, linhas}}});
         dialogs->clear();
         conexao->SQLConnection->ClearRecorded();
         f.VerificaTablespaces();
@@ -192,7 +196,8 @@ TEST_F(Revenda, FreeSpaceOfTablespacesOnOracleAndSQLServer) {
         EXPECT_TRUE(f.dmFuncoesGeraisServer->sdsAux->CommandText().isEmpty());
     }
     // DB2 checks nothing.
-    TdmFuncoesGerais& f = FuncoesGravando("DB2", {{"PCT_LIVRE_BD", {{"PCT_LIVRE_BD", "TAMANHO_MAXIMO_BD"}, {{10.0, 1}}}}});
+    TdmFuncoesGerais& f =
+        FuncoesGravando("DB2", {{"PCT_LIVRE_BD", {{"PCT_LIVRE_BD", "TAMANHO_MAXIMO_BD"}, {{10.0, 1}}}}});
     dialogs->clear();
     f.VerificaTablespaces();
     EXPECT_TRUE(dialogs->texts().isEmpty());
@@ -202,8 +207,8 @@ TEST_F(Revenda, TransactionsLeftOutOfThePartsReports) {
     TdmFuncoesGerais& f = Funcoes();
     struct Caso {
         const char *valor, *esperado;
-    } casos[] = {{"V01 V02", "'V01','V02'"}, {"V01  V02", "'V01'"}, {"V01 ", "'V01'"},
-                 {"", ""},                   {nullptr, ""},         {"V'1 X", "'V''1','X'"}};
+    } casos[] = {{"V01 V02", "'V01','V02'"}, {"V01  V02", "'V01'"}, {"V01 ", "'V01'"}, {"", ""}, {nullptr, ""},
+                 {"V'1 X", "'V''1','X'"}};
     Executa({"insert into PEC_PARAMETRO (EMPRESA, REVENDA) values (1, 1)"});
     for (const auto& c : casos) {
         Executa({QString("update PEC_PARAMETRO set TRANSACOES_NAO_MOVIMENTA = %1")
@@ -222,14 +227,15 @@ TEST_F(Revenda, TransactionsLeftOutOfThePartsReports) {
 
 TEST_F(Revenda, LinkedTransactionsOfAVehicleInvoice) {
     TdmFuncoesGerais& f = Funcoes();
-    Executa({"insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V01', 'Compra')",
-             "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V03', 'Consignação')",
-             "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V02', 'Venda')",
-             "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V05', 'Transferência')",
-             "insert into FAT_TIPO_TRANSACAO_VINCULADA (TIPO_TRANSACAO, TIPO_TRANSACAO_VINCULADA) values ('V02', 'V01')",
-             "insert into FAT_TIPO_TRANSACAO_VINCULADA (TIPO_TRANSACAO, TIPO_TRANSACAO_VINCULADA) values ('V02', 'V03')",
-             "insert into VEI_VEICULO (EMPRESA, VEICULO) values (1, 'ABC1234')",
-             "insert into VEI_VEICULO (EMPRESA, VEICULO) values (1, 'XYZ9876')"});
+    Executa(
+        {"insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V01', 'Compra')",
+         "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V03', 'Consignação')",
+         "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V02', 'Venda')",
+         "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, DES_TIPO_TRANSACAO) values ('V05', 'Transferência')",
+         "insert into FAT_TIPO_TRANSACAO_VINCULADA (TIPO_TRANSACAO, TIPO_TRANSACAO_VINCULADA) values ('V02', 'V01')",
+         "insert into FAT_TIPO_TRANSACAO_VINCULADA (TIPO_TRANSACAO, TIPO_TRANSACAO_VINCULADA) values ('V02', 'V03')",
+         "insert into VEI_VEICULO (EMPRESA, VEICULO) values (1, 'ABC1234')",
+         "insert into VEI_VEICULO (EMPRESA, VEICULO) values (1, 'XYZ9876')"});
     auto nota = [&](int numero, const char* transacao, const char* veiculo, const char* status, int dia) {
         Executa({QString("insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
                          "TIPO_TRANSACAO, CONTADOR, STATUS, DTA_ENTRADA_SAIDA, DTA_PROCESSAMENTO) values (1, 1, %1, "
@@ -288,17 +294,16 @@ TEST_F(Revenda, IncomingInvoicesValidatedByTheAuthority) {
 TEST_F(Revenda, OracleClientLanguageInTheRegistry) {
     QTemporaryDir pastaRegistro;
     const QString arquivo = pastaRegistro.filePath("registro.reg");
-    const QByteArray original =
-        "Windows Registry Editor Version 5.00\n"
-        "\n"
-        "; Oracle homes\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\KEY_Certo]\n"
-        "\"NLS_LANG\"=\"AMERICAN_AMERICA.WE8MSWIN1252\"\n"
-        "\"ORACLE_HOME\"=\"C:\\\\oracle\\\\certo\"\n"
-        "\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\KEY_Errado]\n"
-        "\"NLS_LANG\"=\"BRAZILIAN PORTUGUESE_BRAZIL.WE8MSWIN1252\"\n"
-        "\"Porta\"=dword:00000599\n";
+    const QByteArray original = "Windows Registry Editor Version 5.00\n"
+                                "\n"
+                                "; Oracle homes\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\KEY_Certo]\n"
+                                "\"NLS_LANG\"=\"AMERICAN_AMERICA.WE8MSWIN1252\"\n"
+                                "\"ORACLE_HOME\"=\"C:\\\\oracle\\\\certo\"\n"
+                                "\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\KEY_Errado]\n"
+                                "\"NLS_LANG\"=\"BRAZILIAN PORTUGUESE_BRAZIL.WE8MSWIN1252\"\n"
+                                "\"Porta\"=dword:00000599\n";
     auto escreve = [&](const QByteArray& texto) {
         QFile::remove(arquivo);
         QFile f(arquivo);
