@@ -223,36 +223,38 @@ bool TdmIntegracaoFinanceiraServer::IntegraFinanceiro(TSQLConnection* Conexao, i
     DataAtual = rtl::StrToDateTime(DataProcessamento);
     ConectaDataSets(Conexao);
 
-    transacaoPropria_ = !Conexao->InTransaction();
-    auto integra = [&] {
+    RodaNaTransacao(Conexao, [&] {
         Integra(Conexao, Empresa, Revenda, FatOperacao, BancoDados, TipoIntegracao, cbPfMensagem, pUsuario, Tipo,
                 TestaCaixaAberto);
-    };
-    try {
-        if (transacaoPropria_) {
-            RetryOnConflict([&] {
-                try {
-                    RunInTransaction(Conexao, [&] {
-                        integra();
-                        if (Erro) throw TAbortaChamada();
-                    });
-                } catch (const TAbortaChamada&) {
-                    // Rolled back: the answer false tells it.
-                }
-            });
-        } else {
-            integra();
-        }
-    } catch (...) {
-        transacaoPropria_ = false;
-        ValorAdTroco = 0;
-        FechaDataSetsDeTrabalho();
-        throw;
-    }
-    transacaoPropria_ = false;
-    ValorAdTroco = 0;
-    FechaDataSetsDeTrabalho();
+    });
     return !Erro;
+}
+
+void TdmIntegracaoFinanceiraServer::RodaNaTransacao(TSQLConnection* Conexao, const std::function<void()>& trabalho) {
+    transacaoPropria_ = !Conexao->InTransaction();
+    // Whatever way the work ends, the module is left ready for the next call.
+    struct TFim {
+        TdmIntegracaoFinanceiraServer* m;
+        ~TFim() {
+            m->transacaoPropria_ = false;
+            m->ValorAdTroco = 0;
+            m->FechaDataSetsDeTrabalho();
+        }
+    } fim{this};
+    if (!transacaoPropria_) {
+        trabalho();
+        return;
+    }
+    RetryOnConflict([&] {
+        try {
+            RunInTransaction(Conexao, [&] {
+                trabalho();
+                if (Erro) throw TAbortaChamada();
+            });
+        } catch (const TAbortaChamada&) {
+            // Rolled back: the answer false tells it.
+        }
+    });
 }
 
 void TdmIntegracaoFinanceiraServer::Integra(TSQLConnection* Conexao, int Empresa, int Revenda, int FatOperacao,

@@ -15,6 +15,7 @@
 #include <QChar>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "connection/dm_conexao.h"
@@ -88,6 +89,13 @@ public:
                              const QString& sPfHistorico, const QString& tPfDataOperacao, int& iPfTitulo,
                              TDBXCallback* cbPfMensagem);
 
+    // The cost-formula titles of a vehicle sold directly by the factory (the proposal's vehicle): one new
+    // financial operation for them, then a payable or receivable per formula line (a bonus line grouped by
+    // bonus group). DataProcessamento is read like IntegraFinanceiro's. All or nothing in one transaction on
+    // Conexao, as IntegraFinanceiro runs; the answer is true when no title failed in this call.
+    bool PegaInformacaoFormulaVD(int Empresa, int Revenda, int Proposta, int Usuario, const QString& DataProcessamento,
+                                 const QString& BancoDados, dal::TSQLConnection* Conexao, TDBXCallback* cbPfMensagem);
+
     // Starts the finance library (InicializaFinanceiro); false when it refuses the database version, whose
     // version text then goes to pVersaoDll.
     bool CriadmServer(QString& pVersaoDll) override { return InicializaFinanceiro(pVersaoDll); }
@@ -153,11 +161,19 @@ protected:
     virtual void GeraTitulosCondicao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                                      QChar TipoIntegracao, TDBXCallback* cbPfMensagem, const QString& Tipo,
                                      const QString& TestaCaixaAberto);
-    // The later steps do nothing until their work is written.
+    // The follow-ups of a new invoice; each ignores the errors of its own updates and leaves Erro alone (a
+    // concurrency conflict of the call's own transaction still runs the whole call again).
+    // The customer's invoice statistics (a normal sale with receivables) and last movement.
     virtual void AtualizaEstatisticaCliente(int Cliente, const QString& BancoDados, rtl::TDateTime Data);
+    // The index of the payable title of a newly bought vehicle (its commercialization kind, else the
+    // parameters).
     virtual void AtualizaIndiceTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao);
+    // The due date of the purchase payable of the sold new vehicle, or its re-installment by the
+    // commercialization policy (whose errors reach the caller).
     virtual void AjustaVencimentoTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao);
+    // The due date of the payable of a used vehicle under bank guarantee in the contact's proposal.
     virtual void AjustaVencimentoGarantiaUsado(int Empresa, int Revenda, const QString& BancoDados, int Contato);
+    // The cost-formula titles of the operation's vehicles; Erro tells a failure.
     virtual bool GeraTitulosFormulaCusteio(int Empresa, int Revenda, TDBXCallback* cbPfMensagem,
                                            dal::TSQLConnection* Conexao, const QString& BancoDados, int FatOperacao);
     virtual void CancelaIntegracaoFinanceira(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
@@ -306,6 +322,40 @@ protected:
     bool GravaLinha(const QString& Tabela, const fin::TLinha& Linha, bool IntegraContabil, const TRefCruzada& Ref,
                     int Empresa, int Revenda, TDBXCallback* cbPfMensagem);
 
+    // --- vehicle payable re-installment by commercialization policy (no error is caught) ---
+    // The payment condition of the policy for that many days in stock into iPvCondicaoPolitica; whether found.
+    bool BuscaCondicaoPolitica(int Empresa, int Revenda, int Politica, int Dias);
+    // The installments of iPvCondicaoPolitica into cdsCondicaoDiasPolitica, by ascending days.
+    void CarregaCondicaoDiasPolitica(int Empresa);
+    // Replaces the one open payable of the purchase under the policy's origins by the installments of the
+    // condition (the old title copied into FIN_TITULO_ORIGEM); titles no longer open are told to function 286.
+    void ReparcelaTituloPolitica(int Empresa, int Revenda, int Operacao, int Politica);
+    // One internal message to every user of the function, a second apart.
+    void EnviaMensagemFuncao(int Funcao, const QString& Assunto, const QString& Mensagem, const QString& BancoDados);
+
+    // --- cost-formula titles (the current row of cdsInformacaoFormula) ---
+    // The title of a formula line or bonus group, Origem "N" (invoice) or "D" (direct sale); always true, a
+    // failure sets Erro.
+    bool GravaTituloFormulaPagar(int Empresa, int Revenda, const QString& Comunicados, const QString& Origem,
+                                 TDBXCallback* cbPfMensagem, double Valor, const QString& BancoDados, int Operacao);
+    bool GravaTituloFormulaReceber(int Empresa, int Revenda, const QString& Comunicados, const QString& Origem,
+                                   TDBXCallback* cbPfMensagem, double Valor, const QString& BancoDados, int Operacao);
+    // The bonus records of the current row's vehicle, one title per bonus group; whether the last writer did.
+    bool GravaTitulosBonus(int Empresa, int Revenda, const QString& Origem, TDBXCallback* cbPfMensagem,
+                           const QString& BancoDados, int Operacao);
+    // The due date of a formula title: "S" the day Dias of the next month, "C" of the same month (the date's
+    // own day when Dias is not above 0, the month's last day past its end), else the date plus Dias.
+    rtl::TDateTime CalculaVencimentoFormula(const QString& TipoVecto, int Dias, rtl::TDateTime Data);
+    // A new financial operation ("Operacao Financeira"); its number, also when the insert failed (Erro).
+    int CriaOperacaoFinanceira(int Empresa, int Revenda, TDBXCallback* cbPfMensagem, rtl::TDateTime Data,
+                               int Usuario, const QString& BancoDados);
+
+    // Runs a statement on sdsIntegraFinanceiro; its error reaches the caller.
+    void ExecutaComando(const QString& texto);
+    // Runs a statement of a follow-up on sdsIntegraFinanceiro; an error is ignored (a conflict of the call's own
+    // transaction leaves, so the call runs again).
+    void ExecutaIgnorando(const QString& texto);
+
     // Runs a statement of the module's writers on sdsIntegraFinanceiro; a database error sets Erro (a
     // conflict of the call's own transaction leaves instead) and answers false.
     bool ExecutaGravacao(const QString& texto);
@@ -321,6 +371,22 @@ private:
                  QString TipoIntegracao, TDBXCallback* cbPfMensagem, int pUsuario, const QString& Tipo,
                  const QString& TestaCaixaAberto);
     void FechaDataSetsDeTrabalho();
+    // Runs the work of a public call in one transaction on Conexao: its own one (committed unless Erro is set, run
+    // again on a concurrency conflict) when the caller holds none, else the caller's. Every working data set is
+    // closed at the end, also when an exception leaves.
+    void RodaNaTransacao(dal::TSQLConnection* Conexao, const std::function<void()>& trabalho);
+    // The vehicle-title query of the follow-ups: the open payable of the entry invoice of each new vehicle of the
+    // operation's invoices of that kind ("S" sale, "E" purchase), first vehicle first.
+    QString ConsultaTituloVeiculo(int Empresa, int Revenda, int FatOperacao, const QString& Colunas,
+                                  const QString& TipoTransacao, const QString& Juncao = QString());
+    // The titles of the formula rows in cdsInformacaoFormula (negative values made positive when asked and the
+    // line says so); the last writer's answer, true when none ran.
+    bool GravaTitulosFormula(int Empresa, int Revenda, const QString& Origem, TDBXCallback* cbPfMensagem,
+                             const QString& BancoDados, int Operacao, bool TrocaSinal);
+    // The one writer behind GravaTituloFormulaPagar ("P") and GravaTituloFormulaReceber ("R").
+    void GravaTituloFormula(QChar PagarReceber, int Empresa, int Revenda, const QString& Comunicados,
+                            const QString& Origem, TDBXCallback* cbPfMensagem, double Valor, const QString& BancoDados,
+                            int Operacao);
 
     // --- the title family's common rules ---
     // The columns every title of the family carries: AUTORIZACAO "S", STATUS "EM", the invoice operation, the

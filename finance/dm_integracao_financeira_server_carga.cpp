@@ -229,14 +229,6 @@ bool TdmIntegracaoFinanceiraServer::CarregaCondicoesNota(int Empresa, int Revend
 
 // --- steps whose work is not written yet ----------------------------------------------------------------------
 
-void TdmIntegracaoFinanceiraServer::AtualizaEstatisticaCliente(int, const QString&, rtl::TDateTime) {}
-void TdmIntegracaoFinanceiraServer::AtualizaIndiceTituloVeiculo(int, int, const QString&, int) {}
-void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int, int, const QString&, int) {}
-void TdmIntegracaoFinanceiraServer::AjustaVencimentoGarantiaUsado(int, int, const QString&, int) {}
-bool TdmIntegracaoFinanceiraServer::GeraTitulosFormulaCusteio(int, int, TDBXCallback*, TSQLConnection*, const QString&,
-                                                              int) {
-    return true;
-}
 void TdmIntegracaoFinanceiraServer::CancelaIntegracaoFinanceira(int, int, int, const QString&, QChar, rtl::TDateTime,
                                                                 TDBXCallback*, int) {}
 void TdmIntegracaoFinanceiraServer::ProcessaDevolucao(int, int, int, const QString&, QChar, TDBXCallback*) {}
