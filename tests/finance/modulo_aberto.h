@@ -2,7 +2,8 @@
 
 // The financial-integration module with its loaders, title-writing routines and state open to the tests, and
 // its road steps recording each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo
-// (a step that writes, fails or throws); with TitulosReais the title generation then runs as written.
+// (a step that writes, fails or throws); with TitulosReais the title generation then runs as written, with
+// SeguimentosReais the follow-ups and the cost-formula titles.
 
 #include <QStringList>
 #include <functional>
@@ -53,9 +54,21 @@ public:
     using TdmIntegracaoFinanceiraServer::ValidaOrigem;
     using TdmIntegracaoFinanceiraServer::ValorTotal;
     using TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta;
+    // The follow-ups, the policy re-installment and the cost-formula titles.
+    using TdmIntegracaoFinanceiraServer::BuscaCondicaoPolitica;
+    using TdmIntegracaoFinanceiraServer::CalculaVencimentoFormula;
+    using TdmIntegracaoFinanceiraServer::CarregaCondicaoDiasPolitica;
+    using TdmIntegracaoFinanceiraServer::CriaOperacaoFinanceira;
+    using TdmIntegracaoFinanceiraServer::EnviaMensagemFuncao;
+    using TdmIntegracaoFinanceiraServer::GravaTitulosBonus;
+    using TdmIntegracaoFinanceiraServer::iPvCondicaoPolitica;
+    using TdmIntegracaoFinanceiraServer::ReparcelaTituloPolitica;
+    using TdmIntegracaoFinanceiraServer::ValorTotalFaturado;
+    using TdmIntegracaoFinanceiraServer::ValorTotalNota;
 
     QStringList passos;
     bool TitulosReais = false;
+    bool SeguimentosReais = false;
     // Run by every recorded step with the step's name.
     std::function<void(const QString& passo)> Passo;
 
@@ -67,22 +80,30 @@ public:
             TdmIntegracaoFinanceiraServer::GeraTitulosCondicao(Empresa, Revenda, FatOperacao, BancoDados,
                                                                TipoIntegracao, cbPfMensagem, Tipo, TestaCaixaAberto);
     }
-    void AtualizaEstatisticaCliente(int Cliente, const QString&, rtl::TDateTime) override {
+    void AtualizaEstatisticaCliente(int Cliente, const QString& BancoDados, rtl::TDateTime Data) override {
         Anota(QStringLiteral("AtualizaEstatisticaCliente %1").arg(Cliente));
+        if (SeguimentosReais) TdmIntegracaoFinanceiraServer::AtualizaEstatisticaCliente(Cliente, BancoDados, Data);
     }
-    void AtualizaIndiceTituloVeiculo(int, int, const QString&, int FatOperacao) override {
+    void AtualizaIndiceTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao) override {
         Anota(QStringLiteral("AtualizaIndiceTituloVeiculo %1").arg(FatOperacao));
+        if (SeguimentosReais)
+            TdmIntegracaoFinanceiraServer::AtualizaIndiceTituloVeiculo(Empresa, Revenda, BancoDados, FatOperacao);
     }
-    void AjustaVencimentoTituloVeiculo(int, int, const QString&, int FatOperacao) override {
+    void AjustaVencimentoTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados, int FatOperacao) override {
         Anota(QStringLiteral("AjustaVencimentoTituloVeiculo %1").arg(FatOperacao));
+        if (SeguimentosReais)
+            TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(Empresa, Revenda, BancoDados, FatOperacao);
     }
-    void AjustaVencimentoGarantiaUsado(int, int, const QString&, int Contato) override {
+    void AjustaVencimentoGarantiaUsado(int Empresa, int Revenda, const QString& BancoDados, int Contato) override {
         Anota(QStringLiteral("AjustaVencimentoGarantiaUsado %1").arg(Contato));
+        if (SeguimentosReais)
+            TdmIntegracaoFinanceiraServer::AjustaVencimentoGarantiaUsado(Empresa, Revenda, BancoDados, Contato);
     }
-    bool GeraTitulosFormulaCusteio(int, int, TDBXCallback*, dal::TSQLConnection*, const QString&,
-                                   int FatOperacao) override {
+    bool GeraTitulosFormulaCusteio(int Empresa, int Revenda, TDBXCallback* cbPfMensagem, dal::TSQLConnection* Conexao,
+                                   const QString& BancoDados, int FatOperacao) override {
         Anota(QStringLiteral("GeraTitulosFormulaCusteio %1").arg(FatOperacao));
-        return true;
+        return !SeguimentosReais || TdmIntegracaoFinanceiraServer::GeraTitulosFormulaCusteio(
+                                        Empresa, Revenda, cbPfMensagem, Conexao, BancoDados, FatOperacao);
     }
     void CancelaIntegracaoFinanceira(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, rtl::TDateTime,
                                      TDBXCallback*, int pUsuario) override {
