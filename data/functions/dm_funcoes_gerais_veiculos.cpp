@@ -157,8 +157,11 @@ void TdmFuncoesGerais::AtualizaDTC(TClientDataSet* dPfCdsGrid, TDataSet* dPfCdsD
                 dPfCdsDestino->FieldByName(QStringLiteral("SEQUENCIA"))->SetValue(1);
             }
         }
-        for (int i = 1; i <= kCodigosDTC; ++i)
-            dPfCdsDestino->FieldByName(CampoGravado(i))->SetValue(codigos.at(i - 1));
+        // An empty code is stored as none.
+        for (int i = 1; i <= kCodigosDTC; ++i) {
+            const QString& codigo = codigos.at(i - 1);
+            dPfCdsDestino->FieldByName(CampoGravado(i))->SetValue(codigo.isEmpty() ? QVariant() : QVariant(codigo));
+        }
         dPfCdsDestino->Post();
     }
     dPfCdsGrid->First();
@@ -183,6 +186,7 @@ bool TdmFuncoesGerais::GravaCheckListInspecao(int pNrOS, const QString& Impressa
     const QString empresa = QString::number(Aplicacao ? Aplicacao->Empresa() : 0);
     const QString revenda = QString::number(Aplicacao ? Aplicacao->Revenda() : 0);
     const QString os = QString::number(pNrOS);
+    // The group name is cast to a varying text: Firebird would pad the literals of the case to one length.
     // The kits of the work order's parts and services of the printed service-order kinds.
     const auto kitsDe = [&](const char* tabela) {
         return QStringLiteral("select L.KIT from %1 L, OFI_TIPO_SERVICO TS where TS.EMPRESA = L.EMPRESA and "
@@ -193,8 +197,8 @@ bool TdmFuncoesGerais::GravaCheckListInspecao(int pNrOS, const QString& Impressa
     const QString sql =
         QStringLiteral(
             "select K.KIT, P.DES_KIT, C.TIPO, K.ORDEM, K.CHECKLIST, C.DES_CHECKLIST, P.VERSAO_CHECKLIST, "
-            "case C.TIPO when '0' then 'INSPEÇÃO INTERNA' when '1' then 'INSPEÇÃO EXTERNA' when '2' then "
-            "'VEÍCULO ELEVADO' when '3' then 'VEÍCULO NO SOLO' when '4' then 'VIAGEM DE TESTE' end DES_TIPO, "
+            "cast(case C.TIPO when '0' then 'INSPEÇÃO INTERNA' when '1' then 'INSPEÇÃO EXTERNA' when '2' then "
+            "'VEÍCULO ELEVADO' when '3' then 'VEÍCULO NO SOLO' when '4' then 'VIAGEM DE TESTE' end as varchar(20)) DES_TIPO, "
             "%1 NRO_OS from PEC_KIT_CHECKLIST K, PEC_CHECKLIST C, PEC_KIT P where C.EMPRESA = K.EMPRESA and "
             "C.CHECKLIST = K.CHECKLIST and P.EMPRESA = K.EMPRESA and P.KIT = K.KIT and K.EMPRESA = %2 and "
             "K.KIT in (%3 union %4) order by K.KIT, C.TIPO, K.ORDEM")
