@@ -198,7 +198,8 @@ bool TdmFuncoesGerais::GravaCheckListInspecao(int pNrOS, const QString& Impressa
         QStringLiteral(
             "select K.KIT, P.DES_KIT, C.TIPO, K.ORDEM, K.CHECKLIST, C.DES_CHECKLIST, P.VERSAO_CHECKLIST, "
             "cast(case C.TIPO when '0' then 'INSPEÇÃO INTERNA' when '1' then 'INSPEÇÃO EXTERNA' when '2' then "
-            "'VEÍCULO ELEVADO' when '3' then 'VEÍCULO NO SOLO' when '4' then 'VIAGEM DE TESTE' end as varchar(20)) DES_TIPO, "
+            "'VEÍCULO ELEVADO' when '3' then 'VEÍCULO NO SOLO' when '4' then 'VIAGEM DE TESTE' end as varchar(20)) "
+            "DES_TIPO, "
             "%1 NRO_OS from PEC_KIT_CHECKLIST K, PEC_CHECKLIST C, PEC_KIT P where C.EMPRESA = K.EMPRESA and "
             "C.CHECKLIST = K.CHECKLIST and P.EMPRESA = K.EMPRESA and P.KIT = K.KIT and K.EMPRESA = %2 and "
             "K.KIT in (%3 union %4) order by K.KIT, C.TIPO, K.ORDEM")

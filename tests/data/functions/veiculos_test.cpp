@@ -44,7 +44,8 @@ TEST_F(Veiculos, DtcGridLoadCheckAndUpdate) {
     TClientDataSet gravados;
     for (const char* campo : {"EMPRESA", "REVENDA", "NRO_OS", "TIPO_DTC", "LINHA", "SEQUENCIA"})
         gravados.FieldDefs().Add(campo, ftInteger);
-    for (int i = 1; i <= 6; ++i) gravados.FieldDefs().Add(QString("COD_DTC_%1").arg(i), ftString, 20);
+    for (int i = 1; i <= 6; ++i)
+        gravados.FieldDefs().Add(QString("COD_DTC_%1").arg(i), ftString, 20);
     gravados.CreateDataSet();
     const auto grava = [&gravados](int tipo, const QString& codigo) {
         gravados.Append();
@@ -100,7 +101,8 @@ TEST_F(Veiculos, DtcGridLoadCheckAndUpdate) {
             QString s;
             for (const char* campo : {"EMPRESA", "REVENDA", "NRO_OS", "TIPO_DTC", "LINHA", "SEQUENCIA", "COD_DTC_1",
                                       "COD_DTC_2", "COD_DTC_3", "COD_DTC_6"})
-                s += (gravados.FieldByName(campo)->IsNull() ? QString("-") : gravados.FieldByName(campo)->AsString()) + " ";
+                s += (gravados.FieldByName(campo)->IsNull() ? QString("-") : gravados.FieldByName(campo)->AsString()) +
+                     " ";
             l << s.trimmed();
         }
         l.sort();
@@ -117,20 +119,21 @@ TEST_F(Veiculos, DtcGridLoadCheckAndUpdate) {
 }
 
 TEST_F(Veiculos, InspectionCheckListOfTheWorkOrderKits) {
-    Executa({"insert into PEC_KIT (EMPRESA, KIT, DES_KIT, VERSAO_CHECKLIST) values (1, 10, 'Kit revisão', 'V1')",
-             "insert into PEC_KIT (EMPRESA, KIT, DES_KIT, VERSAO_CHECKLIST) values (1, 11, 'Kit interno', 'V2')",
-             "insert into PEC_CHECKLIST (EMPRESA, CHECKLIST, DES_CHECKLIST, TIPO) values (1, 'C1', 'Faróis', '1')",
-             "insert into PEC_CHECKLIST (EMPRESA, CHECKLIST, DES_CHECKLIST, TIPO) values (1, 'C2', 'Freios', '2')",
-             "insert into PEC_CHECKLIST (EMPRESA, CHECKLIST, DES_CHECKLIST, TIPO) values (1, 'C3', 'Pneus', '4')",
-             "insert into PEC_KIT_CHECKLIST (EMPRESA, KIT, CHECKLIST, ORDEM) values (1, 10, 'C1', 2)",
-             "insert into PEC_KIT_CHECKLIST (EMPRESA, KIT, CHECKLIST, ORDEM) values (1, 10, 'C2', 1)",
-             "insert into PEC_KIT_CHECKLIST (EMPRESA, KIT, CHECKLIST, ORDEM) values (1, 11, 'C3', 1)",
-             "insert into OFI_TIPO_SERVICO (EMPRESA, REVENDA, TIPO_SERVICO, TIPO_SERVICO_OS) values (1, 1, 'REV', 'R')",
-             "insert into OFI_TIPO_SERVICO (EMPRESA, REVENDA, TIPO_SERVICO, TIPO_SERVICO_OS) values (1, 1, 'INT', 'X')",
-             "insert into OFI_PECA_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, KIT, TIPO_SERVICO) values (1, 1, 5000, "
-             "1, 10, 'REV')",
-             "insert into OFI_SERVICO_OS (EMPRESA, REVENDA, NRO_OS, SERVICO, KIT, TIPO_SERVICO) values (1, 1, 5000, 1, "
-             "11, 'INT')"});
+    Executa(
+        {"insert into PEC_KIT (EMPRESA, KIT, DES_KIT, VERSAO_CHECKLIST) values (1, 10, 'Kit revisão', 'V1')",
+         "insert into PEC_KIT (EMPRESA, KIT, DES_KIT, VERSAO_CHECKLIST) values (1, 11, 'Kit interno', 'V2')",
+         "insert into PEC_CHECKLIST (EMPRESA, CHECKLIST, DES_CHECKLIST, TIPO) values (1, 'C1', 'Faróis', '1')",
+         "insert into PEC_CHECKLIST (EMPRESA, CHECKLIST, DES_CHECKLIST, TIPO) values (1, 'C2', 'Freios', '2')",
+         "insert into PEC_CHECKLIST (EMPRESA, CHECKLIST, DES_CHECKLIST, TIPO) values (1, 'C3', 'Pneus', '4')",
+         "insert into PEC_KIT_CHECKLIST (EMPRESA, KIT, CHECKLIST, ORDEM) values (1, 10, 'C1', 2)",
+         "insert into PEC_KIT_CHECKLIST (EMPRESA, KIT, CHECKLIST, ORDEM) values (1, 10, 'C2', 1)",
+         "insert into PEC_KIT_CHECKLIST (EMPRESA, KIT, CHECKLIST, ORDEM) values (1, 11, 'C3', 1)",
+         "insert into OFI_TIPO_SERVICO (EMPRESA, REVENDA, TIPO_SERVICO, TIPO_SERVICO_OS) values (1, 1, 'REV', 'R')",
+         "insert into OFI_TIPO_SERVICO (EMPRESA, REVENDA, TIPO_SERVICO, TIPO_SERVICO_OS) values (1, 1, 'INT', 'X')",
+         "insert into OFI_PECA_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, KIT, TIPO_SERVICO) values (1, 1, 5000, "
+         "1, 10, 'REV')",
+         "insert into OFI_SERVICO_OS (EMPRESA, REVENDA, NRO_OS, SERVICO, KIT, TIPO_SERVICO) values (1, 1, 5000, 1, "
+         "11, 'INT')"});
     TdmFuncoesGerais& f = Funcoes();
     const auto lista = [&f] {
         QStringList l;
@@ -152,16 +155,17 @@ TEST_F(Veiculos, InspectionCheckListOfTheWorkOrderKits) {
 
 TEST_F(Veiculos, ContractsFamilyTypeAndTheEvaluationHandOver) {
     Veiculo("CONTRATO", 2021, "2024-01-10", 0);
-    Executa({"insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '12', null, '2024-01-01')",
-             "insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '15', '2024-06-15', '2024-06-01')",
-             "insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '20', '2024-06-14', '2024-01-01')", // ended the day before
-             "insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '30', null, '2024-07-01')",         // not started
-             "insert into OFI_CONTRATO_MANUTENCAO values (1, 2, '40', null, '2024-01-01')",         // another dealer
-             "insert into OFI_CONTRATO_CHASSI values (1, 1, '12', 'CONTRATO')",
-             "insert into OFI_CONTRATO_CHASSI values (1, 1, '15', 'CONTRATO')",
-             "insert into OFI_CONTRATO_CHASSI values (1, 1, '20', 'CONTRATO')",
-             "insert into OFI_CONTRATO_CHASSI values (1, 1, '30', 'CONTRATO')",
-             "insert into OFI_CONTRATO_CHASSI values (1, 2, '40', 'CONTRATO')"});
+    Executa(
+        {"insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '12', null, '2024-01-01')",
+         "insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '15', '2024-06-15', '2024-06-01')",
+         "insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '20', '2024-06-14', '2024-01-01')", // ended the day before
+         "insert into OFI_CONTRATO_MANUTENCAO values (1, 1, '30', null, '2024-07-01')",         // not started
+         "insert into OFI_CONTRATO_MANUTENCAO values (1, 2, '40', null, '2024-01-01')",         // another dealer
+         "insert into OFI_CONTRATO_CHASSI values (1, 1, '12', 'CONTRATO')",
+         "insert into OFI_CONTRATO_CHASSI values (1, 1, '15', 'CONTRATO')",
+         "insert into OFI_CONTRATO_CHASSI values (1, 1, '20', 'CONTRATO')",
+         "insert into OFI_CONTRATO_CHASSI values (1, 1, '30', 'CONTRATO')",
+         "insert into OFI_CONTRATO_CHASSI values (1, 2, '40', 'CONTRATO')"});
     TdmFuncoesGerais& f = Funcoes();
     EXPECT_EQ(f.RetornaContratosManutencao("CONTRATO"), "12, 15");
     EXPECT_EQ(f.RetornaContratosManutencao("CONTRATO' or '1'='1"), "");
@@ -188,19 +192,20 @@ TEST_F(Veiculos, InventoryOwnershipCode) {
              "insert into FAT_CLIENTE (CLIENTE, FISJUR) values (901, 'F')"});
     const auto nota = [this](int numero, const char* transacao, int contato, const char* status, const char* data,
                              int cliente, const char* veiculo) {
-        Executa({QString("insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
-                         "TIPO_TRANSACAO, CONTADOR, CONTATO, STATUS, DTA_ENTRADA_SAIDA, CLIENTE) values (1, 1, %1, '1', "
-                         "'%2', 1, %3, '%4', '%5', %6)")
-                     .arg(numero)
-                     .arg(transacao)
-                     .arg(contato)
-                     .arg(status, data)
-                     .arg(cliente),
-                 QString("insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
-                         "TIPO_TRANSACAO, CONTADOR, ORDEM, VEICULO) values (1, 1, %1, '1', '%2', 1, 1, '%3')")
-                     .arg(numero)
-                     .arg(transacao)
-                     .arg(veiculo)});
+        Executa(
+            {QString("insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+                     "TIPO_TRANSACAO, CONTADOR, CONTATO, STATUS, DTA_ENTRADA_SAIDA, CLIENTE) values (1, 1, %1, '1', "
+                     "'%2', 1, %3, '%4', '%5', %6)")
+                 .arg(numero)
+                 .arg(transacao)
+                 .arg(contato)
+                 .arg(status, data)
+                 .arg(cliente),
+             QString("insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+                     "TIPO_TRANSACAO, CONTADOR, ORDEM, VEICULO) values (1, 1, %1, '1', '%2', 1, 1, '%3')")
+                 .arg(numero)
+                 .arg(transacao)
+                 .arg(veiculo)});
     };
     nota(1, "VE", 10, "F", "2024-01-05", 901, "V1"); // bought
     nota(2, "VS", 20, "F", "2024-03-05", 900, "V1"); // sold
@@ -213,16 +218,15 @@ TEST_F(Veiculos, InventoryOwnershipCode) {
         int cliente;
         const char* fisJur;
     } casos[] = {
-        {"V1", rtl::EncodeDate(2024, 6, 1), "1", 900, "J"},
-        {"V1", rtl::EncodeDate(2024, 2, 1), "2", 901, "F"},
+        {"V1", rtl::EncodeDate(2024, 6, 1), "1", 900, "J"}, {"V1", rtl::EncodeDate(2024, 2, 1), "2", 901, "F"},
         {"V1", rtl::EncodeDate(2024, 1, 1), "0", 0, ""}, // no closed invoice up to the date
-        {"V2", rtl::EncodeDate(2024, 6, 1), "0", 900, "J"},
-        {"V1' or ''='", rtl::EncodeDate(2024, 6, 1), "0", 0, ""},
+        {"V2", rtl::EncodeDate(2024, 6, 1), "0", 900, "J"}, {"V1' or ''='", rtl::EncodeDate(2024, 6, 1), "0", 0, ""},
     };
     for (const Caso& c : casos) {
         int cliente = -1;
         QString fisJur = "?";
-        EXPECT_EQ(Funcoes().RetornaCodPropriedadeVeiculoInventario(1, 1, c.veiculo, c.limite, cliente, fisJur), c.codigo)
+        EXPECT_EQ(Funcoes().RetornaCodPropriedadeVeiculoInventario(1, 1, c.veiculo, c.limite, cliente, fisJur),
+                  c.codigo)
             << c.veiculo;
         EXPECT_EQ(cliente, c.cliente) << c.veiculo;
         EXPECT_EQ(fisJur, c.fisJur) << c.veiculo;
@@ -230,7 +234,7 @@ TEST_F(Veiculos, InventoryOwnershipCode) {
     int cliente = 0;
     QString fisJur;
     EXPECT_THROW(Funcoes().dmFuncoesGeraisServer->RetornaCodPropriedadeVeiculoInventario(1, 1, "V1", "2024-13-01",
-                                                                                        cliente, fisJur),
+                                                                                         cliente, fisJur),
                  rtl::EConvertError);
 }
 
@@ -238,12 +242,13 @@ TEST_F(Veiculos, OlderVehicleOfTheSameSpecificationInStock) {
     Executa({"insert into VEI_SITUACAO (EMPRESA, SITUACAO, LOCALIZACAO) values (1, 'EST', 'E')",
              "insert into VEI_SITUACAO (EMPRESA, SITUACAO, LOCALIZACAO) values (1, 'VEN', 'V')"});
     const auto veiculo = [this](const char* codigo, const char* compra, const char* cor, const char* situacao) {
-        Executa({QString("insert into VEI_VEICULO (EMPRESA, VEICULO, CHASSI, MODELO, COR, SITUACAO, DTA_COMPRA_FABRICA) "
-                         "values (1, '%1', 'CH%1', 'MOD1', '%3', '%4', '%2')")
-                     .arg(codigo, compra, cor, situacao),
-                 QString("insert into OFI_FICHA_SEGUIMENTO (CHASSI, EMPRESA, MODELO, ANO_FABRICACAO, ANO_MODELO) values "
-                         "('CH%1', 1, 'MOD1', 2023, 2024)")
-                     .arg(codigo)});
+        Executa(
+            {QString("insert into VEI_VEICULO (EMPRESA, VEICULO, CHASSI, MODELO, COR, SITUACAO, DTA_COMPRA_FABRICA) "
+                     "values (1, '%1', 'CH%1', 'MOD1', '%3', '%4', '%2')")
+                 .arg(codigo, compra, cor, situacao),
+             QString("insert into OFI_FICHA_SEGUIMENTO (CHASSI, EMPRESA, MODELO, ANO_FABRICACAO, ANO_MODELO) values "
+                     "('CH%1', 1, 'MOD1', 2023, 2024)")
+                 .arg(codigo)});
     };
     veiculo("V0", "2024-05-01", "AZUL", "EST");
     veiculo("V1", "2024-03-01", "AZUL", "EST");
