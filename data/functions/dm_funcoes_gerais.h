@@ -138,6 +138,16 @@ public:
     void AtualizaDatas(QWidget* PForm, QWidget* PPai, const QString& Tipo, rtl::TDateTime DataAnt);
 
     // --- user scope, key lists and record selection (dm_funcoes_gerais_escopo.cpp) ---
+    // Lets the user tick rows of the query in the search form (titled TituloJanela; ListaTitulos "title|width"
+    // per column, ";"-separated). Rows whose key is in SeleStList come ticked; on OK SeleStList becomes the keys
+    // of the ticked rows (the CampoChave fields, ";"-separated, values joined by "<|>") in key order, and the
+    // result is true. SeleStList is sorted in every case and otherwise kept. A width that is not a number
+    // raises rtl::EConvertError; a failing query its database error. With fewer than two key fields a row is
+    // found ticked by its column at SeleIndex.
+    bool SelecionaRegistros(const QString& SqlString, const QString& CampoChave, const QString& TituloJanela,
+                            const QString& ListaTitulos, int SeleIndex, QStringList& SeleStList);
+    bool SelecionaRegistros(const QString& SqlString, const QString& CampoChave, const QString& TituloJanela,
+                            const QString& ListaTitulos, QStringList& SeleStList);
     int BuscaGrupo(int PUsuario);
     QString VerificaEmpresaRevenda(const QString& sPfCampo, const QString& sPfEmpresaRevenda, int iPfMenu,
                                    int iPfUsuario);

@@ -1,6 +1,13 @@
 // The user's scope on the client side: the SQL texts that list the companies, dealers and brands the user may
 // work on for a menu function, conditions built from company/dealer and compound-key lists, the packing and
-// unpacking of compound keys, a field of a delimited line, and the forwarders of the server's look-ups.
+// unpacking of compound keys, the multi-selection of records, a field of a delimited line, and the forwarders
+// of the server's look-ups.
+#include <QApplication>
+#include <algorithm>
+
+#include "components/cx_grid_table_view.h"
+#include "components/frm_busca_um_registro.h"
+#include "connection/sql_dataset_tarnek.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/message_callback.h"
 #include "platform/rtl/sysutils.h"
@@ -8,14 +15,17 @@
 #include "session/aplicacao.h"
 #include "utilities/sql_builders.h"
 
+using namespace dal;
+
 namespace {
 
 const QString kSeparadorChave = QStringLiteral("<|>");
 
 // The released dealers of the user for the menu: the join every restricted text shares.
 QString JoinUsuarioMenu(const QString& alias, const QString& condicaoJoin) {
-    return QStringLiteral(" from GER_USUARIO_MENU ") + alias + QStringLiteral(" inner join GER_REVENDA GR on (GR.EMPRESA = ") +
-           alias + QStringLiteral(".EMPRESA and GR.REVENDA = ") + alias + QStringLiteral(".REVENDA") + condicaoJoin +
+    return QStringLiteral(" from GER_USUARIO_MENU ") + alias +
+           QStringLiteral(" inner join GER_REVENDA GR on (GR.EMPRESA = ") + alias +
+           QStringLiteral(".EMPRESA and GR.REVENDA = ") + alias + QStringLiteral(".REVENDA") + condicaoJoin +
            QStringLiteral(")");
 }
 
@@ -32,8 +42,8 @@ int TdmFuncoesGerais::BuscaGrupo(int PUsuario) {
     return dmFuncoesGeraisServer->BuscaGrupo(PUsuario);
 }
 
-QString TdmFuncoesGerais::VerificaEmpresaRevenda(const QString& sPfCampo, const QString& sPfEmpresaRevenda,
-                                                 int iPfMenu, int iPfUsuario) {
+QString TdmFuncoesGerais::VerificaEmpresaRevenda(const QString& sPfCampo, const QString& sPfEmpresaRevenda, int iPfMenu,
+                                                 int iPfUsuario) {
     return dmFuncoesGeraisServer->VerificaEmpresaRevenda(sPfCampo, sPfEmpresaRevenda, iPfMenu, iPfUsuario);
 }
 
@@ -47,8 +57,7 @@ QString TdmFuncoesGerais::BuscaDescricaoFuncao(int pfFuncao) {
 
 QString TdmFuncoesGerais::BuscaAtributoTransacao(const QString& Transacao, const QString& Atributo,
                                                  bool ExibirMsgErro) {
-    return dmFuncoesGeraisServer->BuscaAtributoTransacao(Transacao, Atributo, udmGeral::cbMensagemGeral,
-                                                         ExibirMsgErro);
+    return dmFuncoesGeraisServer->BuscaAtributoTransacao(Transacao, Atributo, udmGeral::cbMensagemGeral, ExibirMsgErro);
 }
 
 QString TdmFuncoesGerais::BuscaAtributoFonteFornecedora(double Fonte, const QString& Atributo, bool ExibirMsgErro) {
@@ -66,8 +75,7 @@ QString TdmFuncoesGerais::BuscaEmpresaRevendaUsuario(int PMenu, int PUsuario) {
     if (!UsuarioRestrito(PUsuario))
         return QStringLiteral("select EMPRESA, REVENDA, NOME_FANTASIA from GER_REVENDA order by EMPRESA, REVENDA");
     return QStringLiteral("select GR.EMPRESA, GR.REVENDA, GR.NOME_FANTASIA") +
-           JoinUsuarioMenu(QStringLiteral("GMU"), {}) +
-           CondicaoUsuarioMenu(QStringLiteral("GMU"), PMenu, PUsuario) +
+           JoinUsuarioMenu(QStringLiteral("GMU"), {}) + CondicaoUsuarioMenu(QStringLiteral("GMU"), PMenu, PUsuario) +
            QStringLiteral(" order by GR.EMPRESA, GR.REVENDA");
 }
 
@@ -86,8 +94,7 @@ QString TdmFuncoesGerais::BuscaRevendaUsuario(int PMenu, int PUsuario) {
     if (!UsuarioRestrito(PUsuario))
         return QStringLiteral("select REVENDA, NOME_FANTASIA from GER_REVENDA where EMPRESA = ") + empresa +
                QStringLiteral(" order by EMPRESA, REVENDA");
-    return QStringLiteral("select GR.REVENDA, GR.NOME_FANTASIA") +
-           JoinUsuarioMenu(QStringLiteral("GMU"), {}) +
+    return QStringLiteral("select GR.REVENDA, GR.NOME_FANTASIA") + JoinUsuarioMenu(QStringLiteral("GMU"), {}) +
            CondicaoUsuarioMenu(QStringLiteral("GMU"), PMenu, PUsuario) + QStringLiteral(" and GR.EMPRESA = ") +
            empresa + QStringLiteral(" order by GR.EMPRESA, GR.REVENDA");
 }
@@ -95,8 +102,7 @@ QString TdmFuncoesGerais::BuscaRevendaUsuario(int PMenu, int PUsuario) {
 QString TdmFuncoesGerais::BuscaEmpresaUsuario(int PMenu, int PUsuario) {
     if (!UsuarioRestrito(PUsuario))
         return QStringLiteral("select distinct EMPRESA, RAZAO_SOCIAL from GER_REVENDA order by EMPRESA");
-    return QStringLiteral("select distinct GR.EMPRESA, RAZAO_SOCIAL") +
-           JoinUsuarioMenu(QStringLiteral("GMU"), {}) +
+    return QStringLiteral("select distinct GR.EMPRESA, RAZAO_SOCIAL") + JoinUsuarioMenu(QStringLiteral("GMU"), {}) +
            CondicaoUsuarioMenu(QStringLiteral("GMU"), PMenu, PUsuario) + QStringLiteral(" order by GR.EMPRESA");
 }
 
@@ -105,9 +111,8 @@ QString TdmFuncoesGerais::BuscaMarcaUsuario(int PMenu, int PUsuario) {
     if (!UsuarioRestrito(PUsuario))
         return QStringLiteral("SELECT distinct GR.MARCA, M.NOME_MARCA from GER_REVENDA GR") + marca +
                QStringLiteral(" order by GR.MARCA");
-    return QStringLiteral("SELECT distinct GR.MARCA, M.NOME_MARCA") +
-           JoinUsuarioMenu(QStringLiteral("GUM"), {}) + marca +
-           CondicaoUsuarioMenu(QStringLiteral("GUM"), PMenu, PUsuario) + QStringLiteral(" order by GR.MARCA");
+    return QStringLiteral("SELECT distinct GR.MARCA, M.NOME_MARCA") + JoinUsuarioMenu(QStringLiteral("GUM"), {}) +
+           marca + CondicaoUsuarioMenu(QStringLiteral("GUM"), PMenu, PUsuario) + QStringLiteral(" order by GR.MARCA");
 }
 
 QString TdmFuncoesGerais::BuscaRevendaMarcaUsuario(int PMenu, int PUsuario, const QString& PMarca,
@@ -192,4 +197,91 @@ bool TdmFuncoesGerais::ProcuraStringEmString(const QString& pCampo, const QStrin
     ui::Dialogs().messageDlg(QStringLiteral("Campo não pode conter o(s) caracter(es) [%1].").arg(pCaracter),
                              ui::MsgType::Warning, ui::mbOK);
     return true;
+}
+
+// --- record selection ---------------------------------------------------------------------------------------
+
+bool TdmFuncoesGerais::SelecionaRegistros(const QString& SqlString, const QString& CampoChave,
+                                          const QString& TituloJanela, const QString& ListaTitulos,
+                                          QStringList& SeleStList) {
+    return SelecionaRegistros(SqlString, CampoChave, TituloJanela, ListaTitulos, 0, SeleStList);
+}
+
+bool TdmFuncoesGerais::SelecionaRegistros(const QString& SqlString, const QString& CampoChave,
+                                          const QString& TituloJanela, const QString& ListaTitulos, int SeleIndex,
+                                          QStringList& SeleStList) {
+    TfrmBuscaUmRegistro form(QApplication::activeWindow());
+    form.setWindowTitle(TituloJanela);
+    form.SelecaoMultipla = true;
+
+    // "title|width" items; a width that is not a number raises the conversion error.
+    QStringList titulos;
+    QList<int> larguras;
+    const QString lista = rtl::Trim(ListaTitulos);
+    if (!lista.isEmpty()) {
+        for (const QString& item : lista.split(QLatin1Char(';'))) {
+            const qsizetype barra = item.indexOf(QLatin1Char('|'));
+            titulos << (barra < 0 ? item : item.left(barra));
+            larguras << (barra < 0 ? 0 : rtl::StrToInt(item.mid(barra + 1, 5)));
+        }
+    }
+    const QStringList chaves = CampoChave.split(QLatin1Char(';'));
+
+    sdsAux->Close();
+    sdsAux->CommandText = SqlString;
+    sdsAux->Params().Clear();
+    sdsAux->Open();
+    struct TFechaAux {
+        cnx::TSQLDataSetTarnek* ds;
+        ~TFechaAux() { ds->Close(); }
+    } fecha{sdsAux};
+
+    const int colunas = sdsAux->FieldCount();
+    for (int i = 0; i < colunas; ++i) {
+        const TField* campo = sdsAux->Fields()[i];
+        if (i >= titulos.size()) {
+            titulos << campo->DisplayLabel();
+            larguras << 0;
+        }
+        const bool texto = campo->DataType == ftString || campo->DataType == ftWideString;
+        form.CriaCampos(titulos[i], campo->DataType, texto ? campo->Size : 0, QString());
+    }
+    form.CriaDataSet();
+    for (int i = 0; i < colunas; ++i) {
+        if (larguras[i] <= 0) continue;
+        // Picker fields follow the selection mark; their grid columns follow the check column.
+        form.cdsConsRegistro->Fields()[i + 1]->DisplayWidth = larguras[i];
+        TcxGridDBColumn* coluna = form.cxgrdtvConsulta->Columns().value(i + 1);
+        if (coluna) coluna->Width = larguras[i] * form.cxgrdtvConsulta->fontMetrics().averageCharWidth() + 12;
+    }
+    form.cxgrdtvConsulta->ColumnsChanged();
+
+    SeleStList.sort();
+    TDataSet* picker = form.cdsConsRegistro;
+    TField* marca = picker->FieldByName(QStringLiteral("Sel"));
+    auto chaveDaLinha = [&] {
+        QStringList valores;
+        for (const QString& nome : chaves)
+            valores << picker->FieldByName(nome)->AsString();
+        return valores.join(kSeparadorChave);
+    };
+    for (sdsAux->First(); !sdsAux->Eof(); sdsAux->Next()) {
+        picker->Append();
+        for (int i = 0; i < colunas; ++i)
+            picker->Fields()[i + 1]->SetValue(sdsAux->Fields()[i]->Value());
+        const QString chave = chaves.size() < 2 ? sdsAux->Fields()[SeleIndex]->AsString() : chaveDaLinha();
+        marca->SetAsBoolean(std::binary_search(SeleStList.cbegin(), SeleStList.cend(), chave));
+        picker->Post();
+    }
+    form.cdsConsRegistro->SetIndexFieldNames(CampoChave);
+    picker->First();
+
+    const bool confirmou = form.exec() == QDialog::Accepted;
+    if (confirmou) {
+        SeleStList.clear();
+        for (picker->First(); !picker->Eof(); picker->Next())
+            if (marca->AsBoolean()) SeleStList << chaveDaLinha();
+    }
+    form.FinalizaSelecao();
+    return confirmou;
 }

@@ -70,11 +70,11 @@ bool TdmFuncoesGerais::VerificaTransacoesVinculadas(int iPfEmpresa, const QStrin
             throw rtl::EDatabaseError(conexao_->GetMensagemErro());
         return std::unique_ptr<TClientDataSet>(ds);
     };
-    const auto vinculadas = consulta(
-        QStringLiteral("select V.TIPO_TRANSACAO, V.TIPO_TRANSACAO_VINCULADA, T.DES_TIPO_TRANSACAO "
-                       "from FAT_TIPO_TRANSACAO_VINCULADA V, FAT_TIPO_TRANSACAO T "
-                       "where V.TIPO_TRANSACAO_VINCULADA = T.TIPO_TRANSACAO and V.TIPO_TRANSACAO = ") +
-        rtl::QuotedStr(sPfTransacao));
+    const auto vinculadas =
+        consulta(QStringLiteral("select V.TIPO_TRANSACAO, V.TIPO_TRANSACAO_VINCULADA, T.DES_TIPO_TRANSACAO "
+                                "from FAT_TIPO_TRANSACAO_VINCULADA V, FAT_TIPO_TRANSACAO T "
+                                "where V.TIPO_TRANSACAO_VINCULADA = T.TIPO_TRANSACAO and V.TIPO_TRANSACAO = ") +
+                 rtl::QuotedStr(sPfTransacao));
     if (vinculadas->IsEmpty()) return true;
     const auto ultima = consulta(
         QStringLiteral("select MC.EMPRESA, MC.REVENDA, MC.NUMERO_NOTA_FISCAL, MC.SERIE_NOTA_FISCAL, MC.TIPO_TRANSACAO, "

@@ -83,12 +83,10 @@ QString TdmFuncoesGeraisServer::VerificaEmpresaRevenda(const QString& sPfCampo, 
                 mantidos += rtl::IntToStr(empresa) + QLatin1Char('.') + rtl::IntToStr(revenda) + QLatin1Char(',');
         } else if (sPfEmpresaRevenda == QLatin1String("E")) {
             if (!Inteiro(item, empresa)) continue;
-            if (liberado(empresa, -1))
-                mantidos += rtl::IntToStr(empresa) + QStringLiteral(", ");
+            if (liberado(empresa, -1)) mantidos += rtl::IntToStr(empresa) + QStringLiteral(", ");
         } else if (sPfEmpresaRevenda == QLatin1String("R")) {
             if (!Inteiro(item, revenda)) continue;
-            if (liberado(EmpresaSessao(), revenda))
-                mantidos += rtl::IntToStr(revenda) + QStringLiteral(", ");
+            if (liberado(EmpresaSessao(), revenda)) mantidos += rtl::IntToStr(revenda) + QStringLiteral(", ");
         }
     }
     return RemoveVirgulasExtremas(mantidos);
@@ -96,19 +94,19 @@ QString TdmFuncoesGeraisServer::VerificaEmpresaRevenda(const QString& sPfCampo, 
 
 bool TdmFuncoesGeraisServer::BuscaMenuLiberado(int PMenu, int PUsuario) {
     if (PUsuario == 0 && BuscaGrupo(0) == 0) return true;
-    TSQLDataSet* ds = Abre(Sds("sdsAuxiliar"),
-                           QStringLiteral("select MENU from GER_USUARIO_MENU where MENU = :MENU and USUARIO = :USUARIO "
-                                          "and EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
-                           {{"MENU", PMenu}, {"USUARIO", PUsuario}, {"EMPRESA", EmpresaSessao()},
-                            {"REVENDA", RevendaSessao()}});
+    TSQLDataSet* ds =
+        Abre(Sds("sdsAuxiliar"),
+             QStringLiteral("select MENU from GER_USUARIO_MENU where MENU = :MENU and USUARIO = :USUARIO "
+                            "and EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
+             {{"MENU", PMenu}, {"USUARIO", PUsuario}, {"EMPRESA", EmpresaSessao()}, {"REVENDA", RevendaSessao()}});
     const bool liberado = !ds->Eof();
     ds->Close();
     return liberado;
 }
 
 QString TdmFuncoesGeraisServer::BuscaDescricaoFuncao(int pfFuncao) {
-    TSQLDataSet* ds = Abre(Sds("sdsAuxiliar"),
-                           QStringLiteral("select DES_FUNCAO from GER_FUNCAO where FUNCAO = ") + rtl::IntToStr(pfFuncao));
+    TSQLDataSet* ds = Abre(Sds("sdsAuxiliar"), QStringLiteral("select DES_FUNCAO from GER_FUNCAO where FUNCAO = ") +
+                                                   rtl::IntToStr(pfFuncao));
     const QString descricao = ds->Eof() ? QStringLiteral("FUNÇÃO NÃO ENCONTRADA") : ds->Fields()[0]->AsString();
     ds->Close();
     return descricao;
@@ -122,14 +120,13 @@ QString TdmFuncoesGeraisServer::AtributoDe(const QString& tabela, const QString&
     colunas.SetSQLConnection(Conexao());
     colunas.SetCommandText(QStringLiteral("select * from ") + tabela + QStringLiteral(" where 1 = 0"));
     colunas.Open();
-    if (!colunas.FindField(atributo))
-        throw rtl::EDatabaseError(QStringLiteral("Column unknown: %1").arg(atributo));
+    if (!colunas.FindField(atributo)) throw rtl::EDatabaseError(QStringLiteral("Column unknown: %1").arg(atributo));
     colunas.Close();
     TSQLDataSet ds;
     ds.SetSQLConnection(Conexao());
     ds.ParamCheck = false;
-    ds.SetCommandText(QStringLiteral(" SELECT ") + atributo + QStringLiteral(" FROM ") + tabela +
-                      QStringLiteral("  ") + QStringLiteral(" WHERE ") + condicao);
+    ds.SetCommandText(QStringLiteral(" SELECT ") + atributo + QStringLiteral(" FROM ") + tabela + QStringLiteral("  ") +
+                      QStringLiteral(" WHERE ") + condicao);
     ds.Open();
     return ds.Eof() ? QString() : ds.Fields()[0]->AsString();
 }

@@ -101,13 +101,14 @@ QString TdmFuncoesGeraisServer::RelatorioLocacoes() {
     }
     ds->Close();
     if (relatorio.size() > kTamanhoRelatorio)
-        relatorio = relatorio.left(kTamanhoRelatorio) + kQuebra + QStringLiteral("Resultado maior que o tamanho permitido...");
+        relatorio =
+            relatorio.left(kTamanhoRelatorio) + kQuebra + QStringLiteral("Resultado maior que o tamanho permitido...");
     return relatorio;
 }
 
 void TdmFuncoesGeraisServer::ConsisteMovimentosLocacoes(TDBXCallback* cbPfMensagem) {
     TSQLDataSet* aux = Abre(Sds("sdsAuxiliar"), QStringLiteral("select METODO_CONSISTE_MOV from LOC_PARAMETRO where "
-                                                              "EMPRESA = ") +
+                                                               "EMPRESA = ") +
                                                     rtl::IntToStr(EmpresaSessao()) + QStringLiteral(" and REVENDA = ") +
                                                     rtl::IntToStr(RevendaSessao()));
     const QString metodo = aux->Eof() ? QString() : aux->Fields()[0]->AsString().left(1);
@@ -172,8 +173,8 @@ bool TdmFuncoesGeraisServer::VerificaClienteSAP(int pCliente, double& pVlrLimite
             fila = clone.get();
         }
         id = RunInTransaction(fila, [&] {
-            const int numero =
-                dmGeralServer->BuscaProximoNumeroTran(fila, 1, 1, QStringLiteral("IWS_COMANDO"), QStringLiteral("ID"), 1);
+            const int numero = dmGeralServer->BuscaProximoNumeroTran(fila, 1, 1, QStringLiteral("IWS_COMANDO"),
+                                                                     QStringLiteral("ID"), 1);
             if (!ExecutaDML(fila, QStringLiteral("insert into IWS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL) values (") +
                                       rtl::IntToStr(numero) + QStringLiteral(", 'LIM CRED', ") +
                                       rtl::QuotedStr(cliente) + QLatin1Char(')')))
@@ -222,7 +223,8 @@ bool TdmFuncoesGeraisServer::VerificaClienteSAP(int pCliente, double& pVlrLimite
             // The latest answer for the customer.
             Abre(ds, QStringLiteral("select MESSAGE_V1, MESSAGE_V2, MESSAGE_V3, MESSAGE_V4 from IWS_SAP_RETORNO "
                                     "where ID_REGISTRO = ") +
-                         rtl::QuotedStr(QStringLiteral("LC") + cliente) + QStringLiteral(" order by ID_SAP_RETORNO desc"));
+                         rtl::QuotedStr(QStringLiteral("LC") + cliente) +
+                         QStringLiteral(" order by ID_SAP_RETORNO desc"));
             if (ds->Eof()) {
                 ok = false;
             } else {

@@ -35,15 +35,15 @@ const QString kEspacoOracle = QStringLiteral(
     "group by TABLESPACE_NAME) F on (F.TABLESPACE_NAME = D.TABLESPACE_NAME) "
     "order by D.TAMANHO_REAL desc");
 
-const QString kEspacoSQLServer = QStringLiteral(
-    "select A.TABLESPACE_NAME, A.AUTOEXTENSIBLE, A.TAMANHO_MAXIMO, A.TAMANHO_REAL, "
-    "A.TAMANHO_REAL - A.ESPACO_LIVRE ESPACO_OCUPADO, "
-    "coalesce(round(100 * A.ESPACO_LIVRE / nullif(A.TAMANHO_REAL, 0), 2), 0.00) PERCENTUAL_LIVRE "
-    "from (select NAME TABLESPACE_NAME, case when GROWTH = 0 then 'NO' else 'YES' end AUTOEXTENSIBLE, "
-    "round(MAX_SIZE / 128, 0) TAMANHO_MAXIMO, round(SIZE / 128, 0) TAMANHO_REAL, "
-    "case when SIZE < 128 then 1 else round(SIZE / 128, 0) end "
-    "- cast(fileproperty(NAME, 'SpaceUsed') as int) / 128.0 ESPACO_LIVRE "
-    "from SYS.DATABASE_FILES where TYPE_DESC = 'ROWS') A");
+const QString kEspacoSQLServer =
+    QStringLiteral("select A.TABLESPACE_NAME, A.AUTOEXTENSIBLE, A.TAMANHO_MAXIMO, A.TAMANHO_REAL, "
+                   "A.TAMANHO_REAL - A.ESPACO_LIVRE ESPACO_OCUPADO, "
+                   "coalesce(round(100 * A.ESPACO_LIVRE / nullif(A.TAMANHO_REAL, 0), 2), 0.00) PERCENTUAL_LIVRE "
+                   "from (select NAME TABLESPACE_NAME, case when GROWTH = 0 then 'NO' else 'YES' end AUTOEXTENSIBLE, "
+                   "round(MAX_SIZE / 128, 0) TAMANHO_MAXIMO, round(SIZE / 128, 0) TAMANHO_REAL, "
+                   "case when SIZE < 128 then 1 else round(SIZE / 128, 0) end "
+                   "- cast(fileproperty(NAME, 'SpaceUsed') as int) / 128.0 ESPACO_LIVRE "
+                   "from SYS.DATABASE_FILES where TYPE_DESC = 'ROWS') A");
 
 // The size of the whole database, in megabytes.
 const QString kTamanhoFirebird =
@@ -112,8 +112,7 @@ bool TdmFuncoesGeraisServer::RetornaCMC7Dividido(const QString& pCMC7, int& pBan
     const QString cheque = rtl::Trim(rtl::Copy(pCMC7, 14, 6));
     if (!IsNumber(banco) || !IsNumber(agencia) || !IsNumber(cheque)) return false;
     int nBanco = 0, nAgencia = 0, nCheque = 0;
-    if (!rtl::TryStrToInt(banco, nBanco) || !rtl::TryStrToInt(agencia, nAgencia) ||
-        !rtl::TryStrToInt(cheque, nCheque))
+    if (!rtl::TryStrToInt(banco, nBanco) || !rtl::TryStrToInt(agencia, nAgencia) || !rtl::TryStrToInt(cheque, nCheque))
         return false;
     TSQLDataSet* ds = Abre(Sds("sdsAuxLoc"), QStringLiteral("select * from GER_CONFIGURACAO_CMC7 where NRO_BANCO = ") +
                                                  rtl::IntToStr(nBanco) + QStringLiteral(" order by NRO_BANCO"));
@@ -142,8 +141,8 @@ void TdmFuncoesGeraisServer::VerificaTablespaces(TDBXCallback* cbPfMensagem) {
     };
     try {
         // Always the first company's first dealer, whatever the session.
-        TSQLDataSet* ds =
-            Abre(sdsAux, QStringLiteral("select PCT_LIVRE_BD, TAMANHO_MAXIMO_BD from GER_REVENDA") + ChaveRevenda(1, 1));
+        TSQLDataSet* ds = Abre(sdsAux, QStringLiteral("select PCT_LIVRE_BD, TAMANHO_MAXIMO_BD from GER_REVENDA") +
+                                           ChaveRevenda(1, 1));
         const double livreMinimo = ds->Eof() ? 0 : ds->Fields()[0]->AsFloat();
         const double maximo = ds->Eof() ? 0 : ds->Fields()[1]->AsFloat();
         ds->Close();
@@ -202,6 +201,7 @@ void TdmFuncoesGeraisServer::VerificaTablespaces(TDBXCallback* cbPfMensagem) {
 
 QString TdmFuncoesGeraisServer::EncurtarUrl(const QString& Url) {
     // Bound at the first call: a missing library fails here, naming its file.
-    if (!compacta_) compacta_ = os::DynamicLibrary::openIn(ModuleLibraryFolder(), QLatin1String(zqcompacta::kBiblioteca));
+    if (!compacta_)
+        compacta_ = os::DynamicLibrary::openIn(ModuleLibraryFolder(), QLatin1String(zqcompacta::kBiblioteca));
     return compacta_->bind<zqcompacta::EncurtaUrlFn>(QStringLiteral("DLLEncurtaUrl"))(Url);
 }

@@ -23,8 +23,8 @@ QStringList& diario() {
 
 ZQ_EXPORT QString DLLEncurtaUrl(const QString& Url) {
     const QByteArray hash = QCryptographicHash::hash(Url.toUtf8(), QCryptographicHash::Sha256);
-    const QString curta = QStringLiteral("https://zq.to/") +
-                          QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding).left(8));
+    const QString curta =
+        QStringLiteral("https://zq.to/") + QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding).left(8));
     QMutexLocker guarda(&trava());
     diario() << QStringLiteral("EncurtaUrl %1 %2").arg(Url, curta);
     return curta;

@@ -237,10 +237,12 @@ void TRegistry::Grava(const QStringList& linhas) {
         throw ERegistryException(QStringLiteral("o registro %1 não pode ser alterado.").arg(arquivo_));
     QSaveFile f(arquivo_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw ERegistryException(QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, f.errorString()));
+        throw ERegistryException(
+            QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, f.errorString()));
     const QByteArray dados = (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (f.write(dados) != dados.size() || !f.commit())
-        throw ERegistryException(QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, f.errorString()));
+        throw ERegistryException(
+            QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, f.errorString()));
     linhas_ = linhas;
     carregado_ = false;
     Carrega();

@@ -66,7 +66,7 @@ private:
         QString dado;
     };
     struct Secao {
-        int linha; // the "[...]" line
+        int linha;       // the "[...]" line
         QString caminho; // from the root, without the root's name: "\SOFTWARE\ORACLE"
         QList<Valor> valores;
     };

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QSet>
 
-#include "utilities/sql_builders.h"
 #include "tests/data/functions/fixture.h"
+#include "utilities/sql_builders.h"
 
 namespace {
 
@@ -86,19 +86,30 @@ TEST_F(Escopo, BuildersGiveTheReleasedRowsOnlyToARestrictedUser) {
          [&](int u) { return f.BuscaEmpresaRevendaUsuarioVendedorPadrao(100, u); },
          {"1|1|Centro"},
          {"1|1|Centro", "1|2|Norte", "2|1|Sul", "3|1|Aspas"}},
-        {"BuscaRevendaUsuario", [&](int u) { return f.BuscaRevendaUsuario(100, u); }, {"1|Centro"},
+        {"BuscaRevendaUsuario",
+         [&](int u) { return f.BuscaRevendaUsuario(100, u); },
+         {"1|Centro"},
          {"1|Centro", "2|Norte"}},
-        {"BuscaEmpresaUsuario", [&](int u) { return f.BuscaEmpresaUsuario(100, u); }, {"1|Alfa Ltda", "2|Beta SA"},
+        {"BuscaEmpresaUsuario",
+         [&](int u) { return f.BuscaEmpresaUsuario(100, u); },
+         {"1|Alfa Ltda", "2|Beta SA"},
          {"1|Alfa Ltda", "2|Beta SA", "3|Gama SA"}},
-        {"BuscaMarcaUsuario", [&](int u) { return f.BuscaMarcaUsuario(100, u); }, {"VW|Volkswagen"},
+        {"BuscaMarcaUsuario",
+         [&](int u) { return f.BuscaMarcaUsuario(100, u); },
+         {"VW|Volkswagen"},
          {"FD|Ford", "O'K|Aspas", "VW|Volkswagen"}},
-        {"BuscaRevendaMarcaUsuario", [&](int u) { return f.BuscaRevendaMarcaUsuario(100, u, "VW", "S"); },
-         {"1|1|Centro", "2|1|Sul"}, {"1|1|Centro", "2|1|Sul"}},
-        {"BuscaRevendaMarcaUsuarioAspas", [&](int u) { return f.BuscaRevendaMarcaUsuario(100, u, "O'K", "S"); }, {},
+        {"BuscaRevendaMarcaUsuario",
+         [&](int u) { return f.BuscaRevendaMarcaUsuario(100, u, "VW", "S"); },
+         {"1|1|Centro", "2|1|Sul"},
+         {"1|1|Centro", "2|1|Sul"}},
+        {"BuscaRevendaMarcaUsuarioAspas",
+         [&](int u) { return f.BuscaRevendaMarcaUsuario(100, u, "O'K", "S"); },
+         {},
          {"3|1|Aspas"}},
         {"BuscaRevendaMarcaUsuarioLista",
          [&](int u) { return f.BuscaRevendaMarcaUsuario(100, u, "FD,VW", "N"); },
-         {"1|1|Centro", "1|2|Norte", "2|1|Sul"}, {"1|1|Centro", "1|2|Norte", "2|1|Sul"}},
+         {"1|1|Centro", "1|2|Norte", "2|1|Sul"},
+         {"1|1|Centro", "1|2|Norte", "2|1|Sul"}},
     };
     for (const Caso& c : casos) {
         const QString restrito = c.monta(7), livre = c.monta(8);
@@ -122,7 +133,7 @@ TEST_F(Escopo, VerificaEmpresaRevendaKeepsTheReleasedItems) {
         {"1.1, 1.2,2.1", "ER", 8, "1.1, 1.2,2.1"}, // group 0: unchanged
         {"1.1, 1.2,2.1", "ER", 0, "1.1, 1.2,2.1"},
         {"1.1, 1.2,2.1", "ER", 7, "1.1,2.1"},
-        {"1.1,,2.1", "ER", 7, "1.1"},            // up to the first empty item
+        {"1.1,,2.1", "ER", 7, "1.1"},             // up to the first empty item
         {"1.1,x.1,2,2.1 or 1=1", "ER", 7, "1.1"}, // items that are not numbers are not kept
         {"1,2,3", "E", 7, "1, 2"},
         {"1,2", "R", 7, "1"},
@@ -199,7 +210,8 @@ TEST(EscopoListas, ConditionsAndKeyLists) {
     for (const auto& c : empresas)
         EXPECT_EQ(TdmFuncoesGerais::SQLEmpresaRevenda(c.lista, "EMPRESA", "REVENDA", c.opcao, ","), c.esperado)
             << c.lista;
-    EXPECT_EQ(TdmFuncoesGeraisServer::SQLEmpresaRevenda("2.5;3.1", "E", "R", 0, ";"), "(E = 2 and R = 5) or (E = 3 and R = 1)");
+    EXPECT_EQ(TdmFuncoesGeraisServer::SQLEmpresaRevenda("2.5;3.1", "E", "R", 0, ";"),
+              "(E = 2 and R = 5) or (E = 3 and R = 1)");
 
     const QStringList registros{"1<|>5", "2<|>7"};
     EXPECT_EQ(TdmFuncoesGerais::SeparaCamposChave("1-5,2-7", ",", false, "-"), registros);
