@@ -113,7 +113,6 @@ private:
     void LogPost(dal::TDataSet* DataSet, const TMembroLog& m);
     void LeAntesDeExcluir(dal::TDataSet* DataSet, const TMembroLog& m);
     void AplicaELogaExclusao(dal::TDataSet* DataSet, const TMembroLog& m);
-    static QString TextoChave(dal::TDataSet* DataSet, const QStringList& campos, bool antigos);
 
     // --- rules ---
     void RegraCondicaoPagto(dal::TDataSet* DataSet, bool cartao);

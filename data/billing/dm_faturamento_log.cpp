@@ -5,10 +5,10 @@
 // from the copy's old values) once it has been applied: a delete the server refuses is undone and not logged.
 // The copying members keep their copy in cdsLcDelete; the others keep it to themselves.
 #include "data/billing/dm_faturamento.h"
+#include "data/billing/manutencao_cadastros.h"
 
 #include "data/functions/dm_funcoes_gerais.h"
 #include "platform/data/standard_handlers.h"
-#include "platform/data/values.h"
 
 using namespace dal;
 
@@ -97,36 +97,23 @@ const M* Membro(const QString& dataSet) {
 
 } // namespace
 
-QString TdmFaturamento::TextoChave(TDataSet* DataSet, const QStringList& campos, bool antigos) {
-    QStringList valores;
-    for (const QString& nome : campos) {
-        const TField* f = DataSet->FieldByName(nome);
-        valores << ValueToText(antigos ? f->OldValue() : f->Value());
-    }
-    return valores.join(QLatin1Char('-'));
-}
-
 void TdmFaturamento::LogPost(TDataSet* DataSet, const TMembroLog& m) {
-    QString tipo;
-    if (DataSet->State() == dsEdit) tipo = QStringLiteral("A");
-    else if (DataSet->State() == dsInsert) tipo = QStringLiteral("I");
-    else return;
-    Funcoes().GravaLogAlteracao(DataSet, m.Tabela, TextoChave(DataSet, m.Chave, false), tipo);
+    const QString tipo = cadastro::TipoPost(DataSet);
+    if (tipo.isEmpty()) return;
+    Funcoes().GravaLogAlteracao(DataSet, m.Tabela, cadastro::TextoChave(DataSet, m.Chave, false), tipo);
 }
 
 // A copy of the member's own data set (whichever data set is deleting), on the record being deleted.
 void TdmFaturamento::LeAntesDeExcluir(TDataSet* DataSet, const TMembroLog& m) {
     auto* origem = FindComponentAs<TClientDataSet>(m.DataSet);
     if (!origem->Active()) return;
-    auto copia = std::make_shared<TClientDataSet>(nullptr, QStringLiteral("cdsLcDelete"));
-    copia->SetData(origem->Data());
-    copia->SetRecNo(origem->RecNo());
+    auto copia = cadastro::CopiaAntesDeExcluir(origem);
     TExclusaoLida lida{copia, {}};
     if (m.Exclusao == TLeituraExclusao::Copia) {
         copiaExclusao_ = copia;
         cdsLcDelete = copia.get();
     } else {
-        lida.Chave = TextoChave(DataSet, m.Chave, true);
+        lida.Chave = cadastro::TextoChave(DataSet, m.Chave, true);
     }
     // Only the member's own after-delete logs it (another data set sharing the handler applies its delete alone).
     if (DataSet == origem) exclusoes_.insert(DataSet, lida);
@@ -135,13 +122,10 @@ void TdmFaturamento::LeAntesDeExcluir(TDataSet* DataSet, const TMembroLog& m) {
 void TdmFaturamento::AplicaELogaExclusao(TDataSet* DataSet, const TMembroLog& m) {
     const TExclusaoLida lida = exclusoes_.take(DataSet);
     auto* cds = static_cast<TClientDataSet*>(DataSet);
-    if (cds->ApplyUpdates(-1) > 0) {
-        cds->CancelUpdates();
-        return;
-    }
+    if (!cadastro::AplicaOuDesfaz(cds)) return;
     if (!lida.Copia) return;
     const QString chave =
-        m.Exclusao == TLeituraExclusao::Copia ? TextoChave(lida.Copia.get(), m.Chave, true) : lida.Chave;
+        m.Exclusao == TLeituraExclusao::Copia ? cadastro::TextoChave(lida.Copia.get(), m.Chave, true) : lida.Chave;
     Funcoes().GravaLogAlteracao(lida.Copia.get(), m.Tabela, chave, QStringLiteral("E"));
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "data/billing/dm_faturamento.h"
+#include "data/billing/manutencao_cadastros.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -66,13 +67,7 @@ const QList<TPadrao>& Padroes() {
     return table;
 }
 
-struct TMascara {
-    QStringList DataSets;
-    QStringList Campos;
-    bool Edicao;  // an edit mask; otherwise a display format
-    QString Mascara;
-    bool SePresente = false;
-};
+using cadastro::TMascara;
 
 const QList<TMascara>& Mascaras() {
     const QString valor = QStringLiteral("###,###,##0.00");
@@ -148,20 +143,7 @@ void TdmFaturamento::InstalaPadroes() {
 }
 
 void TdmFaturamento::InstalaMascaras() {
-    QHash<QString, QList<TMascara>> porDataSet;
-    for (const TMascara& m : Mascaras())
-        for (const QString& nome : m.DataSets) porDataSet[nome].append(m);
-    for (auto it = porDataSet.cbegin(); it != porDataSet.cend(); ++it) {
-        const QList<TMascara> lista = it.value();
-        FindComponentAs<TClientDataSet>(it.key())->AfterOpen = [lista](TDataSet* d) {
-            for (const TMascara& m : lista)
-                for (const QString& nome : m.Campos) {
-                    TField* f = m.SePresente ? d->FindField(nome) : d->FieldByName(nome);
-                    if (!f) continue;
-                    (m.Edicao ? f->EditMask : f->DisplayFormat) = m.Mascara;
-                }
-        };
-    }
+    cadastro::InstalaMascaras(*this, Mascaras());
 }
 
 void TdmFaturamento::InstalaRegras() {

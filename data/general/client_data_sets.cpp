@@ -10,6 +10,6 @@ void CriaClientDataSets(dal::TDataModule& modulo, const QList<TClientDataSetDecl
                                         : modulo.Create<dal::TClientDataSet>(d.Name);
         ds->PacketRecords = d.PacketRecords;
         for (const QString& p : d.Params) ds->Params().CreateParam(dal::ftUnknown, p);
-        if (d.StandardHandlers) dal::InstallStandardHandlers(ds);
+        if (d.StandardHandlers) dal::InstallStandardHandlers(ds, d.Handlers);
     }
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/data/data_module.h"
+#include "platform/data/standard_handlers.h"
 
 struct TClientDataSetDecl {
     QString Name;
@@ -15,6 +16,7 @@ struct TClientDataSetDecl {
     bool StandardHandlers = true;  // the standard apply, cancel and reconcile behaviour
     QStringList Params{};          // input parameters it is opened with
     int PacketRecords = -1;        // records per packet (-1: all)
+    unsigned Handlers = dal::shAll;  // which standard handlers (with StandardHandlers)
 };
 
 // Creates the declared data sets in the module, in table order.

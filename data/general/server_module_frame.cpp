@@ -154,14 +154,20 @@ void TServerModule::sdsPadraoAfterOpen(dal::TDataSet* DataSet) {
 }
 
 void TServerModule::MarcaChave(dal::TDataSet* DataSet, const TUpdateKey& key) {
-    sdsPadraoAfterOpen(DataSet);
+    auto naoEscrito = [&](dal::TField* f) {
+        f->ProviderFlags = {};
+        if (key.NotRequired) f->Required = false;
+    };
+    if (!key.NotRequired) sdsPadraoAfterOpen(DataSet);
+    else if (key.NotWrittenBack.isEmpty())
+        for (int i = 0; i < DataSet->FieldCount(); ++i) naoEscrito(DataSet->Fields()[i]);
     auto campo = [&](const QString& nome) {
         return key.IfPresent ? DataSet->FindField(nome) : DataSet->FieldByName(nome);
     };
     for (const QString& nome : key.Keys)
         if (dal::TField* f = campo(nome)) f->ProviderFlags = dal::pfInUpdate | dal::pfInWhere | dal::pfInKey;
     for (const QString& nome : key.NotWrittenBack)
-        if (dal::TField* f = campo(nome)) f->ProviderFlags = {};
+        if (dal::TField* f = campo(nome)) naoEscrito(f);
 }
 
 dal::TDataSetNotifyEvent TServerModule::HandlerDeChave(const TUpdateKey& key) {

@@ -37,11 +37,14 @@ const QList<TServerModulePolicy>& ServerModulePolicies();
 
 // The update key of a data set, marked after each open: every field first gets the in-update flag only;
 // the key fields get all three flags (in update, in WHERE, in key) and the not-written fields none. With
-// IfPresent a field the text does not select is skipped; otherwise it must be there.
+// IfPresent a field the text does not select is skipped; otherwise it must be there. With NotRequired the
+// in-update step is left out and the not-written fields (every field when none is listed, before the keys are
+// marked) also become not required.
 struct TUpdateKey {
     QStringList Keys;
     bool IfPresent = false;
     QStringList NotWrittenBack{};
+    bool NotRequired = false;
 };
 
 // A SQL data set of a module, with its provider "dsp" + the rest of its name unless it has none.

@@ -165,14 +165,18 @@ void StandardReconcileError(TClientDataSet* DataSet, const EReconcileError& E, T
     Action = HandleReconcileError(DataSet, E, UpdateKind);
 }
 
-void InstallStandardHandlers(TClientDataSet* DataSet) {
-    if (!DataSet->AfterPost) SetAppliesEachPost(DataSet, true);
-    if (!DataSet->AfterPost) DataSet->AfterPost = StandardAfterPost;
-    if (!DataSet->AfterDelete) DataSet->AfterDelete = StandardAfterDelete;
-    if (!DataSet->AfterCancel) DataSet->AfterCancel = StandardAfterCancel;
-    if (!DataSet->OnReconcileError) DataSet->OnReconcileError = StandardReconcileError;
-    if (!DataSet->BeforePost) DataSet->BeforePost = StandardBeforePost;
-    if (!DataSet->BeforeDelete) DataSet->BeforeDelete = StandardBeforeDelete;
+void InstallStandardHandlers(TClientDataSet* DataSet, unsigned which) {
+    if (which & shAfterPost) {
+        if (!DataSet->AfterPost) SetAppliesEachPost(DataSet, true);
+        if (!DataSet->AfterPost) DataSet->AfterPost = StandardAfterPost;
+        if (!DataSet->BeforePost) DataSet->BeforePost = StandardBeforePost;
+    }
+    if (which & shAfterDelete) {
+        if (!DataSet->AfterDelete) DataSet->AfterDelete = StandardAfterDelete;
+        if (!DataSet->BeforeDelete) DataSet->BeforeDelete = StandardBeforeDelete;
+    }
+    if ((which & shAfterCancel) && !DataSet->AfterCancel) DataSet->AfterCancel = StandardAfterCancel;
+    if ((which & shReconcileError) && !DataSet->OnReconcileError) DataSet->OnReconcileError = StandardReconcileError;
 }
 
 } // namespace dal

@@ -20,8 +20,18 @@ void StandardAfterDelete(TDataSet* DataSet);
 void StandardAfterCancel(TDataSet* DataSet);
 void StandardReconcileError(TClientDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
                             TReconcileAction& Action);
-// Installs the four handlers above and the two change-log steps below (each only where the data set has none).
-void InstallStandardHandlers(TClientDataSet* DataSet);
+// Which of the standard handlers a data set takes: the after-post apply (with the change log's before-post
+// step), the after-cancel, the after-delete apply (with the change log's before-delete step), the reconcile.
+enum TStandardHandler : unsigned {
+    shAfterPost = 1,
+    shAfterCancel = 2,
+    shAfterDelete = 4,
+    shReconcileError = 8,
+    shAll = shAfterPost | shAfterCancel | shAfterDelete | shReconcileError,
+};
+// Installs the handlers above and the two change-log steps below (each only where the data set has none);
+// with a set, only those it names.
+void InstallStandardHandlers(TClientDataSet* DataSet, unsigned which = shAll);
 
 // The change log of maintained tables, supplied by a higher layer at start-up: it runs before each post,
 // before each delete and after each delete that was applied, on every data set with the standard handlers

@@ -100,3 +100,11 @@ QStringList FaturamentoTest::Mensagens() {
     dialogs->clear();
     return textos;
 }
+
+std::unique_ptr<dal::TSQLConnection> Gravadora(TAplicacao& aplicacao, const QString& banco) {
+    aplicacao.SetBancoDados(banco);
+    auto c = std::make_unique<dal::TSQLConnection>();
+    c->SetDatabaseKind(dal::DatabaseKindFromName(banco));
+    c->SetRecording(true);
+    return c;
+}

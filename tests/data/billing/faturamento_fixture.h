@@ -41,3 +41,6 @@ protected:
     std::unique_ptr<TdmFuncoesGerais> funcoes;
     std::unique_ptr<TdmFaturamento> fat;
 };
+
+// A recording connection of a database kind, with the session set to it.
+std::unique_ptr<dal::TSQLConnection> Gravadora(TAplicacao& aplicacao, const QString& banco);

@@ -16,15 +16,6 @@ using namespace dal;
 
 namespace {
 
-// A recording connection of a database kind, with the session set to it.
-std::unique_ptr<TSQLConnection> Gravadora(TAplicacao& aplicacao, const QString& banco) {
-    aplicacao.SetBancoDados(banco);
-    auto c = std::make_unique<TSQLConnection>();
-    c->SetDatabaseKind(DatabaseKindFromName(banco));
-    c->SetRecording(true);
-    return c;
-}
-
 bool Marcador(const QString& texto) {
     return texto.contains("EMPRESA = -1");
 }
