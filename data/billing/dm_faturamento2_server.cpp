@@ -14,7 +14,7 @@ TdmFaturamento2Server::TdmFaturamento2Server(QObject* owner, TSQLConnection* con
     : TServerModule(owner, QStringLiteral("dmFaturamento2Server"),
                     ServerModulePolicy(QStringLiteral("TdmFaturamento2Server")), conexao) {
     CriaDataSets(DataSets());
-    for (const TChaveDataSets& c : Chaves()) DeclaraChave(c.DataSets, c.Chave);
+    DeclaraChaves(Chaves());
     auto sds = [this](const char* nome) { return FindComponentAs<TSQLDataSet>(QLatin1String(nome)); };
     sdsBux = sds("sdsBux");
     sdsConsultaLoc = sds("sdsConsultaLoc");

@@ -24,10 +24,6 @@ public:
     // The SQL data sets of the module, with their providers ("dsp" + the rest of the name) where they have one.
     static const QList<TServerDataSet>& DataSets();
     // The update keys marked after each open, by data set.
-    struct TChaveDataSets {
-        QStringList DataSets;
-        TUpdateKey Chave;
-    };
     static const QList<TChaveDataSets>& Chaves();
 
     // Starts nothing: this module calls no module library.

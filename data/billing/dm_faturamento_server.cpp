@@ -18,7 +18,7 @@ TdmFaturamentoServer::TdmFaturamentoServer(QObject* owner, TSQLConnection* conex
                     ServerModulePolicy(QStringLiteral("TdmFaturamentoServer")), conexao) {
     CriaDataSets(DataSets());
     sdsConsultaLoc = FindComponentAs<TSQLDataSet>(QStringLiteral("sdsConsultaLoc"));
-    for (const TChaveDataSets& c : Chaves()) DeclaraChave(c.DataSets, c.Chave);
+    DeclaraChaves(Chaves());
     FindComponentAs<TSQLDataSet>(QStringLiteral("sdsCon"))->AfterOpen = sdsPadraoAfterOpen;
     DataModuleCreate();
     if (!dmFaturamentoServer) dmFaturamentoServer = this;

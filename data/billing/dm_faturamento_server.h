@@ -33,10 +33,6 @@ public:
     // The SQL data sets of the module, with their providers ("dsp" + the rest of the name) where they have one.
     static const QList<TServerDataSet>& DataSets();
     // The update keys marked after each open, by data set.
-    struct TChaveDataSets {
-        QStringList DataSets;
-        TUpdateKey Chave;
-    };
     static const QList<TChaveDataSets>& Chaves();
 
     // Takes the session id of the calling thread and starts the module library with the connection, the

@@ -8,7 +8,7 @@ TdmGeralServer::TdmGeralServer(QObject* owner, dal::TSQLConnection* conexao)
     : TServerModule(owner, QStringLiteral("dmGeralServer"), ServerModulePolicy(QStringLiteral("TdmGeralServer")),
                     conexao) {
     CriaDataSets(DataSets());
-    for (const TChaveDataSets& c : Chaves()) DeclaraChave(c.DataSets, c.Key);
+    DeclaraChaves(Chaves());
     cdsDefault = CriaCdsInterno(QStringLiteral("cdsDefault"));
     cdsPermissaoMenuA = CriaCdsInterno(QStringLiteral("cdsPermissaoMenuA"));
     cdsPermissaoFuncao = CriaCdsInterno(QStringLiteral("cdsPermissaoFuncao"));
@@ -33,7 +33,7 @@ void TdmGeralServer::SetsdsMenuAfterOpen(bool pbNulo) {
         return;
     }
     for (const TChaveDataSets& c : Chaves())
-        if (c.DataSets.contains(QStringLiteral("sdsMenu"))) sdsMenu->AfterOpen = HandlerDeChave(c.Key);
+        if (c.DataSets.contains(QStringLiteral("sdsMenu"))) sdsMenu->AfterOpen = HandlerDeChave(c.Chave);
 }
 
 const TZqGeral01& TdmGeralServer::Geral01(dal::TSQLConnection* conexao) {

@@ -204,10 +204,6 @@ public:
 
     // The SQL data sets of the module and their update keys (tables in dm_geral_server_data_sets.cpp).
     static const QList<TServerDataSet>& DataSets();
-    struct TChaveDataSets {
-        QStringList DataSets;
-        TUpdateKey Key;
-    };
     static const QList<TChaveDataSets>& Chaves();
 
 private:

@@ -88,6 +88,10 @@ void TServerModule::DeclaraChave(const QStringList& dataSets, const TUpdateKey& 
         if (auto* sds = FindComponentAs<dal::TSQLDataSet>(name)) sds->AfterOpen = HandlerDeChave(key);
 }
 
+void TServerModule::DeclaraChaves(const QList<TChaveDataSets>& chaves) {
+    for (const TChaveDataSets& c : chaves) DeclaraChave(c.DataSets, c.Chave);
+}
+
 void TServerModule::CriaArmazemComandos() {
     cdsComandosds = Create<dal::TClientDataSet>(QStringLiteral("cdsComandosds"));
     cdsComandosds->Close();

@@ -47,6 +47,12 @@ struct TUpdateKey {
     bool NotRequired = false;
 };
 
+// A row of a module's key table: the data sets that mark one update key after each open.
+struct TChaveDataSets {
+    QStringList DataSets;
+    TUpdateKey Chave;
+};
+
 // A SQL data set of a module, with its provider "dsp" + the rest of its name unless it has none.
 struct TServerDataSet {
     QString Name;         // "sdsEmpresa"
@@ -60,6 +66,8 @@ struct TServerDataSet {
 class TServerModule : public dal::TDataModule {
     Q_OBJECT
 public:
+    using TChaveDataSets = ::TChaveDataSets;
+
     TServerModule(QObject* owner, const QString& name, const TServerModulePolicy& policy,
                   dal::TSQLConnection* conexao);
     ~TServerModule() override;
@@ -110,6 +118,8 @@ protected:
     dal::TClientDataSet* CriaCdsInterno(const QString& name, bool standardHandlers = true);
     // Installs the key marking on those of the named data sets the module holds.
     void DeclaraChave(const QStringList& dataSets, const TUpdateKey& key);
+    // The same for each row of a key table.
+    void DeclaraChaves(const QList<TChaveDataSets>& chaves);
 
 private:
     void CriaArmazemComandos();

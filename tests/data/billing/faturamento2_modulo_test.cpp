@@ -21,21 +21,6 @@ bool Marcador(const QString& texto) {
     return texto.contains("= -1") || texto.contains("= ''");
 }
 
-// A value for a key field by its type; `outro` gives a second one.
-QVariant ValorDeChave(const TField* f, bool outro) {
-    switch (f->DataType) {
-    case ftString:
-    case ftWideString:
-        return QString(outro ? "L" : "K");
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp:
-        return QDateTime(QDate(2024, 3, outro ? 11 : 10), QTime(0, 0));
-    default:
-        return outro ? 8 : 7;
-    }
-}
-
 // The value every parameter of the open loop gets, by its name.
 QVariant ValorDeParametro(const QString& nome) {
     const QString n = nome.toUpper();
@@ -141,59 +126,13 @@ TEST_F(Faturamento2Modulo, KeyedProvidersApplyInsertEditAndDeleteByTheirKey) {
             !comChave.contains(d.Name) || !d.CommandText.startsWith("select * from"))
             continue;
         SCOPED_TRACE(d.Name.toStdString());
-        TDataSetProvider* dsp = f.dmFaturamento2Server->FindProvider("dsp" + d.Name.mid(3));
-        TClientDataSet cds(nullptr, "cdsLaco");
-        cds.SetProvider(dsp);
-        cds.OnReconcileError = [](TClientDataSet*, const EReconcileError& e, TUpdateKind, TReconcileAction&) {
-            ADD_FAILURE() << e.Message.toStdString();
-        };
-        cds.FetchParams();
+        // The rows the loop writes are the ones the text reads back.
         QVariantMap parametros;
-        for (int i = 0; i < cds.Params().Count(); ++i) {
-            // The rows the loop writes are the ones the text reads back.
-            const QString nome = cds.Params()[i]->Name.toUpper();
-            parametros.insert(nome, nome.startsWith("DATA") ? QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
-                                                           : QVariant(7));
-        }
+        for (const QString& p : ParseParameters(d.CommandText).Names)
+            parametros.insert(p.toUpper(), p.toUpper().startsWith("DATA") ? QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
+                                                                          : QVariant(7));
         if (parametros.contains("DATAFIM")) parametros["DATAFIM"] = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
-        Abre(&cds, parametros);
-        QList<TField*> chave;
-        for (int i = 0; i < cds.FieldCount(); ++i)
-            if (cds.Fields()[i]->ProviderFlags & pfInKey) chave << cds.Fields()[i];
-        ASSERT_FALSE(chave.isEmpty());
-        auto linhas = [&](bool outro) {
-            QStringList cond;
-            TParams params;
-            for (int i = 0; i < chave.size(); ++i) {
-                cond << chave[i]->FieldName + " = :P" + QString::number(i);
-                params.CreateParam(ftUnknown, "P" + QString::number(i))
-                    ->SetValue(ValorDeChave(chave[i], outro && i == chave.size() - 1));
-            }
-            const TQueryResult r =
-                Conexao()->Query("select count(*) from " + tabela + " where " + cond.join(" and "), params);
-            return dal::ValueToInt64(r.Rows.Rows.first().Values.value(0));
-        };
-        // A row the statements must leave alone.
-        cds.Append();
-        for (TField* k : chave) k->SetValue(k->DataType == ftString ? QVariant("Z") : ValorDeChave(k, true));
-        cds.Post();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        cds.Append();
-        for (TField* k : chave) k->SetValue(ValorDeChave(k, false));
-        cds.Post();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        EXPECT_EQ(linhas(false), 1);
-        cds.Edit();
-        chave.last()->SetValue(ValorDeChave(chave.last(), true));
-        cds.Post();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        EXPECT_EQ(linhas(false), 0);
-        EXPECT_EQ(linhas(true), 1);
-        cds.Delete();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        EXPECT_EQ(linhas(true), 0);
-        EXPECT_EQ(Conta("select count(*) from " + tabela), 1);
-        Executa({"delete from " + tabela});
+        AplicaPelaChave(f.dmFaturamento2Server->FindProvider("dsp" + d.Name.mid(3)), tabela, parametros);
         ++aplicados;
     }
     EXPECT_EQ(aplicados, 34);

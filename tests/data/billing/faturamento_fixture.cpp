@@ -8,6 +8,21 @@
 
 namespace {
 
+// A value for a key field by its type; `outro` gives a second one, `terceiro` a third.
+QVariant ValorDeChave(const dal::TField* f, bool outro, bool terceiro = false) {
+    switch (f->DataType) {
+    case dal::ftString:
+    case dal::ftWideString:
+        return QString(terceiro ? "Z" : outro ? "L" : "K");
+    case dal::ftDate:
+    case dal::ftDateTime:
+    case dal::ftTimeStamp:
+        return QDateTime(QDate(2024, 3, terceiro ? 12 : outro ? 11 : 10), QTime(0, 0));
+    default:
+        return terceiro ? 9 : outro ? 8 : 7;
+    }
+}
+
 const QStringList kTabelas{
     "GER_LOG_CADASTROS", "GER_LOG_CADASTROS_ITENS", "FAT_CONDICAO_PAGAMENTO", "FAT_CONDICAO_DIAS", "FAT_CODIGO_CONTABIL",
     "CTB_CONTA", "FAT_CODFISCAL_OPERACAO", "FAT_CFOP_UF", "FAT_ENQUADRAMENTO_IPI", "FAT_REF_CODIGO_FISCAL",
@@ -107,4 +122,50 @@ std::unique_ptr<dal::TSQLConnection> Gravadora(TAplicacao& aplicacao, const QStr
     c->SetDatabaseKind(dal::DatabaseKindFromName(banco));
     c->SetRecording(true);
     return c;
+}
+
+void FaturamentoTest::AplicaPelaChave(dal::TDataSetProvider* dsp, const QString& tabela, const QVariantMap& parametros) {
+    using namespace dal;
+    TClientDataSet cds(nullptr, "cdsLaco");
+    cds.SetProvider(dsp);
+    cds.OnReconcileError = [](TClientDataSet*, const EReconcileError& e, TUpdateKind, TReconcileAction&) {
+        ADD_FAILURE() << e.Message.toStdString();
+    };
+    cds.FetchParams();
+    Abre(&cds, parametros);
+    QList<TField*> chave;
+    for (int i = 0; i < cds.FieldCount(); ++i)
+        if (cds.Fields()[i]->ProviderFlags & pfInKey) chave << cds.Fields()[i];
+    ASSERT_FALSE(chave.isEmpty());
+    auto linhas = [&](bool outro) {
+        QStringList cond;
+        TParams params;
+        for (int i = 0; i < chave.size(); ++i) {
+            cond << chave[i]->FieldName + " = :P" + QString::number(i);
+            params.CreateParam(ftUnknown, "P" + QString::number(i))
+                ->SetValue(ValorDeChave(chave[i], outro && i == chave.size() - 1));
+        }
+        const TQueryResult r = Conexao()->Query("select count(*) from " + tabela + " where " + cond.join(" and "), params);
+        return ValueToInt64(r.Rows.Rows.first().Values.value(0));
+    };
+    cds.Append();
+    for (TField* k : chave) k->SetValue(ValorDeChave(k, false, true));
+    cds.Post();
+    ASSERT_EQ(cds.ApplyUpdates(0), 0);
+    cds.Append();
+    for (TField* k : chave) k->SetValue(ValorDeChave(k, false));
+    cds.Post();
+    ASSERT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(linhas(false), 1);
+    cds.Edit();
+    chave.last()->SetValue(ValorDeChave(chave.last(), true));
+    cds.Post();
+    ASSERT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(linhas(false), 0);
+    EXPECT_EQ(linhas(true), 1);
+    cds.Delete();
+    ASSERT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(linhas(true), 0);
+    EXPECT_EQ(Conta("select count(*) from " + tabela), 1);
+    Executa({"delete from " + tabela});
 }

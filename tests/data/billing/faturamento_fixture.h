@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/billing/dm_faturamento.h"
+#include "platform/data/provider.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/qt_print.h"
@@ -35,6 +36,10 @@ protected:
     static void Abre(dal::TClientDataSet* cds, const QVariantMap& parametros = {});
     // The messages the scripted dialogs showed since the last look.
     QStringList Mensagens();
+    // Through the provider (its data set opened with the parameters): a row of other key values, then a row keyed
+    // by the fields the data set marks after opening, inserted, its last key field edited and deleted, each applied
+    // and found in the table by that key while the other row stays; the table is emptied afterwards.
+    void AplicaPelaChave(dal::TDataSetProvider* dsp, const QString& tabela, const QVariantMap& parametros = {});
 
     QTemporaryDir pasta;
     ui::ScriptedDialogsGuard dialogs;

@@ -20,21 +20,6 @@ bool Marcador(const QString& texto) {
     return texto.contains("EMPRESA = -1");
 }
 
-// A value for a key field by its type; `outro` gives a second one.
-QVariant ValorDeChave(const TField* f, bool outro) {
-    switch (f->DataType) {
-    case ftString:
-    case ftWideString:
-        return QString(outro ? "L" : "K");
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp:
-        return QDateTime(QDate(2024, 3, outro ? 11 : 10), QTime(0, 0));
-    default:
-        return outro ? 8 : 7;
-    }
-}
-
 } // namespace
 
 class FaturamentoModulo : public FaturamentoTest {};
@@ -80,7 +65,7 @@ TEST_F(FaturamentoModulo, EveryFixedTextDataSetOpens) {
 }
 
 // Each keyed provider over a fixed text applies an insert, an edit of its last key field and a delete, found by
-// the key fields the after-open step marked.
+// the key fields the after-open step marked, leaving another row alone.
 TEST_F(FaturamentoModulo, KeyedProvidersApplyInsertEditAndDeleteByTheirKey) {
     TdmFaturamento& f = Fat();
     QSet<QString> comChave;
@@ -92,42 +77,8 @@ TEST_F(FaturamentoModulo, KeyedProvidersApplyInsertEditAndDeleteByTheirKey) {
             !comChave.contains(d.Name))
             continue;
         SCOPED_TRACE(d.Name.toStdString());
-        TDataSetProvider* dsp = f.dmFaturamentoServer->FindProvider("dsp" + d.Name.mid(3));
-        TClientDataSet cds(nullptr, "cdsLaco");
-        cds.SetProvider(dsp);
-        cds.FetchParams();
-        Abre(&cds);
-        QList<TField*> chave;
-        for (int i = 0; i < cds.FieldCount(); ++i)
-            if (cds.Fields()[i]->ProviderFlags & pfInKey) chave << cds.Fields()[i];
-        ASSERT_FALSE(chave.isEmpty());
-        const QString tabela = TDataSetProvider::TableNameFromSQL(d.CommandText);
-        auto linhas = [&](bool outro) {
-            QStringList cond;
-            TParams params;
-            for (int i = 0; i < chave.size(); ++i) {
-                cond << chave[i]->FieldName + " = :P" + QString::number(i);
-                params.CreateParam(ftUnknown, "P" + QString::number(i))
-                    ->SetValue(ValorDeChave(chave[i], outro && i == chave.size() - 1));
-            }
-            const TQueryResult r =
-                Conexao()->Query("select count(*) from " + tabela + " where " + cond.join(" and "), params);
-            return dal::ValueToInt64(r.Rows.Rows.first().Values.value(0));
-        };
-        cds.Append();
-        for (TField* k : chave) k->SetValue(ValorDeChave(k, false));
-        cds.Post();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        EXPECT_EQ(linhas(false), 1);
-        cds.Edit();
-        chave.last()->SetValue(ValorDeChave(chave.last(), true));
-        cds.Post();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        EXPECT_EQ(linhas(false), 0);
-        EXPECT_EQ(linhas(true), 1);
-        cds.Delete();
-        ASSERT_EQ(cds.ApplyUpdates(0), 0);
-        EXPECT_EQ(linhas(true), 0);
+        AplicaPelaChave(f.dmFaturamentoServer->FindProvider("dsp" + d.Name.mid(3)),
+                        TDataSetProvider::TableNameFromSQL(d.CommandText));
         ++aplicados;
     }
     EXPECT_GE(aplicados, 60);
