@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "connection/dm_conexao.h"
+#include "data/billing/manutencao_cadastros.h"
 #include "connection/sql_dataset_tarnek.h"
 #include "data/billing/dm_faturamento_server.h"
 #include "platform/data/client_dataset.h"
@@ -87,10 +88,8 @@ public:
     void PreparaCampos();
     void cdsAutorizaDownloadNfeCalcFields(dal::TDataSet* DataSet);
 
-    // The handlers of a change-log member, wired or not (empty members for a data set that is none).
-    struct THandlersLog {
-        dal::TDataSetNotifyEvent BeforePost, BeforeDelete, AfterDelete;
-    };
+    // The change-log handlers of a maintained data set (cadastro::THandlersLog).
+    using THandlersLog = cadastro::THandlersLog;
     THandlersLog HandlersLog(const QString& dataSet);
 
     cnx::TdmConexao* Conexao() const { return conexao_; }

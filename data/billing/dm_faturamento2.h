@@ -12,6 +12,7 @@
 
 #include "components/data_source.h"
 #include "connection/dm_conexao.h"
+#include "data/billing/manutencao_cadastros.h"
 #include "data/billing/dm_faturamento2_server.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
@@ -95,10 +96,8 @@ public:
     void CompletaLinhaST(dal::TDataSet* DataSet);
     void LeLinhasSTDaReducaoZ(dal::TDataSet* DataSet);
 
-    // The change-log handlers of a maintained data set, wired or not (empty for a data set that is none).
-    struct THandlersLog {
-        dal::TDataSetNotifyEvent BeforePost, BeforeDelete, AfterDelete;
-    };
+    // The change-log handlers of a maintained data set (cadastro::THandlersLog).
+    using THandlersLog = cadastro::THandlersLog;
     THandlersLog HandlersLog(const QString& dataSet);
 
     cnx::TdmConexao* Conexao() const { return conexao_; }

@@ -14,6 +14,11 @@
 
 namespace cadastro {
 
+// The change-log handlers of a maintained data set, wired or not (empty members for a data set that is none).
+struct THandlersLog {
+    dal::TDataSetNotifyEvent BeforePost, BeforeDelete, AfterDelete;
+};
+
 // The kind of a logged post: "A" while editing, "I" while inserting, empty in any other state.
 QString TipoPost(const dal::TDataSet* DataSet);
 // The values of the fields (old values with antigos), each as text, joined by "-"; null gives an empty part.
