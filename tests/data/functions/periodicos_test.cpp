@@ -72,7 +72,7 @@ TEST_F(Periodicos, DueDatesByTimeAndKilometresAndTheClassification) {
 TEST_F(Periodicos, ScopeRunTellsItsSuccessAndFiltersOnlyWithoutAChassis) {
     Veiculo("T10", 2021, "2024-01-10", 0);
     Veiculo("T20", 2024, "2024-01-10", 0);
-    Calcula("", 0, false, false, "NENHUMA");
+    Calcula("", 0, false, false, "NEN'HUMA"); // a quote is looked up as written
     EXPECT_TRUE(Agenda("T10").isEmpty());
     EXPECT_EQ(dialogs->texts(), QStringList{"Atualização Efetuada com Sucesso."});
     dialogs->clear();
