@@ -140,6 +140,12 @@ int TdmIntegracaoFinanceiraServer::ExecutaSQLInteger(const QString& sPfComando) 
     return conexao_->ExecutaSQLInteger(sPfComando);
 }
 
+int TdmIntegracaoFinanceiraServer::BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela,
+                                                      const QString& PCampo, int PIncremento) {
+    TdmGeral* geral = geral_ ? geral_.data() : dmGeral;
+    return geral->BuscaProximoNumero(PEmpresa, PRevenda, PTabela, PCampo, PIncremento);
+}
+
 bool TdmIntegracaoFinanceiraServer::EmTransacao() const {
     return conexao_->EmTransacao();
 }
@@ -294,10 +300,11 @@ void TdmIntegracaoFinanceiraServer::Integra(TSQLConnection* Conexao, int Empresa
     } else if (tipo == QLatin1Char('D')) {
         if (!CarregaCondicoesNota(Empresa, Revenda, FatOperacao, Tipo)) return;
         // The return object lives for this run only, whatever way the run ends.
-        auto devolucao = std::make_unique<TNotaFiscalDevolucao>();
-        devolucao->FdmIntegracaoFinanceiraServer = this;
-        devolucao->FAplicacao = Aplicacao;
-        TNotaFiscalDevolucao::TAtual atual(devolucao.get());
+        struct TLibera {
+            std::unique_ptr<TNotaFiscalDevolucao>& objeto;
+            ~TLibera() { objeto.reset(); }
+        } libera{NotaFiscalDevolucao};
+        NotaFiscalDevolucao = std::make_unique<TNotaFiscalDevolucao>(this, Aplicacao, Empresa, Revenda, BancoDados);
         GeraTitulosCondicao(Empresa, Revenda, FatOperacao, BancoDados, tipo, cbPfMensagem, Tipo, TestaCaixaAberto);
         DataDevolucao = campo("DTA_ENTRADA_SAIDA")->AsDateTime();
         NotaDevolucao = campo("NUMERO_NOTA_FISCAL")->AsInteger();

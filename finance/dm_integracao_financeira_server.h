@@ -33,6 +33,9 @@ struct TChaveTitulo;
 
 class TdmIntegracaoFinanceiraServer : public TServerModule {
     Q_OBJECT
+    // The return object's loaders and writers work on the module's data sets, fields and helpers.
+    friend class TNotaFiscalDevolucao;
+
 public:
     // Builds the module's data sets on the connection module's connection and runs the frame's creation
     // steps. The first module created becomes the program's (dmIntegracaoFinanceiraServer). The general
@@ -107,6 +110,9 @@ public:
     // The next number of a numerator inside the transaction of the connection.
     int BuscaProximoNumeroTran(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, const QString& PTabela,
                                const QString& PCampo, int PIncremento);
+    // The next number of a numerator in a transaction of its own.
+    int BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela, const QString& PCampo,
+                           int PIncremento);
     bool PermissaoFuncao(int PUsuario, int PFuncao);
     // The first column of the first row as an integer, -1 without a row or on error (connection module).
     int ExecutaSQLInteger(const QString& sPfComando);
@@ -179,8 +185,13 @@ protected:
     virtual void CancelaIntegracaoFinanceira(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                                              QChar TipoIntegracao, rtl::TDateTime Data, TDBXCallback* cbPfMensagem,
                                              int pUsuario);
+    // Writes what the return object collected: the trade-in advances settled, the term titles paid on account
+    // and returned, the card and cost-formula titles returned, the difference titles created. A database or
+    // conversion error sets Erro and ends it.
     virtual void ProcessaDevolucao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                                    QChar TipoIntegracao, TDBXCallback* cbPfMensagem);
+    // The return object of the running return road (null outside it).
+    std::unique_ptr<TNotaFiscalDevolucao> NotaFiscalDevolucao;
 
     // The working data sets closed at the end of every call, in their closing order.
     static const QStringList& DataSetsDeTrabalho();

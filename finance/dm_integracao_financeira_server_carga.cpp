@@ -231,4 +231,3 @@ bool TdmIntegracaoFinanceiraServer::CarregaCondicoesNota(int Empresa, int Revend
 
 void TdmIntegracaoFinanceiraServer::CancelaIntegracaoFinanceira(int, int, int, const QString&, QChar, rtl::TDateTime,
                                                                 TDBXCallback*, int) {}
-void TdmIntegracaoFinanceiraServer::ProcessaDevolucao(int, int, int, const QString&, QChar, TDBXCallback*) {}

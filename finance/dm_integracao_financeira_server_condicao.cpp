@@ -4,7 +4,9 @@
 #include "finance/dm_integracao_financeira_server.h"
 #include "finance/linhas_sql.h"
 #include "finance/literais_sql.h"
+#include "finance/nota_fiscal_devolucao.h"
 #include "platform/data/values.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "utilities/zubo_utils.h"
 
@@ -76,10 +78,40 @@ void TdmIntegracaoFinanceiraServer::GeraTitulosCondicao(int Empresa, int Revenda
     tot_csll = tot_pis = tot_cofins = 0;
     TChamadaTitulos c{Empresa, Revenda, FatOperacao, BancoDados, TipoIntegracao, cbPfMensagem, Tipo, TestaCaixaAberto};
     const bool venda = cdsInformacaoNota->FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("S");
-    for (cdsCondicoesNota->First(); !cdsCondicoesNota->Eof() && !Erro; cdsCondicoesNota->Next()) {
+    auto condicao = [this](const char* nome) { return cdsCondicoesNota->FieldByName(QLatin1String(nome)); };
+    cdsCondicoesNota->First();
+
+    // A return invoice: the original sale's trade-in advances and cost-formula titles are loaded first; a failure
+    // there leaves every condition unprocessed.
+    TField* original = cdsInformacaoNota->FieldByName(QStringLiteral("FATOPERACAO_ORIGINAL"));
+    const bool devolucao =
+        TipoIntegracao == QLatin1Char('D') && NotaFiscalDevolucao &&
+        cdsInformacaoNota->FieldByName(QStringLiteral("SUBTIPO_TRANSACAO"))->AsString() == QLatin1String("D");
+    if (devolucao) {
+        try {
+            NotaFiscalDevolucao->CarregaTitulosOrigem(QStringLiteral("ADT"), original->AsInteger(), cbPfMensagem);
+            NotaFiscalDevolucao->CarregaTitulosOrigem(QStringLiteral("FC"), original->AsInteger(), cbPfMensagem);
+        } catch (const rtl::Exception& e) {
+            RepassaConflito(e);
+            Erro = true;
+        }
+    }
+
+    for (; !cdsCondicoesNota->Eof() && !Erro; cdsCondicoesNota->Next()) {
         c.IntegraContabil = false;
-        const QString tipoPagto = cdsCondicoesNota->FieldByName(QStringLiteral("TIPO_PAGTO"))->AsString();
+        const QString tipoPagto = condicao("TIPO_PAGTO")->AsString();
         c.Letra = tipoPagto.isEmpty() ? QChar() : tipoPagto.at(0);
+        if (devolucao) {
+            // A return posts to accounting as the dealer's parameters say; a condition marked for automatic
+            // devolution is placed on the original sale's titles instead of making titles of its own.
+            c.IntegraContabil = condicao("INT_CONTABIL_DEV")->AsString() == QLatin1String("T");
+            if (c.Letra != QLatin1Char('D') && c.Letra != QLatin1Char('C') &&
+                condicao("DEVOLUCAO_AUTOMATICA")->AsString() == QLatin1String("S") && !original->IsNull()) {
+                CarregaCondicaoDias(Empresa);
+                NotaFiscalDevolucao->CarregaTitulosOrigem(tipoPagto, original->AsInteger(), cbPfMensagem);
+                continue;
+            }
+        }
         if (venda) ValorTotalNota += cdsCondicoesNota->FieldByName(QStringLiteral("VAL_OPERACAO_CONDICAO"))->AsFloat();
         CarregaCondicaoDias(Empresa);
         Taxa = 0;

@@ -82,12 +82,12 @@ TEST_F(Integracao, EachKindRunsItsRoadAndReturnSalesAreRewritten) {
 TEST_F(Integracao, ReturnRoadKeepsItsObjectAndTheReturnInvoiceOnlyDuringTheCall) {
     QList<bool> comObjeto;
     M().Passo = [&](const QString&) {
-        comObjeto << (NotaFiscalDevolucao && NotaFiscalDevolucao->FdmIntegracaoFinanceiraServer == &M() &&
-                      NotaFiscalDevolucao->FAplicacao == Aplicacao);
+        comObjeto << (M().NotaFiscalDevolucao && M().NotaFiscalDevolucao->FdmIntegracaoFinanceiraServer == &M() &&
+                      M().NotaFiscalDevolucao->FAplicacao == Aplicacao);
     };
     EXPECT_TRUE(Chama("D", 3002));
     EXPECT_EQ(comObjeto, QList<bool>({true, true}));
-    EXPECT_EQ(NotaFiscalDevolucao, nullptr);
+    EXPECT_EQ(M().NotaFiscalDevolucao, nullptr);
     EXPECT_EQ(M().NotaDevolucao, 7002);
     EXPECT_EQ(M().DataDevolucao, rtl::EncodeDate(2016, 3, 4));
     EXPECT_EQ(M().NotaFiscalFatura, QChar('S'));
@@ -158,14 +158,14 @@ TEST_F(Integracao, AnExceptionRollsBackClosesTheDataSetsAndTravelsOn) {
     EXPECT_FALSE(conexao->SQLConnection->InTransaction());
     EXPECT_EQ(Abertos(), QStringList());
     EXPECT_EQ(Mensagens(), 0);
-    EXPECT_EQ(NotaFiscalDevolucao, nullptr);
+    EXPECT_EQ(M().NotaFiscalDevolucao, nullptr);
 
     // The same on the return road, whose object goes with the exception.
     M().Passo = [&](const QString& passo) {
         if (passo == "ProcessaDevolucao") throw rtl::Exception("falha da devolucao");
     };
     EXPECT_THROW(Chama("D", 3002), rtl::Exception);
-    EXPECT_EQ(NotaFiscalDevolucao, nullptr);
+    EXPECT_EQ(M().NotaFiscalDevolucao, nullptr);
     EXPECT_EQ(Abertos(), QStringList());
 }
 

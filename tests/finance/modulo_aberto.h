@@ -2,8 +2,8 @@
 
 // The financial-integration module with its loaders, title-writing routines and state open to the tests, and
 // its road steps recording each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo
-// (a step that writes, fails or throws); with TitulosReais the title generation then runs as written, with
-// SeguimentosReais the follow-ups and the cost-formula titles.
+// (a step that writes, fails or throws); with TitulosReais the title generation and the writing of a return then
+// run as written, with SeguimentosReais the follow-ups and the cost-formula titles.
 
 #include <QStringList>
 #include <functional>
@@ -43,6 +43,7 @@ public:
     using TdmIntegracaoFinanceiraServer::incide_csll;
     using TdmIntegracaoFinanceiraServer::incide_pis_st;
     using TdmIntegracaoFinanceiraServer::NotaDevolucao;
+    using TdmIntegracaoFinanceiraServer::NotaFiscalDevolucao;
     using TdmIntegracaoFinanceiraServer::NotaFiscalFatura;
     using TdmIntegracaoFinanceiraServer::ParcelasProcessadas;
     using TdmIntegracaoFinanceiraServer::ParcelasProcessadasCR;
@@ -110,8 +111,12 @@ public:
         Anota(
             QStringLiteral("CancelaIntegracaoFinanceira %1 %2 %3").arg(TipoIntegracao).arg(FatOperacao).arg(pUsuario));
     }
-    void ProcessaDevolucao(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, TDBXCallback*) override {
+    void ProcessaDevolucao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, QChar TipoIntegracao,
+                           TDBXCallback* cbPfMensagem) override {
         Anota(QStringLiteral("ProcessaDevolucao %1 %2").arg(TipoIntegracao).arg(FatOperacao));
+        if (TitulosReais)
+            TdmIntegracaoFinanceiraServer::ProcessaDevolucao(Empresa, Revenda, FatOperacao, BancoDados, TipoIntegracao,
+                                                             cbPfMensagem);
     }
 
 private:
