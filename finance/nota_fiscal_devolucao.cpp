@@ -151,6 +151,7 @@ void TNotaFiscalDevolucao::GeraDiferencaCondicao(TDBXCallback* cbPfMensagem) {
 
 void TNotaFiscalDevolucao::CarregaTitulosFormulaCusteio(int FatOperacaoOriginal, TDBXCallback* cbPfMensagem) {
     auto& m = *FdmIntegracaoFinanceiraServer;
+    if (!VendaOriginalExiste(FatOperacaoOriginal)) return;
     TSQLDataSet* sds = m.sdsAuxiliarA;
     devolucao::TConsulta consulta(sds);
     m.AbreConsulta(sds, QStringLiteral("select ") + devolucao::ColunasTitulo() + QStringLiteral(", ") +

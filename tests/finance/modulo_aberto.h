@@ -27,6 +27,7 @@ public:
     using TdmIntegracaoFinanceiraServer::BuscaTipoDevolucaoAutomatica;
     using TdmIntegracaoFinanceiraServer::BuscaVeiculoNota;
     using TdmIntegracaoFinanceiraServer::CalculaRetencoes;
+    using TdmIntegracaoFinanceiraServer::CarregaCondicaoDias;
     using TdmIntegracaoFinanceiraServer::CarregaCondicoesNota;
     using TdmIntegracaoFinanceiraServer::CarregaInformacaoNota;
     using TdmIntegracaoFinanceiraServer::ConectaDataSets;
@@ -53,6 +54,7 @@ public:
     using TdmIntegracaoFinanceiraServer::sPvVeiculo;
     using TdmIntegracaoFinanceiraServer::TdmIntegracaoFinanceiraServer;
     using TdmIntegracaoFinanceiraServer::ValidaOrigem;
+    using TdmIntegracaoFinanceiraServer::ValorAdTroco;
     using TdmIntegracaoFinanceiraServer::ValorTotal;
     using TdmIntegracaoFinanceiraServer::VinculaPagamentoProposta;
     // The follow-ups, the policy re-installment and the cost-formula titles.
