@@ -111,8 +111,7 @@ public:
     int BuscaProximoNumeroTran(dal::TSQLConnection* PConexao, int PEmpresa, int PRevenda, const QString& PTabela,
                                const QString& PCampo, int PIncremento);
     // The next number of a numerator in a transaction of its own.
-    int BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela, const QString& PCampo,
-                           int PIncremento);
+    int BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela, const QString& PCampo, int PIncremento);
     bool PermissaoFuncao(int PUsuario, int PFuncao);
     // The first column of the first row as an integer, -1 without a row or on error (connection module).
     int ExecutaSQLInteger(const QString& sPfComando);

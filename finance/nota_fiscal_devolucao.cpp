@@ -165,8 +165,7 @@ void TNotaFiscalDevolucao::CarregaTitulosFormulaCusteio(int FatOperacaoOriginal,
     TTituloOrigem t;
     for (sds->First(); !sds->Eof(); sds->Next()) {
         // Only a title whose formula line was marked to go back with the vehicle.
-        if (sds->FieldByName(QStringLiteral("EXCLUI_TITULO_NA_DEVOLUCAO"))->AsString() != QLatin1String("S"))
-            continue;
+        if (sds->FieldByName(QStringLiteral("EXCLUI_TITULO_NA_DEVOLUCAO"))->AsString() != QLatin1String("S")) continue;
         devolucao::LeChave(sds, t);
         devolucao::LeDados(sds, t);
         t.FOperacao = sds->FieldByName(QStringLiteral("OPERACAO"))->AsInteger();
@@ -219,14 +218,15 @@ TTituloDiferenca TNotaFiscalDevolucao::NovoTituloDiferenca(TCarga Carga, double 
                                       " where FP.EMPRESA = ") +
                            SqlInteiro(FEmpresa) + QStringLiteral(" and FP.REVENDA = ") + SqlInteiro(FRevenda));
         const bool linha = !m.sdsAuxiliar->IsEmpty();
-        d.FTipo = linha ? m.sdsAuxiliar->FieldByName(QStringLiteral("TIPO_TITULO_GERAR"))->AsString().trimmed()
-                        : QString();
+        d.FTipo =
+            linha ? m.sdsAuxiliar->FieldByName(QStringLiteral("TIPO_TITULO_GERAR"))->AsString().trimmed() : QString();
         if (d.FTipo.isEmpty()) d.FTipo = QStringLiteral("CP");
         if (linha && comOrigemParametro)
-            origemParametro = SqlInteiroOuNulo(
-                m.sdsAuxiliar->FieldByName(d.FTipo == QLatin1String("CP") ? QStringLiteral("ORIGEM_CP")
-                                                                          : QStringLiteral("ORIGEM_AD"))
-                    ->Value());
+            origemParametro =
+                SqlInteiroOuNulo(m.sdsAuxiliar
+                                     ->FieldByName(d.FTipo == QLatin1String("CP") ? QStringLiteral("ORIGEM_CP")
+                                                                                  : QStringLiteral("ORIGEM_AD"))
+                                     ->Value());
         m.sdsAuxiliar->Close();
     } else {
         d.FTipo = QStringLiteral("CR");

@@ -138,11 +138,11 @@ public:
     TNotaFiscalDevolucao(const TNotaFiscalDevolucao&) = delete;
     TNotaFiscalDevolucao& operator=(const TNotaFiscalDevolucao&) = delete;
 
-    TListaTitulosOrigem FAdiantamentosTrocoNaTroca; // trade-in change advances ("troco na troca")
-    TListaTitulosOrigem FTitulosFormulaCusteio;     // titles made by the vehicle cost formula
-    TListaTitulosOrigem FTitulosFatDupFinanADCR;    // term and financing titles, the proposal's receivables
-    TListaTitulosOrigem FTitulosCartao;             // card titles
-    TListaTitulosDiferenca FTitulosDiferenca;       // new titles to create
+    TListaTitulosOrigem FAdiantamentosTrocoNaTroca;       // trade-in change advances ("troco na troca")
+    TListaTitulosOrigem FTitulosFormulaCusteio;           // titles made by the vehicle cost formula
+    TListaTitulosOrigem FTitulosFatDupFinanADCR;          // term and financing titles, the proposal's receivables
+    TListaTitulosOrigem FTitulosCartao;                   // card titles
+    TListaTitulosDiferenca FTitulosDiferenca;             // new titles to create
     TListaTitulosPagoOuDevolvido FTitulosPagoOuDevolvido; // what earlier conditions took from each title
     TdmIntegracaoFinanceiraServer* FdmIntegracaoFinanceiraServer; // not owned
     TAplicacao* FAplicacao;                                       // not owned
@@ -175,8 +175,7 @@ public:
     void BaixaTituloPorConta(TTituloOrigem& ATituloOrigem, const QString& BancoDados, TDBXCallback* cbPfMensagem);
     // The on-account payment that settles a trade-in advance, and the difference title the advance balance
     // calls for.
-    void BaixaAdiantamentoTroco(TTituloOrigem& ATituloOrigem, const QString& BancoDados,
-                                TDBXCallback* cbPfMensagem);
+    void BaixaAdiantamentoTroco(TTituloOrigem& ATituloOrigem, const QString& BancoDados, TDBXCallback* cbPfMensagem);
     // The new title and, with a cross reference, its accounting posting. The insert is not protected.
     void GravaTituloDiferenca(TTituloDiferenca& ATituloDiferenca, const QString& BancoDados,
                               TDBXCallback* cbPfMensagem);
@@ -192,10 +191,10 @@ private:
 
     // What one writer does, by the step table of the return settlement.
     struct TBaixa {
-        bool Devolucao;         // FIN_DEVOLUCAO (else FIN_TITULO_PAGAMENTO)
-        bool Contabil;          // posted to accounting
+        bool Devolucao;          // FIN_DEVOLUCAO (else FIN_TITULO_PAGAMENTO)
+        bool Contabil;           // posted to accounting
         QString UltimoArgumento; // of the cross-reference lookup
-        QString Status;         // the title's status afterwards
+        QString Status;          // the title's status afterwards
     };
     void Baixa(TTituloOrigem& t, const TBaixa& b, const QString& BancoDados, TDBXCallback* cbPfMensagem);
 };

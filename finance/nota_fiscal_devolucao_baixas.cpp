@@ -39,8 +39,8 @@ QString DataOuNulo(const QString& bancoDados, rtl::TDateTime data) {
 
 void TNotaFiscalDevolucao::DevolveTitulo(TTituloOrigem& ATituloOrigem, const QString& BancoDados,
                                          TDBXCallback* cbPfMensagem, bool IntegraContabil) {
-    Baixa(ATituloOrigem, {true, IntegraContabil || ATituloOrigem.FIntegraPeloTitulo, QString(),
-                          ATituloOrigem.FStatusDevolucao},
+    Baixa(ATituloOrigem,
+          {true, IntegraContabil || ATituloOrigem.FIntegraPeloTitulo, QString(), ATituloOrigem.FStatusDevolucao},
           BancoDados, cbPfMensagem);
 }
 
@@ -111,8 +111,7 @@ void TNotaFiscalDevolucao::Baixa(TTituloOrigem& t, const TBaixa& b, const QStrin
     const char* tabela = b.Devolucao ? "FIN_DEVOLUCAO" : "FIN_TITULO_PAGAMENTO";
     const char* coluna = b.Devolucao ? "NRO_DEVOLUCAO" : "NRO_PAGAMENTO";
     const QVariant ultimo = m.BuscaValor(QStringLiteral("select max(") + QLatin1String(coluna) +
-                                         QStringLiteral(") from ") + QLatin1String(tabela) +
-                                         chave.CondicaoComTipo());
+                                         QStringLiteral(") from ") + QLatin1String(tabela) + chave.CondicaoComTipo());
     const int numero = (IsNullValue(ultimo) ? 0 : int(ValueToInt64(ultimo))) + 1;
 
     // 4. The financial operation of an accounted writer.
@@ -127,8 +126,8 @@ void TNotaFiscalDevolucao::Baixa(TTituloOrigem& t, const TBaixa& b, const QStrin
             TLinha linha;
             linha("EMPRESA", SqlInteiro(t.FEmpresa))("REVENDA", SqlInteiro(t.FRevenda))(
                 "OPERACAO", SqlInteiro(operacao))("DTA_OPERACAO", SqlData(BancoDados, FAplicacao->DataProcessamento()))(
-                "DES_OPERACAO", SqlTexto(QStringLiteral("Operacao Financeira")))(
-                "USUARIO", SqlInteiro(FAplicacao->Usuario()));
+                "DES_OPERACAO", SqlTexto(QStringLiteral("Operacao Financeira")))("USUARIO",
+                                                                                 SqlInteiro(FAplicacao->Usuario()));
             m.ExecutaGravacao(linha.Insercao(QStringLiteral("GER_OPERACAO")));
         });
 
@@ -153,8 +152,8 @@ void TNotaFiscalDevolucao::Baixa(TTituloOrigem& t, const TBaixa& b, const QStrin
     // 6. The accounting posting (its answer is not read).
     if (b.Contabil && !m.Erro)
         protegido([&] {
-            LancaContabilidade(b.Devolucao ? QStringLiteral("D") : QStringLiteral("P"), conexao, t.FEmpresa,
-                               t.FRevenda, operacao, t.FOperacao, FAplicacao->Usuario(), cbPfMensagem, SqlNulo(),
+            LancaContabilidade(b.Devolucao ? QStringLiteral("D") : QStringLiteral("P"), conexao, t.FEmpresa, t.FRevenda,
+                               operacao, t.FOperacao, FAplicacao->Usuario(), cbPfMensagem, SqlNulo(),
                                QStringLiteral("0"), 0, t.FDuplicata, refCruzada, QString::number(t.FTitulo));
         });
 
@@ -191,11 +190,10 @@ void TNotaFiscalDevolucao::GravaTituloDiferenca(TTituloDiferenca& ATituloDiferen
     }
     const bool comRefCruzada = d.FRefCruzada != SqlNulo();
     TLinha linha;
-    linha("EMPRESA", SqlInteiro(d.FEmpresa))("REVENDA", SqlInteiro(d.FRevenda))("FATOPERACAO",
-                                                                                SqlInteiro(d.FFatOperacao))(
-        "TIPO", SqlTexto(d.FTipo.trimmed()))("PAGAR_RECEBER", SqlTexto(d.FPagarReceber))("TITULO",
-                                                                                         SqlInteiro(d.FTitulo))(
-        "DUPLICATA", SqlTexto(d.FDuplicata))("VAL_TITULO", SqlValor(d.FValorTitulo))(
+    linha("EMPRESA", SqlInteiro(d.FEmpresa))("REVENDA", SqlInteiro(d.FRevenda))(
+        "FATOPERACAO", SqlInteiro(d.FFatOperacao))("TIPO", SqlTexto(d.FTipo.trimmed()))("PAGAR_RECEBER",
+                                                                                        SqlTexto(d.FPagarReceber))(
+        "TITULO", SqlInteiro(d.FTitulo))("DUPLICATA", SqlTexto(d.FDuplicata))("VAL_TITULO", SqlValor(d.FValorTitulo))(
         "TIPO_COBRANCA", SqlTexto(d.FTipoCobranca))("AUTORIZACAO", SqlTexto(d.FAutorizacao))(
         "STATUS", SqlTexto(d.FStatus))("CLIENTE", SqlInteiro(d.FCliente))("OPERACAO", SqlInteiro(d.FOperacao))(
         "DEPARTAMENTO", SqlInteiro(d.FDepartamento))("USUARIO", SqlInteiro(d.FUsuario))(
@@ -212,11 +210,10 @@ void TNotaFiscalDevolucao::GravaTituloDiferenca(TTituloDiferenca& ATituloDiferen
     m.sdsIntegraFinanceiro->SetCommandText(linha.Insercao(QStringLiteral("FIN_TITULO")));
     m.sdsIntegraFinanceiro->ExecSQL(true);
 
-    if (comRefCruzada &&
-        !LancaContabilidade(d.FTipo == QLatin1String("AD") ? QStringLiteral("L") : QStringLiteral("A"),
-                            m.sdsIntegraFinanceiro->SQLConnection(), d.FEmpresa, d.FRevenda, d.FOperacao, d.FOperacao,
-                            FAplicacao->Usuario(), cbPfMensagem, SqlNulo(), rtl::DateTimeToStr(d.FDataContabil), 0,
-                            d.FDuplicata, 0, QString()))
+    if (comRefCruzada && !LancaContabilidade(d.FTipo == QLatin1String("AD") ? QStringLiteral("L") : QStringLiteral("A"),
+                                             m.sdsIntegraFinanceiro->SQLConnection(), d.FEmpresa, d.FRevenda,
+                                             d.FOperacao, d.FOperacao, FAplicacao->Usuario(), cbPfMensagem, SqlNulo(),
+                                             rtl::DateTimeToStr(d.FDataContabil), 0, d.FDuplicata, 0, QString()))
         m.Erro = true;
 }
 
@@ -252,10 +249,10 @@ void TdmIntegracaoFinanceiraServer::ProcessaDevolucao(int, int, int, const QStri
         // has, counting the ones this return wrote before it.
         for (int i = 0; i < d.FTitulosDiferenca.Count(); ++i) {
             TTituloDiferenca& t = *d.FTitulosDiferenca.GetTituloDiferenca(i);
-            t.FDuplicata = ZerosEsquerda(DuplicataLivre(t.FEmpresa, t.FRevenda, t.FTipo.trimmed(),
-                                                        SqlInteiro(t.FTitulo), t.FCliente,
-                                                        quint8(t.FDuplicata.toInt())),
-                                         2);
+            t.FDuplicata =
+                ZerosEsquerda(DuplicataLivre(t.FEmpresa, t.FRevenda, t.FTipo.trimmed(), SqlInteiro(t.FTitulo),
+                                             t.FCliente, quint8(t.FDuplicata.toInt())),
+                              2);
             d.GravaTituloDiferenca(t, BancoDados, cbPfMensagem);
         }
     } catch (const rtl::EDatabaseError& e) {

@@ -91,10 +91,9 @@ void TNotaFiscalDevolucao::CarregaTitulosFatura(int FatOperacaoOriginal, TDBXCal
         TTituloOrigem linha;
         devolucao::LeChave(sds, linha);
         // 1. A title repeated by the union's two halves is treated once.
-        const bool repetido = !primeiro && linha.FEmpresa == anterior.FEmpresa &&
-                              linha.FRevenda == anterior.FRevenda && linha.FTitulo == anterior.FTitulo &&
-                              linha.FDuplicata == anterior.FDuplicata && linha.FCliente == anterior.FCliente &&
-                              linha.FTipo == anterior.FTipo;
+        const bool repetido = !primeiro && linha.FEmpresa == anterior.FEmpresa && linha.FRevenda == anterior.FRevenda &&
+                              linha.FTitulo == anterior.FTitulo && linha.FDuplicata == anterior.FDuplicata &&
+                              linha.FCliente == anterior.FCliente && linha.FTipo == anterior.FTipo;
         anterior = linha;
         primeiro = false;
         if (repetido) continue;
@@ -147,9 +146,8 @@ void TNotaFiscalDevolucao::CarregaTitulosFatura(int FatOperacaoOriginal, TDBXCal
                 t.FValorDevolucao = aberto - a;
                 t.FValorPagamento = a;
             }
-            t.FStatusDevolucao = Igual(t.FValorDevolucao, 0) && t.FValorPagamento > kTolerancia
-                                     ? QStringLiteral("PT")
-                                     : QStringLiteral("DE");
+            t.FStatusDevolucao = Igual(t.FValorDevolucao, 0) && t.FValorPagamento > kTolerancia ? QStringLiteral("PT")
+                                                                                                : QStringLiteral("DE");
         } else {
             if (saldo > kTolerancia) {
                 t.FValorPagamento = std::min(a, saldo);

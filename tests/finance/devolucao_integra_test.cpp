@@ -15,8 +15,8 @@ protected:
     // The operation integrated with the invoice number as the receivables' number.
     template <class M = TdmIntegracaoFinanceiraServer> bool IntegraOperacao(int fatOperacao) {
         return Modulo<M>().IntegraFinanceiro(conexao->SQLConnection, 1, 1, fatOperacao, "INTERBASE", "S", "N",
-                                             rtl::DateTimeToStr(aplicacao->DataProcessamento()), callback.get(), 7,
-                                             "", "S");
+                                             rtl::DateTimeToStr(aplicacao->DataProcessamento()), callback.get(), 7, "",
+                                             "S");
     }
     // Sale 7400 integrated, its first term installment paid 400.00 and its cost-formula title 300.00.
     template <class M = TdmIntegracaoFinanceiraServer> void VendaParcialmentePaga() {
@@ -92,6 +92,5 @@ TEST_F(DevolucaoIntegrada, ReturnOfASaleThatIsNotFinishedMakesOnlyTheChequesTitl
     EXPECT_EQ(Linhas("select TIPO || ' ' || TITULO || '/' || DUPLICATA || ' ' || VAL_TITULO from FIN_TITULO"
                      " where FATOPERACAO = 7410"),
               QStringList({"CP 9741/01 200.00"}));
-    EXPECT_EQ(Valor("select count(*) from FIN_DEVOLUCAO") + Valor("select count(*) from FIN_TITULO_PAGAMENTO"),
-              "02");
+    EXPECT_EQ(Valor("select count(*) from FIN_DEVOLUCAO") + Valor("select count(*) from FIN_TITULO_PAGAMENTO"), "02");
 }

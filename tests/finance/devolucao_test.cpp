@@ -14,8 +14,8 @@ QString Dinheiro(double v) {
 QString Descreve(const TTituloOrigem& t) {
     const QString titulo = QString("%1 %2/%3").arg(t.FTipo).arg(t.FTitulo).arg(t.FDuplicata);
     if (t.FValorDevolucao < 0.001 && t.FValorPagamento < 0.001) return titulo + " -";
-    return titulo + QString(" dev=%1 pag=%2 %3").arg(Dinheiro(t.FValorDevolucao), Dinheiro(t.FValorPagamento),
-                                                      t.FStatusDevolucao);
+    return titulo + QString(" dev=%1 pag=%2 %3")
+                        .arg(Dinheiro(t.FValorDevolucao), Dinheiro(t.FValorPagamento), t.FStatusDevolucao);
 }
 
 // A card or cost-formula title: returned or not.
@@ -62,6 +62,22 @@ QString Pagamento(const char* tipo, int titulo, const char* duplicata, double va
         .arg(cliente)
         .arg(tipo)
         .arg(valor);
+}
+
+// The item of a title of sale 7400 as the loaders fill it (customer 100, department 30, origin 1, collection "C").
+TTituloOrigem TituloDaVenda(const char* tipo, int titulo, const char* duplicata) {
+    TTituloOrigem t;
+    t.FEmpresa = t.FRevenda = 1;
+    t.FOperacao = 8740;
+    t.FTitulo = titulo;
+    t.FDuplicata = duplicata;
+    t.FCliente = 100;
+    t.FTipo = tipo;
+    t.FStatus = "EM";
+    t.FTipoCobranca = "C";
+    t.FOrigem = "1";
+    t.FDepartamento = 30;
+    return t;
 }
 
 } // namespace
@@ -116,6 +132,15 @@ TEST_F(Devolucao, CardConditionReturnsTheCardTitlesInOrderAndQueuesWhatIsLeft) {
          {Titulo("CT", 1, "01", 100, "EM", 22)},
          {"CT 1/01 dev=100.00 DE"},
          {"CP 9741/01 P cli=100 val=400.00 venc=05/03/2016 cobr=S banco=900 origem=1 ref=null"}},
+        // The dealer asks for advances; a setting that is neither payables nor advances gives a payable.
+        {"rest as an advance",
+         {Titulo("CT", 1, "01", 100, "EM", 22), "update FIN_PARAMETRO set TIPO_DEVOLUCAO_AUTOMATICA = 2"},
+         {"CT 1/01 dev=100.00 DE"},
+         {"AD 1/00 P cli=100 val=400.00 venc=05/03/2016 cobr=S banco=900 origem=1 ref=null"}},
+        {"rest under an unknown setting",
+         {Titulo("CT", 1, "01", 100, "EM", 22), "update FIN_PARAMETRO set TIPO_DEVOLUCAO_AUTOMATICA = 3"},
+         {"CT 1/01 dev=100.00 DE"},
+         {"CP 9741/01 P cli=100 val=400.00 venc=05/03/2016 cobr=S banco=900 origem=1 ref=null"}},
         {"a paid title is passed over",
          {Titulo("CT", 1, "01", 300, "PT", 22), Pagamento("CT", 1, "01", 300), Titulo("CT", 1, "02", 500, "PP", 22),
           Titulo("CR", 9740, "01", 900, "EM", 21)},
@@ -127,8 +152,7 @@ TEST_F(Devolucao, CardConditionReturnsTheCardTitlesInOrderAndQueuesWhatIsLeft) {
         NaDevolucao(c.titulos, 22, 500, [&](TModuloAberto&, TNotaFiscalDevolucao& d) {
             d.CarregaTitulosOrigem("T", 7400, callback.get());
             EXPECT_EQ(Lista(d.FTitulosCartao, DescreveDevolver), c.itens);
-            EXPECT_EQ(Lista(d.FTitulosDiferenca, [](const TTituloDiferenca& t) { return Descreve(t); }),
-                      c.diferencas);
+            EXPECT_EQ(Lista(d.FTitulosDiferenca, [](const TTituloDiferenca& t) { return Descreve(t); }), c.diferencas);
         });
     }
 }
@@ -157,10 +181,34 @@ TEST_F(Devolucao, TermConditionIsPlacedOnTheSaleTitlesInTheCustomersOrder) {
         QStringList itens, diferencas;
         double adiantamentoDepois;
     } casos[] = {
-        {"order C", {ordemC, prazo01, prazo02}, 500, 0, {"CR 9740/01 dev=300.00 pag=0.00 DE", "CR 9740/02 dev=200.00 pag=0.00 EM"}, {}, 0},
-        {"order D", {prazo01, prazo02}, 500, 0, {"CR 9740/02 dev=300.00 pag=0.00 DE", "CR 9740/01 dev=200.00 pag=0.00 EM"}, {}, 0},
-        {"advance balance 100.00", {ordemC, prazo01}, 500, 100, {"CR 9740/01 dev=200.00 pag=100.00 DE"}, {diferenca.arg("300.00")}, 0},
-        {"advance balance 400.00", {ordemC, prazo01}, 500, 400, {"CR 9740/01 dev=0.00 pag=300.00 PT"}, {diferenca.arg("500.00")}, 100},
+        {"order C",
+         {ordemC, prazo01, prazo02},
+         500,
+         0,
+         {"CR 9740/01 dev=300.00 pag=0.00 DE", "CR 9740/02 dev=200.00 pag=0.00 EM"},
+         {},
+         0},
+        {"order D",
+         {prazo01, prazo02},
+         500,
+         0,
+         {"CR 9740/02 dev=300.00 pag=0.00 DE", "CR 9740/01 dev=200.00 pag=0.00 EM"},
+         {},
+         0},
+        {"advance balance 100.00",
+         {ordemC, prazo01},
+         500,
+         100,
+         {"CR 9740/01 dev=200.00 pag=100.00 DE"},
+         {diferenca.arg("300.00")},
+         0},
+        {"advance balance 400.00",
+         {ordemC, prazo01},
+         500,
+         400,
+         {"CR 9740/01 dev=0.00 pag=300.00 PT"},
+         {diferenca.arg("500.00")},
+         100},
         {"rest used up in the middle",
          {ordemC, prazo01, prazo02, prazo03},
          300,
@@ -168,9 +216,21 @@ TEST_F(Devolucao, TermConditionIsPlacedOnTheSaleTitlesInTheCustomersOrder) {
          {"CR 9740/01 dev=300.00 pag=0.00 DE", "CR 9740/02 -", "CR 9740/03 -"},
          {},
          0},
-        {"customer without order", {"update FAT_CLIENTE set COMO_ABATER_TITULOS_DEVOLUCAO = null", prazo01}, 500, 100, {}, {}, 100},
+        {"customer without order",
+         {"update FAT_CLIENTE set COMO_ABATER_TITULOS_DEVOLUCAO = null", prazo01},
+         500,
+         100,
+         {},
+         {},
+         100},
         // The advance and the return together settle no more than the title has open.
-        {"advance and return above the title", {ordemC, prazo01}, 250, 100, {"CR 9740/01 dev=200.00 pag=100.00 DE"}, {diferenca.arg("50.00")}, 0},
+        {"advance and return above the title",
+         {ordemC, prazo01},
+         250,
+         100,
+         {"CR 9740/01 dev=200.00 pag=100.00 DE"},
+         {diferenca.arg("50.00")},
+         0},
         {"the proposal's receivable",
          {ordemC,
           "insert into FAT_OPERACAO_CONDICAO (EMPRESA, REVENDA, OPERACAO, CONDICAO, CONTADOR, VAL_OPERACAO_CONDICAO,"
@@ -191,8 +251,7 @@ TEST_F(Devolucao, TermConditionIsPlacedOnTheSaleTitlesInTheCustomersOrder) {
             m.ValorAdTroco = c.adiantamento;
             d.CarregaTitulosOrigem("F", 7400, callback.get());
             EXPECT_EQ(Lista(d.FTitulosFatDupFinanADCR, [](const TTituloOrigem& t) { return Descreve(t); }), c.itens);
-            EXPECT_EQ(Lista(d.FTitulosDiferenca, [](const TTituloDiferenca& t) { return Descreve(t); }),
-                      c.diferencas);
+            EXPECT_EQ(Lista(d.FTitulosDiferenca, [](const TTituloDiferenca& t) { return Descreve(t); }), c.diferencas);
             EXPECT_DOUBLE_EQ(m.ValorAdTroco, c.adiantamentoDepois);
         });
     }
@@ -260,17 +319,7 @@ TEST_F(Devolucao, DevolutionStepsByAccountingAndEarlierFailure) {
                               "insert into FIN_TITULO_ORIGEM (EMPRESA, REVENDA, FATOPERACAO, OPERACAO, VAL_TITULO)"
                               " values (1, 1, 7410, 8740, 300)"};
     auto titulo = [] {
-        TTituloOrigem t;
-        t.FEmpresa = t.FRevenda = 1;
-        t.FOperacao = 8740;
-        t.FTitulo = 9740;
-        t.FDuplicata = "01";
-        t.FCliente = 100;
-        t.FTipo = "CR";
-        t.FStatus = "EM";
-        t.FTipoCobranca = "C";
-        t.FOrigem = "1";
-        t.FDepartamento = 30;
+        TTituloOrigem t = TituloDaVenda("CR", 9740, "01");
         t.FValorDevolucao = 100;
         t.FStatusDevolucao = "PP";
         t.FHistoricoDevolucao = "Teste";
@@ -317,12 +366,7 @@ TEST_F(Devolucao, DevolutionStepsByAccountingAndEarlierFailure) {
 // A cash box, bank or origin that is not a number stops the accounted writer before it writes.
 TEST_F(Devolucao, OriginThatIsNotANumberStopsTheAccountedWriter) {
     NaDevolucao({Titulo("CR", 9740, "01", 300, "EM", 21)}, 21, 0, [&](TModuloAberto& m, TNotaFiscalDevolucao& d) {
-        TTituloOrigem t;
-        t.FEmpresa = t.FRevenda = 1;
-        t.FTitulo = 9740;
-        t.FDuplicata = "01";
-        t.FCliente = 100;
-        t.FTipo = "CR";
+        TTituloOrigem t = TituloDaVenda("CR", 9740, "01");
         t.FOrigem = "1a";
         t.FValorPagamento = 50;
         t.FIntegraPeloTitulo = true;
@@ -346,13 +390,7 @@ TEST_F(Devolucao, TradeInAdvanceIsSettledAndItsBalanceMayCallForATitle) {
         SCOPED_TRACE(QString("%1 with %2 left").arg(c.pagamento).arg(c.saldo).toStdString());
         NaDevolucao({Titulo("AD", 1, "00", c.pagamento, "EM", 23)}, 21, 0,
                     [&](TModuloAberto& m, TNotaFiscalDevolucao& d) {
-                        TTituloOrigem t;
-                        t.FEmpresa = t.FRevenda = 1;
-                        t.FTitulo = 1;
-                        t.FDuplicata = "00";
-                        t.FCliente = 100;
-                        t.FTipo = "AD";
-                        t.FDepartamento = 30;
+                        TTituloOrigem t = TituloDaVenda("AD", 1, "00");
                         t.FValorPagamento = c.pagamento;
                         m.ValorAdTroco = c.saldo;
                         d.BaixaAdiantamentoTroco(t, "INTERBASE", callback.get());
