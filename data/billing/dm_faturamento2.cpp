@@ -18,12 +18,22 @@ namespace {
 // The standard handlers named by the letters of the declaration list.
 unsigned Handlers(const char* letras) {
     unsigned h = 0;
-    for (const char* c = letras; *c; ++c) switch (*c) {
-        case 'P': h |= shAfterPost; break;
-        case 'C': h |= shAfterCancel; break;
-        case 'D': h |= shAfterDelete; break;
-        case 'R': h |= shReconcileError; break;
-        default: break;
+    for (const char* c = letras; *c; ++c)
+        switch (*c) {
+        case 'P':
+            h |= shAfterPost;
+            break;
+        case 'C':
+            h |= shAfterCancel;
+            break;
+        case 'D':
+            h |= shAfterDelete;
+            break;
+        case 'R':
+            h |= shReconcileError;
+            break;
+        default:
+            break;
         }
     return h;
 }
@@ -37,7 +47,8 @@ const QList<TClientDataSetDecl>& ClientDataSets() {
 #undef PELMAR_DECLARACAO_CDS
         for (TClientDataSetDecl& d : l) {
             if (d.Name == QLatin1String("cdsBuscaFormulario")) d.PacketRecords = 20;
-            if (d.Name == QLatin1String("cdsMovtoNotaCapa")) d.Params = {QStringLiteral("EMPRESA"), QStringLiteral("REVENDA")};
+            if (d.Name == QLatin1String("cdsMovtoNotaCapa"))
+                d.Params = {QStringLiteral("EMPRESA"), QStringLiteral("REVENDA")};
         }
         return l;
     }();
@@ -57,7 +68,8 @@ const QList<cadastro::TMascara>& Mascaras() {
         {{"cdsPagamentosTitulo"},
          {"VAL_PAGAMENTO", "VAL_DESCONTO", "VAL_ACRESCIMO", "VAL_MULTA", "VAL_CONTRIBUICAO", "VAL_FLOOR_PLAN",
           "VAL_HOLD_BACK", "VAL_BONUS"},
-         false, valor},
+         false,
+         valor},
         {{"cdsProcessoDespesa"}, {"VAL_PROCESSO"}, false, valor},
         {{"cdsReducaoBase"}, {"BASE_IMPOSTO", "VAL_IMPOSTO"}, false, valor},
         {{"cdsReducaoST"}, {"VAL_ST"}, false, valor},
@@ -109,8 +121,7 @@ void TdmFaturamento2::CriaDataSetsEmMemoria() {
     titulo.Add(QStringLiteral("VALOR"), ftFloat);
     titulo.Add(QStringLiteral("VALOR_SELECIONADO"), ftFloat);
     titulo.Add(QStringLiteral("CLIENTE"), ftInteger);
-    cdsTituloAux->IndexDefs().append(
-        {QStringLiteral("INDICE1"), QStringLiteral("POSICAO"), ixPrimary | ixUnique});
+    cdsTituloAux->IndexDefs().append({QStringLiteral("INDICE1"), QStringLiteral("POSICAO"), ixPrimary | ixUnique});
     cdsTituloAux->BeforePost = [this](TDataSet* d) { cdsTituloAuxBeforePost(d); };
 
     cdsCamposObr2 = Create<TClientDataSet>(QStringLiteral("cdsCamposObr2"));

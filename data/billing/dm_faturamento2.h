@@ -12,8 +12,8 @@
 
 #include "components/data_source.h"
 #include "connection/dm_conexao.h"
-#include "data/billing/manutencao_cadastros.h"
 #include "data/billing/dm_faturamento2_server.h"
+#include "data/billing/manutencao_cadastros.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
 
@@ -22,32 +22,70 @@ class TdmFuncoesGerais;
 // The client data sets bound to a provider, in component order (the server's catalogue order), each with the
 // standard handlers it takes: P after post, C after cancel, D after delete, R reconcile (_ none).
 #define PELMAR_FATURAMENTO2_CDS(X)                                                                                     \
-    X(cdsDadoAdicional, PCR) X(cdsDadoAdicionalEmbalagem, PCR) X(cdsObservacaoNota, PR) X(cdsObservacaoNota2, PR)      \
-    X(cdsFormaPagto, PCDR) X(cdsFormaPagtoOS, PCDR) X(cdsVendedores, R) X(cdsConVendedores, _)                         \
-    X(cdsVendedorNota, R) X(cdsVenRegTipoFrota, PCDR) X(cdsTipoFrotaDisp, R) X(cdsTipoFrota, R)                        \
-    X(cdsRefPoliticaCond, PCDR) X(cdsSerieNota, _) X(cdsConCodFiscalOper, _) X(cdsCodFiscalOperacao2, PCR)             \
-    X(cdsConTipoTransacao, PCDR) X(cdsRefCSTPisCofins, PCR) X(cdsInfReg, PCR) X(cdsRefNCMCodTribCFOP, PCR)             \
-    X(cdsImpostoNcmNbs, PCR) X(cdsInscrEstadST, PCR) X(cdsModeloNFUsoFiscal, PCR) X(cdsCodigoContabil, PCR)            \
-    X(cdsSintegraGNRE, PCDR) X(cdsConSintegraGNRE, PCDR) X(cdsInutilizaNroNFe, PCDR) X(cdsMovtoNotaVeiculo, PCDR)      \
-    X(cdsVeiculo, PCDR) X(cdsParametro, CDR) X(cdsCamposObr, PCDR) X(cdsCamposObrPF, PCDR) X(cdsCamposObrPJ, PCDR)     \
-    X(cdsImpressoraFiscal, PCR) X(cdsImpFiscalAliq, PCR) X(cdsRefCruzadaAliq, PCR) X(cdsReducaoZ, PCR)                 \
-    X(cdsReducaoBase, PCR) X(cdsReducaoST, PCR) X(cdsImpFiscal, PCDR) X(cdsImpImpFiscal, PCDR)                         \
-    X(cdsFormulaComissao, PCR) X(cdsOutraFormula, R) X(cdsLinhaFormula, PCR) X(cdsCalcComisVendas, R)                  \
-    X(cdsBuscaValoresV, R) X(cdsBuscaValoresP, R) X(cdsBuscaValoresL, R) X(cdsBuscaValoresM, R)                        \
-    X(cdsBuscaValoresHonda, R) X(cdsComissaoVariavel, PCR) X(cdsConComissaoVariavel, _) X(cdsComissaoSequencia, PCR)   \
-    X(cdsRefCruzVendas, PCDR) X(cdsMntRefCruzVendas, PCR) X(cdsRefCruzMecanico, PCDR) X(cdsMntRefCruzMecanico, PCR)    \
-    X(cdsRefCruzChefia, PCDR) X(cdsMntRefCruzChefia, PCR) X(cdsProcessoDespesa, PCDR) X(cdsConProcessoDespesa, PCDR)   \
-    X(cdsRateioDespesa, PCDR) X(cdsNotaFiscal, R) X(cdsTitulo, R) X(cdsLancamentoContabil, R) X(cdsDadosCliente, _)    \
-    X(cdsOfiAtendimento, _) X(cdsEmiteDuplicata, P) X(cdsReimprimeNota, _) X(cdsNotasIntegradas, _)                    \
-    X(cdsConNotaFiscal, _) X(cdsBuscaFormulario, _) X(cdsEmiteFatura, _) X(cdsRemessaBanco, PCDR)                      \
-    X(cdsImportaTitulo, PCDR) X(cdsSintegraCapa, _) X(cdsSintegraAux1, _) X(cdsSintegraAux2, _)                        \
-    X(cdsSintegraAux75P, _) X(cdsSintegraAux75V, _) X(cdsConNotasDia, PCDR) X(cdsNotasFrete, PCDR)                     \
-    X(cdsPagamentosTitulo, _) X(cdsComissao, R) X(cdsLctoContabil, R) X(cdsTitulos, R) X(cdsConsulta, PCDR)            \
-    X(cdsMovtoNotaCapa, PCDR) X(cdsCAux, R) X(cdsAprovacoes, _) X(cdsAuxNFe, R) X(cdsAuxSped, R)                       \
-    X(cdsClientesNFCupom, _) X(cdsClientesNota, _) X(cdsConta411, _) X(cdsTipoPagamento, _) X(cdsAuxCFOP, _)           \
-    X(cdsRateioDespesaCon, R) X(cdsDesvVendedor1, _) X(cdsDesvVendedor2, _) X(cdsRelCIAP, R) X(cdsRelCIAP2, R)         \
-    X(cdsAuxCIAP, R) X(cdsRegG125, R) X(cdsAuxiliar, _) X(cdsAuxiliar1, _) X(cdsAuxiliar2, _) X(cdsCategoria, _)       \
-    X(cdsCategoriaFiltro, _)
+    X(cdsDadoAdicional, PCR)                                                                                           \
+    X(cdsDadoAdicionalEmbalagem, PCR) X(cdsObservacaoNota, PR) X(cdsObservacaoNota2, PR) X(cdsFormaPagto, PCDR) X(     \
+        cdsFormaPagtoOS, PCDR) X(cdsVendedores, R) X(cdsConVendedores, _) X(cdsVendedorNota, R)                        \
+        X(cdsVenRegTipoFrota, PCDR) X(cdsTipoFrotaDisp, R) X(cdsTipoFrota, R) X(cdsRefPoliticaCond, PCDR) X(           \
+            cdsSerieNota, _) X(cdsConCodFiscalOper, _) X(cdsCodFiscalOperacao2, PCR) X(cdsConTipoTransacao, PCDR)      \
+            X(cdsRefCSTPisCofins, PCR) X(cdsInfReg, PCR) X(cdsRefNCMCodTribCFOP, PCR) X(cdsImpostoNcmNbs, PCR) X(      \
+                cdsInscrEstadST, PCR) X(cdsModeloNFUsoFiscal, PCR) X(cdsCodigoContabil, PCR)                           \
+                X(cdsSintegraGNRE, PCDR) X(cdsConSintegraGNRE, PCDR) X(cdsInutilizaNroNFe, PCDR) X(                    \
+                    cdsMovtoNotaVeiculo, PCDR) X(cdsVeiculo, PCDR)                                                     \
+                    X(cdsParametro, CDR) X(cdsCamposObr, PCDR) X(cdsCamposObrPF, PCDR) X(cdsCamposObrPJ, PCDR) X(      \
+                        cdsImpressoraFiscal, PCR) X(cdsImpFiscalAliq, PCR)                                             \
+                        X(cdsRefCruzadaAliq, PCR) X(cdsReducaoZ, PCR) X(cdsReducaoBase, PCR) X(cdsReducaoST, PCR) X(   \
+                            cdsImpFiscal,                                                                              \
+                            PCDR) X(cdsImpImpFiscal, PCDR)                                                             \
+                            X(cdsFormulaComissao, PCR) X(cdsOutraFormula, R) X(cdsLinhaFormula, PCR) X(                \
+                                cdsCalcComisVendas,                                                                    \
+                                R) X(cdsBuscaValoresV,                                                                 \
+                                     R) X(cdsBuscaValoresP, R)                                                         \
+                                X(cdsBuscaValoresL, R) X(cdsBuscaValoresM, R) X(cdsBuscaValoresHonda, R) X(            \
+                                    cdsComissaoVariavel,                                                               \
+                                    PCR) X(cdsConComissaoVariavel,                                                     \
+                                           _) X(cdsComissaoSequencia, PCR)                                             \
+                                    X(cdsRefCruzVendas, PCDR) X(cdsMntRefCruzVendas, PCR) X(cdsRefCruzMecanico, PCDR)  \
+                                        X(cdsMntRefCruzMecanico,                                                       \
+                                          PCR) X(cdsRefCruzChefia,                                                     \
+                                                 PCDR) X(cdsMntRefCruzChefia,                                          \
+                                                         PCR) X(cdsProcessoDespesa, PCDR)                              \
+                                            X(cdsConProcessoDespesa, PCDR) X(cdsRateioDespesa, PCDR) X(                \
+                                                cdsNotaFiscal,                                                         \
+                                                R) X(cdsTitulo,                                                        \
+                                                     R) X(cdsLancamentoContabil, R)                                    \
+                                                X(cdsDadosCliente, _) X(cdsOfiAtendimento, _) X(                       \
+                                                    cdsEmiteDuplicata,                                                 \
+                                                    P) X(cdsReimprimeNota,                                             \
+                                                         _) X(cdsNotasIntegradas, _)                                   \
+                                                    X(cdsConNotaFiscal,                                                \
+                                                      _) X(cdsBuscaFormulario,                                         \
+                                                           _) X(cdsEmiteFatura, _)                                     \
+                                                        X(cdsRemessaBanco, PCDR) X(cdsImportaTitulo, PCDR) X(          \
+                                                            cdsSintegraCapa, _) X(cdsSintegraAux1, _)                  \
+                                                            X(cdsSintegraAux2, _) X(cdsSintegraAux75P, _) X(           \
+                                                                cdsSintegraAux75V,                                     \
+                                                                _) X(cdsConNotasDia,                                   \
+                                                                     PCDR) X(cdsNotasFrete,                            \
+                                                                             PCDR) X(cdsPagamentosTitulo,              \
+                                                                                     _) X(cdsComissao, R)              \
+                                                                X(cdsLctoContabil, R) X(cdsTitulos, R) X(              \
+                                                                    cdsConsulta,                                       \
+                                                                    PCDR) X(cdsMovtoNotaCapa, PCDR)                    \
+                                                                    X(cdsCAux, R) X(cdsAprovacoes, _) X(cdsAuxNFe, R)  \
+                                                                        X(cdsAuxSped, R) X(cdsClientesNFCupom, _) X(   \
+                                                                            cdsClientesNota,                           \
+                                                                            _) X(cdsConta411, _)                       \
+                                                                            X(cdsTipoPagamento, _) X(cdsAuxCFOP, _) X( \
+                                                                                cdsRateioDespesaCon,                   \
+                                                                                R) X(cdsDesvVendedor1,                 \
+                                                                                     _) X(cdsDesvVendedor2, _)         \
+                                                                                X(cdsRelCIAP, R) X(cdsRelCIAP2, R)     \
+                                                                                    X(cdsAuxCIAP, R) X(cdsRegG125, R)  \
+                                                                                        X(cdsAuxiliar,                 \
+                                                                                          _) X(cdsAuxiliar1,           \
+                                                                                               _) X(cdsAuxiliar2, _)   \
+                                                                                            X(cdsCategoria, _) X(      \
+                                                                                                cdsCategoriaFiltro, _)
 
 class TdmFaturamento2 : public dal::TDataModule {
     Q_OBJECT
@@ -82,7 +120,8 @@ public:
     void AtualizaNFE(const QString& pNumeroNF, const QString& pSerieNF, const QString& pTipoTransacao,
                      const QString& pContador, const QString& pXMLNFE);
     void AtualizaNossoNumero(int pEmpresa, int pRevenda, int PTitulo, int PCliente, const QString& PDuplicata,
-                             const QString& PNossoNumero, const QString& PDigNossoNumero, dal::TSQLConnection* PConexao);
+                             const QString& PNossoNumero, const QString& PDigNossoNumero,
+                             dal::TSQLConnection* PConexao);
 
     // Recreates cdsToboaoSerra empty in memory with TRANSACAO (5) and COD_ATIVIDADE (10); callers fill it.
     void AbreCdsToboao();
@@ -100,9 +139,11 @@ public:
     using THandlersLog = cadastro::THandlersLog;
     THandlersLog HandlersLog(const QString& dataSet);
 
-    cnx::TdmConexao* Conexao() const { return conexao_; }
+    cnx::TdmConexao* Conexao() const {
+        return conexao_;
+    }
 
-    struct TMembroLog;  // a row of the change-log table
+    struct TMembroLog; // a row of the change-log table
 
 private:
     void DataModuleCreate();
@@ -128,8 +169,8 @@ private:
 
     QPointer<cnx::TdmConexao> conexao_;
     QPointer<TdmFuncoesGerais> funcoes_;
-    std::shared_ptr<dal::TClientDataSet> copiaExclusao_;  // what cdsLcDelete points at
-    QString excluiLinhasST_;  // the tax-substitution lines' delete the Z reduction's before-delete found due
+    std::shared_ptr<dal::TClientDataSet> copiaExclusao_; // what cdsLcDelete points at
+    QString excluiLinhasST_; // the tax-substitution lines' delete the Z reduction's before-delete found due
 };
 
 // The one billing-parameters client module of the program (null until created).

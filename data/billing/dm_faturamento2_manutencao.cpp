@@ -37,8 +37,8 @@ struct TdmFaturamento2::TMembroLog {
     QStringList Chave;
     QList<TPadraoPost> Padroes;
     bool ExclusaoLogada;
-    void (TdmFaturamento2::*AntesDoLog)(TDataSet*) = nullptr;       // a step before the post is logged
-    void (TdmFaturamento2::*AntesDaCopia)(TDataSet*) = nullptr;     // a step before the delete's copy
+    void (TdmFaturamento2::*AntesDoLog)(TDataSet*) = nullptr;   // a step before the post is logged
+    void (TdmFaturamento2::*AntesDaCopia)(TDataSet*) = nullptr; // a step before the delete's copy
 };
 
 namespace {
@@ -50,15 +50,16 @@ const QList<M>& Membros() {
     const QStringList contato = er + QStringList{"CONTATO", "ORIGEM"};
     const QStringList impressora = er + QStringList{"IMPRESSORA"};
     const QStringList reducao = impressora + QStringList{"DTA_REDUCAO"};
-    const QStringList vendas = er + QStringList{"DEPARTAMENTO",   "SECAO",    "MODALIDADE",         "TIPO_ITEM",
-                                                "CATEGORIA_ITEM", "VEI_NOVO_USADO", "TIPO_TRANSACAO", "CATEGORIA",
+    const QStringList vendas = er + QStringList{"DEPARTAMENTO",       "SECAO",          "MODALIDADE",     "TIPO_ITEM",
+                                                "CATEGORIA_ITEM",     "VEI_NOVO_USADO", "TIPO_TRANSACAO", "CATEGORIA",
                                                 "CODFISCAL_OPERACAO", "GRUPO_DESCONTO", "VENDEDOR"};
-    const QStringList chefia = er + QStringList{"TIPO_FUNCIONARIO", "DEPARTAMENTO",   "SECAO",
-                                                "TIPO_ITEM",        "CATEGORIA_ITEM", "VEI_NOVO_USADO"};
+    const QStringList chefia =
+        er + QStringList{"TIPO_FUNCIONARIO", "DEPARTAMENTO", "SECAO", "TIPO_ITEM", "CATEGORIA_ITEM", "VEI_NOVO_USADO"};
     const QList<TPadraoPost> padroesChefia{
         {"SECAO", 0}, {"CATEGORIA_ITEM", 0}, {"VEI_NOVO_USADO", QStringLiteral("T"), true}};
     const QList<TPadraoPost> padroesVendas =
-        padroesChefia + QList<TPadraoPost>{{"PADRAO", QStringLiteral("N")}, {"GRUPO_DESCONTO", QStringLiteral("**"), true}};
+        padroesChefia +
+        QList<TPadraoPost>{{"PADRAO", QStringLiteral("N")}, {"GRUPO_DESCONTO", QStringLiteral("**"), true}};
     const QList<TPadraoPost> padroesMecanico{{"PADRAO", QStringLiteral("N")}};
     static const QList<M> table{
         {"cdsDadoAdicional", "FAT_DADO_ADICIONAL", contato, {}, true},
@@ -76,13 +77,17 @@ const QList<M>& Membros() {
         {"cdsMntRefCruzChefia", "FAT_COMISSAO_CHEFIA", chefia, padroesChefia, true},
         {"cdsMntRefCruzMecanico", "FAT_COMISSAO_MECANICO",
          er + QStringList{"TIPO_OS", "CATEGORIA_OS", "CATEGORIA_SERVICO", "MECANICO"}, padroesMecanico, true},
-        {"cdsRefCSTPisCofins", "FAT_CST_PIS_COFINS",
+        {"cdsRefCSTPisCofins",
+         "FAT_CST_PIS_COFINS",
          er + QStringList{"TIPO_TRANSACAO", "CODFISCAL_OPERACAO", "PESSOA_FISICA_JURIDICA", "COM_SEM_BASE_PIS_COFINS",
                           "COM_SEM_VALOR_PIS_COFINS", "POSICAO_FISCAL1", "POSICAO_FISCAL2"},
-         {}, true},
+         {},
+         true},
         // Logged by state where the update key has the operation code.
-        {"cdsRefNCMCodTribCFOP", "FAT_REF_NCM_COD_TRIB",
-         er + QStringList{"NCM_INICIAL", "NCM_FINAL", "TIPO_TRANSACAO", "CATEGORIA", "UF", "COD_TRIBUTACAO_ORI"}, {},
+        {"cdsRefNCMCodTribCFOP",
+         "FAT_REF_NCM_COD_TRIB",
+         er + QStringList{"NCM_INICIAL", "NCM_FINAL", "TIPO_TRANSACAO", "CATEGORIA", "UF", "COD_TRIBUTACAO_ORI"},
+         {},
          true},
         {"cdsImpostoNcmNbs", "FAT_IMPOSTO_NCM_NBS", {"UF", "TABELA_NCM_NBS", "CODIGO_NCM_NBS"}, {}, true},
         {"cdsInscrEstadST", "GER_INSCR_ESTADUAL_ST", er + QStringList{"UF"}, {}, true},
@@ -90,14 +95,20 @@ const QList<M>& Membros() {
         {"cdsCodFiscalOperacao2", "FAT_CODFISCAL_OPERACAO", er + QStringList{"CODFISCAL_OPERACAO"}, {}, true},
         {"cdsCodigoContabil", "FAT_CODIGO_CONTABIL", er + QStringList{"CODIGO_CONTABIL"}, {}, true},
         {"cdsImpressoraFiscal", "FAT_IMPRESSORA_FISCAL", impressora, {}, true},
-        {"cdsImpFiscalAliq", "FAT_IMP_FISCAL_ALIQUOTA",
-         impressora + QStringList{"POSICAO_IMPRESSORA", "CODIGO_TRIBUTACAO"}, {}, true},
+        {"cdsImpFiscalAliq",
+         "FAT_IMP_FISCAL_ALIQUOTA",
+         impressora + QStringList{"POSICAO_IMPRESSORA", "CODIGO_TRIBUTACAO"},
+         {},
+         true},
         {"cdsRefCruzadaAliq", "FAT_IMP_FISCAL_REFERENCIA", impressora + QStringList{"POSICAO_IMPRESSORA"}, {}, true},
-        {"cdsReducaoZ", "FAT_IMP_FISCAL_REDUCAOZ", reducao, {}, true, nullptr,
-         &TdmFaturamento2::LeLinhasSTDaReducaoZ},
+        {"cdsReducaoZ", "FAT_IMP_FISCAL_REDUCAOZ", reducao, {}, true, nullptr, &TdmFaturamento2::LeLinhasSTDaReducaoZ},
         {"cdsReducaoBase", "FAT_IMP_FISCAL_BASE", reducao + QStringList{"POSICAO_IMPRESSORA"}, {}, true},
         // Logged without the printer position the update key has.
-        {"cdsReducaoST", "FAT_IMP_FISCAL_REDZ_ST", reducao + QStringList{"CODFISCAL_OPERACAO_ST"}, {}, true,
+        {"cdsReducaoST",
+         "FAT_IMP_FISCAL_REDZ_ST",
+         reducao + QStringList{"CODFISCAL_OPERACAO_ST"},
+         {},
+         true,
          &TdmFaturamento2::CompletaLinhaST},
     };
     return table;
@@ -177,7 +188,7 @@ void TdmFaturamento2::AplicaExclusaoDaReducaoZ(TClientDataSet* cds, const TMembr
             if (cds->ApplyUpdates(-1) > 0) throw TExclusaoRecusada{};
             if (!Funcoes().GravaLogAlteracao(copia.get(), m.Tabela, cadastro::TextoChave(copia.get(), m.Chave, true),
                                              QStringLiteral("E")))
-                rtl::Abort();  // the log's own warning was shown
+                rtl::Abort(); // the log's own warning was shown
         });
     } catch (const TExclusaoRecusada&) {
         cds->CancelUpdates();
@@ -241,8 +252,8 @@ void TdmFaturamento2::LeLinhasSTDaReducaoZ(TDataSet* DataSet) {
     cdsConsulta->CommandText =
         QStringLiteral("select CODFISCAL_OPERACAO_ST  from FAT_IMP_FISCAL_REDZ_ST   where EMPRESA            = ") +
         empresa + QStringLiteral("   and REVENDA            = ") + revenda +
-                               QStringLiteral("   and IMPRESSORA         = ") + impressora +
-                               QStringLiteral("   and DTA_REDUCAO        = ") + data;
+        QStringLiteral("   and IMPRESSORA         = ") + impressora + QStringLiteral("   and DTA_REDUCAO        = ") +
+        data;
     cdsConsulta->Open();
     if (!cdsConsulta->IsEmpty())
         excluiLinhasST_ = QStringLiteral("DELETE FROM FAT_IMP_FISCAL_REDZ_ST WHERE EMPRESA = ") + empresa +

@@ -45,8 +45,8 @@ QString Inteiro(const QString& valor) {
 } // namespace
 
 void TdmFaturamento2Server::AtualizaNFE(const QString& pNumeroNF, const QString& pSerieNF,
-                                         const QString& pTipoTransacao, const QString& pContador,
-                                         const QString& pXMLNFE) {
+                                        const QString& pTipoTransacao, const QString& pContador,
+                                        const QString& pXMLNFE) {
     // Checked before anything runs: both go into the text without quotes.
     const QString numero = Inteiro(pNumeroNF);
     const QString contador = Inteiro(pContador);
@@ -79,10 +79,10 @@ void TdmFaturamento2Server::AtualizaNossoNumero(int pEmpresa, int pRevenda, int 
         sdsConsultaLoc->SetCommandText(
             QStringLiteral("update FIN_TITULO   set NOSSONUMERO = ") + nossoNumero + QStringLiteral(",") +
             QStringLiteral("       DV_NOSSO_NUMERO = ") + rtl::QuotedStr(PDigNossoNumero) +
-            QStringLiteral(" where EMPRESA     = ") + rtl::IntToStr(pEmpresa) + QStringLiteral("   and REVENDA     = ") +
-            rtl::IntToStr(pRevenda) + QStringLiteral("   and TITULO      = ") + rtl::IntToStr(PTitulo) +
-            QStringLiteral("   and CLIENTE     = ") + rtl::IntToStr(PCliente) +
-            QStringLiteral("   and DUPLICATA   = ") + rtl::QuotedStr(PDuplicata));
+            QStringLiteral(" where EMPRESA     = ") + rtl::IntToStr(pEmpresa) +
+            QStringLiteral("   and REVENDA     = ") + rtl::IntToStr(pRevenda) +
+            QStringLiteral("   and TITULO      = ") + rtl::IntToStr(PTitulo) + QStringLiteral("   and CLIENTE     = ") +
+            rtl::IntToStr(PCliente) + QStringLiteral("   and DUPLICATA   = ") + rtl::QuotedStr(PDuplicata));
         sdsConsultaLoc->ExecSQL();
     } catch (...) {
         // The caller is told nothing, whatever happened.

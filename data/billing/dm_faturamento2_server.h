@@ -38,7 +38,8 @@ public:
     // Stores a title's bank collection reference on the given connection (sdsConsultaLoc stays on it). Any
     // failure, a collection number that is not a whole number among them, is swallowed.
     void AtualizaNossoNumero(int pEmpresa, int pRevenda, int PTitulo, int PCliente, const QString& PDuplicata,
-                             const QString& PNossoNumero, const QString& PDigNossoNumero, dal::TSQLConnection* PConexao);
+                             const QString& PNossoNumero, const QString& PDigNossoNumero,
+                             dal::TSQLConnection* PConexao);
 
     // The work data sets of the server methods (no provider).
     dal::TSQLDataSet* sdsBux = nullptr;

@@ -45,18 +45,22 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
     static const QList<TServerDataSet> table{
         // Invoice additional data, payment forms, sellers.
         {"sdsDadoAdicional", "select * from FAT_DADO_ADICIONAL " + QLatin1String(kDadoAdicional), {}, chave},
-        {"sdsDadoAdicionalEmbalagem", "select * from FAT_DADOS_ADIC_EMBALAGEM " + QLatin1String(kDadoAdicional), {},
+        {"sdsDadoAdicionalEmbalagem",
+         "select * from FAT_DADOS_ADIC_EMBALAGEM " + QLatin1String(kDadoAdicional),
+         {},
          chave},
         {"sdsObservacaoNota", ObservacaoNota(true), {}, chave},
         {"sdsObservacaoNota2", ObservacaoNota(false), {}, chave},
         {"sdsFormaPagto",
          "select * from OFI_FORMA_PAGAMENTO where EMPRESA = -1 and REVENDA = -1 and CONTATO = -1 and CONTADOR = -1 "
          "and CONDICAO = -1 and NRO_DIAS = -1",
-         {}, chave},
+         {},
+         chave},
         {"sdsFormaPagtoOS",
          "select * from OFI_FORMA_PAGAMENTO_OS where EMPRESA = -1 and REVENDA = -1 and NRO_OS = -1 and "
          "TIPO_SERVICO_OS = '' and CONDICAO = -1 and NRO_DIAS = -1 and ORIGEM = ''",
-         {}, chave},
+         {},
+         chave},
         {"sdsVendedores", "select * from FAT_VENDEDOR" + erMisto, {}, chave},
         {"sdsConVendedores", "select * from FAT_VENDEDOR where EMPRESA > 0", {}, chave},
         {"sdsVendedorNota",
@@ -64,7 +68,8 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
          "where FNV.EMPRESA = :EMPRESA and FNV.REVENDA = :REVENDA and FNV.NUMERO_NOTA_FISCAL = :NOTA "
          "and FNV.SERIE_NOTA_FISCAL = :SERIE and FNV.TIPO_TRANSACAO = :TRANSACAO and FNV.CONTADOR = :CONTADOR "
          "and FV.EMPRESA = FNV.EMPRESA and FV.REVENDA = FNV.REVENDA and FV.VENDEDOR = FNV.VENDEDOR",
-         {}, todos},
+         {},
+         todos},
         // The maintained table comes first: it is the one the provider writes.
         {"sdsVenRegTipoFrota",
          "select FRVTF.*, OTF.DESCRICAO from FAT_REG_VEN_TIPO_FROTA FRVTF, OFI_TIPO_FROTA OTF "
@@ -83,15 +88,18 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
          "FCP.PERDESCONTO from FAT_POLITICA_CONDICAO FPC inner join FAT_CONDICAO_PAGAMENTO FCP "
          "on FCP.EMPRESA = FPC.EMPRESA and FCP.CONDICAO = FPC.CONDICAO "
          "where FPC.EMPRESA = :EMPRESA and FPC.POLITICA = :POLITICA",
-         {}, chave},
+         {},
+         chave},
         {"sdsSerieNota",
          "select SERIE from GER_FORMULARIO_CAPA where EMPRESA = :EMPRESA and FORMULARIO = :FORMULARIO "
          "and TIPO_FORMULARIO = 'NF'",
          texto, todos},
         // Fiscal operations, tax references, accounting codes, GNRE, voided numbers, vehicles, parameters.
-        {"sdsConCodFiscalOper", "select * from FAT_CODFISCAL_OPERACAO" + er + " and CODFISCAL_OPERACAO = :CODIGO_FISCAL",
-         texto, chave},
-        {"sdsCodFiscalOperacao2", "select * from FAT_CODFISCAL_OPERACAO" + er + " order by CODFISCAL_OPERACAO", {},
+        {"sdsConCodFiscalOper",
+         "select * from FAT_CODFISCAL_OPERACAO" + er + " and CODFISCAL_OPERACAO = :CODIGO_FISCAL", texto, chave},
+        {"sdsCodFiscalOperacao2",
+         "select * from FAT_CODFISCAL_OPERACAO" + er + " order by CODFISCAL_OPERACAO",
+         {},
          chave},
         {"sdsConTipoTransacao", "select * from FAT_TIPO_TRANSACAO where TIPO_TRANSACAO is not null", {}, chave},
         {"sdsRefCSTPisCofins", "select * from FAT_CST_PIS_COFINS" + erMinusculo + " order by TIPO_TRANSACAO", texto,
@@ -109,10 +117,11 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
         {"sdsConSintegraGNRE", "select * from FAT_SINTEGRA_GNRE" + er + " and DTA_GNRE between :DATAINI and :DATAFIM",
          texto, chave},
         {"sdsInutilizaNroNFe",
-         "select * from FAT_INUTILIZA_NUMEROS_NFE" + erMinusculo + " order by ANO, MODELO, SERIE, NRO_INICIAL", {},
+         "select * from FAT_INUTILIZA_NUMEROS_NFE" + erMinusculo + " order by ANO, MODELO, SERIE, NRO_INICIAL",
+         {},
          chave},
-        {"sdsMovtoNotaVeiculo", "select * from FAT_MOVIMENTO_VEICULO" + er + " order by NUMERO_NOTA_FISCAL, ORDEM", texto,
-         chave},
+        {"sdsMovtoNotaVeiculo", "select * from FAT_MOVIMENTO_VEICULO" + er + " order by NUMERO_NOTA_FISCAL, ORDEM",
+         texto, chave},
         {"sdsVeiculo", "select * from VEI_VEICULO where EMPRESA = :Empresa and VEICULO = :Veiculo", {}, chave},
         {"sdsParametro", "select * from FAT_PARAMETRO" + er, {}, chave},
         {"sdsCamposObr", camposObr, {}, chave},
@@ -159,7 +168,8 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
         {"sdsComissaoVariavel", "select * from FAT_COMISSAO" + erMisto + " order by COD_COMISSAO", {}, chave},
         {"sdsConComissaoVariavel", "select * from FAT_COMISSAO" + erMisto + " order by COD_COMISSAO", {}, chave},
         {"sdsComissaoSequencia",
-         "select * from FAT_COMISSAO_VARIAVEL" + erMisto + " and COD_COMISSAO = :CodComissao order by SEQUENCIA", {},
+         "select * from FAT_COMISSAO_VARIAVEL" + erMisto + " and COD_COMISSAO = :CodComissao order by SEQUENCIA",
+         {},
          chave},
         {"sdsRefCruzVendas", "select * from FAT_COMISSAO_VENDAS" + erMisto, {}, chave},
         {"sdsMntRefCruzVendas",
@@ -178,11 +188,12 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
          "and DEPARTAMENTO = -1 and SECAO = -1 and TIPO_ITEM = '' and CATEGORIA_ITEM = -1 and VEI_NOVO_USADO = ''",
          texto, chave},
         {"sdsProcessoDespesa", "select * from FAT_PROCESSO_DESPESA where EMPRESA > 0", texto, chave},
-        {"sdsConProcessoDespesa",
-         "select * from FAT_PROCESSO_DESPESA" + erMisto + " and NRO_PROCESSO = :NroProcesso", texto, todos},
+        {"sdsConProcessoDespesa", "select * from FAT_PROCESSO_DESPESA" + erMisto + " and NRO_PROCESSO = :NroProcesso",
+         texto, todos},
         {"sdsRateioDespesa",
          "select * from FAT_RATEIO_DESPESA" + er + " and CONTATO = :CONTATO and ORIGEM = :ORIGEM order by CENTRO_CUSTO",
-         {}, chave},
+         {},
+         chave},
         // The texts the screens send.
         {"sdsNotaFiscal", {}, texto, chave},
         {"sdsTitulo", {}, texto, chave},
@@ -249,18 +260,17 @@ const QList<TdmFaturamento2Server::TChaveDataSets>& TdmFaturamento2Server::Chave
     const QStringList contato = er + QStringList{"CONTATO", "ORIGEM"};
     const QStringList impressora = er + QStringList{"IMPRESSORA"};
     const QStringList reducao = impressora + QStringList{"POSICAO_IMPRESSORA", "DTA_REDUCAO"};
-    const QStringList cst = er + QStringList{"TIPO_TRANSACAO",          "CODFISCAL_OPERACAO",
-                                             "PESSOA_FISICA_JURIDICA",  "COM_SEM_BASE_PIS_COFINS",
-                                             "COM_SEM_VALOR_PIS_COFINS", "POSICAO_FISCAL1",
-                                             "POSICAO_FISCAL2"};
+    const QStringList cst =
+        er + QStringList{"TIPO_TRANSACAO",          "CODFISCAL_OPERACAO",       "PESSOA_FISICA_JURIDICA",
+                         "COM_SEM_BASE_PIS_COFINS", "COM_SEM_VALOR_PIS_COFINS", "POSICAO_FISCAL1",
+                         "POSICAO_FISCAL2"};
     static const QList<TChaveDataSets> table{
         {{"sdsDadoAdicional"}, {contato, true}},
         {{"sdsDadoAdicionalEmbalagem"}, {contato + QStringList{"ID_EMBALAGEM"}, true}},
         // The standard remark and the carrier's name are shown, never written.
         {{"sdsObservacaoNota", "sdsObservacaoNota2"}, {contato, true, {"NOME_TRANSPORTADOR", "OBSERVACAO"}}},
         {{"sdsFormaPagto"}, {er + QStringList{"CONTATO", "CONTADOR", "CONDICAO", "NRO_DIAS"}, true}},
-        {{"sdsFormaPagtoOS"},
-         {er + QStringList{"NRO_OS", "TIPO_SERVICO_OS", "CONDICAO", "NRO_DIAS", "ORIGEM"}, true}},
+        {{"sdsFormaPagtoOS"}, {er + QStringList{"NRO_OS", "TIPO_SERVICO_OS", "CONDICAO", "NRO_DIAS", "ORIGEM"}, true}},
         {{"sdsVendedores"}, {er + QStringList{"VENDEDOR"}, true}},
         // Only the keys are written: the fleet type's description comes from its own table.
         {{"sdsVenRegTipoFrota"}, {er + QStringList{"VENDEDOR", "REGIAO", "TIPO_FROTA"}, true, {}, true}},
@@ -302,14 +312,13 @@ const QList<TdmFaturamento2Server::TChaveDataSets>& TdmFaturamento2Server::Chave
         {{"sdsRefCruzMecanico", "sdsMntRefCruzMecanico"},
          {er + QStringList{"TIPO_OS", "CATEGORIA_OS", "CATEGORIA_SERVICO", "MECANICO"}, true}},
         {{"sdsRefCruzChefia", "sdsMntRefCruzChefia"},
-         {er + QStringList{"TIPO_FUNCIONARIO", "DEPARTAMENTO", "SECAO", "TIPO_ITEM", "CATEGORIA_ITEM",
-                           "VEI_NOVO_USADO"},
+         {er +
+              QStringList{"TIPO_FUNCIONARIO", "DEPARTAMENTO", "SECAO", "TIPO_ITEM", "CATEGORIA_ITEM", "VEI_NOVO_USADO"},
           true}},
         {{"sdsProcessoDespesa"}, {er + QStringList{"NRO_PROCESSO"}, true}},
         {{"sdsRateioDespesa"}, {er + QStringList{"CONTATO", "CENTRO_CUSTO", "SEQUENCIA"}, true}},
         // The bank remittance's totals and names are shown, never written nor required.
-        {{"sdsRemessaBanco"},
-         {{}, true, {"VAL_PAG", "NOME", "TOT_ACRESCIMOS", "TOT_DESCONTOS", "TOT_TITULO"}, true}},
+        {{"sdsRemessaBanco"}, {{}, true, {"VAL_PAG", "NOME", "TOT_ACRESCIMOS", "TOT_DESCONTOS", "TOT_TITULO"}, true}},
     };
     return table;
 }

@@ -39,7 +39,8 @@ bool AplicaOuDesfaz(TClientDataSet* DataSet) {
 void InstalaMascaras(TDataModule& modulo, const QList<TMascara>& mascaras) {
     QHash<QString, QList<TMascara>> porDataSet;
     for (const TMascara& m : mascaras)
-        for (const QString& nome : m.DataSets) porDataSet[nome].append(m);
+        for (const QString& nome : m.DataSets)
+            porDataSet[nome].append(m);
     for (auto it = porDataSet.cbegin(); it != porDataSet.cend(); ++it) {
         const QList<TMascara> lista = it.value();
         modulo.FindComponentAs<TClientDataSet>(it.key())->AfterOpen = [lista](TDataSet* d) {

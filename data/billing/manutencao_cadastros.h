@@ -32,9 +32,9 @@ bool AplicaOuDesfaz(dal::TClientDataSet* DataSet);
 struct TMascara {
     QStringList DataSets;
     QStringList Campos;
-    bool Edicao;  // an edit mask; otherwise a display format
+    bool Edicao; // an edit mask; otherwise a display format
     QString Mascara;
-    bool SePresente = false;  // a field the data set lacks is skipped; otherwise it must be there
+    bool SePresente = false; // a field the data set lacks is skipped; otherwise it must be there
 };
 // Gives each named data set of the module an after-open step that sets its masks.
 void InstalaMascaras(dal::TDataModule& modulo, const QList<TMascara>& mascaras);

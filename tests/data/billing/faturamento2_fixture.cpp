@@ -2,15 +2,42 @@
 
 namespace {
 
-const QStringList kTabelas{
-    "FAT_DADO_ADICIONAL", "FAT_DADOS_ADIC_EMBALAGEM", "OFI_FORMA_PAGAMENTO", "OFI_FORMA_PAGAMENTO_OS",
-    "FAT_REG_VEN_TIPO_FROTA", "OFI_TIPO_FROTA", "FAT_POLITICA_CONDICAO", "GER_FORMULARIO_CAPA", "FAT_CST_PIS_COFINS",
-    "FAT_REF_NCM_COD_TRIB", "FAT_IMPOSTO_NCM_NBS", "GER_INSCR_ESTADUAL_ST", "FAT_MODELO_NF_USOFISCAL",
-    "FAT_SINTEGRA_GNRE", "FAT_INUTILIZA_NUMEROS_NFE", "VEI_VEICULO", "FAT_PARAMETRO", "FAT_CAMPOS_OBRIGATORIOS",
-    "FAT_IMPRESSORA_FISCAL", "FAT_IMP_FISCAL_ALIQUOTA", "FAT_IMP_FISCAL_REFERENCIA", "FAT_IMP_FISCAL_REDUCAOZ",
-    "FAT_IMP_FISCAL_BASE", "FAT_IMP_FISCAL_REDZ_ST", "FAT_FORMULA_COMISSAO", "FAT_LINHA_FORMULA_COMIS",
-    "FAT_COMISSAO", "FAT_COMISSAO_VARIAVEL", "FAT_COMISSAO_VENDAS", "FAT_COMISSAO_MECANICO", "FAT_COMISSAO_CHEFIA",
-    "FAT_PROCESSO_DESPESA", "FAT_RATEIO_DESPESA", "FAT_MOVIMENTO_NFE", "FIN_TITULO", "FAT_NOTAS_VENDEDOR"};
+const QStringList kTabelas{"FAT_DADO_ADICIONAL",
+                           "FAT_DADOS_ADIC_EMBALAGEM",
+                           "OFI_FORMA_PAGAMENTO",
+                           "OFI_FORMA_PAGAMENTO_OS",
+                           "FAT_REG_VEN_TIPO_FROTA",
+                           "OFI_TIPO_FROTA",
+                           "FAT_POLITICA_CONDICAO",
+                           "GER_FORMULARIO_CAPA",
+                           "FAT_CST_PIS_COFINS",
+                           "FAT_REF_NCM_COD_TRIB",
+                           "FAT_IMPOSTO_NCM_NBS",
+                           "GER_INSCR_ESTADUAL_ST",
+                           "FAT_MODELO_NF_USOFISCAL",
+                           "FAT_SINTEGRA_GNRE",
+                           "FAT_INUTILIZA_NUMEROS_NFE",
+                           "VEI_VEICULO",
+                           "FAT_PARAMETRO",
+                           "FAT_CAMPOS_OBRIGATORIOS",
+                           "FAT_IMPRESSORA_FISCAL",
+                           "FAT_IMP_FISCAL_ALIQUOTA",
+                           "FAT_IMP_FISCAL_REFERENCIA",
+                           "FAT_IMP_FISCAL_REDUCAOZ",
+                           "FAT_IMP_FISCAL_BASE",
+                           "FAT_IMP_FISCAL_REDZ_ST",
+                           "FAT_FORMULA_COMISSAO",
+                           "FAT_LINHA_FORMULA_COMIS",
+                           "FAT_COMISSAO",
+                           "FAT_COMISSAO_VARIAVEL",
+                           "FAT_COMISSAO_VENDAS",
+                           "FAT_COMISSAO_MECANICO",
+                           "FAT_COMISSAO_CHEFIA",
+                           "FAT_PROCESSO_DESPESA",
+                           "FAT_RATEIO_DESPESA",
+                           "FAT_MOVIMENTO_NFE",
+                           "FIN_TITULO",
+                           "FAT_NOTAS_VENDEDOR"};
 
 } // namespace
 
@@ -32,6 +59,7 @@ TdmFaturamento2& Faturamento2Test::Fat2() {
 
 void Faturamento2Test::Insere(dal::TClientDataSet* cds, const QVariantMap& valores) {
     cds->Append();
-    for (auto it = valores.begin(); it != valores.end(); ++it) cds->FieldByName(it.key())->SetValue(it.value());
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        cds->FieldByName(it.key())->SetValue(it.value());
     cds->Post();
 }

@@ -12,7 +12,8 @@ using namespace dal;
 namespace {
 
 QVariantMap Mais(QVariantMap a, const QVariantMap& b) {
-    for (auto it = b.begin(); it != b.end(); ++it) a.insert(it.key(), it.value());
+    for (auto it = b.begin(); it != b.end(); ++it)
+        a.insert(it.key(), it.value());
     return a;
 }
 
@@ -83,31 +84,63 @@ TEST_F(Faturamento2Manutencao, EveryMemberLogsItsPostsAndDeletesWithItsKey) {
          "FAT_DADO_ADICIONAL", "1-1-31-B", NaoAplicada},
         {f.cdsObservacaoNota2, Mais(er, {{"CONTATO", 32}}), Mais(contato, {{"CONTATO", 32}}), "OBSERVACAO_DANFE", "X",
          "FAT_DADO_ADICIONAL", "1-1-32-B", NaoAplicada},
-        {f.cdsDadoAdicionalEmbalagem, contato, Mais(contato, {{"ID_EMBALAGEM", 2}}), {}, {},
-         "FAT_DADOS_ADIC_EMBALAGENS", "1-1-30-B-2", Logada},
+        {f.cdsDadoAdicionalEmbalagem,
+         contato,
+         Mais(contato, {{"ID_EMBALAGEM", 2}}),
+         {},
+         {},
+         "FAT_DADOS_ADIC_EMBALAGENS",
+         "1-1-30-B-2",
+         Logada},
         {f.cdsFormulaComissao, er, Mais(er, {{"FORMULA", 5}}), {}, {}, "FAT_FORMULA_COMISSAO", "1-1-5", Logada},
         {f.cdsLinhaFormula, Mais(er, {{"FORMULA", 5}}), Mais(er, {{"FORMULA", 5}, {"SEQUENCIA", 1}}), "CAMPO",
          "VAL_NOTA", "FAT_LINHA_FORMULA_COMIS", "1-1-5-1", Logada},
         {f.cdsComissaoVariavel, er, Mais(er, {{"COD_COMISSAO", 3}}), {}, {}, "FAT_COMISSAO", "1-1-3", Logada},
         {f.cdsComissaoSequencia, Mais(er, {{"CODCOMISSAO", 3}}), Mais(er, {{"COD_COMISSAO", 3}, {"SEQUENCIA", 2}}),
          "PER_COMISSAO", 1.5, "FAT_COMISSAO_VARIAVEL", "1-1-3-2", Logada},
-        {f.cdsMntRefCruzMecanico, {},
-         Mais(er, {{"TIPO_OS", "G"}, {"CATEGORIA_OS", 2}, {"CATEGORIA_SERVICO", "MEC"}, {"MECANICO", 8}}), "PADRAO",
-         "S", "FAT_COMISSAO_MECANICO", "1-1-G-2-MEC-8", Logada},
+        {f.cdsMntRefCruzMecanico,
+         {},
+         Mais(er, {{"TIPO_OS", "G"}, {"CATEGORIA_OS", 2}, {"CATEGORIA_SERVICO", "MEC"}, {"MECANICO", 8}}),
+         "PADRAO",
+         "S",
+         "FAT_COMISSAO_MECANICO",
+         "1-1-G-2-MEC-8",
+         Logada},
         {f.cdsRefCSTPisCofins, er,
-         Mais(er, {{"TIPO_TRANSACAO", "VS"}, {"CODFISCAL_OPERACAO", 5102}, {"PESSOA_FISICA_JURIDICA", "F"},
-                   {"COM_SEM_BASE_PIS_COFINS", "C"}, {"COM_SEM_VALOR_PIS_COFINS", "S"}, {"POSICAO_FISCAL1", 1},
+         Mais(er, {{"TIPO_TRANSACAO", "VS"},
+                   {"CODFISCAL_OPERACAO", 5102},
+                   {"PESSOA_FISICA_JURIDICA", "F"},
+                   {"COM_SEM_BASE_PIS_COFINS", "C"},
+                   {"COM_SEM_VALOR_PIS_COFINS", "S"},
+                   {"POSICAO_FISCAL1", 1},
                    {"POSICAO_FISCAL2", 2}}),
          "CST_PIS_COFINS", "01", "FAT_CST_PIS_COFINS", "1-1-VS-5102-F-C-S-1-2", Logada},
         // Logged with the state where its update key has the operation.
         {f.cdsRefNCMCodTribCFOP, er,
-         Mais(er, {{"NCM_INICIAL", 100}, {"NCM_FINAL", 200}, {"TIPO_TRANSACAO", "VS"}, {"CATEGORIA", 3}, {"UF", "PR"},
-                   {"COD_TRIBUTACAO_ORI", 10}, {"CODFISCAL_OPERACAO", 5102}}),
+         Mais(er, {{"NCM_INICIAL", 100},
+                   {"NCM_FINAL", 200},
+                   {"TIPO_TRANSACAO", "VS"},
+                   {"CATEGORIA", 3},
+                   {"UF", "PR"},
+                   {"COD_TRIBUTACAO_ORI", 10},
+                   {"CODFISCAL_OPERACAO", 5102}}),
          "PCT_PIS", 1.65, "FAT_REF_NCM_COD_TRIB", "1-1-100-200-VS-3-PR-10", Logada},
-        {f.cdsImpostoNcmNbs, {}, {{"UF", "PR"}, {"TABELA_NCM_NBS", 0}, {"CODIGO_NCM_NBS", "8708"}},
-         "PCT_MARGEM_LUCRO_NCM", 30, "FAT_IMPOSTO_NCM_NBS", "PR-0-8708", Logada},
+        {f.cdsImpostoNcmNbs,
+         {},
+         {{"UF", "PR"}, {"TABELA_NCM_NBS", 0}, {"CODIGO_NCM_NBS", "8708"}},
+         "PCT_MARGEM_LUCRO_NCM",
+         30,
+         "FAT_IMPOSTO_NCM_NBS",
+         "PR-0-8708",
+         Logada},
         {f.cdsInscrEstadST, er, Mais(er, {{"UF", "SC"}}), {}, {}, "GER_INSCR_ESTADUAL_ST", "1-1-SC", Logada},
-        {f.cdsModeloNFUsoFiscal, {}, {{"COD_MODELO_NF_USOFISCAL", "55"}}, {}, {}, "FAT_MODELO_NF_USOFISCAL", "55",
+        {f.cdsModeloNFUsoFiscal,
+         {},
+         {{"COD_MODELO_NF_USOFISCAL", "55"}},
+         {},
+         {},
+         "FAT_MODELO_NF_USOFISCAL",
+         "55",
          Logada},
         {f.cdsCodFiscalOperacao2, er, Mais(er, {{"CODFISCAL_OPERACAO", 5102}}), "DES_CODFISCAL_OPERACAO", "VENDA",
          "FAT_CODFISCAL_OPERACAO", "1-1-5102", Logada},
@@ -115,10 +148,16 @@ TEST_F(Faturamento2Manutencao, EveryMemberLogsItsPostsAndDeletesWithItsKey) {
         {f.cdsCodigoContabil, er, Mais(er, {{"CODIGO_CONTABIL", 5}}), "TIPO_REFERENCIA", "X", "FAT_CODIGO_CONTABIL",
          "1-1-5", Logada},
         {f.cdsImpressoraFiscal, er, impressora, "NUMERO_SERIE", "BE0912", "FAT_IMPRESSORA_FISCAL", "1-1-1", Logada},
-        {f.cdsImpFiscalAliq, er, Mais(impressora, {{"POSICAO_IMPRESSORA", 2}, {"CODIGO_TRIBUTACAO", 10}}),
-         "PERCENTUAL", 18, "FAT_IMP_FISCAL_ALIQUOTA", "1-1-1-2-10", Logada},
-        {f.cdsRefCruzadaAliq, er, Mais(impressora, {{"POSICAO_IMPRESSORA", 2}}), {}, {}, "FAT_IMP_FISCAL_REFERENCIA",
-         "1-1-1-2", Logada},
+        {f.cdsImpFiscalAliq, er, Mais(impressora, {{"POSICAO_IMPRESSORA", 2}, {"CODIGO_TRIBUTACAO", 10}}), "PERCENTUAL",
+         18, "FAT_IMP_FISCAL_ALIQUOTA", "1-1-1-2-10", Logada},
+        {f.cdsRefCruzadaAliq,
+         er,
+         Mais(impressora, {{"POSICAO_IMPRESSORA", 2}}),
+         {},
+         {},
+         "FAT_IMP_FISCAL_REFERENCIA",
+         "1-1-1-2",
+         Logada},
         {f.cdsReducaoZ, er, reducao, "VENDA_BRUTA", 500, "FAT_IMP_FISCAL_REDUCAOZ", "1-1-1-10/03/2024", Logada},
     };
     for (const Caso& k : casos) {
@@ -147,7 +186,8 @@ TEST_F(Faturamento2Manutencao, EveryMemberLogsItsPostsAndDeletesWithItsKey) {
         k.cds->Close();
     }
     // The deleted row's values are logged from the copy taken before the delete.
-    EXPECT_TRUE(ItensLog().contains("E FAT_IMP_FISCAL_REDUCAOZ VENDA_BRUTA: 500 -> ")) << ItensLog().join('\n').toStdString();
+    EXPECT_TRUE(ItensLog().contains("E FAT_IMP_FISCAL_REDUCAOZ VENDA_BRUTA: 500 -> "))
+        << ItensLog().join('\n').toStdString();
 }
 
 // A delete the database refuses comes back and is not logged; each delete's copy replaces the last one.
@@ -185,15 +225,30 @@ TEST_F(Faturamento2Manutencao, CommissionCrossReferenceDefaults) {
         QString tabela, chave, gravado;
     } casos[] = {
         {f.cdsMntRefCruzVendas,
-         Mais(er, {{"DEPARTAMENTO", 4}, {"MODALIDADE", "V"}, {"TIPO_ITEM", "P"}, {"TIPO_TRANSACAO", "VS"},
-                   {"CATEGORIA", 3}, {"CODFISCAL_OPERACAO", 5102}, {"VENDEDOR", 9}, {"GRUPO_DESCONTO", ""},
+         Mais(er, {{"DEPARTAMENTO", 4},
+                   {"MODALIDADE", "V"},
+                   {"TIPO_ITEM", "P"},
+                   {"TIPO_TRANSACAO", "VS"},
+                   {"CATEGORIA", 3},
+                   {"CODFISCAL_OPERACAO", 5102},
+                   {"VENDEDOR", 9},
+                   {"GRUPO_DESCONTO", ""},
                    {"VEI_NOVO_USADO", ""}}),
          "FAT_COMISSAO_VENDAS", "1-1-4-0-V-P-0-T-VS-3-5102-**-9",
          "select SECAO || CATEGORIA_ITEM || VEI_NOVO_USADO || PADRAO || GRUPO_DESCONTO from FAT_COMISSAO_VENDAS"},
         {f.cdsRefCruzVendas,
-         Mais(er, {{"DEPARTAMENTO", 5}, {"SECAO", 2}, {"MODALIDADE", "V"}, {"TIPO_ITEM", "P"}, {"CATEGORIA_ITEM", 1},
-                   {"VEI_NOVO_USADO", "N"}, {"TIPO_TRANSACAO", "VS"}, {"CATEGORIA", 3}, {"CODFISCAL_OPERACAO", 5102},
-                   {"GRUPO_DESCONTO", "A"}, {"VENDEDOR", 9}, {"PADRAO", "S"}}),
+         Mais(er, {{"DEPARTAMENTO", 5},
+                   {"SECAO", 2},
+                   {"MODALIDADE", "V"},
+                   {"TIPO_ITEM", "P"},
+                   {"CATEGORIA_ITEM", 1},
+                   {"VEI_NOVO_USADO", "N"},
+                   {"TIPO_TRANSACAO", "VS"},
+                   {"CATEGORIA", 3},
+                   {"CODFISCAL_OPERACAO", 5102},
+                   {"GRUPO_DESCONTO", "A"},
+                   {"VENDEDOR", 9},
+                   {"PADRAO", "S"}}),
          "FAT_COMISSAO_VENDAS", "1-1-5-2-V-P-1-N-VS-3-5102-A-9",
          "select SECAO || CATEGORIA_ITEM || VEI_NOVO_USADO || PADRAO || GRUPO_DESCONTO from FAT_COMISSAO_VENDAS"},
         {f.cdsMntRefCruzChefia, Mais(er, {{"TIPO_FUNCIONARIO", "G"}, {"DEPARTAMENTO", 4}, {"TIPO_ITEM", "P"}}),
@@ -274,7 +329,7 @@ TEST_F(Faturamento2Manutencao, AZReductionDeletesItsLinesFirst) {
              "values (1, 2, '1', '2024-03-10')"});
     InsereLinhaST(1, 2, "2024-03-10", 1, 5102);
     InsereLinhaST(1, 2, "2024-03-10", 2, 5405);
-    InsereLinhaST(1, 1, "2024-03-10", 1, 5102);  // the session's dealer: same printer and date
+    InsereLinhaST(1, 1, "2024-03-10", 1, 5102); // the session's dealer: same printer and date
     TdmFaturamento2& f = Fat2();
     // Dealer 2's Z reduction, deleted from a session of dealer 1.
     Abre(f.cdsReducaoZ, {{"EMPRESA", 1}, {"REVENDA", 2}});
@@ -298,7 +353,7 @@ TEST_F(Faturamento2Manutencao, AZReductionDeletesItsLinesFirst) {
     f.cdsReducaoZ->Last();
     monitor.TraceList.clear();
     f.cdsReducaoZ->Delete();
-    EXPECT_EQ(Comandos("FAT_IMP_FISCAL_REDZ_ST").size(), 1);  // the look-up only
+    EXPECT_EQ(Comandos("FAT_IMP_FISCAL_REDZ_ST").size(), 1); // the look-up only
     EXPECT_EQ(Comandos("delete").size(), 1);
     EXPECT_EQ(Logs(), QStringList({"E FAT_IMP_FISCAL_REDUCAOZ 1-1-1-11/03/2024"}));
 }
@@ -353,7 +408,9 @@ TEST_F(Faturamento2Manutencao, ExpenseProcessCheck) {
         bool gravado;
         QStringList mensagens;
     } casos[] = {
-        {"S", {{"NRO_PROCESSO", 1}, {"DESCRICAO", "FRETE"}, {"VAL_PROCESSO", 10}}, false,
+        {"S",
+         {{"NRO_PROCESSO", 1}, {"DESCRICAO", "FRETE"}, {"VAL_PROCESSO", 10}},
+         false,
          {"Falta informar o campo [Origem]."}},
         {"S", {{"NRO_PROCESSO", 2}, {"DESCRICAO", "FRETE"}, {"VAL_PROCESSO", 10}, {"ORIGEM", 4}}, true, {}},
         {"N", {{"NRO_PROCESSO", 3}, {"DESCRICAO", "FRETE"}, {"VAL_PROCESSO", 10}}, true, {}},
@@ -369,8 +426,10 @@ TEST_F(Faturamento2Manutencao, ExpenseProcessCheck) {
         f.cdsProcessoDespesa->Append();
         for (auto it = k.valores.begin(); it != k.valores.end(); ++it)
             f.cdsProcessoDespesa->FieldByName(it.key())->SetValue(*it);
-        if (k.gravado) f.cdsProcessoDespesa->Post();
-        else EXPECT_THROW(f.cdsProcessoDespesa->Post(), rtl::EAbort);  // silent: no message of its own
+        if (k.gravado)
+            f.cdsProcessoDespesa->Post();
+        else
+            EXPECT_THROW(f.cdsProcessoDespesa->Post(), rtl::EAbort); // silent: no message of its own
         EXPECT_EQ(f.cdsProcessoDespesa->State(), k.gravado ? dsBrowse : dsInsert);
         EXPECT_EQ(Mensagens(), k.mensagens);
         const QString linha = Valor("select EMPRESA || '-' || REVENDA || '-' || SITUACAO || '-' || USUARIO || '-' || "

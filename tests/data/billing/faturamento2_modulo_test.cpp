@@ -25,8 +25,7 @@ bool Marcador(const QString& texto) {
 QVariant ValorDeParametro(const QString& nome) {
     const QString n = nome.toUpper();
     if (n.startsWith("DATA") || n.startsWith("DTA")) return QDateTime(QDate(2024, 3, 10), QTime(0, 0));
-    if (n == "ORIGEM" || n == "SERIE" || n == "TRANSACAO" || n == "TABELA" || n == "FORMULARIO" ||
-        n == "IMPRESSORA")
+    if (n == "ORIGEM" || n == "SERIE" || n == "TRANSACAO" || n == "TABELA" || n == "FORMULARIO" || n == "IMPRESSORA")
         return QString("1");
     return 1;
 }
@@ -70,10 +69,10 @@ TEST_F(Faturamento2Modulo, CatalogueBindsEveryClientDataSetByNameWithItsHandlers
         TClientDataSet* cds;
         bool post, cancel, exclusao, reconcilia;
     } casos[] = {
-        {f.cdsFormaPagto, true, true, true, true},     {f.cdsParametro, false, true, true, true},
+        {f.cdsFormaPagto, true, true, true, true},        {f.cdsParametro, false, true, true, true},
         {f.cdsEmiteDuplicata, true, false, false, false}, {f.cdsVendedores, false, false, false, true},
         {f.cdsConVendedores, false, false, false, false}, {f.cdsObservacaoNota, true, false, false, true},
-        {f.cdsFormulaComissao, true, true, true, true}, {f.cdsRefCruzVendas, true, true, true, true},
+        {f.cdsFormulaComissao, true, true, true, true},   {f.cdsRefCruzVendas, true, true, true, true},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.cds->Name().toStdString());
@@ -106,7 +105,8 @@ TEST_F(Faturamento2Modulo, EveryFixedTextDataSetOpens) {
     EXPECT_EQ(abertos, 62);
     // The server-only text too.
     TSQLDataSet* loc = f.dmFaturamento2Server->sdsCalcComisVendasLoc;
-    for (int i = 0; i < loc->Params().Count(); ++i) loc->Params()[i]->SetAsInteger(1);
+    for (int i = 0; i < loc->Params().Count(); ++i)
+        loc->Params()[i]->SetAsInteger(1);
     EXPECT_NO_THROW(loc->Open());
     loc->Close();
 }
@@ -118,7 +118,8 @@ TEST_F(Faturamento2Modulo, KeyedProvidersApplyInsertEditAndDeleteByTheirKey) {
     QSet<QString> comChave;
     for (const auto& c : TdmFaturamento2Server::Chaves())
         if (!c.Chave.Keys.isEmpty())
-            for (const QString& n : c.DataSets) comChave << n;
+            for (const QString& n : c.DataSets)
+                comChave << n;
     int aplicados = 0;
     for (const TServerDataSet& d : TdmFaturamento2Server::DataSets()) {
         const QString tabela = TDataSetProvider::TableNameFromSQL(d.CommandText);
@@ -129,8 +130,9 @@ TEST_F(Faturamento2Modulo, KeyedProvidersApplyInsertEditAndDeleteByTheirKey) {
         // The rows the loop writes are the ones the text reads back.
         QVariantMap parametros;
         for (const QString& p : ParseParameters(d.CommandText).Names)
-            parametros.insert(p.toUpper(), p.toUpper().startsWith("DATA") ? QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
-                                                                          : QVariant(7));
+            parametros.insert(p.toUpper(), p.toUpper().startsWith("DATA")
+                                               ? QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
+                                               : QVariant(7));
         if (parametros.contains("DATAFIM")) parametros["DATAFIM"] = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
         AplicaPelaChave(f.dmFaturamento2Server->FindProvider("dsp" + d.Name.mid(3)), tabela, parametros);
         ++aplicados;
@@ -151,37 +153,59 @@ TEST_F(Faturamento2Modulo, KeyMarkingVariants) {
     const TProviderFlags escrito = pfInUpdate;
     struct Caso {
         const char* sds;
-        QString texto;  // replaces the data set's own
+        QString texto; // replaces the data set's own
         QVariantMap parametros;
         QList<QPair<QString, TProviderFlags>> flags;
         QStringList naoObrigatorios;
     } casos[] = {
-        {"sdsRefPoliticaCond", {}, {{"EMPRESA", 1}, {"POLITICA", 2}},
+        {"sdsRefPoliticaCond",
+         {},
+         {{"EMPRESA", 1}, {"POLITICA", 2}},
          {{"POLITICA", chave}, {"CONDICAO", chave}, {"DES_CONDICAO", {}}, {"NROPAGAMENTOS", {}}},
          {"DES_CONDICAO", "POLITICA"}},
-        {"sdsVenRegTipoFrota", {}, {{"EMPRESA", 1}, {"REVENDA", 1}, {"VENDEDOR", 9}, {"REGIAO", 5}},
-         {{"TIPO_FROTA", chave}, {"REGIAO", chave}, {"DESCRICAO", {}}}, {"DESCRICAO", "TIPO_FROTA"}},
-        {"sdsTipoFrotaDisp", {}, {{"EMPRESA", 1}, {"REVENDA", 1}, {"VENDEDOR", 0}, {"REGIAO", 0}},
-         {{"TIPO_FROTA", escrito}, {"DESCRICAO", escrito}}, {}},
-        {"sdsObservacaoNota", {}, {{"EMPRESA", 1}, {"REVENDA", 1}, {"CONTATO", 1}, {"ORIGEM", "X"}},
-         {{"ORIGEM", chave}, {"OBSERVACAO_CAPA_NOTA", escrito}, {"NOME_TRANSPORTADOR", {}}, {"OBSERVACAO", {}}}, {}},
-        {"sdsConSintegraGNRE", {}, {{"EMPRESA", 1}, {"REVENDA", 1}},
-         {{"DTA_GNRE", chave}, {"NUMERO_GNRE", chave}, {"EMPRESA", chave}, {"REVENDA", chave}}, {}},
+        {"sdsVenRegTipoFrota",
+         {},
+         {{"EMPRESA", 1}, {"REVENDA", 1}, {"VENDEDOR", 9}, {"REGIAO", 5}},
+         {{"TIPO_FROTA", chave}, {"REGIAO", chave}, {"DESCRICAO", {}}},
+         {"DESCRICAO", "TIPO_FROTA"}},
+        {"sdsTipoFrotaDisp",
+         {},
+         {{"EMPRESA", 1}, {"REVENDA", 1}, {"VENDEDOR", 0}, {"REGIAO", 0}},
+         {{"TIPO_FROTA", escrito}, {"DESCRICAO", escrito}},
+         {}},
+        {"sdsObservacaoNota",
+         {},
+         {{"EMPRESA", 1}, {"REVENDA", 1}, {"CONTATO", 1}, {"ORIGEM", "X"}},
+         {{"ORIGEM", chave}, {"OBSERVACAO_CAPA_NOTA", escrito}, {"NOME_TRANSPORTADOR", {}}, {"OBSERVACAO", {}}},
+         {}},
+        {"sdsConSintegraGNRE",
+         {},
+         {{"EMPRESA", 1}, {"REVENDA", 1}},
+         {{"DTA_GNRE", chave}, {"NUMERO_GNRE", chave}, {"EMPRESA", chave}, {"REVENDA", chave}},
+         {}},
         // The remittance keeps the platform's flags on the other fields.
-        {"sdsRemessaBanco", "select EMPRESA, VAL_TITULO as VAL_PAG, TIPO as NOME from FIN_TITULO", {},
-         {{"EMPRESA", pfInUpdate | pfInWhere}, {"VAL_PAG", {}}, {"NOME", {}}}, {"NOME"}},
-        {"sdsClientesNota", "select EMPRESA, REVENDA, UF, PCT_PIS from FAT_REF_NCM_COD_TRIB", {},
-         {{"UF", chave}, {"REVENDA", chave}, {"PCT_PIS", escrito}}, {}},
+        {"sdsRemessaBanco",
+         "select EMPRESA, VAL_TITULO as VAL_PAG, TIPO as NOME from FIN_TITULO",
+         {},
+         {{"EMPRESA", pfInUpdate | pfInWhere}, {"VAL_PAG", {}}, {"NOME", {}}},
+         {"NOME"}},
+        {"sdsClientesNota",
+         "select EMPRESA, REVENDA, UF, PCT_PIS from FAT_REF_NCM_COD_TRIB",
+         {},
+         {{"UF", chave}, {"REVENDA", chave}, {"PCT_PIS", escrito}},
+         {}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.sds);
         TSQLDataSet* sds = srv.FindComponentAs<TSQLDataSet>(k.sds);
         if (!k.texto.isEmpty()) sds->SetCommandText(k.texto);
-        for (auto it = k.parametros.begin(); it != k.parametros.end(); ++it) sds->ParamByName(it.key())->SetValue(*it);
+        for (auto it = k.parametros.begin(); it != k.parametros.end(); ++it)
+            sds->ParamByName(it.key())->SetValue(*it);
         sds->Open();
         for (const auto& [campo, flags] : k.flags)
             EXPECT_EQ(sds->FieldByName(campo)->ProviderFlags, flags) << campo.toStdString();
-        for (const QString& campo : k.naoObrigatorios) EXPECT_FALSE(sds->FieldByName(campo)->Required);
+        for (const QString& campo : k.naoObrigatorios)
+            EXPECT_FALSE(sds->FieldByName(campo)->Required);
         sds->Close();
     }
     EXPECT_TRUE(srv.FindComponentAs<TSQLDataSet>("sdsRemessaBanco")->Active() == false);
@@ -197,8 +221,8 @@ TEST_F(Faturamento2Modulo, ProvidersWriteByTheMarkedKeyOnly) {
     c->AddCannedResult("FAT_DADO_ADICIONAL FDA", {{"EMPRESA", "REVENDA", "CONTATO", "ORIGEM", "OBSERVACAO_CAPA_NOTA",
                                                    "OBSERVACAO", "NOME_TRANSPORTADOR"},
                                                   {{1, 1, 30, "B", "ANTES", "PADRAO", "TRANSPORTES"}}});
-    c->AddCannedResult("FAT_REG_VEN_TIPO_FROTA", {{"EMPRESA", "REVENDA", "VENDEDOR", "REGIAO", "TIPO_FROTA", "DESCRICAO"},
-                                                  {}});
+    c->AddCannedResult("FAT_REG_VEN_TIPO_FROTA",
+                       {{"EMPRESA", "REVENDA", "VENDEDOR", "REGIAO", "TIPO_FROTA", "DESCRICAO"}, {}});
     c->AddCannedResult("FAT_REF_NCM_COD_TRIB", {{"EMPRESA", "REVENDA", "UF", "PCT_PIS"}, {{1, 2, "SC", 1.5}}});
     TdmFaturamento2Server srv(nullptr, c.get());
     auto ultimo = [&] { return c->RecordedStatements().last().Text; };
@@ -216,7 +240,8 @@ TEST_F(Faturamento2Modulo, ProvidersWriteByTheMarkedKeyOnly) {
     EXPECT_EQ(c->RecordedStatements().last().Values, QVariantList({"DEPOIS", 1, 1, 30, "B"}));
     obs.Delete();
     ASSERT_EQ(obs.ApplyUpdates(0), 0);
-    EXPECT_EQ(ultimo(), "delete from FAT_DADO_ADICIONAL where EMPRESA = ? and REVENDA = ? and CONTATO = ? and ORIGEM = ?");
+    EXPECT_EQ(ultimo(),
+              "delete from FAT_DADO_ADICIONAL where EMPRESA = ? and REVENDA = ? and CONTATO = ? and ORIGEM = ?");
 
     // Only the keys of a fleet type's link are written, into the link's own table.
     TClientDataSet frota(nullptr, "cdsFrota");
@@ -247,7 +272,8 @@ TEST_F(Faturamento2Modulo, ProvidersWriteByTheMarkedKeyOnly) {
 // Accounting codes and mandatory fields mark no key on the server: their client data sets apply by the table's.
 TEST_F(Faturamento2Modulo, ClientKeysOfTheDataSetsWithoutServerKeys) {
     TdmFaturamento2& f = Fat2();
-    Executa({"insert into FAT_CAMPOS_OBRIGATORIOS (TABELA, NOME_CAMPO, DESCRICAO_CAMPO) values ('FAT_CLIENTE', 'CPF', 'C')"});
+    Executa({"insert into FAT_CAMPOS_OBRIGATORIOS (TABELA, NOME_CAMPO, DESCRICAO_CAMPO) values ('FAT_CLIENTE', 'CPF', "
+             "'C')"});
     Abre(f.cdsCamposObr, {{"TABELA", "FAT_CLIENTE"}});
     Insere(f.cdsCamposObr, {{"TABELA", "FAT_CLIENTE"}, {"NOME_CAMPO", "NOME"}, {"DESCRICAO_CAMPO", "Nome"}});
     EXPECT_EQ(f.cdsCamposObr->ChangeCount(), 0);
@@ -271,27 +297,39 @@ TEST_F(Faturamento2Modulo, SqlServerRewriteAndCommandStore) {
         const char* caso;
         QString texto;
         QVariantMap valores;
-        QString enviado;   // the text the database receives
-        int parametros;    // left on the data set after the open
-        bool guardado;     // a row of the command store
+        QString enviado; // the text the database receives
+        int parametros;  // left on the data set after the open
+        bool guardado;   // a row of the command store
     } casos[] = {
-        {"no nested select", "select NOME || SOBRENOME from FAT_VENDEDOR where EMPRESA = :EMPRESA",
-         {{"EMPRESA", 1}}, "select NOME || SOBRENOME from FAT_VENDEDOR where EMPRESA = :EMPRESA", 1, true},
-        {"two values", subSelect, {{"EMPRESA", 1}, {"REVENDA", "D'ORO"}},
+        {"no nested select",
+         "select NOME || SOBRENOME from FAT_VENDEDOR where EMPRESA = :EMPRESA",
+         {{"EMPRESA", 1}},
+         "select NOME || SOBRENOME from FAT_VENDEDOR where EMPRESA = :EMPRESA",
+         1,
+         true},
+        {"two values",
+         subSelect,
+         {{"EMPRESA", 1}, {"REVENDA", "D'ORO"}},
          "select cast(NOME as varchar(1000))+cast(SOBRENOME as varchar(1000))from FAT_VENDEDOR where EMPRESA = "
          "/*EMPRESA*/'1' and VENDEDOR in "
          "(select VENDEDOR from FAT_NOTAS_VENDEDOR where REVENDA = /*REVENDA*/'D''ORO')",
-         0, true},
+         0,
+         true},
         {"the only value empty",
          "select NOME || SOBRENOME from FAT_VENDEDOR where VENDEDOR in (select VENDEDOR from FAT_NOTAS_VENDEDOR "
          "where REVENDA = :REVENDA)",
          {{"REVENDA", ""}},
          "select NOME || SOBRENOME from FAT_VENDEDOR where VENDEDOR in (select VENDEDOR from FAT_NOTAS_VENDEDOR "
          "where REVENDA = :REVENDA)",
-         1, true},
-        {"20000 characters", "select NOME from FAT_VENDEDOR where VENDEDOR in (select VENDEDOR from X where A = :A) --" +
-                                 QString(20000, 'x'),
-         {{"A", 5}}, {}, 0, false},
+         1,
+         true},
+        {"20000 characters",
+         "select NOME from FAT_VENDEDOR where VENDEDOR in (select VENDEDOR from X where A = :A) --" +
+             QString(20000, 'x'),
+         {{"A", 5}},
+         {},
+         0,
+         false},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.caso);
@@ -299,11 +337,14 @@ TEST_F(Faturamento2Modulo, SqlServerRewriteAndCommandStore) {
         TdmFaturamento2Server srv(nullptr, c.get());
         TSQLDataSet* sds = srv.FindComponentAs<TSQLDataSet>("sdsAux");
         sds->SetCommandText(k.texto);
-        for (auto it = k.valores.begin(); it != k.valores.end(); ++it) sds->ParamByName(it.key())->SetValue(*it);
+        for (auto it = k.valores.begin(); it != k.valores.end(); ++it)
+            sds->ParamByName(it.key())->SetValue(*it);
         sds->Open();
         const QString enviado = c->RecordedStatements().last().Text;
-        if (!k.enviado.isEmpty()) EXPECT_EQ(enviado, k.enviado);
-        else EXPECT_TRUE(enviado.contains("A = /*A*/'5'"));
+        if (!k.enviado.isEmpty())
+            EXPECT_EQ(enviado, k.enviado);
+        else
+            EXPECT_TRUE(enviado.contains("A = /*A*/'5'"));
         EXPECT_EQ(sds->Params().Count(), k.parametros);
         sds->Close();
         EXPECT_EQ(srv.cdsComandosds->RecordCount(), k.guardado ? 1 : 0);
@@ -369,15 +410,15 @@ TEST_F(Faturamento2Modulo, AtualizaNfeStoresTheXmlAsWindows1252OfTheSessionsDeal
         return r.Rows.Rows.first().Values.value(0).toByteArray();
     };
     const QByteArray gravado = bytes(1);
-    EXPECT_EQ(gravado.size(), xml.size());  // one byte a character
+    EXPECT_EQ(gravado.size(), xml.size()); // one byte a character
     EXPECT_TRUE(gravado.contains("Concei\xe7\xe3o S\xe3o Jos\xe9"));
     EXPECT_EQ(QStringDecoder("windows-1252").decode(gravado).operator QString(), xml);
     EXPECT_TRUE(bytes(2).isEmpty());
     EXPECT_TRUE(f.dmFaturamento2Server->sdsBux->Params().Count() == 0);
 
     // A number or counter that is not a whole number runs nothing and names the value.
-    for (const auto& [numero, contador, valor] : {std::tuple<QString, QString, QString>{"10 0", "2", "10 0"},
-                                                  {"100", "2 or 1=1", "2 or 1=1"}}) {
+    for (const auto& [numero, contador, valor] :
+         {std::tuple<QString, QString, QString>{"10 0", "2", "10 0"}, {"100", "2 or 1=1", "2 or 1=1"}}) {
         try {
             f.AtualizaNFE(numero, "A'B", "V'S", contador, "<x/>");
             ADD_FAILURE() << "accepted " << valor.toStdString();
@@ -389,7 +430,8 @@ TEST_F(Faturamento2Modulo, AtualizaNfeStoresTheXmlAsWindows1252OfTheSessionsDeal
 }
 
 TEST_F(Faturamento2Modulo, AtualizaNossoNumeroWritesOnTheGivenConnectionAndNeverFails) {
-    Executa({"insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO) values (1, 1, 50, '1''A', 9, 'R')"});
+    Executa({"insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO) values (1, 1, 50, '1''A', 9, "
+             "'R')"});
     TdmFaturamento2& f = Fat2();
     TSQLDataSet* loc = f.dmFaturamento2Server->sdsConsultaLoc;
     auto titulo = [&] { return Valor("select NOSSONUMERO || '|' || coalesce(DV_NOSSO_NUMERO, '') from FIN_TITULO"); };
@@ -449,7 +491,9 @@ TEST_F(Faturamento2Modulo, ToboaoListIsRecreatedEmpty) {
 
 TEST_F(Faturamento2Modulo, DisplayFormatsAndClientStatements) {
     TdmFaturamento2& f = Fat2();
-    const QVariantMap reducao{{"EMPRESA", 1}, {"REVENDA", 1}, {"IMPRESSORA", "1"},
+    const QVariantMap reducao{{"EMPRESA", 1},
+                              {"REVENDA", 1},
+                              {"IMPRESSORA", "1"},
                               {"DTA_REDUCAO", QDateTime(QDate(2024, 3, 10), QTime(0, 0))}};
     Abre(f.cdsReducaoBase, reducao);
     EXPECT_EQ(f.cdsReducaoBase->FieldByName("VAL_IMPOSTO")->DisplayFormat, "###,###,##0.00");
