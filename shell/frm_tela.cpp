@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "components/busca_dir_exp.h"
 #include "components/data_source.h"
 #include "connection/dm_conexao.h"
 #include "connection/sessao_conexao.h"
@@ -38,6 +40,14 @@
 TfrmTela* frmTela = nullptr;
 
 namespace {
+
+// The export file picker of the general module's text export: the name typed or chosen when closed with OK.
+bool EscolheArquivoExportacao(QString& arquivo) {
+    TfrmBuscaDiretorioExportacao caixa(QApplication::activeWindow());
+    if (caixa.exec() != QDialog::Accepted) return false;
+    arquivo = caixa.edtArquivo->text();
+    return true;
+}
 
 // The workstation's IPv4 address: the first one that is not a loopback address.
 QString EnderecoLocal() {
@@ -173,6 +183,7 @@ bool TfrmTela::FormCreate() {
     try {
         Modulo(new TdmGeral(qApp, dmConexao));
         if (dmGeral->bPbEncerraAplicacao) return false;
+        TdmGeral::EscolheArquivoExportacao = EscolheArquivoExportacao;
         Modulo(new TdmFuncoesGerais(qApp, dmConexao, dmGeral));
         if (dmFuncoesGerais->bPbEncerraAplicacao) return false;
         if (Modulo(CriaDmIntegracaoFinanceira(qApp, dmConexao, dmGeral))->bPbEncerraAplicacao) return false;

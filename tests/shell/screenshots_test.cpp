@@ -1,9 +1,10 @@
 // Renders the wizard's pages, the segment chooser, the converter, the numeric and money editors with their
-// calculator, the data grid, the export file boxes and the record pickers (the selection form with a find
-// text, a key edit with its description), the month/year edit with its month picker, the value combo box, the
-// search form (with its detail grid, then with its selected list) and the credit check's waiting window to PNG
-// files so that they can be looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under
-// Xvfb), else into a temporary folder that is removed afterwards.
+// calculator, the data grid (also with a user's saved layout under two interface skins), the export file boxes
+// and the record pickers (the selection form with a find text, a key edit with its description), the month/year
+// edit with its month picker, the value combo box, the search form (with its detail grid, then with its selected
+// list) and the credit check's waiting window to PNG files so that they can be looked at: into
+// $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary folder that
+// is removed afterwards.
 
 #include <QApplication>
 #include <QDialog>
@@ -35,10 +36,12 @@
 #include "components/mes_ano_edit.h"
 #include "components/moeda_edit.h"
 #include "components/sel_registro.h"
+#include "components/skin_controller.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_segmentos.h"
+#include "tests/support/sessao_geral.h"
 #include "tests/shell/jobs_fixture.h"
 
 namespace {
@@ -155,6 +158,65 @@ TEST_F(ScreenshotsTest, NumericAndMoneyEditorsWithTheirCalculator) {
     Grava(&calculadora, "calculadora", 120);
     EXPECT_EQ(calculadora.Calculadora->Display(), "4799,7");
     EXPECT_TRUE(dialogs->shown().empty());
+}
+
+// The general module applies a user's saved layout to a grid and the user's skin to the program.
+TEST_F(ScreenshotsTest, GridWithSavedLayoutUnderSkins) {
+    struct Sessao : testsupport::SessaoGeral {
+        using SessaoGeral::AbreSessao;
+        using SessaoGeral::Executa;
+        using SessaoGeral::FechaSessao;
+        using SessaoGeral::geral;
+    } sessao;
+    ASSERT_TRUE(sessao.AbreSessao(db_->path(), pasta.path()));
+    sessao.Executa({"delete from GER_USUARIO_GRID where USUARIO = 7",
+                    "update or insert into GER_USUARIO (USUARIO, LOGIN, NOME) values (7, 'ANA', 'Ana') matching (USUARIO)"});
+    const char* colunas[][4] = {{"DESCRICAO", "0", "180", "Descrição"}, {"CODIGO", "1", "70", "Código"},
+                                {"GRUPO", "2", "90", "Grupo"}, {"PRECO", "3", "80", "Preço"}};
+    for (const auto& c : colunas)
+        sessao.Executa({QString("insert into GER_USUARIO_GRID (USUARIO, NOME_UNIT, NOME_GRID, NOME_CAMPO, POSICAO, "
+                                "LARGURA, FIXO, TITULO_CAMPO) values (7, 'FRMITENS', 'GRDITENS', '%1', %2, %3, '%4', '%5')")
+                            .arg(c[0], c[1], c[2], QString(c[1]) == "0" ? "S" : "N", c[3])});
+    auto* ds = new dal::TClientDataSet(dm.get());
+    ds->FieldDefs().Add("CODIGO", dal::ftInteger);
+    ds->FieldDefs().Add("DESCRICAO", dal::ftString, 40);
+    ds->FieldDefs().Add("GRUPO", dal::ftString, 20);
+    ds->FieldDefs().Add("PRECO", dal::ftFloat);
+    ds->CreateDataSet();
+    const char* itens[] = {"Filtro de óleo", "Pastilha de freio", "Vela de ignição", "Correia dentada"};
+    for (int i = 0; i < 4; ++i) {
+        ds->Append();
+        ds->FieldByName("CODIGO")->SetAsInteger(1001 + i);
+        ds->FieldByName("DESCRICAO")->SetAsString(itens[i]);
+        ds->FieldByName("GRUPO")->SetAsString(i < 2 ? "Freios" : "Motor");
+        ds->FieldByName("PRECO")->SetAsFloat(18.9 * (i + 1));
+        ds->Post();
+    }
+    ds->First();
+    QWidget host;
+    host.setObjectName("frmItens");
+    host.resize(460, 170);
+    TDataSource fonte;
+    fonte.SetDataSet(ds);
+    auto* grade = new TDBGridZubo(&host, "grdItens");
+    grade->GravarEstado = false;
+    grade->resize(host.size());
+    grade->SetDataSource(&fonte);
+    sessao.geral->LeGrid("frmItens", grade);
+    EXPECT_EQ(grade->ColumnFieldName(0), "DESCRICAO");
+    EXPECT_EQ(grade->FixedCols(), 2);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const char* skin : {"Oceano", "Grafite"}) {
+        sessao.Executa({QString("update GER_USUARIO set SKIN = '%1' where USUARIO = 7").arg(skin)});
+        sessao.geral->VerificaSkin();
+        EXPECT_FALSE(sessao.geral->dxSkinController1->AppliedStyleSheet().isEmpty());
+        Grava(&host, QString("grade_skin_%1").arg(QString(skin).toLower()));
+    }
+    sessao.geral->TrocaSkin("Padrão");
+    EXPECT_EQ(qApp->styleSheet(), "");
+    EXPECT_TRUE(dialogs->shown().empty());
+    sessao.FechaSessao();
 }
 
 TEST_F(ScreenshotsTest, DataGridAndExportBoxes) {

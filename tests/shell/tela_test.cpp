@@ -1,14 +1,17 @@
 // The main window's start-up road: the command line, the creation steps, the show steps, the update check and
 // the unattended run of a scheduled process.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "components/busca_dir_exp.h"
 #include "components/date_picker.h"
 #include "finance/dm_integracao_financeira_server.h"
 #include "shell/frm_segmentos.h"
+#include "tests/components/db_grid_fixture.h"
 #include "tests/shell/startup_fixture.h"
 
 namespace {
@@ -103,6 +106,15 @@ TEST_F(Criacao, BuildsEveryModuleAndConnects) {
         // The wizard fills the client area, under the MDI children.
         ASSERT_NE(tela->JvWizard1, nullptr);
         EXPECT_EQ(tela->JvWizard1->parentWidget(), tela->mdiArea->viewport());
+        // The general module's text export asks for its file through the export file box.
+        ASSERT_TRUE(TdmGeral::EscolheArquivoExportacao);
+        QString arquivo;
+        gridtest::AoAbrir<TfrmBuscaDiretorioExportacao> caixa([](TfrmBuscaDiretorioExportacao* c) {
+            c->edtArquivo->setText("/tmp/relatorio.txt");
+            c->btnOK->click();
+        });
+        EXPECT_TRUE(TdmGeral::EscolheArquivoExportacao(arquivo));
+        EXPECT_EQ(arquivo, "/tmp/relatorio.txt");
         EXPECT_TRUE(dialogs->shown().empty());
     }
     // The window ended the modules and the session object it made.
