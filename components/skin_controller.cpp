@@ -34,7 +34,8 @@ TdxSkinController::TdxSkinController(QObject* owner, const QString& name) : QObj
 }
 
 TdxSkinController::~TdxSkinController() {
-    if (!applied_.isEmpty() && qobject_cast<QApplication*>(QCoreApplication::instance())) qApp->setStyleSheet(QString());
+    if (!applied_.isEmpty() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        qApp->setStyleSheet(QString());
 }
 
 void TdxSkinController::SetSkinName(const QString& name) {

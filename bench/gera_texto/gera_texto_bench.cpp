@@ -35,8 +35,7 @@ const int kLinhas = [] {
     return v > 0 ? v : 50000;
 }();
 
-const QString kSelect =
-    QStringLiteral("select ID, CODIGO, DESCRICAO, QTD, DATA, OBS from BENCH_TEXTO order by ID");
+const QString kSelect = QStringLiteral("select ID, CODIGO, DESCRICAO, QTD, DATA, OBS from BENCH_TEXTO order by ID");
 
 struct Base {
     testsupport::TestDatabase db;
@@ -48,22 +47,21 @@ struct Base {
     QSqlDatabase puro;
 
     Base() {
-        db.isql(QStringLiteral(
-                    "create table BENCH_TEXTO (ID integer not null primary key, CODIGO varchar(20), "
-                    "DESCRICAO varchar(60), QTD integer, DATA timestamp, OBS varchar(60));\n"
-                    "commit;\n"
-                    "set term ^ ;\n"
-                    "execute block as declare i integer = 1; begin\n"
-                    "  while (i <= %1) do begin\n"
-                    "    insert into BENCH_TEXTO values (:i, 'P-' || :i,\n"
-                    "      iif(mod(:i, 10) = 0, 'Peça nº ' || :i || '; câmbio', 'Peça nº ' || :i),\n"
-                    "      mod(:i, 37), dateadd(mod(:i, 400) day to timestamp '2024-01-01 08:30:00'),\n"
-                    "      iif(mod(:i, 3) = 0, null, 'Observação ' || mod(:i, 50)));\n"
-                    "    i = i + 1;\n"
-                    "  end\n"
-                    "end^\n"
-                    "set term ; ^\n"
-                    "commit;\n")
+        db.isql(QStringLiteral("create table BENCH_TEXTO (ID integer not null primary key, CODIGO varchar(20), "
+                               "DESCRICAO varchar(60), QTD integer, DATA timestamp, OBS varchar(60));\n"
+                               "commit;\n"
+                               "set term ^ ;\n"
+                               "execute block as declare i integer = 1; begin\n"
+                               "  while (i <= %1) do begin\n"
+                               "    insert into BENCH_TEXTO values (:i, 'P-' || :i,\n"
+                               "      iif(mod(:i, 10) = 0, 'Peça nº ' || :i || '; câmbio', 'Peça nº ' || :i),\n"
+                               "      mod(:i, 37), dateadd(mod(:i, 400) day to timestamp '2024-01-01 08:30:00'),\n"
+                               "      iif(mod(:i, 3) = 0, null, 'Observação ' || mod(:i, 50)));\n"
+                               "    i = i + 1;\n"
+                               "  end\n"
+                               "end^\n"
+                               "set term ; ^\n"
+                               "commit;\n")
                     .arg(kLinhas));
         aplicacao = std::make_unique<TAplicacao>();
         Aplicacao = aplicacao.get();
@@ -118,7 +116,8 @@ bool ExportaDireto(Base& b, const QString& arquivo) {
     TAnsiText ansi;
     const int n = q.record().count();
     QString linha;
-    for (int i = 0; i < n; ++i) linha += Valor(q.record().fieldName(i)) + QLatin1Char(';');
+    for (int i = 0; i < n; ++i)
+        linha += Valor(q.record().fieldName(i)) + QLatin1Char(';');
     QByteArray bloco = ansi(linha + QStringLiteral("\r\n"));
     while (q.next()) {
         linha.clear();
@@ -139,7 +138,8 @@ bool ExportaDireto(Base& b, const QString& arquivo) {
 
 void BM_GeraTexto(benchmark::State& state) {
     Base& b = B();
-    for (auto _ : state) ExportaPeloModulo(b);
+    for (auto _ : state)
+        ExportaPeloModulo(b);
     state.counters["rows"] = kLinhas;
 }
 

@@ -23,15 +23,17 @@ QString TdmGeral::BloqueiaRelPecas(rtl::TDateTime PDataFim, const QString& PReve
     const QString empresa = rtl::IntToStr(Aplicacao->Empresa());
     if (!revendas.contains(QLatin1Char('.'))) {
         QStringList pares;
-        for (const QString& item : revendas.split(QLatin1Char(','))) pares << empresa + QLatin1Char('.') + item;
+        for (const QString& item : revendas.split(QLatin1Char(',')))
+            pares << empresa + QLatin1Char('.') + item;
         revendas = pares.join(QLatin1Char(','));
     }
-    const QString sql =
-        QStringLiteral("SELECT EMPRESA, REVENDA, DATA_ENCERRAMENTO FROM PEC_PARAMETRO WHERE  ") +
-        (PTipoRel == QLatin1String("A") ? QStringLiteral("EMPRESA = ") + empresa
-                                        : SQLEmpresaRevenda(revendas, QStringLiteral("EMPRESA"), QStringLiteral("REVENDA"), 2));
+    const QString sql = QStringLiteral("SELECT EMPRESA, REVENDA, DATA_ENCERRAMENTO FROM PEC_PARAMETRO WHERE  ") +
+                        (PTipoRel == QLatin1String("A")
+                             ? QStringLiteral("EMPRESA = ") + empresa
+                             : SQLEmpresaRevenda(revendas, QStringLiteral("EMPRESA"), QStringLiteral("REVENDA"), 2));
     TClientDataSet* linhas = nullptr;
-    if (!conexao_->RetornaDataset(linhas, sql, QString(), QString())) throw rtl::EDatabaseError(conexao_->GetMensagemErro());
+    if (!conexao_->RetornaDataset(linhas, sql, QString(), QString()))
+        throw rtl::EDatabaseError(conexao_->GetMensagemErro());
     const std::unique_ptr<TClientDataSet> dono(linhas);
     const int ano = Ano(PDataFim), mes = Mes(PDataFim);
     QStringList bloqueiam;
@@ -68,8 +70,8 @@ QString TdmGeral::RemoveCaracterEspecialEmail(const QString& Email) {
     QString limpo;
     for (const QChar c : Email) {
         const char16_t u = c.unicode();
-        const bool permitido = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                               u == '_' || u == '.' || u == '@' || u == '-';
+        const bool permitido = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' ||
+                               u == '.' || u == '@' || u == '-';
         if (permitido) limpo += c;
     }
     return limpo;

@@ -128,7 +128,8 @@ void TdmGeral::SalvaGrid(const QString& NomeUnit, TDBGridZubo* XGrid) {
             p.CreateParam(ftString, QStringLiteral("NOME_CAMPO"))->SetValue(XGrid->ColumnFieldName(i).toUpper());
             p.CreateParam(ftInteger, QStringLiteral("POSICAO"))->SetValue(i);
             p.CreateParam(ftInteger, QStringLiteral("LARGURA"))->SetValue(XGrid->ColumnWidth(i));
-            p.CreateParam(ftString, QStringLiteral("FIXO"))->SetValue(i <= fixos - 2 ? QStringLiteral("S") : QStringLiteral("N"));
+            p.CreateParam(ftString, QStringLiteral("FIXO"))
+                ->SetValue(i <= fixos - 2 ? QStringLiteral("S") : QStringLiteral("N"));
             p.CreateParam(ftString, QStringLiteral("TITULO_CAMPO"))
                 ->SetValue(XGrid->ColumnTitle(i).remove(kMarcaOrdem));
             try {
@@ -152,8 +153,7 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo) {
 // The folder and the name are joined as they stand (the folder ends with its separator); without a folder the
 // export file picker asks. The file is written aside and put in place only when complete.
 void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QString& PDiretorio) {
-    const QString diretorio =
-        PDiretorio == Aplicacao->DirArquivos() ? Aplicacao->DirArquivosExportacao() : PDiretorio;
+    const QString diretorio = PDiretorio == Aplicacao->DirArquivos() ? Aplicacao->DirArquivosExportacao() : PDiretorio;
     QString arquivo;
     if (!diretorio.isEmpty()) {
         arquivo = diretorio + PArquivo + QStringLiteral(".txt");
@@ -163,9 +163,9 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QSt
     }
     if (arquivo.isEmpty()) {
         ui::DefaultCursor();
-        ui::Dialogs().messageDlg(
-            QStringLiteral("Campo requerido não informado. [%1]").arg(QStringLiteral("Diretorio/Nome do arquivo de exportação")),
-            ui::MsgType::Warning, ui::mbOK);
+        ui::Dialogs().messageDlg(QStringLiteral("Campo requerido não informado. [%1]")
+                                     .arg(QStringLiteral("Diretorio/Nome do arquivo de exportação")),
+                                 ui::MsgType::Warning, ui::mbOK);
         return;
     }
     QSaveFile saida(arquivo);
@@ -175,7 +175,8 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QSt
     const QString fimLinha = QStringLiteral("\r\n");
     const int colunas = grdAux->ColumnCount();
     QString linha;
-    for (int i = 0; i < colunas; ++i) linha += ValorExportado(grdAux->ColumnTitle(i)) + QLatin1Char(';');
+    for (int i = 0; i < colunas; ++i)
+        linha += ValorExportado(grdAux->ColumnTitle(i)) + QLatin1Char(';');
     QByteArray bloco = ansi(linha + fimLinha);
     auto escreve = [&] {
         if (saida.write(bloco) != bloco.size())
@@ -185,14 +186,16 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QSt
     TDataSet* ds = grdAux->DataSet();
     if (ds && ds->Active()) {
         QList<TField*> campos;
-        for (int i = 0; i < colunas; ++i) campos << ds->FieldByName(grdAux->ColumnFieldName(i));
+        for (int i = 0; i < colunas; ++i)
+            campos << ds->FieldByName(grdAux->ColumnFieldName(i));
         QElapsedTimer relogio;
         relogio.start();
         ds->DisableControls();
         try {
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 linha.clear();
-                for (const TField* f : campos) linha += ValorExportado(f->AsString()) + QLatin1Char(';');
+                for (const TField* f : campos)
+                    linha += ValorExportado(f->AsString()) + QLatin1Char(';');
                 linha += fimLinha;
                 bloco += ansi(linha);
                 if (bloco.size() >= 1 << 20) escreve();

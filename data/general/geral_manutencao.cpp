@@ -95,14 +95,16 @@ void TdmGeral::InstalaManutencao() {
     cdsMntNumerador->BeforePost = [this](TDataSet* d) { cdsMntNumeradorBeforePost(d); };
     cdsCodigoTributacao->OnReconcileError = [](TClientDataSet* d, const EReconcileError& e, TUpdateKind k,
                                                TReconcileAction& a) { cdsCodigoTributacaoReconcileError(d, e, k, a); };
-    for (TClientDataSet* ds : {cdsMotivo, cdsMotivo1}) ds->AfterInsert = cdsMotivoAfterInsert;
+    for (TClientDataSet* ds : {cdsMotivo, cdsMotivo1})
+        ds->AfterInsert = cdsMotivoAfterInsert;
     cdsServidorNFe->AfterInsert = cdsServidorNFeAfterInsert;
     cdsDocumento->AfterInsert = cdsDocumentoAfterInsert;
     cdsDepartamento->AfterInsert = [this](TDataSet* d) { cdsDepartamentoAfterInsert(d); };
     for (TClientDataSet* ds : {cdsCadDepartamento, cdsConDepartamento})
         ds->AfterInsert = [this](TDataSet* d) { cdsCadDepartamentoAfterInsert(d); };
     cdsCadDepartamento->BeforePost = cdsCadDepartamentoBeforePost;
-    for (TClientDataSet* ds : {cdsAprovacao, cdsAprovacoes, cdsConAprovacao}) ds->BeforePost = cdsAprovacaoBeforePost;
+    for (TClientDataSet* ds : {cdsAprovacao, cdsAprovacoes, cdsConAprovacao})
+        ds->BeforePost = cdsAprovacaoBeforePost;
     cdsMntAprovacao->BeforePost = cdsMntAprovacaoBeforePost;
     cdsRomaneioUsuario->BeforePost = cdsRomaneioUsuarioBeforePost;
     cdsRealizaChamada->AfterPost = [this](TDataSet* d) { cdsRealizaChamadaAfterPost(d); };
@@ -161,13 +163,14 @@ void TdmGeral::cdsRevendaAfterInsert(TDataSet* DataSet) {
     const QString empresa = Inteiro(cdsEmpresa->FieldByName(QStringLiteral("EMPRESA")));
     ConsultaAux(QStringLiteral("select CNPJ from GER_REVENDA  where EMPRESA = ") + empresa +
                 QStringLiteral(" and   REVENDA = 1"));
-    const QString raiz =
-        cdsAux->IsEmpty() ? QString() : Aplicacao->BuscaCnpjBase(cdsAux->FieldByName(QStringLiteral("CNPJ"))->AsString());
+    const QString raiz = cdsAux->IsEmpty()
+                             ? QString()
+                             : Aplicacao->BuscaCnpjBase(cdsAux->FieldByName(QStringLiteral("CNPJ"))->AsString());
     auto campo = [DataSet](const char* nome) { return DataSet->FieldByName(QLatin1String(nome)); };
     campo("EMPRESA")->SetValue(cdsEmpresa->FieldByName(QStringLiteral("EMPRESA"))->Value());
     campo("DTA_PROCESSAMENTO")->SetAsDateTime(rtl::Date());
-    for (const char* nome :
-         {"DESC_ICMS", "SEPARAR_NOTAS_PECAS_ST", "BLOQ_VENDA_VEIC_NOVO_OS_INT", "BLOQ_VENDA_VEIC_USADO_OS_INT", "CDCI_AUTOMATICO"})
+    for (const char* nome : {"DESC_ICMS", "SEPARAR_NOTAS_PECAS_ST", "BLOQ_VENDA_VEIC_NOVO_OS_INT",
+                             "BLOQ_VENDA_VEIC_USADO_OS_INT", "CDCI_AUTOMATICO"})
         campo(nome)->SetAsString(N);
     campo("CNPJ")->SetAsString(raiz);
     for (const char* nome : {"PCT_IR", "PCT_IR_SERVICOS_GOVERNO", "PCT_ISSQN", "PCT_PIS", "PCT_COFINS"})
@@ -235,9 +238,9 @@ void TdmGeral::cdsMenuBeforeDelete(TDataSet* DataSet) {
 void TdmGeral::cdsMenuBeforePost(TDataSet* DataSet) {
     const TField* ativo = DataSet->FindField(QStringLiteral("ATIVO"));
     if (ativo && ativo->AsString() == N) {
-        const int n = ContaAux(QStringLiteral("select count(distinct MENU) from GER_MENU where MENU_PAI = ") +
-                               Inteiro(DataSet->FieldByName(QStringLiteral("MENU"))) +
-                               QStringLiteral(" and ATIVO = 'S'"));
+        const int n =
+            ContaAux(QStringLiteral("select count(distinct MENU) from GER_MENU where MENU_PAI = ") +
+                     Inteiro(DataSet->FieldByName(QStringLiteral("MENU"))) + QStringLiteral(" and ATIVO = 'S'"));
         if (n > 0) {
             Aviso(QStringLiteral("Este item de menu possui [%1] sub-menus. Impossível Desativá-lo").arg(n));
             DataSet->Cancel();
@@ -287,7 +290,8 @@ void TdmGeral::cdsMntNumeradorBeforePost(TDataSet* DataSet) {
                   QStringLiteral("   and FMC.TIPO_TRANSACAO = FTT.TIPO_TRANSACAO ") +
                   QStringLiteral("   and FTT.TIPO = 'S' ");
         } else {
-            sql = QStringLiteral(" select max(") + numerador + QStringLiteral(") NUMERO") + QStringLiteral(" from ") + tabela;
+            sql = QStringLiteral(" select max(") + numerador + QStringLiteral(") NUMERO") + QStringLiteral(" from ") +
+                  tabela;
             if (temEmpresa && temRevenda)
                 sql += QStringLiteral(" where EMPRESA = ") + empresa + QStringLiteral("   and REVENDA = ") + revenda;
             else if (temEmpresa)

@@ -69,7 +69,8 @@ void TdmGeral::TrocaSkin(const QString& pSkin) {
                     os::LoadResource(BibliotecaSkins().ExportHandle(), recurso, QLatin1String(skins::kTipoRecurso)),
                     nome);
             } catch (const rtl::Exception& e) {
-                ui::Dialogs().showMessage(QStringLiteral("Error loading skin ") + nome + QStringLiteral(": ") + e.Message);
+                ui::Dialogs().showMessage(QStringLiteral("Error loading skin ") + nome + QStringLiteral(": ") +
+                                          e.Message);
             }
         }
         break;

@@ -82,8 +82,10 @@ public:
 extern "C" {
 
 void AssignSkins(QStringList& lista) {
-    for (const TSkin& s : kSkins) lista << QLatin1String(s.Nome) + QLatin1Char('=') + QLatin1String(s.Recurso);
-    for (const QString& extra : SkinsExtras()) lista << extra + QLatin1Char('=') + extra;
+    for (const TSkin& s : kSkins)
+        lista << QLatin1String(s.Nome) + QLatin1Char('=') + QLatin1String(s.Recurso);
+    for (const QString& extra : SkinsExtras())
+        lista << extra + QLatin1Char('=') + extra;
 }
 
 const os::TModuleResources* ExportHandle() {

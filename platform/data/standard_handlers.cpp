@@ -58,7 +58,8 @@ struct TApplyRefused {};
 int ApplyWithWork(TClientDataSet* cds, const QList<std::function<void()>>& work) {
     TDataSetProvider* provider = cds->Provider();
     if (!provider || !provider->DataSet() || cds->ChangeCount() == 0) {
-        for (const auto& w : work) w();
+        for (const auto& w : work)
+            w();
         return cds->ApplyUpdates(-1);
     }
     TSQLConnection* connection = provider->DataSet()->CheckConnection();
@@ -67,7 +68,8 @@ int ApplyWithWork(TClientDataSet* cds, const QList<std::function<void()>>& work)
     TApplyResult result;
     try {
         RunAllOrNothing(connection, QStringLiteral("APLICA_POST"), [&] {
-            for (const auto& w : work) w();
+            for (const auto& w : work)
+                w();
             result = provider->ApplyUpdates(delta, -1);
             if (result.ErrorCount > 0) throw TApplyRefused{};
         });

@@ -2,8 +2,8 @@
 // company/dealer filter of the general module.
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
-#include "utilities/sql_builders.h"
 #include "tests/data/general/modulo_fixture.h"
+#include "utilities/sql_builders.h"
 
 using rtl::EncodeDate;
 
@@ -14,7 +14,7 @@ const QString kMensagem =
     "processo deve ser realizado em Peças > Gerenciamento do Estoque > Planejamento > Classificação por Freqüencia "
     "e Valor.";
 
-}  // namespace
+} // namespace
 
 class Consultas : public ModuloGeralFixture {
 protected:
@@ -45,14 +45,15 @@ TEST_F(Consultas, ClosingMonthAgainstTheReportEnd) {
         {"2016-01-31", EncodeDate(2016, 1, 1), "X", false},
         {"2016-02-01", EncodeDate(2016, 1, 31), "X", false},
         {"2015-02-28", EncodeDate(2016, 2, 28), "X", true},
-        {"2016-01-31", EncodeDate(2016, 1, 31), "B", true},  // 31 January moves to February
+        {"2016-01-31", EncodeDate(2016, 1, 31), "B", true}, // 31 January moves to February
         {"2016-02-15", EncodeDate(2016, 1, 31), "B", false},
         {"2016-12-31", EncodeDate(2016, 11, 30), "B", false},
         {"2016-11-30", EncodeDate(2016, 11, 30), "B", true},
         {nullptr, EncodeDate(2016, 1, 31), "X", true},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.encerramento).arg(rtl::DateToStr(c.fim)).arg(c.tipo).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3").arg(c.encerramento).arg(rtl::DateToStr(c.fim)).arg(c.tipo).toStdString());
         Encerramento(1, 4, c.encerramento);
         const QString resposta = geral->BloqueiaRelPecas(c.fim, "4", c.tipo);
         EXPECT_EQ(resposta.isEmpty(), !c.bloqueia) << resposta.toStdString();
@@ -76,7 +77,7 @@ TEST_F(Consultas, DealerListsAndKinds) {
         {" 1 , 2 ,3 ", "X", kMensagem.arg("1.2")},
         {"1.1,2.5", "X", kMensagem.arg("2.5")},
         {"1,3", "B", kMensagem.arg("1.1") + " É necessário a classificação do período 2/2016."},
-        {"7", "A", kMensagem.arg("1.2")},  // every dealer of the session's company
+        {"7", "A", kMensagem.arg("1.2")}, // every dealer of the session's company
         {"", "A", ""},
         {"   ", "X", ""},
         {"1,3", "X", ""},
@@ -129,10 +130,8 @@ TEST_F(Consultas, EmailCharacters) {
         const char* limpo;
     };
     for (const Caso& c : {Caso{"joão silva@empresa.com.br", "joosilva@empresa.com.br"},
-                          Caso{"Ana_Maria-2@Loja.COM", "Ana_Maria-2@Loja.COM"},
-                          Caso{"a,b;c <d>@x.y", "abcd@x.y"},
-                          Caso{"çÇéÉ ñ+%#!\"'&", ""},
-                          Caso{"", ""}})
+                          Caso{"Ana_Maria-2@Loja.COM", "Ana_Maria-2@Loja.COM"}, Caso{"a,b;c <d>@x.y", "abcd@x.y"},
+                          Caso{"çÇéÉ ñ+%#!\"'&", ""}, Caso{"", ""}})
         EXPECT_EQ(TdmGeral::RemoveCaracterEspecialEmail(QString::fromUtf8(c.email)), QString::fromUtf8(c.limpo))
             << c.email;
 }
@@ -141,5 +140,6 @@ TEST_F(Consultas, CompanyDealerFilterIsTheBuilders) {
     for (int opcao : {0, 1, 2})
         EXPECT_EQ(TdmGeral::SQLEmpresaRevenda("1.1,1.2,2.5", "E", "R", opcao),
                   MontaSQLEmpresaRevenda("1.1,1.2,2.5", "E", "R", opcao));
-    EXPECT_EQ(TdmGeral::SQLEmpresaRevenda("1.1,1.2,2.5", "E", "R", 2), "((E = 1 and R in (1,2)) or (E = 2 and R in (5)))");
+    EXPECT_EQ(TdmGeral::SQLEmpresaRevenda("1.1,1.2,2.5", "E", "R", 2),
+              "((E = 1 and R in (1,2)) or (E = 2 and R in (5)))");
 }

@@ -18,24 +18,28 @@ protected:
     void SetUp() override {
         ModuloGeralFixture::SetUp();
         Limpa({"GER_USUARIO_GRID", "GER_LOG_ERRO"});
-        dados = gridtest::Dados(&tela.form,
-                                {{"CODIGO", ftInteger}, {"NOME", ftString, 40}, {"CIDADE", ftString, 40}, {"VALOR", ftFloat}},
-                                {{1, "JOÃO", "SÃO PAULO", 10.5},
-                                 {2, "ANA; MARIA", "RIO \"DE\" JANEIRO", QVariant()},
-                                 {3, "LINHA\nDUAS", "", 0}});
-        tela.grid->GravarEstado = false;  // the grid's own layout steps stay out of these tests
+        dados = gridtest::Dados(
+            &tela.form, {{"CODIGO", ftInteger}, {"NOME", ftString, 40}, {"CIDADE", ftString, 40}, {"VALOR", ftFloat}},
+            {{1, "JOÃO", "SÃO PAULO", 10.5},
+             {2, "ANA; MARIA", "RIO \"DE\" JANEIRO", QVariant()},
+             {3, "LINHA\nDUAS", "", 0}});
+        tela.grid->GravarEstado = false; // the grid's own layout steps stay out of these tests
         tela.fonte.SetDataSet(dados);
     }
     // The saved rows of a screen, "FIELD pos width fixed title", by position.
     QStringList Salvo(const QString& unit) {
         TClientDataSet* cds = nullptr;
         EXPECT_TRUE(conexao->RetornaDataset(
-            cds, "select NOME_GRID, NOME_CAMPO, POSICAO, LARGURA, FIXO, TITULO_CAMPO from GER_USUARIO_GRID where "
-                 "USUARIO = 7 and NOME_UNIT = '" + QString(unit).replace("'", "''") + "' order by POSICAO", "", ""));
+            cds,
+            "select NOME_GRID, NOME_CAMPO, POSICAO, LARGURA, FIXO, TITULO_CAMPO from GER_USUARIO_GRID where "
+            "USUARIO = 7 and NOME_UNIT = '" +
+                QString(unit).replace("'", "''") + "' order by POSICAO",
+            "", ""));
         QStringList linhas;
         for (cds->First(); !cds->Eof(); cds->Next()) {
             QStringList l;
-            for (int i = 0; i < 6; ++i) l << cds->Fields()[i]->AsString();
+            for (int i = 0; i < 6; ++i)
+                l << cds->Fields()[i]->AsString();
             linhas << l.join(' ');
         }
         delete cds;
@@ -50,13 +54,14 @@ TEST_F(Grade, SaveApplyAndRemoveALayout) {
     TDBGridZubo* g = tela.grid;
     g->SetColumnTitle(1, "Nome [*]");
     g->SetColumnWidth(1, 150);
-    g->MoveColumn(2, 0);  // CIDADE first
-    g->SetFixedCols(3);   // two frozen columns
+    g->MoveColumn(2, 0); // CIDADE first
+    g->SetFixedCols(3);  // two frozen columns
     geral->SalvaGrid("frmCliente", g);
-    EXPECT_EQ(Salvo("FRMCLIENTE"), (QStringList{"GRDITENS CIDADE 0 " + QString::number(g->ColumnWidth(0)) + " S CIDADE",
-                                                "GRDITENS CODIGO 1 " + QString::number(g->ColumnWidth(1)) + " S CODIGO",
-                                                "GRDITENS NOME 2 150 N Nome ",
-                                                "GRDITENS VALOR 3 " + QString::number(g->ColumnWidth(3)) + " N VALOR"}));
+    EXPECT_EQ(Salvo("FRMCLIENTE"),
+              (QStringList{"GRDITENS CIDADE 0 " + QString::number(g->ColumnWidth(0)) + " S CIDADE",
+                           "GRDITENS CODIGO 1 " + QString::number(g->ColumnWidth(1)) + " S CODIGO",
+                           "GRDITENS NOME 2 150 N Nome ",
+                           "GRDITENS VALOR 3 " + QString::number(g->ColumnWidth(3)) + " N VALOR"}));
 
     GradeNaTela outra;
     outra.grid->GravarEstado = false;
@@ -87,13 +92,15 @@ TEST_F(Grade, ApplyEdgeCases) {
     EXPECT_EQ(tela.Campos(), (QStringList{"CODIGO", "NOME", "CIDADE", "VALOR"}));
     EXPECT_EQ(tela.Titulos(), (QStringList{"CODIGO", "NOME", "CIDADE", "VALOR"}));
     EXPECT_EQ(tela.grid->ColumnWidth(0), 77);
-    EXPECT_EQ(tela.grid->FixedCols(), 3);  // two rows marked "S", the missing field's included
+    EXPECT_EQ(tela.grid->FixedCols(), 3); // two rows marked "S", the missing field's included
 
     tela.grid->SetFixedCols(1);
     geral->SalvaGrid("FRMY", tela.grid);
-    for (const QString& l : Salvo("FRMY")) EXPECT_EQ(l.section(' ', 4, 4), "N") << l.toStdString();
+    for (const QString& l : Salvo("FRMY"))
+        EXPECT_EQ(l.section(' ', 4, 4), "N") << l.toStdString();
     // A blank screen name saves nothing.
-    for (const char* blank : {"", "   "}) geral->SalvaGrid(blank, tela.grid);
+    for (const char* blank : {"", "   "})
+        geral->SalvaGrid(blank, tela.grid);
     EXPECT_EQ(Valor("select count(*) from GER_USUARIO_GRID where trim(NOME_UNIT) = ''"), "0");
 }
 
@@ -102,8 +109,8 @@ TEST_F(Grade, QuotesInTitleAndScreenName) {
     tela.grid->SetColumnTitle(1, "Nome d'Água");
     geral->SalvaGrid("frm'Cliente", tela.grid);
     ASSERT_EQ(Salvo("FRM'CLIENTE").size(), 4);
-    EXPECT_EQ(Salvo("FRM'CLIENTE")[1], "GRDITENS NOME 1 " + QString::number(tela.grid->ColumnWidth(1)) +
-                                           " N Nome d'Água");
+    EXPECT_EQ(Salvo("FRM'CLIENTE")[1],
+              "GRDITENS NOME 1 " + QString::number(tela.grid->ColumnWidth(1)) + " N Nome d'Água");
     GradeNaTela outra;
     outra.grid->GravarEstado = false;
     outra.fonte.SetDataSet(dados);
@@ -121,7 +128,7 @@ TEST_F(Grade, LayoutCacheReloadsForAnotherScreen) {
     geral->LeGrid("frmA", tela.grid);
     Executa({insere});
     geral->LeGrid("frmA", tela.grid);
-    EXPECT_EQ(tela.grid->ColumnTitle(1), "NOME");  // from the cache
+    EXPECT_EQ(tela.grid->ColumnTitle(1), "NOME"); // from the cache
     geral->LeGrid("frmB", tela.grid);
     geral->LeGrid("frmA", tela.grid);
     EXPECT_EQ(tela.grid->ColumnTitle(1), "Nome A");
@@ -208,7 +215,7 @@ TEST_F(Exportacao, LinesOfTheFileAndTheFolders) {
     EXPECT_EQ(Le(exportado), golden);
     EXPECT_EQ(dialogs->texts(), QStringList{"Arquivo Texto [" + exportado + "] gerado."});
     EXPECT_EQ(dialogs->shown().front().type, ui::MsgType::Information);
-    EXPECT_EQ(dados->RecNo(), 3);  // the cursor ends on the last record
+    EXPECT_EQ(dados->RecNo(), 3); // the cursor ends on the last record
 
     QFile::remove(exportado);
     geral->GeraTexto(tela.grid, "clientes", aplicacao->DirArquivos());

@@ -10,21 +10,40 @@ using namespace dal;
 
 namespace {
 
-const QString kCnpj1 = "11222333000181";  // dealer 1 of company 1
-const QString kCnpj2 = "11222333000262";  // same root
+const QString kCnpj1 = "11222333000181"; // dealer 1 of company 1
+const QString kCnpj2 = "11222333000262"; // same root
 const QString kCnpjOutraRaiz = "99888777000100";
 
-}  // namespace
+} // namespace
 
 class Manutencao : public ModuloGeralFixture {
 protected:
     void SetUp() override {
         ModuloGeralFixture::SetUp();
-        Limpa({"GER_LOG_CADASTROS_ITENS", "GER_LOG_CADASTROS", "GER_NUMERADOR", "GER_REVENDA", "GER_EMPRESA",
-               "GER_MENU", "GER_GRUPO_MENU", "GER_USUARIO_MENU", "GER_DEPARTAMENTO", "GER_ESTADO", "GER_MARCA",
-               "GER_TIPOVIA", "GER_IMPRESSORA", "GER_OBSERVACAO_PADRAO", "GER_CODIGO_TRIBUTACAO", "GER_DOCUMENTO",
-               "FAT_ICMS_SIMPLES_NACIONAL", "GER_MOTIVO", "GER_NFE_SERVIDOR", "GER_APROVACAO",
-               "GER_USUARIO_ROMANEIO", "GER_GRUPO", "FAT_MOVIMENTO_CAPA", "FAT_TIPO_TRANSACAO"});
+        Limpa({"GER_LOG_CADASTROS_ITENS",
+               "GER_LOG_CADASTROS",
+               "GER_NUMERADOR",
+               "GER_REVENDA",
+               "GER_EMPRESA",
+               "GER_MENU",
+               "GER_GRUPO_MENU",
+               "GER_USUARIO_MENU",
+               "GER_DEPARTAMENTO",
+               "GER_ESTADO",
+               "GER_MARCA",
+               "GER_TIPOVIA",
+               "GER_IMPRESSORA",
+               "GER_OBSERVACAO_PADRAO",
+               "GER_CODIGO_TRIBUTACAO",
+               "GER_DOCUMENTO",
+               "FAT_ICMS_SIMPLES_NACIONAL",
+               "GER_MOTIVO",
+               "GER_NFE_SERVIDOR",
+               "GER_APROVACAO",
+               "GER_USUARIO_ROMANEIO",
+               "GER_GRUPO",
+               "FAT_MOVIMENTO_CAPA",
+               "FAT_TIPO_TRANSACAO"});
         Executa({"insert into GER_EMPRESA (EMPRESA) values (1)"});
     }
     // A data set of the module, opened with its parameters ("Empresa" and the like) set to the values given.
@@ -34,14 +53,16 @@ protected:
         EXPECT_NE(ds, nullptr) << nome.toStdString();
         ds->Close();
         if (!comando.isEmpty()) ds->CommandText = comando;
-        for (const auto& p : parametros) ds->Params().ParamByName(p.first)->SetValue(p.second);
+        for (const auto& p : parametros)
+            ds->Params().ParamByName(p.first)->SetValue(p.second);
         ds->Open();
         return ds;
     }
     void Dealer(int revenda, const QString& cnpj) {
-        Executa(QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ, NFE_ENVIA_PDF) values (1, %1, '%2', 'S')")
-                    .arg(revenda)
-                    .arg(cnpj));
+        Executa(
+            QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ, NFE_ENVIA_PDF) values (1, %1, '%2', 'S')")
+                .arg(revenda)
+                .arg(cnpj));
     }
     // Posts, expecting the silent stop of a refused post.
     static void PostRecusado(TDataSet* ds) { EXPECT_THROW(ds->Post(), rtl::EAbort); }
@@ -55,23 +76,34 @@ TEST_F(Manutencao, EachLoggedDataSetLogsItsTableAndKey) {
     const char* revenda = "insert into GER_REVENDA (EMPRESA, REVENDA, CNPJ) values (1, 1, '11222333000181')";
     struct Caso {
         const char* dataSet;
-        const char* linha;  // the record edited and deleted
+        const char* linha; // the record edited and deleted
         QList<QPair<QString, QVariant>> parametros;
         const char* comando;
-        const char* campo;  // edited from its value to "X" (a number field to 9)
+        const char* campo; // edited from its value to "X" (a number field to 9)
         const char* tabela;
         const char* chave;
     };
     const QList<Caso> casos{
         {"cdsRevenda", revenda, {}, "", "NOME_FANTASIA", "GER_REVENDA", "1-1"},
         {"cdsRevendaAtual", revenda, empRev, "", "NOME_FANTASIA", "GER_REVENDA", "1-1"},
-        {"cdsDepartamento", "insert into GER_DEPARTAMENTO (EMPRESA, REVENDA, DEPARTAMENTO, NOME) values (1, 1, 3, 'PECAS')",
-         EMPREV, "", "NOME", "GER_DEPARTAMENTO", "1-1-3"},
+        {"cdsDepartamento",
+         "insert into GER_DEPARTAMENTO (EMPRESA, REVENDA, DEPARTAMENTO, NOME) values (1, 1, 3, 'PECAS')", EMPREV, "",
+         "NOME", "GER_DEPARTAMENTO", "1-1-3"},
         {"cdsEstado", "insert into GER_ESTADO (UF, NOME) values ('PR', 'PARANA')", {}, "", "NOME", "GER_ESTADO", "PR"},
-        {"cdsMarca", "insert into GER_MARCA (MARCA, NOME_MARCA) values ('VW', 'VOLKS')", {}, "", "NOME_MARCA",
-         "GER_MARCA", "VW"},
-        {"cdsTipoVia", "insert into GER_TIPOVIA (TIPOVIA, DES_TIPOVIA) values ('AV', 'AVENIDA')", {}, "",
-         "DES_TIPOVIA", "GER_TIPOVIA", "AV"},
+        {"cdsMarca",
+         "insert into GER_MARCA (MARCA, NOME_MARCA) values ('VW', 'VOLKS')",
+         {},
+         "",
+         "NOME_MARCA",
+         "GER_MARCA",
+         "VW"},
+        {"cdsTipoVia",
+         "insert into GER_TIPOVIA (TIPOVIA, DES_TIPOVIA) values ('AV', 'AVENIDA')",
+         {},
+         "",
+         "DES_TIPOVIA",
+         "GER_TIPOVIA",
+         "AV"},
         {"cdsImpressora", "insert into GER_IMPRESSORA (EMPRESA, REVENDA, IMPRESSORA) values (1, 1, 'LASER')", empRev,
          "", "IMPRESSORA", "GER_IMPRESSORA", "1-1-X"},
         {"cdsObservacaoPadrao",
@@ -79,17 +111,32 @@ TEST_F(Manutencao, EachLoggedDataSetLogsItsTableAndKey) {
          EMPREV, "", "ABREVIADA", "GER_OBSERVACAO_PADRAO", "1-1-4"},
         {"cdsCodigoTributacao",
          "insert into GER_CODIGO_TRIBUTACAO (EMPRESA, CODIGO_TRIBUTACAO, DES_CODIGO_TRIBUTACAO) values (1, 10, 'TRIB')",
-         {}, "", "DES_CODIGO_TRIBUTACAO", "GER_CODIGO_TRIBUTACAO", "1-10"},
-        {"cdsDocumento", "insert into GER_DOCUMENTO (EMPRESA, DOCUMENTO, TIPO) values (1, 6, 'C')", {}, "", "TIPO",
-         "GER_DOCUMENTO", "1-6"},
-        {"cdsMenu", "insert into GER_MENU (MENU, DES_MENU, ATIVO) values (50, 'CADASTROS', 'S')", {},
-         "select * from GER_MENU where MENU > 0 order by MENU", "DES_MENU", "GER_MENU", "50"},
+         {},
+         "",
+         "DES_CODIGO_TRIBUTACAO",
+         "GER_CODIGO_TRIBUTACAO",
+         "1-10"},
+        {"cdsDocumento",
+         "insert into GER_DOCUMENTO (EMPRESA, DOCUMENTO, TIPO) values (1, 6, 'C')",
+         {},
+         "",
+         "TIPO",
+         "GER_DOCUMENTO",
+         "1-6"},
+        {"cdsMenu",
+         "insert into GER_MENU (MENU, DES_MENU, ATIVO) values (50, 'CADASTROS', 'S')",
+         {},
+         "select * from GER_MENU where MENU > 0 order by MENU",
+         "DES_MENU",
+         "GER_MENU",
+         "50"},
         {"cdsMntNumerador",
          "insert into GER_NUMERADOR (EMPRESA, REVENDA, NUMERADOR, TABELA, PROXIMO_NUMERO) values (1, 1, 'GRUPO', "
          "'GER_GRUPO', 5)",
          empRev, "", "PROXIMO_NUMERO", "GER_NUMERADOR", "1-1-GRUPO-GER_GRUPO"},
-        {"cdsICMSSimplesNac", "insert into FAT_ICMS_SIMPLES_NACIONAL (EMPRESA, REVENDA, ANO, MES) values (1, 1, 2016, 3)",
-         empRev, "", "MES", "FAT_ICMS_SIMPLES_NACIONAL", "1-1-2016-9"},
+        {"cdsICMSSimplesNac",
+         "insert into FAT_ICMS_SIMPLES_NACIONAL (EMPRESA, REVENDA, ANO, MES) values (1, 1, 2016, 3)", empRev, "", "MES",
+         "FAT_ICMS_SIMPLES_NACIONAL", "1-1-2016-9"},
         // A company is logged when it has dealers.
         {"cdsEmpresa", revenda, {}, "", "DIR_FOTO_VEI", "GER_EMPRESA", "1"},
     };
@@ -107,13 +154,15 @@ TEST_F(Manutencao, EachLoggedDataSetLogsItsTableAndKey) {
         ds->Post();
         EXPECT_EQ(ds->ChangeCount(), 0);
         const QString depois = numero ? "9" : "X";
-        EXPECT_EQ(Log(), QStringList{QStringLiteral("A %1 %2: %3 -> %4 [%5]").arg(c.tabela, c.campo, antes, depois, c.chave)});
+        EXPECT_EQ(Log(),
+                  QStringList{QStringLiteral("A %1 %2: %3 -> %4 [%5]").arg(c.tabela, c.campo, antes, depois, c.chave)});
         LimpaLog();
         ds->Delete();
         EXPECT_EQ(ds->ChangeCount(), 0);
         const QStringList log = Log();
         ASSERT_FALSE(log.isEmpty());
-        for (const QString& linha : log) EXPECT_TRUE(linha.startsWith(QStringLiteral("E %1 ").arg(c.tabela))) << linha.toStdString();
+        for (const QString& linha : log)
+            EXPECT_TRUE(linha.startsWith(QStringLiteral("E %1 ").arg(c.tabela))) << linha.toStdString();
         EXPECT_TRUE(log.last().endsWith(QStringLiteral("[%1]").arg(c.chave))) << log.last().toStdString();
         // The snapshot holds the deleted record.
         ASSERT_NE(geral->cdsLcDelete, nullptr);
@@ -173,7 +222,8 @@ TEST_F(Manutencao, NewDealerStartsWithTheRootOfDealerOne) {
         for (const char* n : {"DESC_ICMS", "SEPARAR_NOTAS_PECAS_ST", "BLOQ_VENDA_VEIC_NOVO_OS_INT",
                               "BLOQ_VENDA_VEIC_USADO_OS_INT", "CDCI_AUTOMATICO", "ESTPECAS_ST", "SOMA_FRETEPF_ICMRET"})
             EXPECT_EQ(revendas->FieldByName(n)->AsString(), "N") << n;
-        for (const char* n : {"PCT_IR", "PCT_IR_SERVICOS_GOVERNO", "PCT_ISSQN", "PCT_PIS", "PCT_COFINS", "MARGEM_LUCRO"})
+        for (const char* n :
+             {"PCT_IR", "PCT_IR_SERVICOS_GOVERNO", "PCT_ISSQN", "PCT_PIS", "PCT_COFINS", "MARGEM_LUCRO"})
             EXPECT_EQ(revendas->FieldByName(n)->AsString(), "0") << n;
         EXPECT_EQ(revendas->FieldByName("EH_ENCERRAMES_CONVERSAO")->AsString(), "S");
         revendas->Cancel();
@@ -189,7 +239,7 @@ TEST_F(Manutencao, DealerTaxNumberRules) {
         const char* nome;
         bool insere;
         QString cnpj;
-        QString mensagem;  // empty: accepted
+        QString mensagem; // empty: accepted
     };
     const QString invalido = "CNPJ informado não é válido.";
     const QString raiz = "[Erro 2011] Parte inicial do CNPJ deve ser igual em todas as revendas cadastradas.";
@@ -235,7 +285,7 @@ TEST_F(Manutencao, DealerPostRefreshesTheOpenFormUnlessNFe) {
     Dealer(1, kCnpj1);
     int chamadas = 0;
     geral->AtualizaRevendaEIS = [&] {
-        EXPECT_EQ(geral->cdsRevenda->ChangeCount(), 1);  // before the apply
+        EXPECT_EQ(geral->cdsRevenda->ChangeCount(), 1); // before the apply
         ++chamadas;
     };
     TClientDataSet* revendas = Abre("cdsRevenda");
@@ -292,7 +342,7 @@ TEST_F(Manutencao, MenuDeactivationDependsOnActiveSubMenus) {
     menus->FieldByName("ATIVO")->SetAsString("N");
     PostRecusado(menus);
     EXPECT_EQ(dialogs->texts(), QStringList{"Este item de menu possui [1] sub-menus. Impossível Desativá-lo"});
-    EXPECT_EQ(menus->State(), dsBrowse);  // the edit is cancelled
+    EXPECT_EQ(menus->State(), dsBrowse); // the edit is cancelled
     EXPECT_EQ(menus->FieldByName("ATIVO")->AsString(), "S");
     EXPECT_EQ(LinhasLog(), 0);
 
@@ -328,7 +378,7 @@ TEST_F(Manutencao, NumberingMinimumByTableShape) {
         const char* nome;
         QString tabela, numerador;
         qint64 proximo;
-        QString numero;  // the number the refusal names; null: accepted
+        QString numero; // the number the refusal names; null: accepted
     };
     const QList<Caso> casos{
         {"user table, at the maximum", "GER_USUARIO", "USUARIO", usuario, maxUsuario},
@@ -365,8 +415,9 @@ TEST_F(Manutencao, NumberingMinimumByTableShape) {
             numeradores->Delete();
         } else {
             PostRecusado(numeradores);
-            EXPECT_EQ(dialogs->texts(),
-                      QStringList{QStringLiteral("Número menor que o mínimo [%1] aceitável para esta tabela").arg(c.numero)});
+            EXPECT_EQ(
+                dialogs->texts(),
+                QStringList{QStringLiteral("Número menor que o mínimo [%1] aceitável para esta tabela").arg(c.numero)});
             EXPECT_EQ(numeradores->State(), dsInsert);
             EXPECT_EQ(LinhasLog(), 0);
             numeradores->Cancel();
@@ -394,7 +445,7 @@ TEST_F(Manutencao, FirstValuesOfNewRecords) {
     struct Caso {
         const char* dataSet;
         QList<QPair<QString, QVariant>> parametros;
-        QStringList esperado;  // "FIELD=value"
+        QStringList esperado; // "FIELD=value"
     };
     const QList<QPair<QString, QVariant>> empRev{{"Empresa", 1}, {"Revenda", 1}};
     const QList<QPair<QString, QVariant>> EMPREV{{"EMPRESA", 1}, {"REVENDA", 1}};
@@ -442,18 +493,30 @@ TEST_F(Manutencao, KeyFillInFromParameters) {
     struct Caso {
         const char* dataSet;
         QList<QPair<QString, QVariant>> parametros;
-        QStringList digitados;  // fields typed by the user, "FIELD=value"
+        QStringList digitados; // fields typed by the user, "FIELD=value"
         const char* tabela;
-        const char* chave;  // the stored key, "a-b-c"
+        const char* chave; // the stored key, "a-b-c"
     };
     const QList<Caso> casos{
-        {"cdsAprovacao", {{"Empresa", 1}, {"Revenda", 2}, {"Aprovacao", 30}}, {}, "GER_APROVACAO",
+        {"cdsAprovacao",
+         {{"Empresa", 1}, {"Revenda", 2}, {"Aprovacao", 30}},
+         {},
+         "GER_APROVACAO",
          "EMPRESA || '-' || REVENDA || '-' || APROVACAO"},
-        {"cdsMntAprovacao", {{"Empresa", 1}, {"Revenda", 2}, {"Aprovacao", 31}}, {"REVENDA=5"}, "GER_APROVACAO",
+        {"cdsMntAprovacao",
+         {{"Empresa", 1}, {"Revenda", 2}, {"Aprovacao", 31}},
+         {"REVENDA=5"},
+         "GER_APROVACAO",
          "EMPRESA || '-' || REVENDA || '-' || APROVACAO"},
-        {"cdsAprovacoes", {{"Empresa", 1}, {"Revenda", 2}}, {"APROVACAO=32"}, "GER_APROVACAO",
+        {"cdsAprovacoes",
+         {{"Empresa", 1}, {"Revenda", 2}},
+         {"APROVACAO=32"},
+         "GER_APROVACAO",
          "EMPRESA || '-' || REVENDA || '-' || APROVACAO"},
-        {"cdsRomaneioUsuario", {{"Empresa", 1}, {"Revenda", 2}, {"Usuario", 7}}, {}, "GER_USUARIO_ROMANEIO",
+        {"cdsRomaneioUsuario",
+         {{"Empresa", 1}, {"Revenda", 2}, {"Usuario", 7}},
+         {},
+         "GER_USUARIO_ROMANEIO",
          "EMPRESA || '-' || REVENDA || '-' || USUARIO"},
     };
     const QStringList esperado{"1-2-30", "1-5-31", "1-2-32", "1-2-7"};
@@ -463,7 +526,8 @@ TEST_F(Manutencao, KeyFillInFromParameters) {
         Limpa({"GER_APROVACAO", "GER_USUARIO_ROMANEIO"});
         TClientDataSet* ds = Abre(c.dataSet, c.parametros);
         ds->Append();
-        for (const QString& d : c.digitados) ds->FieldByName(d.section('=', 0, 0))->SetAsString(d.section('=', 1));
+        for (const QString& d : c.digitados)
+            ds->FieldByName(d.section('=', 0, 0))->SetAsString(d.section('=', 1));
         ds->Post();
         EXPECT_EQ(ds->ChangeCount(), 0);
         EXPECT_EQ(Valor(QStringLiteral("select %1 from %2").arg(c.chave, c.tabela)), esperado[i]);
@@ -487,7 +551,7 @@ TEST_F(Manutencao, TaxCodeCheckConstraintAsksForTheScript) {
     dialogs->clear();
     codigos->Append();
     codigos->FieldByName("EMPRESA")->SetAsInteger(1);
-    codigos->FieldByName("CODIGO_TRIBUTACAO")->SetAsInteger(10);  // a key already taken
+    codigos->FieldByName("CODIGO_TRIBUTACAO")->SetAsInteger(10); // a key already taken
     dialogs->queueReconcile(ui::ReconcileAction::Cancel);
     codigos->Post();
     ASSERT_EQ(dialogs->shown().size(), 1u);
@@ -540,10 +604,10 @@ TEST_F(Manutencao, TelephoneWriteBack) {
     const int ouvinte = conexao->SQLConnection->AddTraceListener([&](const QString& t) {
         if (t.contains("update ", Qt::CaseInsensitive) && t.contains("FAT_PESSOA")) comandos << t;
     });
-    TClientDataSet* chamada = Abre(
-        "cdsRealizaChamada", {},
-        "select C.CLIENTE, C.FISJUR, cast(null as varchar(5)) DDD_PESSOA, cast(null as varchar(12)) FONE_PESSOA "
-        "from FAT_CLIENTE C order by C.CLIENTE");
+    TClientDataSet* chamada =
+        Abre("cdsRealizaChamada", {},
+             "select C.CLIENTE, C.FISJUR, cast(null as varchar(5)) DDD_PESSOA, cast(null as varchar(12)) FONE_PESSOA "
+             "from FAT_CLIENTE C order by C.CLIENTE");
     auto liga = [&](int cliente, const QString& ddd, const QString& fone) {
         ASSERT_TRUE(chamada->Locate("CLIENTE", cliente));
         chamada->Edit();

@@ -28,11 +28,13 @@ protected:
     }
 
     void Limpa(std::initializer_list<const char*> tabelas) {
-        for (const char* t : tabelas) Executa({QStringLiteral("delete from %1").arg(QLatin1String(t)).toUtf8().constData()});
+        for (const char* t : tabelas)
+            Executa({QStringLiteral("delete from %1").arg(QLatin1String(t)).toUtf8().constData()});
     }
     void Executa(std::initializer_list<const char*> comandos) { GeralFixture::Executa(comandos); }
     void Executa(const QString& comando) {
-        ASSERT_TRUE(conexao->ExecutaDML(comando)) << comando.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
+        ASSERT_TRUE(conexao->ExecutaDML(comando))
+            << comando.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
     }
 
     // Every logged field as "kind table field: before -> after [key]", in the order written.

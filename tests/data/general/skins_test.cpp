@@ -51,7 +51,7 @@ TEST_F(Skins, UserChoiceAfterLogin) {
         {"Padrão", false, "", "Grafite", false},
         {"", false, "", "Grafite", false},
         {"Oceano", true, "UserSkin", "Oceano", true},
-        {"oceano", true, "UserSkin", "Oceano", true},  // not found: what was loaded stays, skins on
+        {"oceano", true, "UserSkin", "Oceano", true}, // not found: what was loaded stays, skins on
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.skin ? c.skin : "null");
@@ -85,7 +85,7 @@ TEST_F(Skins, SkinThatDoesNotLoad) {
     Extra("Sumido", "PELMAR-SKIN 1\nQWidget { color: red; }");
     Escolhe("Floresta");
     const QString folha = Controle()->AppliedStyleSheet();
-    ASSERT_TRUE(QFile::remove(extras.filePath("Sumido.skin")));  // listed, then gone
+    ASSERT_TRUE(QFile::remove(extras.filePath("Sumido.skin"))); // listed, then gone
     for (const char* nome : {"Quebrado", "Desbalanceado", "Sumido"}) {
         dialogs->clear();
         geral->TrocaSkin(nome);
@@ -93,7 +93,7 @@ TEST_F(Skins, SkinThatDoesNotLoad) {
         EXPECT_TRUE(dialogs->texts().first().startsWith(QStringLiteral("Error loading skin %1: ").arg(nome)))
             << dialogs->texts().first().toStdString();
         EXPECT_TRUE(Controle()->UseSkins());
-        EXPECT_EQ(Controle()->AppliedStyleSheet(), folha);  // the skin loaded before stays
+        EXPECT_EQ(Controle()->AppliedStyleSheet(), folha); // the skin loaded before stays
     }
     EXPECT_EQ(dialogs->texts().first(), "Error loading skin Sumido: Resource Sumido not found");
 }
@@ -102,8 +102,8 @@ TEST_F(Skins, SkinThatDoesNotLoad) {
 TEST_F(Skins, TwoLoginsInARow) {
     Escolhe(nullptr);
     const QStringList primeira = geral->RetornaListaSkins();
-    EXPECT_EQ(primeira,
-              (QStringList{"Oceano=SKIN_OCEANO", "Grafite=SKIN_GRAFITE", "Floresta=SKIN_FLORESTA", "Areia=SKIN_AREIA"}));
+    EXPECT_EQ(primeira, (QStringList{"Oceano=SKIN_OCEANO", "Grafite=SKIN_GRAFITE", "Floresta=SKIN_FLORESTA",
+                                     "Areia=SKIN_AREIA"}));
     Extra("Novo", "PELMAR-SKIN 1\nQLabel { color: #123456; }");
     Escolhe("Novo");
     EXPECT_EQ(geral->RetornaListaSkins().size(), 5);
