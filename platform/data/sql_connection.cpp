@@ -144,6 +144,11 @@ void TSQLConnection::Trace(const QString& text) const {
         l.second(text);
 }
 
+void TSQLConnection::TraceBound(const QString& text, const QVariantList& values) const {
+    for (const auto& l : boundListeners_)
+        l.second(text, values);
+}
+
 void TSQLConnection::Open() {
     if (connected_) return;
     const KindInfo* info = Info(DatabaseKind());
@@ -374,6 +379,7 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     Trace(sql);
     const TParsedSQL parsed = ParseParameters(sql);
     const QVariantList values = params.ValuesFor(parsed.Names);
+    TraceBound(parsed.Text, values);
     if (recording_) {
         Record(sql, values);
         TQueryResult r;
@@ -415,6 +421,7 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
     if (parsed.Names.isEmpty()) return ExecuteDirect(sql);
     Trace(sql);
     const QVariantList values = params.ValuesFor(parsed.Names);
+    TraceBound(parsed.Text, values);
     if (recording_) return RecordStatement(sql, values);
     QSqlQuery q(Database());
     RunPrepared(q, parsed.Text, values);
@@ -424,6 +431,7 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
 int TSQLConnection::ExecuteDirect(const QString& sql) {
     CheckConnected();
     Trace(sql);
+    TraceBound(sql, {});
     if (recording_) return RecordStatement(sql, {});
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
@@ -437,6 +445,7 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
 int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache) {
     CheckConnected();
     Trace(sql);
+    TraceBound(sql, values);
     if (recording_) return RecordStatement(sql, values);
     std::unique_ptr<QSqlQuery> local;
     QSqlQuery* q = cache ? cache->queries_.value(sql, nullptr) : nullptr;
@@ -462,8 +471,15 @@ int TSQLConnection::AddTraceListener(TTraceListener listener) {
     return id;
 }
 
+int TSQLConnection::AddBoundTraceListener(TBoundTraceListener listener) {
+    const int id = nextListener_++;
+    boundListeners_.append({id, std::move(listener)});
+    return id;
+}
+
 void TSQLConnection::RemoveTraceListener(int id) {
     listeners_.removeIf([id](const auto& l) { return l.first == id; });
+    boundListeners_.removeIf([id](const auto& l) { return l.first == id; });
 }
 
 // --- monitor ---------------------------------------------------------------------------------------------

@@ -133,6 +133,10 @@ public:
     // --- trace ---
     using TTraceListener = std::function<void(const QString& text)>;
     int AddTraceListener(TTraceListener listener);
+    // Also told each statement as it reaches the server: the text as prepared ("?" for its parameters) and the
+    // values bound to them, in order (none for a plain text). Removed by RemoveTraceListener.
+    using TBoundTraceListener = std::function<void(const QString& text, const QVariantList& values)>;
+    int AddBoundTraceListener(TBoundTraceListener listener);
     void RemoveTraceListener(int id);
 
     QSqlDatabase Database() const; // the Qt connection (invalid in recording mode)
@@ -141,6 +145,7 @@ private:
     struct RecordingState;
     void CheckConnected();
     void Trace(const QString& text) const;
+    void TraceBound(const QString& text, const QVariantList& values) const;
     const TCannedResult* Canned(const QString& sql) const;
     void Record(const QString& sql, const QVariantList& values) const;
     int RecordStatement(const QString& sql, const QVariantList& values) const; // canned rows affected
@@ -153,6 +158,7 @@ private:
     QString qtName_;
     std::shared_ptr<RecordingState> recording_;
     QList<QPair<int, TTraceListener>> listeners_;
+    QList<QPair<int, TBoundTraceListener>> boundListeners_;
     int nextListener_ = 1;
 };
 

@@ -80,3 +80,18 @@ TEST(SavepointText, EachKindSpeaksItsOwnWords) {
         EXPECT_EQ(texts, caso.texts) << dal::DatabaseKindName(caso.kind).toStdString();
     }
 }
+
+// A bound trace listener is told each statement as it reaches the server: the prepared text and its values in order.
+TEST_F(RunInTransactionTest, BoundTraceTellsThePreparedTextAndItsValues) {
+    QList<QPair<QString, QVariantList>> vistos;
+    const int id = conn->AddBoundTraceListener([&](const QString& t, const QVariantList& v) { vistos.append({t, v}); });
+    conn->Execute("update GER_TESTE set NOME = :NOME where ID = :ID", dal::NamedParams({{"ID", 2}, {"NOME", "x"}}));
+    conn->ExecuteDirect("delete from GER_TESTE where ID = 3");
+    conn->RemoveTraceListener(id);
+    conn->ExecuteDirect("delete from GER_TESTE where ID = 2");
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_EQ(vistos[0].first, "update GER_TESTE set NOME = ? where ID = ?");
+    EXPECT_EQ(vistos[0].second, QVariantList({"x", 2}));
+    EXPECT_EQ(vistos[1].first, "delete from GER_TESTE where ID = 3");
+    EXPECT_TRUE(vistos[1].second.isEmpty());
+}
