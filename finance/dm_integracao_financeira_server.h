@@ -357,8 +357,8 @@ protected:
     // own day when Dias is not above 0, the month's last day past its end), else the date plus Dias.
     rtl::TDateTime CalculaVencimentoFormula(const QString& TipoVecto, int Dias, rtl::TDateTime Data);
     // A new financial operation ("Operacao Financeira"); its number, also when the insert failed (Erro).
-    int CriaOperacaoFinanceira(int Empresa, int Revenda, TDBXCallback* cbPfMensagem, rtl::TDateTime Data,
-                               int Usuario, const QString& BancoDados);
+    int CriaOperacaoFinanceira(int Empresa, int Revenda, TDBXCallback* cbPfMensagem, rtl::TDateTime Data, int Usuario,
+                               const QString& BancoDados);
 
     // Runs a statement on sdsIntegraFinanceiro; its error reaches the caller.
     void ExecutaComando(const QString& texto);

@@ -39,20 +39,17 @@ QString ColunasCliente(const QString& cliente) {
 }
 
 // The columns of each title kind in their order.
-const char* const kColunasPagar[] = {
-    "EMPRESA",  "REVENDA",        "TIPO",          "TIPO_COBRANCA",      "AUTORIZACAO",
-    "STATUS",   "FATOPERACAO",    "TITULO",        "DUPLICATA",          "CLIENTE",
-    "DEPARTAMENTO", "USUARIO",    "DTA_EMISSAO",   "DTA_CONTABIL",       "DTA_VENCIMENTO",
-    "OPERACAO", "PAGAR_RECEBER",  "HISTORICO",     "VAL_TITULO",         "BANCO",
-    "PREVISAO", "ORIGEM",         "REVENDA_REFCRUZADA", "REFCRUZADA",    "EXCLUI_TITULO_NA_DEVOLUCAO",
-    "ORIGEM_FORMULA_CUSTEIO",     "DTA_ULTIMA_ALTERACAO"};
-const char* const kColunasReceber[] = {
-    "EMPRESA",      "REVENDA",        "TIPO",           "TIPO_COBRANCA",       "AUTORIZACAO",
-    "STATUS",       "FATOPERACAO",    "TITULO",         "DUPLICATA",           "CLIENTE",
-    "OPERACAO",     "IMPRESSAO",      "DEPARTAMENTO",   "USUARIO",             "DTA_EMISSAO",
-    "DTA_CONTABIL", "DTA_VENCIMENTO", "PAGAR_RECEBER",  "HISTORICO",           "VAL_TITULO",
-    "BANCO",        "DTA_ULTIMA_ALTERACAO", "REVENDA_REFCRUZADA", "REFCRUZADA", "EXCLUI_TITULO_NA_DEVOLUCAO",
-    "ORIGEM_FORMULA_CUSTEIO", "ORIGEM"};
+const char* const kColunasPagar =
+    "EMPRESA, REVENDA, TIPO, TIPO_COBRANCA, AUTORIZACAO, STATUS, FATOPERACAO, TITULO, DUPLICATA, CLIENTE, DEPARTAMENTO,"
+    " USUARIO, DTA_EMISSAO, DTA_CONTABIL, DTA_VENCIMENTO, OPERACAO, PAGAR_RECEBER, HISTORICO, VAL_TITULO, BANCO,"
+    " PREVISAO, ORIGEM, REVENDA_REFCRUZADA, REFCRUZADA, EXCLUI_TITULO_NA_DEVOLUCAO, ORIGEM_FORMULA_CUSTEIO,"
+    " DTA_ULTIMA_ALTERACAO";
+const char* const kColunasReceber =
+    "EMPRESA, REVENDA, TIPO, TIPO_COBRANCA, AUTORIZACAO, STATUS, FATOPERACAO, TITULO, DUPLICATA, CLIENTE, OPERACAO,"
+    " IMPRESSAO, DEPARTAMENTO, USUARIO, DTA_EMISSAO, DTA_CONTABIL, DTA_VENCIMENTO, PAGAR_RECEBER, HISTORICO, "
+    "VAL_TITULO,"
+    " BANCO, DTA_ULTIMA_ALTERACAO, REVENDA_REFCRUZADA, REFCRUZADA, EXCLUI_TITULO_NA_DEVOLUCAO, ORIGEM_FORMULA_CUSTEIO,"
+    " ORIGEM";
 
 // The bonus records: "§" between records, ";" between fields.
 const QChar kSeparadorRegistro(0x00A7);
@@ -65,36 +62,36 @@ bool TdmIntegracaoFinanceiraServer::GeraTitulosFormulaCusteio(int Empresa, int R
                                                               TSQLConnection* Conexao, const QString& BancoDados,
                                                               int FatOperacao) {
     Q_UNUSED(Conexao);
-    AbreCopia(sdsInformacaoFormula, cdsInformacaoFormula,
-              QStringLiteral("select ") + QLatin1String(kColunasFormula) +
-                  QStringLiteral("MC.OPERACAO, MC.DEPARTAMENTO, MC.USUARIO, MC.NUMERO_NOTA_FISCAL, MC.CONTATO,"
-                                 " MC.DTA_ENTRADA_SAIDA") +
-                  ColunasCliente(QStringLiteral("MC.CLIENTE")) +
-                  QStringLiteral(" from FAT_MOVIMENTO_CAPA MC, FAT_MOVIMENTO_VEICULO MV, FAT_TIPO_TRANSACAO TT,"
-                                 " VEI_VEICULO_CUSTEIO VC, VEI_FORMULA_LINHA FL, VEI_VEICULO VI, OFI_FICHA_SEGUIMENTO FS"
-                                 " where MV.EMPRESA = MC.EMPRESA and MV.REVENDA = MC.REVENDA"
-                                 " and MV.NUMERO_NOTA_FISCAL = MC.NUMERO_NOTA_FISCAL"
-                                 " and MV.SERIE_NOTA_FISCAL = MC.SERIE_NOTA_FISCAL"
-                                 " and MV.TIPO_TRANSACAO = MC.TIPO_TRANSACAO and MV.CONTADOR = MC.CONTADOR"
-                                 " and TT.TIPO_TRANSACAO = MC.TIPO_TRANSACAO"
-                                 " and VC.EMPRESA = MV.EMPRESA and VC.VEICULO = MV.VEICULO"
-                                 " and VI.EMPRESA = MV.EMPRESA and VI.VEICULO = MV.VEICULO") +
-                  QLatin1String(kJuncaoFormula) +
-                  QStringLiteral(" and TT.TIPO = FL.TIPO_TRANSACAO and TT.SUBTIPO_TRANSACAO = 'N' and (") +
-                  QLatin1String(kValorPositivo) +
-                  QStringLiteral(" or (FL.GERAR_TITULO_VALOR_NEGATIVO = 'S' and ((FL.TIPO_VALOR = 'H'"
-                                 " and VC.VAL_HISTORICO < 0) or (FL.TIPO_VALOR = 'P' and VC.VAL_PRESENTE < 0))))"
-                                 " and MC.EMPRESA = ") +
-                  SqlInteiro(Empresa) + QStringLiteral(" and MC.REVENDA = ") + SqlInteiro(Revenda) +
-                  QStringLiteral(" and MC.FATOPERACAO = ") + SqlInteiro(FatOperacao) +
-                  QStringLiteral(" order by MC.NUMERO_NOTA_FISCAL, MV.ORDEM, FL.FORMULA, FL.LINHA_FORMULA"));
+    AbreCopia(
+        sdsInformacaoFormula, cdsInformacaoFormula,
+        QStringLiteral("select ") + QLatin1String(kColunasFormula) +
+            QStringLiteral("MC.OPERACAO, MC.DEPARTAMENTO, MC.USUARIO, MC.NUMERO_NOTA_FISCAL, MC.CONTATO,"
+                           " MC.DTA_ENTRADA_SAIDA") +
+            ColunasCliente(QStringLiteral("MC.CLIENTE")) +
+            QStringLiteral(" from FAT_MOVIMENTO_CAPA MC, FAT_MOVIMENTO_VEICULO MV, FAT_TIPO_TRANSACAO TT,"
+                           " VEI_VEICULO_CUSTEIO VC, VEI_FORMULA_LINHA FL, VEI_VEICULO VI, OFI_FICHA_SEGUIMENTO FS"
+                           " where MV.EMPRESA = MC.EMPRESA and MV.REVENDA = MC.REVENDA"
+                           " and MV.NUMERO_NOTA_FISCAL = MC.NUMERO_NOTA_FISCAL"
+                           " and MV.SERIE_NOTA_FISCAL = MC.SERIE_NOTA_FISCAL"
+                           " and MV.TIPO_TRANSACAO = MC.TIPO_TRANSACAO and MV.CONTADOR = MC.CONTADOR"
+                           " and TT.TIPO_TRANSACAO = MC.TIPO_TRANSACAO"
+                           " and VC.EMPRESA = MV.EMPRESA and VC.VEICULO = MV.VEICULO"
+                           " and VI.EMPRESA = MV.EMPRESA and VI.VEICULO = MV.VEICULO") +
+            QLatin1String(kJuncaoFormula) +
+            QStringLiteral(" and TT.TIPO = FL.TIPO_TRANSACAO and TT.SUBTIPO_TRANSACAO = 'N' and (") +
+            QLatin1String(kValorPositivo) +
+            QStringLiteral(" or (FL.GERAR_TITULO_VALOR_NEGATIVO = 'S' and ((FL.TIPO_VALOR = 'H'"
+                           " and VC.VAL_HISTORICO < 0) or (FL.TIPO_VALOR = 'P' and VC.VAL_PRESENTE < 0))))"
+                           " and MC.EMPRESA = ") +
+            SqlInteiro(Empresa) + QStringLiteral(" and MC.REVENDA = ") + SqlInteiro(Revenda) +
+            QStringLiteral(" and MC.FATOPERACAO = ") + SqlInteiro(FatOperacao) +
+            QStringLiteral(" order by MC.NUMERO_NOTA_FISCAL, MV.ORDEM, FL.FORMULA, FL.LINHA_FORMULA"));
     return GravaTitulosFormula(Empresa, Revenda, QStringLiteral("N"), cbPfMensagem, BancoDados, FatOperacao, true);
 }
 
 bool TdmIntegracaoFinanceiraServer::PegaInformacaoFormulaVD(int Empresa, int Revenda, int Proposta, int Usuario,
-                                                            const QString& DataProcessamento,
-                                                            const QString& BancoDados, TSQLConnection* Conexao,
-                                                            TDBXCallback* cbPfMensagem) {
+                                                            const QString& DataProcessamento, const QString& BancoDados,
+                                                            TSQLConnection* Conexao, TDBXCallback* cbPfMensagem) {
     // The answer tells about this call only; the titles are dated by this call's processing date.
     Erro = false;
     DataAtual = rtl::StrToDateTime(DataProcessamento);
@@ -138,16 +135,17 @@ bool TdmIntegracaoFinanceiraServer::GravaTitulosFormula(int Empresa, int Revenda
             resultado = GravaTitulosBonus(Empresa, Revenda, Origem, cbPfMensagem, BancoDados, Operacao);
             continue;
         }
-        double valor = f(f("TIPO_VALOR")->AsString() == QLatin1String("H") ? "VAL_HISTORICO" : "VAL_PRESENTE")->AsFloat();
+        double valor =
+            f(f("TIPO_VALOR")->AsString() == QLatin1String("H") ? "VAL_HISTORICO" : "VAL_PRESENTE")->AsFloat();
         if (TrocaSinal && f("GERAR_TITULO_VALOR_NEGATIVO")->AsString() == QLatin1String("S") && valor < 0)
             valor = -valor;
         const QString gerar = f("GERAR_TITULO")->AsString();
         if (gerar == QLatin1String("P"))
-            resultado = GravaTituloFormulaPagar(Empresa, Revenda, QString(), Origem, cbPfMensagem, valor, BancoDados,
-                                                Operacao);
+            resultado =
+                GravaTituloFormulaPagar(Empresa, Revenda, QString(), Origem, cbPfMensagem, valor, BancoDados, Operacao);
         else if (gerar == QLatin1String("R"))
-            resultado = GravaTituloFormulaReceber(Empresa, Revenda, QString(), Origem, cbPfMensagem, valor,
-                                                  BancoDados, Operacao);
+            resultado = GravaTituloFormulaReceber(Empresa, Revenda, QString(), Origem, cbPfMensagem, valor, BancoDados,
+                                                  Operacao);
     }
     return resultado;
 }
@@ -267,9 +265,9 @@ void TdmIntegracaoFinanceiraServer::GravaTituloFormula(QChar PagarReceber, int E
     // 5. and 6. The origin and the cross reference: without it nothing is written.
     const QString origem = ValidaOrigem(Empresa, Revenda, f("ORIGEM")->AsString());
     int revendaLancamento = Revenda;
-    const int refCruzada = BuscaRefCruzadaTitulo(Empresa, Revenda, -1, -1, InteiroOuMenosUm(origem), tipo,
-                                                 QStringLiteral("LC"), QStringLiteral("S"), revendaLancamento,
-                                                 cbPfMensagem, true);
+    const int refCruzada =
+        BuscaRefCruzadaTitulo(Empresa, Revenda, -1, -1, InteiroOuMenosUm(origem), tipo, QStringLiteral("LC"),
+                              QStringLiteral("S"), revendaLancamento, cbPfMensagem, true);
     ValorTotal = Valor;
     if (refCruzada == -1) {
         Erro = true;
@@ -318,14 +316,9 @@ void TdmIntegracaoFinanceiraServer::GravaTituloFormula(QChar PagarReceber, int E
         {"DTA_ULTIMA_ALTERACAO", SqlData(BancoDados, DataAtual)},
     };
     TLinha linha;
-    auto monta = [&](const auto& colunas) {
-        for (const char* coluna : colunas)
-            linha(coluna, valores.value(QLatin1String(coluna)));
-    };
-    if (receber)
-        monta(kColunasReceber);
-    else
-        monta(kColunasPagar);
+    for (const QString& coluna :
+         QString::fromLatin1(receber ? kColunasReceber : kColunasPagar).split(QStringLiteral(", ")))
+        linha(coluna.toLatin1().constData(), valores.value(coluna));
     if (!GravaLinha(QStringLiteral("FIN_TITULO"), linha, false, {}, Empresa, Revenda, cbPfMensagem)) return;
 
     // 7. The title's accounting posting; a refusal or an error fails the call.

@@ -197,7 +197,8 @@ void TdmIntegracaoFinanceiraServer::ReparcelaTituloPolitica(int Empresa, int Rev
         else if (coluna == QLatin1String("USUARIO_PREVISAO"))
             valor = velho("USUARIO")->Value();
         else if (coluna == QLatin1String("HISTORICO"))
-            valor = velho("HISTORICO")->IsNull() ? QVariant() : QVariant(velho("HISTORICO")->AsString().left(kHistoricoOrigem));
+            valor = velho("HISTORICO")->IsNull() ? QVariant()
+                                                 : QVariant(velho("HISTORICO")->AsString().left(kHistoricoOrigem));
         else
             valor = velho(c.Coluna)->Value();
         colunas << coluna;
@@ -220,8 +221,8 @@ void TdmIntegracaoFinanceiraServer::ReparcelaTituloPolitica(int Empresa, int Rev
         const double valor =
             numero == parcelas
                 ? ArredondaCentavos(total - acumulado)
-                : ArredondaCentavos(
-                      cdsCondicaoDiasPolitica->FieldByName(QStringLiteral("PERAMORTIZA"))->AsFloat() * total / 100);
+                : ArredondaCentavos(cdsCondicaoDiasPolitica->FieldByName(QStringLiteral("PERAMORTIZA"))->AsFloat() *
+                                    total / 100);
         acumulado += valor;
         const rtl::TDateTime vencimento =
             rtl::Int(DataAtual) + cdsCondicaoDiasPolitica->FieldByName(QStringLiteral("QUANTIDADE_DIAS"))->AsInteger();
@@ -231,8 +232,8 @@ void TdmIntegracaoFinanceiraServer::ReparcelaTituloPolitica(int Empresa, int Rev
             "TIPO_COBRANCA", SqlTexto(QStringLiteral("S")))("AUTORIZACAO", SqlTexto(QStringLiteral("S")))(
             "STATUS", SqlTexto(QStringLiteral("EM")))("TITULO", SqlInteiroOuNulo(velho("TITULO")->Value()))(
             "DUPLICATA", SqlTexto(ZerosEsquerda(contador, 2)))("CLIENTE", SqlInteiroOuNulo(velho("CLIENTE")->Value()))(
-            "OPERACAO", SqlInteiroOuNulo(velho("OPERACAO")->Value()))(
-            "DEPARTAMENTO", SqlInteiroOuNulo(velho("DEPARTAMENTO")->Value()))(
+            "OPERACAO", SqlInteiroOuNulo(velho("OPERACAO")->Value()))("DEPARTAMENTO",
+                                                                      SqlInteiroOuNulo(velho("DEPARTAMENTO")->Value()))(
             "USUARIO", SqlInteiroOuNulo(velho("USUARIO")->Value()))("DTA_EMISSAO", SqlData(bancoDados, emissao))(
             "DTA_CONTABIL", SqlData(bancoDados, contabil))("DTA_VENCIMENTO", SqlData(bancoDados, vencimento))(
             "PAGAR_RECEBER", SqlTexto(QStringLiteral("P")))("HISTORICO", SqlTexto(historico))(

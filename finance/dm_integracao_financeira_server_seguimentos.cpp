@@ -72,7 +72,7 @@ void TdmIntegracaoFinanceiraServer::ExecutaComando(const QString& texto) {
 // --- the customer -----------------------------------------------------------------------------------------------
 
 void TdmIntegracaoFinanceiraServer::AtualizaEstatisticaCliente(int Cliente, const QString& BancoDados,
-                                                                rtl::TDateTime Data) {
+                                                               rtl::TDateTime Data) {
     cdsInformacaoNota->First();
     const bool vendaNormal =
         cdsInformacaoNota->FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("S") &&
@@ -94,7 +94,8 @@ void TdmIntegracaoFinanceiraServer::AtualizaEstatisticaCliente(int Cliente, cons
             QString texto = QStringLiteral("update FAT_CLIENTE set VAL_ULTIMA_FATURA = ") + valor +
                             QStringLiteral(", DTA_ULTIMA_FATURA = ") + data;
             if (ValorTotalFaturado > maior)
-                texto += QStringLiteral(", VAL_MAIOR_FATURA = ") + valor + QStringLiteral(", DTA_MAIOR_FATURA = ") + data;
+                texto +=
+                    QStringLiteral(", VAL_MAIOR_FATURA = ") + valor + QStringLiteral(", DTA_MAIOR_FATURA = ") + data;
             if (primeiraFatura)
                 texto += QStringLiteral(", VAL_PRIMEIRA_FATURA = ") + valor +
                          QStringLiteral(", DTA_PRIMEIRA_FATURA = ") + data;
@@ -142,13 +143,13 @@ QString TdmIntegracaoFinanceiraServer::ConsultaTituloVeiculo(int Empresa, int Re
 }
 
 void TdmIntegracaoFinanceiraServer::AtualizaIndiceTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados,
-                                                                 int FatOperacao) {
+                                                                int FatOperacao) {
     Q_UNUSED(BancoDados);
     int indice = -1;
     QString tipoIndice;
     bool achou = false;
-    AbreConsulta(sdsParametro, QStringLiteral("select INDICE, TIPO_INDICE from FIN_PARAMETRO") +
-                                   ChaveRevenda(Empresa, Revenda));
+    AbreConsulta(sdsParametro,
+                 QStringLiteral("select INDICE, TIPO_INDICE from FIN_PARAMETRO") + ChaveRevenda(Empresa, Revenda));
     if (!sdsParametro->IsEmpty()) {
         TField* i = sdsParametro->FieldByName(QStringLiteral("INDICE"));
         TField* t = sdsParametro->FieldByName(QStringLiteral("TIPO_INDICE"));
@@ -158,11 +159,11 @@ void TdmIntegracaoFinanceiraServer::AtualizaIndiceTituloVeiculo(int Empresa, int
     }
     sdsParametro->Close();
 
-    AbreConsulta(sdsAuxiliarB,
-                 ConsultaTituloVeiculo(Empresa, Revenda, FatOperacao,
-                                       QStringLiteral("FTI.TITULO, FTI.DUPLICATA, FTI.CLIENTE, FTI.TIPO, VTC.INDICE,"
-                                                      " VTC.TIPO_INDICE, FTI.OPERACAO, FTI.REVENDA, VEI.DTA_FAT_FABRICA"),
-                                       QStringLiteral("E")));
+    AbreConsulta(sdsAuxiliarB, ConsultaTituloVeiculo(
+                                   Empresa, Revenda, FatOperacao,
+                                   QStringLiteral("FTI.TITULO, FTI.DUPLICATA, FTI.CLIENTE, FTI.TIPO, VTC.INDICE,"
+                                                  " VTC.TIPO_INDICE, FTI.OPERACAO, FTI.REVENDA, VEI.DTA_FAT_FABRICA"),
+                                   QStringLiteral("E")));
     if (sdsAuxiliarB->IsEmpty()) {
         sdsAuxiliarB->Close();
         return;
@@ -183,7 +184,7 @@ void TdmIntegracaoFinanceiraServer::AtualizaIndiceTituloVeiculo(int Empresa, int
 }
 
 void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int Empresa, int Revenda, const QString& BancoDados,
-                                                                   int FatOperacao) {
+                                                                  int FatOperacao) {
     // 1. The parameters' rule, when they have one.
     TRegraVencimento regra;
     AbreConsulta(sdsParametro, QStringLiteral("select DIAS_VENCIMENTO_VEICULO, POLITICA_COMERCIALIZACAO,"
@@ -193,17 +194,17 @@ void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int Empresa, i
     sdsParametro->Close();
 
     // 2. The first vehicle's payable, with its kind's rule and its bank guarantee.
-    AbreConsulta(sdsAuxiliarB,
-                 ConsultaTituloVeiculo(
-                     Empresa, Revenda, FatOperacao,
-                     QStringLiteral("FTI.TITULO, FTI.DUPLICATA, FTI.CLIENTE, FTI.TIPO, FMC.DTA_ENTRADA_SAIDA,"
-                                    " VTC.DIAS_VENCIMENTO_VEICULO, VTC.TIPO_DIAS_VENCIMENTO,"
-                                    " VTC.POLITICA_COMERCIALIZACAO, VTC.DIAS_CARENCIA,"
-                                    " FMNE.DTA_ENTRADA_SAIDA DTA_ENTRADA, FMNE.DTA_DOCUMENTO DTA_DOCUMENTO,"
-                                    " FTI.OPERACAO, VGB.BANCO, FTI.REVENDA, VEI.DTA_FAT_FABRICA"),
-                     QStringLiteral("S"),
-                     QStringLiteral(" left join VEI_GARANTIA_BANCARIA VGB on VGB.EMPRESA = FTI.EMPRESA"
-                                    " and VGB.REVENDA = FTI.REVENDA and VGB.OPERACAO = FTI.OPERACAO")));
+    AbreConsulta(
+        sdsAuxiliarB,
+        ConsultaTituloVeiculo(Empresa, Revenda, FatOperacao,
+                              QStringLiteral("FTI.TITULO, FTI.DUPLICATA, FTI.CLIENTE, FTI.TIPO, FMC.DTA_ENTRADA_SAIDA,"
+                                             " VTC.DIAS_VENCIMENTO_VEICULO, VTC.TIPO_DIAS_VENCIMENTO,"
+                                             " VTC.POLITICA_COMERCIALIZACAO, VTC.DIAS_CARENCIA,"
+                                             " FMNE.DTA_ENTRADA_SAIDA DTA_ENTRADA, FMNE.DTA_DOCUMENTO DTA_DOCUMENTO,"
+                                             " FTI.OPERACAO, VGB.BANCO, FTI.REVENDA, VEI.DTA_FAT_FABRICA"),
+                              QStringLiteral("S"),
+                              QStringLiteral(" left join VEI_GARANTIA_BANCARIA VGB on VGB.EMPRESA = FTI.EMPRESA"
+                                             " and VGB.REVENDA = FTI.REVENDA and VGB.OPERACAO = FTI.OPERACAO")));
     if (sdsAuxiliarB->IsEmpty()) {
         sdsAuxiliarB->Close();
         return;
@@ -212,8 +213,7 @@ void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int Empresa, i
     if (regra.Le(sdsAuxiliarB, QString())) temRegra = true;
     const QString titulo = CondicaoTituloPagar(Empresa, sdsAuxiliarB);
     const rtl::TDateTime venda = rtl::Int(sdsAuxiliarB->FieldByName(QStringLiteral("DTA_ENTRADA_SAIDA"))->AsDateTime());
-    const rtl::TDateTime documento =
-        rtl::Int(sdsAuxiliarB->FieldByName(QStringLiteral("DTA_DOCUMENTO"))->AsDateTime());
+    const rtl::TDateTime documento = rtl::Int(sdsAuxiliarB->FieldByName(QStringLiteral("DTA_DOCUMENTO"))->AsDateTime());
     const int operacao = sdsAuxiliarB->FieldByName(QStringLiteral("OPERACAO"))->AsInteger();
     const QVariant banco = sdsAuxiliarB->FieldByName(QStringLiteral("BANCO"))->Value();
     sdsAuxiliarB->Close();
@@ -249,7 +249,7 @@ void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int Empresa, i
 }
 
 void TdmIntegracaoFinanceiraServer::AjustaVencimentoGarantiaUsado(int Empresa, int Revenda, const QString& BancoDados,
-                                                                   int Contato) {
+                                                                  int Contato) {
     const QVariant dias = BuscaValor(QStringLiteral("select DIAS_VENCTO_VEICULO_GARANTIA from FIN_PARAMETRO") +
                                      ChaveRevenda(Empresa, Revenda));
     if (IsNullValue(dias)) return;

@@ -9,15 +9,13 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <memory>
 
 #include "bench/ratio_reporter.h"
+#include "bench/sql_replay.h"
 #include "finance/dm_integracao_financeira_server.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/support/sessao_geral.h"
@@ -156,8 +154,9 @@ void BM_Integracao(benchmark::State& state) {
     dal::TSQLConnection* conexao = b.conexao->SQLConnection;
     for (auto _ : state) {
         QList<Comando>* atual = nullptr;
-        const int escuta = conexao->AddBoundTraceListener(
-            [&](const QString& texto, const QVariantList& valores) { atual->append({texto, valores}); });
+        const int escuta = conexao->AddBoundTraceListener([&](const QString& texto, const QVariantList& valores) {
+            atual->append({texto, valores});
+        });
         for (int n = 1; n <= kOperacoes; ++n) {
             b.chamadas.append(QList<Comando>());
             atual = &b.chamadas.last();
@@ -188,26 +187,12 @@ void BM_SQLPuro(benchmark::State& state) {
         for (const QList<Comando>& chamada : b.chamadas) {
             b.puro.transaction();
             for (const Comando& c : chamada) {
-                QSqlQuery q(b.puro);
-                q.setForwardOnly(true);
-                bool ok = false;
-                if (c.Valores.isEmpty()) {
-                    ok = q.exec(c.Texto);
-                } else {
-                    ok = q.prepare(c.Texto);
-                    for (const QVariant& v : c.Valores)
-                        q.addBindValue(v);
-                    ok = ok && q.exec();
-                }
-                if (!ok) {
-                    state.SkipWithError((c.Texto + QStringLiteral(": ") + q.lastError().text()).toStdString().c_str());
+                const QString erro = bench::ReplaySql(b.puro, c.Texto, c.Valores);
+                if (!erro.isEmpty()) {
+                    state.SkipWithError(erro.toStdString().c_str());
                     b.puro.rollback();
                     return;
                 }
-                const int colunas = q.record().count();
-                while (q.isSelect() && q.next())
-                    for (int i = 0; i < colunas; ++i)
-                        benchmark::DoNotOptimize(q.value(i));
             }
             b.puro.commit();
         }

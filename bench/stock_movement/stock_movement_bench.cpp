@@ -9,14 +9,12 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <memory>
 
 #include "bench/ratio_reporter.h"
+#include "bench/sql_replay.h"
 #include "data/billing/dm_peca_server.h"
 #include "tests/support/test_database.h"
 
@@ -124,17 +122,12 @@ void BM_SQLPuro(benchmark::State& state) {
     for (auto _ : state) {
         b.puro.transaction();
         for (const QString& texto : b.comandos) {
-            QSqlQuery q(b.puro);
-            q.setForwardOnly(true);
-            if (!q.exec(texto)) {
-                state.SkipWithError((texto + QStringLiteral(": ") + q.lastError().text()).toStdString().c_str());
+            const QString erro = bench::ReplaySql(b.puro, texto);
+            if (!erro.isEmpty()) {
+                state.SkipWithError(erro.toStdString().c_str());
                 b.puro.rollback();
                 return;
             }
-            const int colunas = q.record().count();
-            while (q.isSelect() && q.next())
-                for (int i = 0; i < colunas; ++i)
-                    benchmark::DoNotOptimize(q.value(i));
         }
         b.puro.commit();
     }

@@ -10,10 +10,9 @@ protected:
     // The formula payables of the sale's invoice 9740 of that incidence: value, then the communications.
     QStringList Titulos(const QString& incidencia) {
         QStringList linhas;
-        for (const QString& l :
-             Linhas("select VAL_TITULO || '#' || HISTORICO from FIN_TITULO where TITULO = 9740 and"
-                    " ORIGEM_FORMULA_CUSTEIO = '" +
-                    incidencia + "' order by DUPLICATA")) {
+        for (const QString& l : Linhas("select VAL_TITULO || '#' || HISTORICO from FIN_TITULO where TITULO = 9740 and"
+                                       " ORIGEM_FORMULA_CUSTEIO = '" +
+                                       incidencia + "' order by DUPLICATA")) {
             const QString comunicados = l.section("DA FÁBRICA: ", 1);
             linhas << (l.section('#', 0, 0) + (comunicados.isEmpty() ? "" : " " + comunicados));
         }
@@ -74,9 +73,9 @@ TEST_F(Formula, DueDateRule) {
         int dias;
         QDate data, esperado;
     } casos[] = {
-        {"S", 31, {2016, 1, 15}, {2016, 2, 29}}, {"S", 0, {2016, 1, 31}, {2016, 2, 29}},
+        {"S", 31, {2016, 1, 15}, {2016, 2, 29}},  {"S", 0, {2016, 1, 31}, {2016, 2, 29}},
         {"S", 10, {2016, 12, 20}, {2017, 1, 10}}, {"C", 31, {2016, 4, 10}, {2016, 4, 30}},
-        {"C", 5, {2016, 2, 10}, {2016, 2, 5}},   {"X", 10, {2016, 2, 25}, {2016, 3, 6}},
+        {"C", 5, {2016, 2, 10}, {2016, 2, 5}},    {"X", 10, {2016, 2, 25}, {2016, 3, 6}},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(rtl::ToQDate(M().CalculaVencimentoFormula(c.tipo, c.dias, rtl::FromQDate(c.data))), c.esperado)
@@ -104,10 +103,10 @@ TEST_F(Formula, ReferenceDateAndMalformedLibraryFile) {
     for (const auto& [json, esperado] :
          {std::pair{QByteArray(R"({"referencias": [{"veiculo": "V-3001", "formula": "10", "linha": 1,
                                                      "data": "2016-04-20"}]})"),
-                     "2016-04-20"},
+                    "2016-04-20"},
           std::pair{QByteArray(R"({"referencias": [{"veiculo": "V-9999", "formula": "10", "linha": 1,
                                                      "data": "2016-04-20"}]})"),
-                     "2016-03-05"}}) {
+                    "2016-03-05"}}) {
         Veiculos(json);
         NoCaso({}, [&] {
             EXPECT_TRUE(NaChamada("N", 7410, [](TModuloAberto&) {}));

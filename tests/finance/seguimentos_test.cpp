@@ -60,8 +60,10 @@ TEST_F(Seguimentos, CustomerStatisticsByKindOfInvoice) {
         const char* esperado;
     } casos[] = {
         {7410, 0, 1000, "null, null, null", "100 - - - 1000.00 2016-03-05"},
-        {7410, 3000, 4000, "0.00, 5000.00, null", "100 3000.00/2016-03-05 5000.00/- 3000.00/2016-03-05 4000.00 2016-03-05"},
-        {7410, 3000, 4000, "0.01, 1000.00, null", "100 0.01/- 3000.00/2016-03-05 3000.00/2016-03-05 4000.00 2016-03-05"},
+        {7410, 3000, 4000, "0.00, 5000.00, null",
+         "100 3000.00/2016-03-05 5000.00/- 3000.00/2016-03-05 4000.00 2016-03-05"},
+        {7410, 3000, 4000, "0.01, 1000.00, null",
+         "100 0.01/- 3000.00/2016-03-05 3000.00/2016-03-05 4000.00 2016-03-05"},
         {7401, 3000, 0, "null, null, '2016-01-01'", "300 - - - - 2016-03-05"},
         {7401, 3000, 0, "null, null, null", "300 - - - - 2016-03-05"},
     };
@@ -76,15 +78,16 @@ TEST_F(Seguimentos, CustomerStatisticsByKindOfInvoice) {
                        m.ValorTotalFaturado = c.faturado;
                        m.ValorTotalNota = c.nota;
                    }));
-                   EXPECT_EQ(Linhas("select CLIENTE || ' ' || coalesce(VAL_PRIMEIRA_FATURA || '/' ||"
-                                    " coalesce(cast(DTA_PRIMEIRA_FATURA as date), '-'), '-') || ' ' ||"
-                                    " coalesce(VAL_MAIOR_FATURA || '/' || coalesce(cast(DTA_MAIOR_FATURA as date), '-'),"
-                                    " '-') || ' ' || coalesce(VAL_ULTIMA_FATURA || '/' || cast(DTA_ULTIMA_FATURA as"
-                                    " date), '-') || ' ' || coalesce(VAL_ULTIMA_COMPRA, '-') || ' ' ||"
-                                    " coalesce(cast(DTA_ULTIMO_MOVIMENTO as date), '-') from FAT_CLIENTE where"
-                                    " CLIENTE = " +
-                                    cliente),
-                             QStringList({c.esperado}))
+                   EXPECT_EQ(
+                       Linhas("select CLIENTE || ' ' || coalesce(VAL_PRIMEIRA_FATURA || '/' ||"
+                              " coalesce(cast(DTA_PRIMEIRA_FATURA as date), '-'), '-') || ' ' ||"
+                              " coalesce(VAL_MAIOR_FATURA || '/' || coalesce(cast(DTA_MAIOR_FATURA as date), '-'),"
+                              " '-') || ' ' || coalesce(VAL_ULTIMA_FATURA || '/' || cast(DTA_ULTIMA_FATURA as"
+                              " date), '-') || ' ' || coalesce(VAL_ULTIMA_COMPRA, '-') || ' ' ||"
+                              " coalesce(cast(DTA_ULTIMO_MOVIMENTO as date), '-') from FAT_CLIENTE where"
+                              " CLIENTE = " +
+                              cliente),
+                       QStringList({c.esperado}))
                        << c.guardado;
                });
     }
@@ -166,23 +169,24 @@ TEST_F(Seguimentos, DueDateOfTheSoldVehiclePayable) {
         });
 
     // Two new vehicles on the sale: only the first one's payable moves.
-    NoCaso({regra.arg(20).arg("C").arg(0).arg(0),
-            "insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO,"
-            " CONTADOR, ORDEM, VEICULO) values (1, 1, 9740, '1', 'V21', 0, 2, 'V-3002')",
-            "insert into VEI_VEICULO (EMPRESA, VEICULO, NOVO_USADO, TIPO_COMERCIALIZACAO, EMPRESA_NFENTRADA,"
-            " REVENDA_NFENTRADA, NUMERO_NOTA_NFENTRADA, SERIE_NOTA_NFENTRADA, TIPO_TRANSACAO_NFENTRADA,"
-            " CONTADOR_NFENTRADA) values (1, 'V-3002', 'N', 'POL', 1, 1, 5302, '1', 'V11', 0)",
-            "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO,"
-            " CONTADOR, FATOPERACAO, OPERACAO, CLIENTE, DTA_DOCUMENTO) values (1, 1, 5302, '1', 'V11', 0, 7402, 8402,"
-            " 300, '2016-01-05')",
-            "insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO, STATUS, OPERACAO,"
-            " DTA_VENCIMENTO) values (1, 1, 5302, '01', 300, 'CP', 'EM', 8402, '2016-02-10')"},
-           [&] {
-               EXPECT_TRUE(NaChamada("N", 7410, [](TModuloAberto&) {}));
-               EXPECT_EQ(Titulo(), QStringList({"2016-03-25 - -"}));
-               EXPECT_EQ(Linhas("select cast(DTA_VENCIMENTO as date) from FIN_TITULO where TITULO = 5302"),
-                         QStringList({"2016-02-10"}));
-           });
+    NoCaso(
+        {regra.arg(20).arg("C").arg(0).arg(0),
+         "insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO,"
+         " CONTADOR, ORDEM, VEICULO) values (1, 1, 9740, '1', 'V21', 0, 2, 'V-3002')",
+         "insert into VEI_VEICULO (EMPRESA, VEICULO, NOVO_USADO, TIPO_COMERCIALIZACAO, EMPRESA_NFENTRADA,"
+         " REVENDA_NFENTRADA, NUMERO_NOTA_NFENTRADA, SERIE_NOTA_NFENTRADA, TIPO_TRANSACAO_NFENTRADA,"
+         " CONTADOR_NFENTRADA) values (1, 'V-3002', 'N', 'POL', 1, 1, 5302, '1', 'V11', 0)",
+         "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO,"
+         " CONTADOR, FATOPERACAO, OPERACAO, CLIENTE, DTA_DOCUMENTO) values (1, 1, 5302, '1', 'V11', 0, 7402, 8402,"
+         " 300, '2016-01-05')",
+         "insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO, STATUS, OPERACAO,"
+         " DTA_VENCIMENTO) values (1, 1, 5302, '01', 300, 'CP', 'EM', 8402, '2016-02-10')"},
+        [&] {
+            EXPECT_TRUE(NaChamada("N", 7410, [](TModuloAberto&) {}));
+            EXPECT_EQ(Titulo(), QStringList({"2016-03-25 - -"}));
+            EXPECT_EQ(Linhas("select cast(DTA_VENCIMENTO as date) from FIN_TITULO where TITULO = 5302"),
+                      QStringList({"2016-02-10"}));
+        });
 }
 
 // The payable of a used vehicle under bank guarantee in the contact's proposal is due the parameter's working days
@@ -243,8 +247,7 @@ TEST_F(Seguimentos, ReinstallmentReplacesOneOpenTitleOnly) {
             EXPECT_TRUE(NaChamada("N", 7410, [](TModuloAberto& m) {
                 m.iPvCondicaoPolitica = 20;
                 m.ReparcelaTituloPolitica(1, 1, 8401, 1);
-            }))
-                << c.nome;
+            })) << c.nome;
             EXPECT_EQ(Compra(), c.esperado) << c.nome;
             EXPECT_EQ(Linhas("select count(*) from FIN_TITULO_ORIGEM"), QStringList({QString::number(c.copias)}))
                 << c.nome;

@@ -37,22 +37,23 @@ TEST_F(FinanceIntegrationTest, TwoWorkstationsIntegratingSalesDrawDistinctNumber
          })
         Run(sql);
     // Sale n (operations 1-40 and 101-140) of customer 100 or 101: 100.00 in cash and a 30/60 term of 1000.00.
-    Run(QStringLiteral("execute block as declare n integer = 1; begin\n"
-                       "  while (n < %1 + %2) do begin\n"
-                       "    if (n <= %2 or n >= %1) then begin\n"
-                       "      insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
-                       "        TIPO_TRANSACAO, CONTADOR, FATOPERACAO, OPERACAO, DEPARTAMENTO, CLIENTE,\n"
-                       "        DTA_ENTRADA_SAIDA, DTA_DOCUMENTO, USUARIO, TOT_NOTA_FISCAL, STATUS)\n"
-                       "        values (1, 1, 5000 + :n, '1', 'V21', 0, :n, 8000 + :n, 30, 100 + mod(:n, 2),\n"
-                       "        '2016-03-05', '2016-03-05', 7, 1100.00, 'F');\n"
-                       "      insert into FAT_OPERACAO_CONDICAO (EMPRESA, REVENDA, OPERACAO, CONDICAO, CONTADOR,\n"
-                       "        VAL_OPERACAO_CONDICAO, FAT_NUMCONDICAO, CAIXA) values (1, 1, :n, 5, 1, 100.00, 1, 1);\n"
-                       "      insert into FAT_OPERACAO_CONDICAO (EMPRESA, REVENDA, OPERACAO, CONDICAO, CONTADOR,\n"
-                       "        VAL_OPERACAO_CONDICAO, FAT_NUMCONDICAO) values (1, 1, :n, 11, 2, 1000.00, 2);\n"
-                       "    end\n"
-                       "    n = n + 1;\n"
-                       "  end\n"
-                       "end")
+    Run(QStringLiteral(
+            "execute block as declare n integer = 1; begin\n"
+            "  while (n < %1 + %2) do begin\n"
+            "    if (n <= %2 or n >= %1) then begin\n"
+            "      insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+            "        TIPO_TRANSACAO, CONTADOR, FATOPERACAO, OPERACAO, DEPARTAMENTO, CLIENTE,\n"
+            "        DTA_ENTRADA_SAIDA, DTA_DOCUMENTO, USUARIO, TOT_NOTA_FISCAL, STATUS)\n"
+            "        values (1, 1, 5000 + :n, '1', 'V21', 0, :n, 8000 + :n, 30, 100 + mod(:n, 2),\n"
+            "        '2016-03-05', '2016-03-05', 7, 1100.00, 'F');\n"
+            "      insert into FAT_OPERACAO_CONDICAO (EMPRESA, REVENDA, OPERACAO, CONDICAO, CONTADOR,\n"
+            "        VAL_OPERACAO_CONDICAO, FAT_NUMCONDICAO, CAIXA) values (1, 1, :n, 5, 1, 100.00, 1, 1);\n"
+            "      insert into FAT_OPERACAO_CONDICAO (EMPRESA, REVENDA, OPERACAO, CONDICAO, CONTADOR,\n"
+            "        VAL_OPERACAO_CONDICAO, FAT_NUMCONDICAO) values (1, 1, :n, 11, 2, 1000.00, 2);\n"
+            "    end\n"
+            "    n = n + 1;\n"
+            "  end\n"
+            "end")
             .arg(kFirst[1])
             .arg(kSales));
 

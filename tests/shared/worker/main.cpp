@@ -13,7 +13,8 @@
 // <answer>" (1 true, 0 false) and what it told through the message callback as "MENSAGEM <text>". A failure prints
 // "ERRO <text>"; what would have been shown prints "DIALOGO <text>". "distribuicao" loads the NF-e settings of
 // dealer 1 and downloads the documents addressed to the company (DistribuicaoDFe) at most <count> times, until
-// the service has nothing more ("137"); each call prints "<status> <stored NSU>". Exit code: 0 done, 1 no connection, 2 bad arguments.
+// the service has nothing more ("137"); each call prints "<status> <stored NSU>".
+// Exit code: 0 done, 1 no connection, 2 bad arguments.
 #include <QApplication>
 #include <cstdio>
 #include <iostream>
