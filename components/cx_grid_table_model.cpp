@@ -87,7 +87,7 @@ bool TcxGridTableModel::PassesFind(int dataRow) const {
     QStringList texts;
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i] && !columns_[i]->CheckBox)
-            texts << fields_[i]->DisplayTextOf(ds->ViewValue(dataRow, fields_[i])).toCaseFolded();
+            texts << ds->ViewDisplayText(dataRow, fields_[i]).toCaseFolded();
     const auto inSomeColumn = [&](const QString& word) {
         return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(word); });
     };
@@ -212,7 +212,7 @@ QVariant TcxGridTableModel::data(const QModelIndex& index, int role) const {
         return dal::ValueToBool(view_->DataSet()->ViewValue(row.dataRow, f)) ? Qt::Checked : Qt::Unchecked;
     }
     switch (role) {
-    case Qt::DisplayRole: return f->DisplayTextOf(view_->DataSet()->ViewValue(row.dataRow, f));
+    case Qt::DisplayRole: return view_->DataSet()->ViewDisplayText(row.dataRow, f);
     case Qt::TextAlignmentRole:
         return dal::IsNumericType(f->DataType) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default: return QVariant();

@@ -67,6 +67,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TProviderOptions)
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
+using TFieldGetTextEvent = std::function<void(TField* Sender, QString& Text, bool DisplayText)>;
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 
 // Raised while changes are written back; carries the database's error text.

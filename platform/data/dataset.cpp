@@ -7,28 +7,6 @@
 
 namespace dal {
 
-// Points field reads at another record (a filter candidate, a calculated-field pass) for its lifetime.
-class TDataSet::ContextGuard {
-public:
-    ContextGuard(const TDataSet* ds, const QVariantList* values, QVariantList* calc, TDataSetState state)
-        : ds_(ds), values_(ds->contextValues_), calc_(ds->contextCalc_), state_(ds->contextState_) {
-        ds->contextValues_ = values;
-        ds->contextCalc_ = calc;
-        ds->contextState_ = state;
-    }
-    ~ContextGuard() {
-        ds_->contextValues_ = values_;
-        ds_->contextCalc_ = calc_;
-        ds_->contextState_ = state_;
-    }
-
-private:
-    const TDataSet* ds_;
-    const QVariantList* values_;
-    QVariantList* calc_;
-    TDataSetState state_;
-};
-
 TDataSet::TDataSet(QObject* owner, const QString& name) : TComponent(owner, name) {}
 TDataSet::~TDataSet() = default;
 
@@ -68,24 +46,24 @@ void TDataSet::RemoveField(TField* field) {
 
 void TDataSet::BindFields() {
     auto& items = fields_.items_;
+    // A persistent data field the data lacks fails the open and leaves the field list as it was.
+    QSet<int> taken;
+    for (const auto& f : items) {
+        if (f->FieldKind != fkData) continue;
+        const int col = fieldDefs_.IndexOf(f->FieldName);
+        if (col >= 0 && !taken.contains(col))
+            taken.insert(col);
+        else if (f->persistent_)
+            Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
+    }
     std::vector<std::unique_ptr<TField>> data(size_t(fieldDefs_.size()));
     std::vector<std::unique_ptr<TField>> others;
     for (auto& f : items) {
         const int col = f->FieldKind == fkData ? fieldDefs_.IndexOf(f->FieldName) : -1;
-        if (f->FieldKind != fkData) {
+        if (f->FieldKind != fkData)
             others.push_back(std::move(f));
-        } else if (col >= 0 && !data[size_t(col)]) {
+        else if (col >= 0 && !data[size_t(col)])
             data[size_t(col)] = std::move(f);
-        } else if (f->persistent_) {
-            const QString name = f->FieldName;
-            items.clear();
-            for (auto& d : data)
-                if (d) items.push_back(std::move(d));
-            for (auto& o : others)
-                items.push_back(std::move(o));
-            fields_.Rebuild();
-            Error(QStringLiteral("Field '%1' not found").arg(name));
-        }
     }
     items.clear();
     for (int col = 0; col < fieldDefs_.size(); ++col) {
@@ -117,8 +95,12 @@ void TDataSet::Open() {
     DoEvent(BeforeOpen);
     try {
         store_.Clear();
+        DropCalculatedValues();
         InternalOpen();
         BindFields();
+        // Like the platform, a lookup field opens its lookup data set.
+        for (const auto& f : fields_.items_)
+            if (f->FieldKind == fkLookup && f->LookupDataSet && !f->LookupDataSet->Active()) f->LookupDataSet->Open();
         SetupFilter();
         state_ = dsBrowse;
         Reorder();
@@ -142,7 +124,9 @@ void TDataSet::Close() {
     InternalClose();
     store_.Clear();
     editBuffer_.clear();
-    calcBuffer_.clear();
+    editedColumns_.clear();
+    calcBuffer_ = {};
+    DropCalculatedValues();
     filterExpr_.reset();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -168,6 +152,7 @@ void TDataSet::Refresh() {
     CheckBrowseMode();
     const int recNo = RecNo();
     store_.Clear();
+    DropCalculatedValues();
     InternalOpen();
     BindFields();
     SetupFilter();
@@ -227,25 +212,30 @@ const QVariantList* TDataSet::ActiveValues() const {
     return nullptr;
 }
 
-const QVariantList* TDataSet::ActiveCalc() const {
+const TDataSet::TCalcValues* TDataSet::ActiveCalc() const {
     if (contextCalc_) return contextCalc_;
     return calcCount_ ? &calcBuffer_ : nullptr;
 }
 
 QVariant TDataSet::GetFieldValue(const TField* f) const {
     if (f->column_ >= 0) {
+        QVariant shown;
+        if (ShownValue(f, shown)) return shown;
         const QVariantList* v = ActiveValues();
         return v && f->column_ < v->size() ? v->at(f->column_) : QVariant();
     }
     if (f->calcSlot_ >= 0) {
-        const QVariantList* c = ActiveCalc();
-        return c && f->calcSlot_ < c->size() ? c->at(f->calcSlot_) : QVariant();
+        const TCalcValues* c = ActiveCalc();
+        return c && f->calcSlot_ < c->Calc.size() ? c->Calc.at(f->calcSlot_) : QVariant();
     }
     return QVariant();
 }
 
 QVariant TDataSet::GetOldFieldValue(const TField* f) const {
     if (f->column_ < 0 || contextValues_) return GetFieldValue(f);
+    // A value only shown by the calculated-fields step is its own old value: it is no change.
+    QVariant shown;
+    if (ShownValue(f, shown)) return shown;
     if (state_ == dsInsert || cur_ < 0 || cur_ >= store_.Rows.size()) return QVariant();
     const TStoredRow& r = store_.Rows.at(cur_);
     if (r.Status == usInserted) return QVariant();
@@ -253,53 +243,28 @@ QVariant TDataSet::GetOldFieldValue(const TField* f) const {
 }
 
 void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
+    const bool calculating = contextCalc_ && contextState_ == dsCalcFields;
     if (f->FieldKind != fkData) {
-        if (contextCalc_ && contextState_ == dsCalcFields && f->calcSlot_ >= 0) {
-            (*contextCalc_)[f->calcSlot_] = CoerceValue(value, f->DataType);
+        if (calculating && f->calcSlot_ >= 0) {
+            contextCalc_->Calc[f->calcSlot_] = CoerceValue(value, f->DataType);
             return;
         }
         Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
+    }
+    if (calculating && f->column_ >= 0) {
+        contextCalc_->Shown.insert(f->column_, CoerceValue(value, f->DataType));
+        return;
     }
     if (contextValues_ || (state_ != dsEdit && state_ != dsInsert))
         Error(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->ReadOnly) Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
     if (f->column_ < 0) Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
     editBuffer_[f->column_] = CoerceValue(value, f->DataType);
+    editedColumns_.insert(f->column_);
     modified_ = true;
     if (f->OnChange) f->OnChange(f);
     RecalcCurrent();
     if (!disableCount_) emit CurrentRecordChanged();
-}
-
-void TDataSet::CalculateFields(const QVariantList* values, QVariantList& calcOut) const {
-    calcOut = QVariantList(calcCount_);
-    if (!calcCount_) return;
-    ContextGuard guard(this, values, &calcOut, dsCalcFields);
-    for (const auto& f : fields_.items_) {
-        if (f->FieldKind != fkLookup || !f->LookupDataSet || !f->LookupDataSet->Active()) continue;
-        QVariantList keys;
-        for (TField* k : FieldList(f->KeyFields))
-            keys.append(GetFieldValue(k));
-        calcOut[f->calcSlot_] = f->LookupDataSet->Lookup(
-            f->LookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys), f->LookupResultField);
-    }
-    if (OnCalcFields) OnCalcFields(const_cast<TDataSet*>(this));
-}
-
-void TDataSet::RecalcCurrent() {
-    if (!calcCount_) return;
-    const QVariantList* values = nullptr;
-    if (state_ == dsEdit || state_ == dsInsert)
-        values = &editBuffer_;
-    else if (cur_ >= 0 && cur_ < store_.Rows.size())
-        values = &store_.Rows.at(cur_).Values;
-    if (!values) {
-        calcBuffer_ = QVariantList(calcCount_);
-        return;
-    }
-    QVariantList out;
-    CalculateFields(values, out);
-    calcBuffer_ = std::move(out);
 }
 
 QList<TField*> TDataSet::FieldList(const QString& names) const {
@@ -326,8 +291,8 @@ bool TDataSet::Filtering() const {
 bool TDataSet::RowVisible(int row) const {
     if (!Filtering()) return true;
     const QVariantList* values = &store_.Rows.at(row).Values;
-    QVariantList calc;
-    if (calcCount_) CalculateFields(values, calc);
+    TCalcValues calc;
+    if (calcCount_) calc = CalcOfRow(row).Values;
     ContextGuard guard(this, values, calcCount_ ? &calc : nullptr, dsFilter);
     bool ok = !filterExpr_ ||
               filterExpr_->Evaluate([this](const QString& n) { return GetFieldValue(FieldByName(n)); }, filterOptions_);
@@ -513,8 +478,8 @@ int TDataSet::FindMatch(const QList<TField*>& fields, const QVariantList& values
     for (int i = 0; i < store_.Rows.size(); ++i) {
         if (!RowVisible(i)) continue;
         const QVariantList& row = store_.Rows.at(i).Values;
-        QVariantList calc;
-        if (needCalc) CalculateFields(&row, calc);
+        TCalcValues calc;
+        if (needCalc) calc = CalcOfRow(i).Values;
         ContextGuard guard(this, &row, needCalc ? &calc : nullptr, state_);
         bool match = true;
         for (int k = 0; k < fields.size() && match; ++k) {
@@ -557,8 +522,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     if (i < 0) return QVariant();
     const QList<TField*> results = FieldList(resultFields);
     const QVariantList& row = store_.Rows.at(i).Values;
-    QVariantList calc;
-    CalculateFields(&row, calc);
+    TCalcValues calc;
+    if (calcCount_) calc = CalcOfRow(i).Values;
     ContextGuard guard(this, &row, &calc, state_);
     if (results.size() == 1) return GetFieldValue(results.first());
     QVariantList out;
@@ -585,6 +550,7 @@ void TDataSet::BeginInsert(bool append) {
     insertPos_ = append || cur_ < 0 ? int(store_.Rows.size()) : cur_;
     if (!append && cur_ < 0) insertPos_ = 0;
     editBuffer_ = QVariantList(fieldDefs_.size());
+    editedColumns_.clear();
     state_ = dsInsert;
     modified_ = false;
     eof_ = bof_ = false;
@@ -617,6 +583,8 @@ void TDataSet::Edit() {
     CheckCanModify();
     DoEvent(BeforeEdit);
     editBuffer_ = store_.Rows.at(cur_).Values;
+    editedColumns_.clear();
+    calcKept_.remove(store_.Rows.at(cur_).Id); // the record computes again once it is posted or cancelled
     state_ = dsEdit;
     modified_ = false;
     RecalcCurrent();
@@ -641,6 +609,7 @@ void TDataSet::Post() {
     }
     state_ = dsBrowse;
     editBuffer_.clear();
+    editedColumns_.clear();
     modified_ = false;
     PlaceByIndex(cur_);
     if (!RowVisible(cur_)) {
@@ -659,6 +628,7 @@ void TDataSet::Cancel() {
     DoEvent(BeforeCancel);
     state_ = dsBrowse;
     editBuffer_.clear();
+    editedColumns_.clear();
     modified_ = false;
     if (cur_ >= store_.Rows.size()) cur_ = NextVisible(int(store_.Rows.size()), -1);
     eof_ = bof_ = cur_ < 0;
@@ -854,17 +824,6 @@ void TDataSet::BuildView() const {
 int TDataSet::ViewCount() const {
     BuildView();
     return int(view_.size());
-}
-
-QVariant TDataSet::ViewValue(int viewRow, const TField* field) const {
-    BuildView();
-    if (viewRow < 0 || viewRow >= view_.size()) return QVariant();
-    const int r = view_.at(viewRow);
-    const QVariantList* values = (r < 0 || (r == cur_ && state_ == dsEdit)) ? &editBuffer_ : &store_.Rows.at(r).Values;
-    if (field->column_ >= 0) return values->value(field->column_);
-    QVariantList calc;
-    CalculateFields(values, calc);
-    return calc.value(field->calcSlot_);
 }
 
 int TDataSet::CurrentViewRow() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -123,6 +125,9 @@ public:
     // --- row access for grids (view rows are the visible records plus a record being inserted) ---
     int ViewCount() const;
     QVariant ViewValue(int viewRow, const TField* field) const;
+    // The text a grid shows for the field in that row: the field's get-text event, read with the row as the
+    // current record (kept with the record like its calculated values), or its display format.
+    QString ViewDisplayText(int viewRow, const TField* field) const;
     int CurrentViewRow() const; // -1 when none
     void GotoViewRow(int viewRow);
 
@@ -131,6 +136,8 @@ public:
 
     // --- used by TField ---
     QVariant GetFieldValue(const TField* field) const;
+    // The field's get-text event on the current record (the field must have one).
+    QString GetFieldText(const TField* field, bool displayText) const;
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
 
@@ -162,7 +169,30 @@ protected:
     bool logChanges_ = false;
 
 private:
-    class ContextGuard;
+    struct TCalcValues;
+    // Points field reads at another record (a filter candidate, a calculated-field pass) for its lifetime.
+    class ContextGuard {
+    public:
+        ContextGuard(const TDataSet* ds, const QVariantList* values, TCalcValues* calc, TDataSetState state)
+            : ds_(ds), values_(ds->contextValues_), calc_(ds->contextCalc_), state_(ds->contextState_) {
+            ds->contextValues_ = values;
+            ds->contextCalc_ = calc;
+            ds->contextState_ = state;
+        }
+        ~ContextGuard() {
+            ds_->contextValues_ = values_;
+            ds_->contextCalc_ = calc_;
+            ds_->contextState_ = state_;
+        }
+        ContextGuard(const ContextGuard&) = delete;
+        ContextGuard& operator=(const ContextGuard&) = delete;
+
+    private:
+        const TDataSet* ds_;
+        const QVariantList* values_;
+        TCalcValues* calc_;
+        TDataSetState state_;
+    };
     void BeginInsert(bool append);
     void ScrollTo(int row); // makes a row current and ends the scroll (AfterScroll)
     void ApplyFilterChange(const std::function<void()>& undo);
@@ -171,12 +201,29 @@ private:
         bool descending;
         bool caseInsensitive;
     };
+    // What the calculated-fields step gives a record: the calculated and lookup values by slot, and the values
+    // it showed in data fields by column (shown only: never a change, never applied).
+    struct TCalcValues {
+        QVariantList Calc;
+        QHash<int, QVariant> Shown;
+    };
+    // The calculated values kept with a stored record, with the values they were computed from (a record whose
+    // values changed since is computed again) and the texts its get-text events gave.
+    struct TKeptCalc {
+        QVariantList From;
+        TCalcValues Values;
+        QHash<const TField*, QString> Texts;
+        bool Keep = true; // false when computed while a lookup data set was closed
+    };
     const QVariantList* ActiveValues() const;
-    const QVariantList* ActiveCalc() const;
+    const TCalcValues* ActiveCalc() const;
+    bool ShownValue(const TField* field, QVariant& value) const;
     bool Filtering() const; // a filter expression or a filter handler is in effect
     bool RowVisible(int row) const;
     int NextVisible(int from, int step) const;
-    void CalculateFields(const QVariantList* values, QVariantList& calcOut) const;
+    bool CalculateFields(const QVariantList* values, TCalcValues& calcOut) const; // false: a lookup set was closed
+    TKeptCalc& CalcOfRow(int row) const; // computed at the first read of the record, then kept
+    void DropCalculatedValues() { calcKept_.clear(); }
     QList<IndexKey> CurrentIndexKeys() const;
     int CompareRows(const QVariantList& a, const QVariantList& b, const QList<IndexKey>& keys) const;
     void CheckUniqueIndexes(const QVariantList& values, qint32 selfId) const;
@@ -195,10 +242,12 @@ private:
     QVariantList editBuffer_;
     int insertPos_ = 0;
     quint64 postSerial_ = 0;
-    QVariantList calcBuffer_;
+    TCalcValues calcBuffer_; // of the current record
     int calcCount_ = 0;
+    mutable QHash<qint32, TKeptCalc> calcKept_; // by record id
+    QSet<int> editedColumns_;                  // columns set since the current edit or insert began
     mutable const QVariantList* contextValues_ = nullptr;
-    mutable QVariantList* contextCalc_ = nullptr;
+    mutable TCalcValues* contextCalc_ = nullptr;
     mutable TDataSetState contextState_ = dsInactive;
     QString filter_;
     bool filtered_ = false;

@@ -42,7 +42,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     if (!f || !dataSet_) return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return f->DisplayTextOf(dataSet_->ViewValue(index.row(), f));
+        return dataSet_->ViewDisplayText(index.row(), f);
     case Qt::EditRole:
         return dataSet_->ViewValue(index.row(), f);
     case Qt::TextAlignmentRole:

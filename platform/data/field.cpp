@@ -80,6 +80,10 @@ QByteArray TField::AsBytes() const {
     return v.metaType().id() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
 }
 
+QString TField::DisplayText() const {
+    return OnGetText ? dataSet_->GetFieldText(this, true) : DisplayTextOf(Value());
+}
+
 QString TField::DisplayTextOf(const QVariant& v) const {
     if (IsNullValue(v) || DisplayFormat.isEmpty()) return ValueToText(v);
     if (IsNumericType(DataType)) return rtl::FormatFloat(DisplayFormat, ValueToFloat(v));

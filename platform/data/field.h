@@ -39,6 +39,8 @@ public:
     QString LookupResultField;
     QString KeyFields;
     TFieldNotifyEvent OnChange;
+    // Gives the text shown for the field in place of its formatted value (DisplayText true for display).
+    TFieldGetTextEvent OnGetText;
 
     QString DisplayLabel() const { return displayLabel_.isEmpty() ? FieldName : displayLabel_; }
     void SetDisplayLabel(const QString& label) { displayLabel_ = label; }
@@ -72,8 +74,8 @@ public:
     void SetAsBoolean(bool v);
     QByteArray AsBytes() const;
 
-    // The text a grid shows: DisplayFormat applied when there is one.
-    QString DisplayText() const { return DisplayTextOf(Value()); }
+    // The text a grid shows: the get-text event when there is one, else DisplayFormat applied when there is one.
+    QString DisplayText() const;
     QString DisplayTextOf(const QVariant& value) const; // a value of this field, as DisplayText shows it
 
 private:
