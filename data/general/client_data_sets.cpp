@@ -13,3 +13,20 @@ void CriaClientDataSets(dal::TDataModule& modulo, const QList<TClientDataSetDecl
         if (d.StandardHandlers) dal::InstallStandardHandlers(ds, d.Handlers);
     }
 }
+
+void DeclaraTabelaLog(dal::TClientDataSet* DataSet, const QString& tabela, const QString& chave) {
+    DataSet->Aggregates = {dal::TAggregate{tabela, {}, false, false},
+                           dal::TAggregate{QStringLiteral("CHAVE:") + chave, {}, false, false}};
+}
+
+dal::TClientDataSet* CopiaParaExclusao(QObject* dono, dal::TClientDataSet* origem) {
+    auto* foto = new dal::TClientDataSet(dono, QStringLiteral("cdsLcDelete"));
+    try {
+        foto->SetData(origem->Data());
+        foto->SetRecNo(origem->RecNo());
+    } catch (...) {
+        delete foto;
+        throw;
+    }
+    return foto;
+}

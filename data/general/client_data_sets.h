@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
 #include "platform/data/standard_handlers.h"
 
@@ -21,3 +22,11 @@ struct TClientDataSetDecl {
 
 // Creates the declared data sets in the module, in table order.
 void CriaClientDataSets(dal::TDataModule& modulo, const QList<TClientDataSetDecl>& lista);
+
+// Names the table and the key fields (separated by ";", in key order) the change log of the data set's posts
+// and deletes writes.
+void DeclaraTabelaLog(dal::TClientDataSet* DataSet, const QString& tabela, const QString& chave);
+
+// The delete snapshot of a change-logged data set: a new client data set owned by dono, named "cdsLcDelete",
+// holding a copy of the whole data of origem on the record about to be deleted.
+dal::TClientDataSet* CopiaParaExclusao(QObject* dono, dal::TClientDataSet* origem);

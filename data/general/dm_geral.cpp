@@ -41,6 +41,7 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsPermissaoMenuB = ds("cdsPermissaoMenuB");
     cdsPermissaoFuncao = ds("cdsPermissaoFuncao");
     cdsPreparaCampos = ds("cdsPreparaCampos");
+    cdsUsuarioCon = ds("cdsUsuarioCon");
     sdsAux = ds("sdsAux");
     sdsConsulta = ds("sdsConsulta");
     sdsAuxiliar = ds("sdsAuxiliar");
@@ -65,6 +66,7 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsGrupoMenu->BeforeOpen = [this](TDataSet* d) { cdsGrupoMenuBeforeOpen(d); };
     cdsGrupoMenu->AfterInsert = [this](TDataSet* d) { cdsGrupoMenuAfterInsert(d); };
     cdsUsuario->AfterOpen = cdsUsuarioAfterOpen;
+    cdsUsuarioCon->AfterOpen = cdsUsuarioAfterOpen;
     InstalaManutencao();
     dxSkinController1 = new TdxSkinController(this, QStringLiteral("dxSkinController1"));
     dxSkinController1->SetSkinName(TdxSkinController::UserSkin());

@@ -43,6 +43,8 @@ public:
                         *cdsLogErro = nullptr, *cdsDefault = nullptr, *cdsConsulta = nullptr, *cdsAuxiliar = nullptr,
                         *cdsAgenda = nullptr, *cdsPermissaoMenuA = nullptr, *cdsPermissaoMenuB = nullptr,
                         *cdsPermissaoFuncao = nullptr, *cdsPreparaCampos = nullptr;
+    // The users (every one but the system's), by name: the logins the message lists show.
+    dal::TClientDataSet* cdsUsuarioCon = nullptr;
     // The maintained general tables (geral_manutencao.cpp).
     dal::TClientDataSet *cdsDepartamento = nullptr, *cdsCadDepartamento = nullptr, *cdsConDepartamento = nullptr,
                         *cdsEstado = nullptr, *cdsMarca = nullptr, *cdsTipoVia = nullptr, *cdsImpressora = nullptr,

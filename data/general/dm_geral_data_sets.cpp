@@ -18,6 +18,7 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsAuxiliar"},
         {"cdsAgenda", false, true, {"Menu", "Contador"}},
         {"cdsUsuarioConAlt"},
+        {"cdsUsuarioCon"},
         {"cdsPreparaCampos"},
         {"cdsItemGPDesconto", false, true, {"Empresa", "Revenda", "Item_Estoque"}},
         // The maintained general tables.

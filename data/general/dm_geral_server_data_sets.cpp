@@ -33,6 +33,7 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
         {"sdsPermissaoFuncao", "select USUARIO, FUNCAO from GER_FUNCAO_USUARIO where USUARIO = :USUARIO"},
         {"sdsAgenda", "SELECT * FROM GER_AGENDAMENTO WHERE MENU = :Menu AND CONTADOR = :Contador order by FREQUENCIA",
          {}, upWhereKeyOnly},
+        {"sdsUsuarioCon", "select * from GER_USUARIO where USUARIO >= 0 order by NOME"},
         {"sdsUsuarioConAlt", "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME",
          poAllowCommandText},
         // The dealer's stock value and quantity of an item, its prices and its discount group's ceiling.

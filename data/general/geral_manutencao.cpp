@@ -3,6 +3,7 @@
 // dealers, menus and numbering, the values new records start with, the key fill-in from parameters and the
 // telephone write-back of a called customer.
 #include "connection/dm_conexao.h"
+#include "data/general/client_data_sets.h"
 #include "data/general/dm_geral.h"
 #include "platform/data/catalog.h"
 #include "platform/data/sql_dataset.h"
@@ -82,8 +83,7 @@ bool CNPJValido(const QString& cnpj) {
 void TdmGeral::InstalaManutencao() {
     for (const TTabelaLog& t : kTabelasLog) {
         auto* ds = FindComponentAs<TClientDataSet>(QLatin1String(t.DataSet));
-        ds->Aggregates = {TAggregate{QLatin1String(t.Tabela), {}, false, false},
-                          TAggregate{QStringLiteral("CHAVE:") + QLatin1String(t.Chave), {}, false, false}};
+        DeclaraTabelaLog(ds, QLatin1String(t.Tabela), QLatin1String(t.Chave));
         ds->BeforeDelete = [this](TDataSet* d) { LogBeforeDelete(d); };
     }
     cdsEmpresa->BeforePost = [this](TDataSet* d) { cdsEmpresaBeforePost(d); };
@@ -126,15 +126,7 @@ int TdmGeral::ContaAux(const QString& sql) {
 // A copy of the whole data of the data set, on the record being deleted; the change log reads it after the
 // delete. Only the newest snapshot is kept.
 void TdmGeral::LogBeforeDelete(TDataSet* DataSet) {
-    auto* origem = static_cast<TClientDataSet*>(DataSet);
-    auto* foto = new TClientDataSet(this, QStringLiteral("cdsLcDelete"));
-    try {
-        foto->SetData(origem->Data());
-        foto->SetRecNo(origem->RecNo());
-    } catch (...) {
-        delete foto;
-        throw;
-    }
+    auto* foto = CopiaParaExclusao(this, static_cast<TClientDataSet*>(DataSet));
     delete cdsLcDelete;
     cdsLcDelete = foto;
     StandardBeforeDelete(DataSet);

@@ -705,7 +705,9 @@ void TDataSet::Reorder() {
     const QList<IndexKey> keys = CurrentIndexKeys();
     if (keys.isEmpty()) return;
     const TBookmark keep = Bookmark();
-    const auto less = [&](const TStoredRow& a, const TStoredRow& b) { return CompareRows(a.Values, b.Values, keys) < 0; };
+    const auto less = [&](const TStoredRow& a, const TStoredRow& b) {
+        return CompareRows(a.Values, b.Values, keys) < 0;
+    };
     // Rows that came in the index's order (a query ordered by its key, say) are left as they are.
     if (std::is_sorted(store_.Rows.cbegin(), store_.Rows.cend(), less)) return;
     std::stable_sort(store_.Rows.begin(), store_.Rows.end(), less);

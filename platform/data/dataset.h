@@ -245,7 +245,7 @@ private:
     TCalcValues calcBuffer_; // of the current record
     int calcCount_ = 0;
     mutable QHash<qint32, TKeptCalc> calcKept_; // by record id
-    QSet<int> editedColumns_;                  // columns set since the current edit or insert began
+    QSet<int> editedColumns_;                   // columns set since the current edit or insert began
     mutable const QVariantList* contextValues_ = nullptr;
     mutable TCalcValues* contextCalc_ = nullptr;
     mutable TDataSetState contextState_ = dsInactive;

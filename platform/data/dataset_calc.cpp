@@ -74,8 +74,9 @@ QVariant TDataSet::ViewValue(int viewRow, const TField* field) const {
     const int r = view_.at(viewRow);
     const bool editRow = r < 0 || (r == cur_ && state_ == dsEdit);
     if (field->column_ < 0 && field->calcSlot_ < 0) return QVariant();
-    if (!calcCount_) return field->column_ >= 0 ? (editRow ? editBuffer_ : store_.Rows.at(r).Values).value(field->column_)
-                                                : QVariant();
+    if (!calcCount_)
+        return field->column_ >= 0 ? (editRow ? editBuffer_ : store_.Rows.at(r).Values).value(field->column_)
+                                   : QVariant();
     // The record being edited reads through its edit buffer and its current calculated values.
     if (editRow) {
         if (field->column_ < 0) return calcBuffer_.Calc.value(field->calcSlot_);

@@ -73,6 +73,8 @@ TEST_F(GeralBD, DesignTextsOpenOnTheSchema) {
         ds->Params().ParamByName("Usuario")->SetAsInteger(1);
         EXPECT_NO_THROW(ds->Open()) << ds->objectName().toStdString();
     }
+    // The part list opens with the full column set its run-time fields need.
+    bd.cdsSelPeca->CommandText = TdmGeralBDServer::TextoSelPeca("where PIE.EMPRESA = -1");
     for (TClientDataSet* ds :
          {bd.cdsSelPeca, bd.cdsObjetivoDepartamento, bd.cdscustoRentabilidade, bd.cdsCustoRentabilidadeLote}) {
         ds->Open();

@@ -28,11 +28,13 @@ struct Contado {
     // Reads every cell of every row the way a grid paints it.
     void Pinta(TDataSetModel& m) {
         for (int r = 0; r < m.rowCount(); ++r)
-            for (int c = 0; c < m.columnCount(); ++c) m.data(m.index(r, c));
+            for (int c = 0; c < m.columnCount(); ++c)
+                m.data(m.index(r, c));
     }
     int Total() const {
         int n = 0;
-        for (int v : vezes) n += v;
+        for (int v : vezes)
+            n += v;
         return n;
     }
 };
@@ -114,7 +116,8 @@ TEST(CalculatedValues, GetTextReadsThePaintedRowAndIsKept) {
 TEST_F(FirebirdFixture, MissingPersistentFieldFailsTheOpenAndKeepsTheFields) {
     cds->Open();
     cds->Close();
-    for (const char* nome : {"ID", "NOME", "VALOR"}) cds->AddField(nome, nome == QString("NOME") ? ftString : ftFloat, 10);
+    for (const char* nome : {"ID", "NOME", "VALOR"})
+        cds->AddField(nome, nome == QString("NOME") ? ftString : ftFloat, 10);
     cds->AddField("CALC", ftFloat, 0, fkCalculated);
     sds->SetCommandText("select ID, VALOR from GER_TESTE order by ID");
     try {
