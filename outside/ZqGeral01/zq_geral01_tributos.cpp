@@ -2,7 +2,8 @@
 // keep up to date; where the tables have nothing to say, the inputs pass through unchanged:
 //  - CalculaCustoReposicao: the database's dbo.custo_repos (last purchase cost, else the item's cost, else 0).
 //  - RetornaCFO: CODFISCAL_OPERACAO of the FAT_REF_NCM_COD_TRIB row of the company and dealer whose NCM range
-//    holds the NCM, with the transaction type, state and original taxation code; -1 (none applies) without one.
+//    holds the NCM (any range when the caller gives no NCM), with the transaction type, state and original
+//    taxation code; -1 (none applies) without one, or for an NCM that is no number.
 //  - RetornaCodTributacao: the taxation code as given (the reference table maps codes to CFOPs only).
 //  - PegaCodTributacaoPeca: the item's CODIGO_TRIBUTACAO_E (entry "E") or CODIGO_TRIBUTACAO_S and its PIS and
 //    COFINS base percentages (left as they came when null); 0 without the item.
@@ -44,16 +45,17 @@ ZQ_EXPORT int DLL_RetornaCFO(int empresa, int revenda, const QString& uf, const 
     const Sessao& s = ModuloGeral01().Operacao(
         "RetornaCFO", idSessao,
         Argumentos(empresa, revenda, uf, tipoTransacao, cliente, tributacao, tipoItem, ufForaMunicipio, ncm, indicadorPresenca));
-    bool numero = false;
-    const qint64 n = ncm.trimmed().toLongLong(&numero);
+    const bool semNcm = ncm.trimmed().isEmpty();
+    bool numero = semNcm;
+    const qint64 n = semNcm ? 0 : ncm.trimmed().toLongLong(&numero);
     if (!numero) return -1;
     const QString estado = ufForaMunicipio.trimmed().isEmpty() ? uf : ufForaMunicipio;
     const QVariant cfop = Valor(s.conexao,
                             QStringLiteral("select CODFISCAL_OPERACAO from FAT_REF_NCM_COD_TRIB where EMPRESA = :E and REVENDA = :R"
-                                           " and :NCM between NCM_INICIAL and NCM_FINAL and TIPO_TRANSACAO = :T and UF = :UF"
-                                           " and COD_TRIBUTACAO_ORI = :TRIB order by NCM_INICIAL"),
-                            {{"E", empresa}, {"R", revenda}, {"NCM", n}, {"T", tipoTransacao}, {"UF", estado},
-                             {"TRIB", tributacao}});
+                                           " and (:SEM = 1 or :NCM between NCM_INICIAL and NCM_FINAL) and TIPO_TRANSACAO = :T"
+                                           " and UF = :UF and COD_TRIBUTACAO_ORI = :TRIB order by NCM_INICIAL"),
+                            {{"E", empresa}, {"R", revenda}, {"SEM", semNcm ? 1 : 0}, {"NCM", n}, {"T", tipoTransacao},
+                             {"UF", estado}, {"TRIB", tributacao}});
     return dal::IsNullValue(cfop) ? -1 : int(Numero(cfop));
 }
 

@@ -147,12 +147,17 @@ protected:
                  " values (1, 1, 7, '2', '2024-04-01', '2024-05-09')",
                  "insert into PEC_ITEM_PROMOCAO (EMPRESA, REVENDA, PROMOCAO, ITEM_ESTOQUE, PRECO_PROMOCAO) values"
                  " (1, 1, 7, 102, 1)",
-                 // The interstate sale: the library's CFOP (0 here) leaves for another state with 10% sharing to SP.
+                 // The interstate sale: transaction type V1 of the parts' tax code takes CFOP 6102, which leaves
+                 // the state, with 10% sharing to SP.
+                 "delete from FAT_REF_NCM_COD_TRIB",
+                 "insert into FAT_REF_NCM_COD_TRIB (EMPRESA, REVENDA, NCM_INICIAL, NCM_FINAL, TIPO_TRANSACAO, CATEGORIA,"
+                 " UF, COD_TRIBUTACAO_ORI, CODFISCAL_OPERACAO) values (1, 1, 1, 99999999, 'V1', 1, 'PR', 60, 6102)",
                  "insert into GER_REVENDA (EMPRESA, REVENDA, USAR_PER_ACRESCIMO_PARTILHA) values (1, 1, 'S')",
                  "insert into FAT_CODFISCAL_OPERACAO (EMPRESA, REVENDA, CODFISCAL_OPERACAO, IDENT_DESTINO) values"
-                 " (1, 1, 0, '2')",
+                 " (1, 1, 6102, '2')",
                  "insert into FAT_CFOP_UF (EMPRESA, REVENDA, CODFISCAL_OPERACAO, UF, ALIQ_ICMS_UF_DESTINO,"
-                 " ALIQ_ICMS_UF_ENVOLVI, PER_ACRESCIMO_PARTILHA) values (1, 1, 0, 'SP', 18, 12, 10)"});
+                 " ALIQ_ICMS_UF_ENVOLVI, PER_ACRESCIMO_PARTILHA) values (1, 1, 6102, 'SP', 18, 12, 10)"});
+        bd->sPbTipoTransacao = "V1";
     }
     void Abre(const QString& condicao = "where PIE.EMPRESA = 1 order by PIE.ITEM_ESTOQUE") {
         bd->cdsSelPeca->Close();
@@ -213,22 +218,25 @@ TEST_F(ListaPecas, FieldsPromotionsAndCalculatedValues) {
 }
 
 // The sharing increase applies for another state with the purchaser present, at home or otherwise (2, 3, 9)
-// and a CFOP leaving the state, never for the dealer's own state.
+// and a CFOP leaving the state, never for the dealer's own state nor without a CFOP.
 TEST_F(ListaPecas, InterstateSharingIncrease) {
     const struct {
         const char* UF;
         int Presenca;
         const char* Destino;
+        const char* Tipo;
         double Preco, Acrescimo;
     } casos[] = {
-        {"SP", 2, "2", 55, 55}, {"SP", 3, "3", 55, 55}, {"SP", 9, "2", 55, 55}, {"SP", 1, "2", 50, 0},
-        {"SP", 2, "1", 50, 0},  {"PR", 2, "2", 50, 0},  {"RJ", 2, "2", 50, 0},
+        {"SP", 2, "2", "V1", 55, 55}, {"SP", 3, "3", "V1", 55, 55}, {"SP", 9, "2", "V1", 55, 55},
+        {"SP", 1, "2", "V1", 50, 0},  {"SP", 2, "1", "V1", 50, 0},  {"PR", 2, "2", "V1", 50, 0},
+        {"RJ", 2, "2", "V1", 50, 0},  {"SP", 2, "2", "V9", 50, 0},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.UF) + " " + std::to_string(c.Presenca) + " " + c.Destino);
+        SCOPED_TRACE(std::string(c.UF) + " " + std::to_string(c.Presenca) + " " + c.Destino + " " + c.Tipo);
         Executa(QString("update FAT_CODFISCAL_OPERACAO set IDENT_DESTINO = '%1'").arg(c.Destino));
         bd->sPbUFCLiente = c.UF;
         bd->iPbIndicadorPresenca = c.Presenca;
+        bd->sPbTipoTransacao = c.Tipo;
         Abre("where PIE.ITEM_ESTOQUE = 102");
         EXPECT_NEAR(Campo("PRECO_REAL")->AsFloat(), c.Preco, 1e-9);
         EXPECT_NEAR(Campo("PRECO_ACRESCIMO_PARTILHA")->AsFloat(), c.Acrescimo, 1e-9);
