@@ -47,8 +47,15 @@ CREATE TABLE FIN_DEVOLUCAO (
 );
 
 -- Surrogate key chosen: ID_DEVOLUCAO_CHEQUE, filled from GEN_FIN_DEVOLUCAO_CHEQUE when an insert leaves it out.
+-- The title key columns join a returned cheque to its title.
 CREATE TABLE FIN_DEVOLUCAO_CHEQUE (
     ID_DEVOLUCAO_CHEQUE             BIGINT NOT NULL,
+    EMPRESA                         INTEGER,
+    REVENDA                         INTEGER,
+    TITULO                          INTEGER,
+    DUPLICATA                       VARCHAR(4),
+    CLIENTE                         INTEGER,
+    TIPO                            VARCHAR(10),
     VAL_DEVOLUCAO                   NUMERIC(15,2),
     CONSTRAINT PK_FIN_DEVOLUCAO_CHEQUE PRIMARY KEY (ID_DEVOLUCAO_CHEQUE)
 );
@@ -260,6 +267,8 @@ CREATE TABLE FIN_TITULO (
     VAL_TITULO                      NUMERIC(15,2),
     CONSTRAINT PK_FIN_TITULO PRIMARY KEY (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO)
 );
+-- Chosen: the credit checks sum a customer's titles.
+CREATE INDEX IX_FIN_TITULO_CLIENTE ON FIN_TITULO (CLIENTE);
 
 -- Surrogate key chosen: ID_TITULO_ORIGEM, filled from GEN_FIN_TITULO_ORIGEM when an insert leaves it out.
 CREATE TABLE FIN_TITULO_ORIGEM (

@@ -254,8 +254,9 @@ CREATE TABLE OFI_PARAMETRO (
     AGENDA_DIAS_TOLER_LEM           INTEGER,
     AGENDA_DIAS_TOLER_PRE           INTEGER,
     BLOQUEAR_CLIENTE_SEM_CREDITO    VARCHAR(1),
-    BLOQUEAR_PF_SEM_PASSAGEM        VARCHAR(1),
-    BLOQUEAR_PJ_SEM_PASSAGEM        VARCHAR(1),
+    -- Days without a visit after which a person's (PF) or a company's (PJ) order is blocked.
+    BLOQUEAR_PF_SEM_PASSAGEM        INTEGER,
+    BLOQUEAR_PJ_SEM_PASSAGEM        INTEGER,
     BLOQUEAR_SEM_ORCAMENTO          VARCHAR(1),
     FABRICANTE                      INTEGER,
     FORMA_CONTATO                   INTEGER,

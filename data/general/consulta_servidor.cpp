@@ -16,6 +16,16 @@ std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql
     return ds;
 }
 
+dal::TSQLDataSet& AbreEm(dal::TSQLDataSet& sds, const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+    sds.Close();
+    sds.Params().Clear();
+    sds.SetCommandText(sql);
+    for (const auto& v : valores)
+        if (dal::TParam* p = sds.Params().FindParam(v.first)) p->SetValue(v.second);
+    sds.Open();
+    return sds;
+}
+
 int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores) {
     return conexao->Execute(sql, dal::NamedParams(valores));
 }

@@ -4,6 +4,8 @@
 // prepared for the database kind by the module's before-open step, with every value bound as a parameter;
 // a statement runs on the module's connection with its values bound.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
@@ -21,6 +23,10 @@ using TValores = dal::TNamedValues;
 
 // The query, open, positioned on its first row (Eof when it found none). A failure raises the database's error.
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores = {});
+// The same on one of the module's own SQL data sets (its before-open step prepares it): the data set is closed,
+// its parameters dropped, the text set and the values bound; a value whose name the text does not hold is
+// left out. The data set stays open for the caller to read.
+dal::TSQLDataSet& AbreEm(dal::TSQLDataSet& sds, const QString& sql, const QList<QPair<QString, QVariant>>& valores);
 // Rows affected by the statement.
 int Executa(dal::TSQLConnection* conexao, const QString& sql, TValores valores = {});
 // The first value a statement gives back (a query's first row, the one row of an UPDATE ... RETURNING), null

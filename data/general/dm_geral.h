@@ -150,6 +150,21 @@ public:
     int BuscaFormularioNotas(const QString& PSaidaEntrada, const QString& POrigem);
     QString BuscaSerieNota(int CodFormulario);
 
+    // --- credit check and receivables, forwarded to the server module (geral_credito_cliente.cpp) ---
+    int VerificaCreditoCliente(int Empresa, int Revenda, int Contato, int Contador, int Nro_OS, int Cliente, int Status,
+                               const QString& Tipo_Servico_OS, rtl::TDateTime DataProcessamento,
+                               const QString& BancoDados, const QString& pParcelas);
+    int VerificaCreditoCliente(int Empresa, int Revenda, int Contato, int Contador, int Nro_OS, int Cliente, int Status,
+                               const QString& Tipo_Servico_OS, rtl::TDateTime DataProcessamento,
+                               const QString& BancoDados, double& dPfTotPrazo, double& dPfTotVencido,
+                               const QString& pParcelas);
+    int ValidaClienteFaturamento(int Empresa, int Revenda, int Contato, int Nro_os, int ClienteFat,
+                                 const QString& Tipo_Servico_os);
+    // A new data set owned by this module, returned in pDatset, opened on the month rows the server sends
+    // (left closed when it sends none); the server's answer.
+    bool ValorTitulosAbertoMensal(dal::TClientDataSet*& pDatset, int pCliente, int pGrupo);
+    double BuscaValoresNaoFaturados(int pCliente, int pGrupo);
+
     // --- prices, taxes and parts movements, forwarded to the server module (geral_comercial_cliente.cpp) ---
     int Desconto_Individual(int Item_Estoque, double Pct_Desconto, double Vlr_Peca, bool VerificarPermissaoItem,
                             int Nro_cliente, int Politica, const QString& OrigemContato);

@@ -177,6 +177,28 @@ public:
     int ItemSubstituido(int codempresa, int coditem);
     int BuscaUsuarioResgate(int iPfEmpresa, int iPfRevenda, int iPfUsuario);
 
+    // --- customer credit check and receivables (geral_credito.cpp, geral_credito_b.cpp, geral_receber.cpp) ---
+    // 0 passes; 1, 2 credit situation; 3 over the limit; 4 overdue; 8 returned cheque; 9 no recent visit;
+    // 10 to 13 credit block "2" to "5"; 14 (B only) open on term over the limit. Instalments are lines of
+    // "days||value"; a day (or, in A, a value) part or a processing date that does not convert raises
+    // rtl::EConvertError. A reads on sdsAux, B on sdsBAux with the session's date and kind.
+    int VerificaCreditoClienteA(int Empresa, int Revenda, int Contato, int Contador, int Nro_OS, int Cliente,
+                                int Status, const QString& Tipo_Servico_OS, const QString& DataProcessamento,
+                                const QString& BancoDados, const QString& pParcelas);
+    int VerificaCreditoClienteB(int Empresa, int Revenda, int Contato, int Contador, int Nro_OS, int Cliente,
+                                int Status, const QString& Tipo_Servico_OS, const QString& DataProcessamento,
+                                const QString& BancoDados, double& dPfTotPrazo, double& dPfTotVencido,
+                                const QString& pParcelas);
+    // 0 same customer or no cash payment; else the approval state of function 368 plus 1 (1 to 4).
+    int ValidaClienteFaturamento(int Empresa, int Revenda, int Contato, int Nro_os, int ClienteFat,
+                                 const QString& Tipo_Servico_os);
+    // Month rows MES, VALOR, SALDO of the open receivable account (pGrupo above 0: the group's); True when a row
+    // was written. Any failure answers False with no packet.
+    bool ValorTitulosAbertoMensal(dal::TDataPacket& pDatset, int pCliente, int pGrupo);
+    // Unbilled counter sales, workshop orders and quotes of the customer (pGrupo not 0: of the group), as the
+    // session's financial parameters ask.
+    double BuscaValoresNaoFaturados(int pCliente, int pGrupo);
+
     // --- one-value queries (geral_campos.cpp) ---
     // The first field of the first row of pCmd, run exactly as given: program code passes fixed texts here,
     // never text a user typed. A text without "SELECT" (any letter case) runs nothing. SelQueryStr gives
@@ -208,6 +230,8 @@ public:
 
 private:
     QString PrimeiroValor(const QString& pCmd);
+    // One of the module's own SQL data sets by name (sdsAux, sdsBAux).
+    dal::TSQLDataSet& DataSetAux(const char* nome);
     // Hands the session object and a connection to the general library, as before each of its operations.
     const struct TZqGeral01& Geral01(dal::TSQLConnection* conexao);
     // The same hand-over to the parts and CRM libraries (the module's connection).
