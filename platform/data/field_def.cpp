@@ -1,5 +1,7 @@
 #include "platform/data/field_def.h"
 
+#include <QSet>
+
 namespace dal {
 
 TFieldDef& TFieldDefs::Add(const QString& name, TFieldType type, int size, bool required) {
@@ -21,6 +23,25 @@ int TFieldDefs::IndexOf(const QString& name) const {
 const TFieldDef* TFieldDefs::Find(const QString& name) const {
     const int i = IndexOf(name);
     return i < 0 ? nullptr : &at(i);
+}
+
+void TFieldDefs::MakeNamesUnique() {
+    QSet<QString> taken;
+    for (const TFieldDef& def : std::as_const(*this))
+        taken.insert(def.Name.toUpper());
+    QSet<QString> seen;
+    for (TFieldDef& def : *this) {
+        if (!seen.contains(def.Name.toUpper())) {
+            seen.insert(def.Name.toUpper());
+            continue;
+        }
+        QString name;
+        for (int n = 1; name.isEmpty() || taken.contains(name.toUpper()); ++n)
+            name = def.Name + QLatin1Char('_') + QString::number(n);
+        taken.insert(name.toUpper());
+        seen.insert(name.toUpper());
+        def.Name = name;
+    }
 }
 
 } // namespace dal

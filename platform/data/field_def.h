@@ -22,6 +22,9 @@ public:
     TFieldDef& Add(const QString& name, TFieldType type, int size = 0, bool required = false);
     int IndexOf(const QString& name) const; // letter case ignored; -1 when absent
     const TFieldDef* Find(const QString& name) const;
+    // Renames the columns whose name an earlier column already has (letter case ignored): the second DADOS
+    // becomes DADOS_1, the third DADOS_2, skipping names already taken.
+    void MakeNamesUnique();
 };
 
 } // namespace dal

@@ -352,6 +352,8 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
         }
         r.Fields.append(def);
     }
+    // A select list may name two columns alike; each field needs a name of its own.
+    r.Fields.MakeNamesUnique();
     // A statement without columns has nothing to fetch (and the Firebird driver fails when asked to).
     if (n == 0) return r;
     while (q.next()) {
@@ -397,6 +399,7 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
                 }
             r.Fields.append(def);
         }
+        r.Fields.MakeNamesUnique();
         for (const QVariantList& row : c->Rows) {
             QVariantList values;
             for (int col = 0; col < c->FieldNames.size(); ++col)

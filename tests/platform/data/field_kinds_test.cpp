@@ -78,6 +78,24 @@ TEST_F(FirebirdFixture, AStatementWithoutColumnsOpensEmpty) {
     EXPECT_TRUE(sds->Eof());
 }
 
+// A select list that names columns alike opens, on the SQL data set and through the provider: each later
+// namesake gets the first free suffix, past a column that already carries one.
+TEST_F(FirebirdFixture, ColumnsNamedAlikeGetNumberedNames) {
+    const char* sql = "select ID DADOS, NOME DADOS, VALOR DADOS_1, SITUACAO dados from GER_TESTE where ID = 1";
+    sds->SetCommandText(sql);
+    sds->Open();
+    QStringList nomes;
+    for (int i = 0; i < sds->FieldCount(); ++i)
+        nomes << sds->Fields()[i]->FieldName;
+    EXPECT_EQ(nomes, QStringList({"DADOS", "DADOS_2", "DADOS_1", "DADOS_3"}));
+    sds->Close();
+    cds->Open();
+    EXPECT_EQ(cds->FieldByName("DADOS")->AsInteger(), 1);
+    EXPECT_EQ(cds->FieldByName("DADOS_2")->AsString(), "um");
+    EXPECT_EQ(cds->FieldByName("DADOS_1")->AsFloat(), 10.5);
+    EXPECT_EQ(cds->FieldByName("DADOS_3")->AsString(), "N");
+}
+
 // Scaled numbers arrive as the double nearest their decimal value (the driver's own scaling is off by an ulp).
 TEST_F(FirebirdFixture, ScaledNumbersAreTheNearestDoubles) {
     const struct {
