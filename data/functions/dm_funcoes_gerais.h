@@ -283,6 +283,34 @@ public:
     // Sends the header's packet.
     void TotalizaNF(dal::TClientDataSet* cdsCapa);
 
+    // --- report SQL builders (dm_funcoes_gerais_relatorios_veiculos.cpp, ..._pecas.cpp) ---
+    // They return statement texts for the caller to run; the values, lists and SQL pieces go in as given. The
+    // vehicle builders leave their fragments in the sPv... fields below (MontaSQLQtdVeicTerceiros reuses them).
+    QString MontaSQL(int iPfEmpresa, int iPfRevenda, int iPfSelecao, int iPfTipoVeiculo, bool bPfSituacaoPagar,
+                     bool bPfIdentificacao, bool bPfDatasPassadas, rtl::TDateTime tPfDataInventario,
+                     const QString& sPfTipoTransacao, const QString& sPfSituacoes, const QString& sPfCategoriaVeiculo,
+                     const QString& sPfModelos, bool bPfOrdenar, bool bPfSituacaoPagarReferencia,
+                     bool bPfConsideraDespesas);
+    QString MontaSQLQtdVeicTerceiros(int PEmpresa, const QString& PRevenda, const QString& PTransaPoderTerceiros,
+                                     const QString& PDataInvVeiculo, const QString& PDataIniTerc,
+                                     const QString& PDataFimTerc, const QString& PSQLValCustoContabil,
+                                     const QString& PIndicaPropriedade);
+    // Value expressions over the caller's sale-proposal and vehicle aliases.
+    static QString MontaSQLValorCustoHistorico(const QString& vcr_proposta, const QString& vcr_veiculo);
+    static QString MontaSQLValorCustoPresente(const QString& vcr_proposta, const QString& vcr_veiculo);
+    static QString MontaSQLValorLucroBruto(const QString& vcr_proposta, const QString& vcr_veiculo);
+    static QString MontaSQLValorLucroGerencial(const QString& vcr_proposta, const QString& vcr_veiculo);
+    static QString MontaSQLValorPresenteVenda(const QString& vcr_proposta, const QString& vcr_veiculo);
+    // The only database access: the stock-neutral transactions, through TransacoesFora.
+    QString MontaSQLQtdPecasTerceiros(int pEmpresa, const QString& pRevenda, int pItemEstoque,
+                                      const QString& pDataInicial, const QString& pDataFinal, const QString& PGrupos,
+                                      const QString& PMarcas, const QString& PTabela, const QString& PAnoeMesTabela,
+                                      int PAno, int PMes);
+    static QString MontaSQLQtdPecasPertenceTerceiros(int pEmpresa, const QString& pRevenda, int pItemEstoque,
+                                                     const QString& pDataInicial, const QString& pDataFinal,
+                                                     const QString& pMostrarPT, const QString& PGrupos,
+                                                     const QString& PMarcas);
+
     // --- state ---
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");

@@ -297,6 +297,15 @@ std::unique_ptr<TSQLConnection> TSQLConnection::CloneConnection() const {
 
 // --- statements ------------------------------------------------------------------------------------------
 
+namespace {
+// The text cut back to its declared characters when only the padding lies beyond them.
+QString CutPadding(const QString& text, int chars) {
+    for (int i = chars; i < text.size(); ++i)
+        if (text.at(i) != QLatin1Char(' ')) return text;
+    return text.left(chars);
+}
+} // namespace
+
 TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
     TQueryResult r;
     const QSqlRecord rec = q.record();
@@ -305,6 +314,7 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
     // The driver scales NUMERIC values by multiplying with a power of ten that is no exact double, so 0.009
     // arrives as 0.009000000000000001; they are brought back to the double nearest their decimal value.
     QList<double> scale(n, 0);
+    QList<int> fixedChars(n, 0);
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
         TFieldDef def;
@@ -328,6 +338,9 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
         case QMetaType::QString:
             def.DataType = ftString;
             def.Size = f.length() > 0 && f.length() % 4 == 0 ? int(f.length() / 4) : int(f.length());
+            // A fixed-width text (a literal such as 'E' TIPO) comes padded to its byte width: four bytes a
+            // character under UTF8.
+            if (sqlType == 452 && f.length() > 0 && f.length() % 4 == 0) fixedChars[i] = def.Size;
             break;
         case QMetaType::QDateTime:
             def.DataType = ftTimeStamp;
@@ -366,6 +379,8 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
                 values.append(QVariant());
             else if (textBlob.at(i))
                 values.append(QString::fromUtf8(v.toByteArray()));
+            else if (fixedChars.at(i) > 0 && v.metaType().id() == QMetaType::QString)
+                values.append(CutPadding(v.toString(), fixedChars.at(i)));
             else if (scale.at(i) > 0 && v.metaType().id() == QMetaType::Double)
                 values.append(std::round(v.toDouble() * scale.at(i)) / scale.at(i));
             else

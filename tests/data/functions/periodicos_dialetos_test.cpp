@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "data/general/dm_geral_server.h"
+#include "tests/data/functions/golden.h"
 #include "tests/data/functions/periodicos_fixture.h"
 
 using namespace dal;
@@ -39,26 +40,6 @@ QString Gravado(const TRecordedStatement& s) {
     for (const QVariant& v : s.Values)
         valores << v.toString();
     return texto + "  -- [" + valores.join(", ") + "]";
-}
-
-::testing::AssertionResult Confere(const QString& nome, const QStringList& linhas) {
-    QFile f(QStringLiteral(TEST_SOURCE_DIR "/golden/") + nome + ".txt");
-    if (qEnvironmentVariable("FUNCTIONS_UPDATE_GOLDEN") == "1") {
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << f.fileName().toStdString();
-        f.write((linhas.join('\n') + '\n').toUtf8());
-        return ::testing::AssertionSuccess();
-    }
-    if (!f.open(QIODevice::ReadOnly)) return ::testing::AssertionFailure() << "missing " << f.fileName().toStdString();
-    const QStringList esperadas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    if (esperadas == linhas) return ::testing::AssertionSuccess();
-    auto falha = ::testing::AssertionFailure();
-    falha << nome.toStdString() << " differs:\n";
-    for (int i = 0; i < std::max(esperadas.size(), linhas.size()); ++i)
-        if (esperadas.value(i) != linhas.value(i))
-            falha << "line " << i + 1 << "\n- " << esperadas.value(i).toStdString() << "\n+ "
-                  << linhas.value(i).toStdString() << "\n";
-    return falha;
 }
 
 } // namespace

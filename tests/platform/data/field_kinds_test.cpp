@@ -96,6 +96,16 @@ TEST_F(FirebirdFixture, ColumnsNamedAlikeGetNumberedNames) {
     EXPECT_EQ(cds->FieldByName("DADOS_3")->AsString(), "N");
 }
 
+// A fixed-width literal comes back with its own characters, not padded to its UTF8 byte width.
+TEST_F(FirebirdFixture, FixedWidthLiteralsKeepTheirCharacters) {
+    sds->SetCommandText("select 'E' A, 'ção' B, 'x ' C, cast('ab' as char(4)) D from RDB$DATABASE");
+    sds->Open();
+    EXPECT_EQ(sds->FieldByName("A")->AsString(), "E");
+    EXPECT_EQ(sds->FieldByName("B")->AsString(), "ção");
+    EXPECT_EQ(sds->FieldByName("C")->AsString(), "x ");
+    EXPECT_EQ(sds->FieldByName("D")->AsString(), "ab  ");
+}
+
 // Scaled numbers arrive as the double nearest their decimal value (the driver's own scaling is off by an ulp).
 TEST_F(FirebirdFixture, ScaledNumbersAreTheNearestDoubles) {
     const struct {
