@@ -17,8 +17,9 @@ const char kColunasItem[] =
 const char kClasseFiscal[] = " left join PEC_CLASS_FISCAL PCF on (PCF.CLASSIFICACAO = PIE.POSICAO_FISCAL)";
 
 QString GruposEMarcas(const QString& grupos, const QString& marcas) {
-    return grupos.isEmpty() ? QString() : Lista(QStringLiteral(" and PIE.GRUPO IN "), grupos) +
-                                              QStringLiteral(" and PIE.MARCA IN (") + marcas + QLatin1Char(')');
+    return grupos.isEmpty() ? QString()
+                            : Lista(QStringLiteral(" and PIE.GRUPO IN "), grupos) +
+                                  QStringLiteral(" and PIE.MARCA IN (") + marcas + QLatin1Char(')');
 }
 
 } // namespace
@@ -120,8 +121,8 @@ QString TdmFuncoesGerais::MontaSQLQtdPecasTerceiros(int pEmpresa, const QString&
                                   ? QStringLiteral("CAST(") + pDataFinal + QStringLiteral(" AS TIMESTAMP)")
                                   : pDataFinal;
     sql += QStringLiteral(" union select PIA.ITEM_ESTOQUE, '' NRO_OS, '' TIPO_TRANSACAO, PIA.QUANTIDADE, FCL.NOME, ") +
-           dataFinal +
-           QStringLiteral(" DTA_ENTRADA_SAIDA, 0 NUMERO_NOTA_FISCAL, FCL.CLIENTE, ") + QLatin1String(kColunasItem) +
+           dataFinal + QStringLiteral(" DTA_ENTRADA_SAIDA, 0 NUMERO_NOTA_FISCAL, FCL.CLIENTE, ") +
+           QLatin1String(kColunasItem) +
            QStringLiteral(", PIR.VAL_ESTOQUE VAL_TOTAL_NOTA_ITEM, PIA.CLIENTE_ARMAZEM CLIENTE_NF, PIE.GRUPO,"
                           " PIE.MARCA, PCF.CEST, PIE.CEST CEST_ITEM from PEC_ITEM_ARMAZEM PIA inner join ") +
            tabela +
@@ -179,7 +180,8 @@ QString TdmFuncoesGerais::MontaSQLQtdPecasPertenceTerceiros(int pEmpresa, const 
                           " FAT_TIPO_TRANSACAO FTT where FTT.TIPO_TRANSACAO = FMC.TIPO_TRANSACAO and"
                           " FTT.SUBTIPO_TRANSACAO = 'P'") +
            (soPT ? QStringLiteral(" and FTT.TIPO = 'E'") : QString()) + QLatin1Char(')');
-    if (soPT) sql += QStringLiteral(" and ") + naoDevolvida + QStringLiteral(" < FMI.QUANTIDADE") +
-                     GruposEMarcas(PGrupos, PMarcas);
+    if (soPT)
+        sql += QStringLiteral(" and ") + naoDevolvida + QStringLiteral(" < FMI.QUANTIDADE") +
+               GruposEMarcas(PGrupos, PMarcas);
     return sql + QStringLiteral(" order by 1 ");
 }

@@ -121,8 +121,8 @@ QString CustoNaData(const QString& D, bool despesas) {
         LigaNota(QStringLiteral("V1"), QStringLiteral("C1")) +
         QStringLiteral(" AND T1.TIPO_TRANSACAO = C1.TIPO_TRANSACAO AND V1.EMPRESA = VV.EMPRESA"
                        " AND V1.VEICULO = VV.VEICULO") +
-        validas + QStringLiteral(" AND T1.TIPO = 'E' AND T1.SUBTIPO_TRANSACAO = 'N' AND C1.DTA_ENTRADA_SAIDA <= ") +
-        D + QStringLiteral(") ELSE VV.VAL_CUSTO_CONTABIL END");
+        validas + QStringLiteral(" AND T1.TIPO = 'E' AND T1.SUBTIPO_TRANSACAO = 'N' AND C1.DTA_ENTRADA_SAIDA <= ") + D +
+        QStringLiteral(") ELSE VV.VAL_CUSTO_CONTABIL END");
     const QString frete =
         QStringLiteral("COALESCE((SELECT SUM(NF.VAL_FRETE) FROM VEI_NOTA_FRETE NF WHERE NF.EMPRESA = MV.EMPRESA"
                        " AND NF.REVENDA = MV.REVENDA AND NF.VEICULO = MV.VEICULO AND NF.DTA_ENTRADA_SAIDA <= ") +
@@ -203,9 +203,9 @@ QString TdmFuncoesGerais::MontaSQL(int iPfEmpresa, int iPfRevenda, int iPfSeleca
         else
             sPbSQLValCustoContabil = QStringLiteral("MAX(") + CustoNaData(D, bPfConsideraDespesas) +
                                      QStringLiteral(") VAL_CUSTO_CONTABIL") + cfop;
-        const QString situacao = S.isEmpty()   ? semSituacao
-                                 : db2 ? S + QStringLiteral(" SITUACAO_PAGAR")
-                                       : QStringLiteral("MAX(") + S + QStringLiteral(") SITUACAO_PAGAR");
+        const QString situacao = S.isEmpty() ? semSituacao
+                                 : db2       ? S + QStringLiteral(" SITUACAO_PAGAR")
+                                             : QStringLiteral("MAX(") + S + QStringLiteral(") SITUACAO_PAGAR");
         sql = QStringLiteral("SELECT 0 INDICA_PROPRIEDADE, ") + sPvOrdem + Q + QStringLiteral(", MAX(") + cest +
               QStringLiteral(") CEST, VV.CEST CEST_ITEM") + I + modelo +
               (db2 ? QString() : QStringLiteral(", VV.FORMULA")) + QStringLiteral(", ") + situacao +
@@ -214,8 +214,8 @@ QString TdmFuncoesGerais::MontaSQL(int iPfEmpresa, int iPfRevenda, int iPfSeleca
                               " FAT_TIPO_TRANSACAO TT");
         if (db2)
             sql += QStringLiteral(", LATERAL (SELECT COUNT(V1.VEICULO) AS VEIC, SUM(") + QLatin1String(kValorLinha) +
-                   QStringLiteral(") AS VALOR") + LinhasComplemento(QStringLiteral(" AND C1.DTA_ENTRADA_SAIDA > ") + D) +
-                   QStringLiteral(") AS FM");
+                   QStringLiteral(") AS VALOR") +
+                   LinhasComplemento(QStringLiteral(" AND C1.DTA_ENTRADA_SAIDA > ") + D) + QStringLiteral(") AS FM");
         // The invoice MC (or MC2) counts: this dealer's, valid, not a complement, up to the date, of the types.
         const auto validas = [&](const QString& a) {
             return QStringLiteral(" AND ") + a + QStringLiteral(".EMPRESA = ") + e + QStringLiteral(" AND ") + a +
@@ -249,8 +249,8 @@ QString TdmFuncoesGerais::MontaSQL(int iPfEmpresa, int iPfRevenda, int iPfSeleca
         sPvSQLValCustoContabilGoupBy = QStringLiteral(
             "VV.VAL_CUSTO_CONTABIL, VV.EMPRESA_NFENTRADA, VV.REVENDA_NFENTRADA, VV.NUMERO_NOTA_NFENTRADA, "
             "VV.SERIE_NOTA_NFENTRADA, VV.TIPO_TRANSACAO_NFENTRADA, VV.CONTADOR_NFENTRADA, VV.VEICULO");
-        sPbSQLValCustoContabil = QStringLiteral("VV.VAL_CUSTO_CONTABIL, ") + CfopEntrada() +
-                                 QStringLiteral(" CFOP_ENTRADA");
+        sPbSQLValCustoContabil =
+            QStringLiteral("VV.VAL_CUSTO_CONTABIL, ") + CfopEntrada() + QStringLiteral(" CFOP_ENTRADA");
         sPvDados = QStringLiteral("(CASE WHEN EXISTS (SELECT MC.OPERACAO FROM FAT_MOVIMENTO_CAPA MC WHERE ") +
                    NotaEntrada(QStringLiteral("MC")) + QStringLiteral(") THEN ") + sPvDtaEntr +
                    QLatin1String(dialeto.JuntaEntrada) + QStringLiteral(" ELSE (SELECT MAX(") + sPvDtaEntrSai +
@@ -275,15 +275,14 @@ QString TdmFuncoesGerais::MontaSQL(int iPfEmpresa, int iPfRevenda, int iPfSeleca
 }
 
 QString TdmFuncoesGerais::MontaSQLQtdVeicTerceiros(int PEmpresa, const QString& PRevenda,
-                                                   const QString& PTransaPoderTerceiros,
-                                                   const QString& PDataInvVeiculo, const QString& /*PDataIniTerc*/,
-                                                   const QString& /*PDataFimTerc*/,
+                                                   const QString& PTransaPoderTerceiros, const QString& PDataInvVeiculo,
+                                                   const QString& /*PDataIniTerc*/, const QString& /*PDataFimTerc*/,
                                                    const QString& PSQLValCustoContabil,
                                                    const QString& PIndicaPropriedade) {
     const QString chave = QLatin1String(Dialeto().Chave);
     const QString k = chave.arg(QStringLiteral("MC"), QStringLiteral("TT"));
-    const QString k1 = QStringLiteral("MAX(") + chave.arg(QStringLiteral("FMC1"), QStringLiteral("TT1")) +
-                       QStringLiteral(")");
+    const QString k1 =
+        QStringLiteral("MAX(") + chave.arg(QStringLiteral("FMC1"), QStringLiteral("TT1")) + QStringLiteral(")");
     if (sPvOrdem.isEmpty()) sPvOrdem = QStringLiteral("VV.NOVO_USADO, VV.VEICULO, VV.CHASSI, VV.POSICAO_FISCAL");
     if (sPvTipo.isEmpty() && sPvTipo1.isEmpty()) sPvTipo = QStringLiteral("        TT.TIPO ");
     if (!sPvDados.isEmpty()) {
@@ -346,12 +345,13 @@ const char kAtivas[] = " AND VFL.STATUS = 'A'";
 QString ValorCusteio(const TValorCusteio& v, const QString& P, const QString& V) {
     const auto soma = [&](bool historico, char sinal) {
         const QString vinculo =
-            historico ? QStringLiteral("VEI_VEICULO_CUSTEIO_HISTORICO VVC, VEI_FORMULA_LINHA VFL WHERE VVC.EMPRESA = ") +
-                            P + QStringLiteral(".EMPRESA_VEICULO AND VVC.VEICULO = ") + P +
-                            QStringLiteral(".VEICULO AND VVC.REVENDA = ") + P +
-                            QStringLiteral(".REVENDA AND VVC.PROPOSTA = ") + P + QStringLiteral(".PROPOSTA")
-                      : QStringLiteral("VEI_VEICULO_CUSTEIO VVC, VEI_FORMULA_LINHA VFL WHERE VVC.EMPRESA = ") + V +
-                            QStringLiteral(".EMPRESA AND VVC.VEICULO = ") + V + QStringLiteral(".VEICULO");
+            historico
+                ? QStringLiteral("VEI_VEICULO_CUSTEIO_HISTORICO VVC, VEI_FORMULA_LINHA VFL WHERE VVC.EMPRESA = ") + P +
+                      QStringLiteral(".EMPRESA_VEICULO AND VVC.VEICULO = ") + P +
+                      QStringLiteral(".VEICULO AND VVC.REVENDA = ") + P +
+                      QStringLiteral(".REVENDA AND VVC.PROPOSTA = ") + P + QStringLiteral(".PROPOSTA")
+                : QStringLiteral("VEI_VEICULO_CUSTEIO VVC, VEI_FORMULA_LINHA VFL WHERE VVC.EMPRESA = ") + V +
+                      QStringLiteral(".EMPRESA AND VVC.VEICULO = ") + V + QStringLiteral(".VEICULO");
         return QStringLiteral("COALESCE((SELECT SUM(VVC.") + QLatin1String(v.Valor) + QStringLiteral(") FROM ") +
                vinculo +
                QStringLiteral(" AND VFL.EMPRESA = VVC.EMPRESA AND VFL.FORMULA = VVC.FORMULA AND VFL.LINHA_FORMULA ="
@@ -381,7 +381,8 @@ QString TdmFuncoesGerais::MontaSQLValorLucroBruto(const QString& vcr_proposta, c
 
 // Contribution-margin lines of every status, but those of type B and C.
 QString TdmFuncoesGerais::MontaSQLValorLucroGerencial(const QString& vcr_proposta, const QString& vcr_veiculo) {
-    return ValorCusteio({"VAL_PRESENTE", "MARGEM_CONTRIBUICAO", " AND VFL.TIPO NOT IN ('B', 'C')", false}, vcr_proposta, vcr_veiculo);
+    return ValorCusteio({"VAL_PRESENTE", "MARGEM_CONTRIBUICAO", " AND VFL.TIPO NOT IN ('B', 'C')", false}, vcr_proposta,
+                        vcr_veiculo);
 }
 
 QString TdmFuncoesGerais::MontaSQLValorPresenteVenda(const QString& vcr_proposta, const QString& vcr_veiculo) {

@@ -13,8 +13,8 @@ inline QString LigaNota(const QString& a, const QString& b, const QString& e = Q
     QString texto;
     for (const char* c : colunas) {
         if (!texto.isEmpty()) texto += QLatin1Char(' ') + e + QLatin1Char(' ');
-        texto += a + QLatin1Char('.') + QLatin1String(c) + QStringLiteral(" = ") + b + QLatin1Char('.') +
-                 QLatin1String(c);
+        texto +=
+            a + QLatin1Char('.') + QLatin1String(c) + QStringLiteral(" = ") + b + QLatin1Char('.') + QLatin1String(c);
     }
     return texto;
 }

@@ -35,14 +35,20 @@ protected:
         });
         // Invoices: number, series, transaction, operation, date, modality.
         Executa({
-            Nota(100, "E01", 10, "2024-01-10", "N", 500), Nota(105, "E01", 15, "2024-04-10", "C", 500),
-            Nota(101, "E01", 11, "2024-02-01", "N", 500), Nota(200, "S01", 20, "2024-04-05", "N", 600),
-            Nota(102, "ET", 12, "2024-01-20", "N", 500), Nota(201, "S02", 21, "2024-03-01", "N", 600),
+            Nota(100, "E01", 10, "2024-01-10", "N", 500),
+            Nota(105, "E01", 15, "2024-04-10", "C", 500),
+            Nota(101, "E01", 11, "2024-02-01", "N", 500),
+            Nota(200, "S01", 20, "2024-04-05", "N", 600),
+            Nota(102, "ET", 12, "2024-01-20", "N", 500),
+            Nota(201, "S02", 21, "2024-03-01", "N", 600),
         });
         Executa({
-            Linha(100, "E01", "V1", 50000, 50000, 1102), Linha(105, "E01", "V1", 2000, 2000, 1102),
-            Linha(101, "E01", "V2", 40000, 40000, 1102), Linha(200, "S01", "V2", 40000, 55000, 5102),
-            Linha(102, "ET", "V3", 30000, 30000, 1152), Linha(201, "S02", "V3", 30000, 30000, 5949),
+            Linha(100, "E01", "V1", 50000, 50000, 1102),
+            Linha(105, "E01", "V1", 2000, 2000, 1102),
+            Linha(101, "E01", "V2", 40000, 40000, 1102),
+            Linha(200, "S01", "V2", 40000, 55000, 5102),
+            Linha(102, "ET", "V3", 30000, 30000, 1152),
+            Linha(201, "S02", "V3", 30000, 30000, 5949),
             Veiculo("V1", "CH1", "N", "2024-01-10", 52000, "100, '1', 'E01', 1"),
             Veiculo("V2", "CH2", "U", "2024-02-01", 41000, "101, '1', 'E01', 1"),
             Veiculo("V3", "CH3", "N", "2024-01-20", 30000, "null, null, null, null"),
@@ -54,17 +60,25 @@ protected:
             "values (2, 1, 1, 'V1', 300, '2024-04-15')",
             "insert into VEI_DESPESA (EMPRESA, DESPESA, SINAL) values (1, 1, '-')",
             "insert into VEI_DESPESA (EMPRESA, DESPESA, SINAL) values (1, 2, '+')",
-            Despesa(1, 1, 700, "2024-02-10"), Despesa(2, 2, 200, "2024-02-11"), Despesa(3, 1, 900, "2024-04-02"),
+            Despesa(1, 1, 700, "2024-02-10"),
+            Despesa(2, 2, 200, "2024-02-11"),
+            Despesa(3, 1, 900, "2024-04-02"),
             // The entry title of V1: 50000, 20000 paid before the date and 30000 after it.
             "insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO, OPERACAO, VAL_TITULO) "
             "values (1, 1, 1, '1', 500, 'P', 10, 50000)",
-            Pagamento(1, 20000, "2024-02-15"), Pagamento(2, 30000, "2024-04-20"),
+            Pagamento(1, 20000, "2024-02-15"),
+            Pagamento(2, 30000, "2024-04-20"),
         });
         // Formula 1: line 1 adds to every figure, line 2 takes from them, line 3 is inactive, line 4 is of type B.
         Executa({
-            FormulaLinha(1, "A", "A", "+", "+", "+", "+"), FormulaLinha(2, "A", "A", "-", "-", "-", "-"),
-            FormulaLinha(3, "I", "A", "+", "+", "+", "+"), FormulaLinha(4, "A", "B", "", "", "+", ""),
-            Custeio(1, 1000, 1100), Custeio(2, 100, 150), Custeio(3, 10, 20), Custeio(4, 5, 7),
+            FormulaLinha(1, "A", "A", "+", "+", "+", "+"),
+            FormulaLinha(2, "A", "A", "-", "-", "-", "-"),
+            FormulaLinha(3, "I", "A", "+", "+", "+", "+"),
+            FormulaLinha(4, "A", "B", "", "", "+", ""),
+            Custeio(1, 1000, 1100),
+            Custeio(2, 100, 150),
+            Custeio(3, 10, 20),
+            Custeio(4, 5, 7),
             "insert into VEI_PROPOSTA (EMPRESA, REVENDA, PROPOSTA, EMPRESA_VEICULO, VEICULO) values (1, 1, 7, 1, 'V2')",
             "insert into VEI_PROPOSTA (EMPRESA, REVENDA, PROPOSTA, EMPRESA_VEICULO, VEICULO, DTA_CALCULO_CUSTEIO) "
             "values (1, 1, 8, 1, 'V2', '2024-04-01')",
@@ -89,24 +103,33 @@ protected:
             "insert into FAT_CLIENTE (CLIENTE, NOME) values (700, 'CLIENTE ARMAZEM')",
             "insert into PEC_GRUPO (MARCA, GRUPO, DES_GRUPO) values ('1', '2', 'FILTROS')",
             "insert into PEC_GRUPO (MARCA, GRUPO, DES_GRUPO) values ('1', '3', 'FREIOS')",
-            Item(1001, "FILTRO", "2"), Item(1002, "PASTILHA", "3"), Item(1003, "OLEO", "2"),
+            Item(1001, "FILTRO", "2"),
+            Item(1002, "PASTILHA", "3"),
+            Item(1003, "OLEO", "2"),
             "insert into OFI_ATENDIMENTO (EMPRESA, REVENDA, CONTATO) values (1, 1, 50)",
             "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, CLIENTE) values (1, 1, 50, 600)",
             "insert into OFI_ORDEM_SERVICO (EMPRESA, REVENDA, NRO_OS, CONTATO) values (1, 1, 900, 50)",
             // Sent in March (contact 51), returned in April (52); sent in February (53), still out.
-            PecaOs(1, 1001, 2, "R", "51", "52"), PecaOs(2, 1002, 1, "T", "53", "null"),
+            PecaOs(1, 1001, 2, "R", "51", "52"),
+            PecaOs(2, 1002, 1, "T", "53", "null"),
         });
         Executa({
-            NotaPeca(300, "S03", 0, 0, 51, "2024-03-10", 600), NotaPeca(304, "E03", 0, 0, 52, "2024-04-05", 600),
+            NotaPeca(300, "S03", 0, 0, 51, "2024-03-10", 600),
+            NotaPeca(304, "E03", 0, 0, 52, "2024-04-05", 600),
             NotaPeca(305, "S03", 0, 0, 53, "2024-02-10", 600),
             // Stock-neutral exits: 301 still out, 302 returned by 303.
-            NotaPeca(301, "S04", 31, 0, 60, "2024-03-15", 500), NotaPeca(302, "S04", 32, 0, 61, "2024-03-16", 500),
+            NotaPeca(301, "S04", 31, 0, 60, "2024-03-15", 500),
+            NotaPeca(302, "S04", 32, 0, 61, "2024-03-16", 500),
             NotaPeca(303, "E04", 33, 32, 62, "2024-03-18", 500),
             // Subtype "P": 10 received, 3 sent back.
-            NotaPeca(400, "EP", 40, 0, 0, "2024-03-05", 500), NotaPeca(401, "SP", 41, 0, 0, "2024-03-20", 500),
+            NotaPeca(400, "EP", 40, 0, 0, "2024-03-05", 500),
+            NotaPeca(401, "SP", 41, 0, 0, "2024-03-20", 500),
             "update FAT_MOVIMENTO_CAPA set FATOPERACAO_ORIGINAL_PT = 40 where NUMERO_NOTA_FISCAL = 401",
-            ItemNota(301, "S04", 1003, 5, 50), ItemNota(302, "S04", 1003, 1, 10), ItemNota(303, "E04", 1003, 1, 10),
-            ItemNota(400, "EP", 1002, 10, 300), ItemNota(401, "SP", 1002, 3, 90),
+            ItemNota(301, "S04", 1003, 5, 50),
+            ItemNota(302, "S04", 1003, 1, 10),
+            ItemNota(303, "E04", 1003, 1, 10),
+            ItemNota(400, "EP", 1002, 10, 300),
+            ItemNota(401, "SP", 1002, 3, 90),
             "insert into PEC_ITEM_REVENDA (EMPRESA, REVENDA, ITEM_ESTOQUE, VAL_ESTOQUE) values (1, 1, 1001, 99)",
             "insert into PEC_ITEM_ARMAZEM (EMPRESA, REVENDA, ITEM_ESTOQUE, ANO, MES, CLIENTE_ARMAZEM, QUANTIDADE) "
             "values (1, 1, 1001, 2024, 3, 700, 4)",
@@ -141,8 +164,7 @@ private:
             .arg(data, modalidade)
             .arg(cliente);
     }
-    static QString Linha(int numero, const char* transacao, const char* veiculo, double custo, double total,
-                         int cfop) {
+    static QString Linha(int numero, const char* transacao, const char* veiculo, double custo, double total, int cfop) {
         return QString("insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
                        "TIPO_TRANSACAO, CONTADOR, ORDEM, VEICULO, VAL_CUSTO, VAL_TOTAL, CODFISCAL_OPERACAO, "
                        "CODTRIBUTACAO_VEICULO) values (1, 1, %1, '1', '%2', 1, 1, '%3', %4, %5, %6, 10)")
@@ -179,8 +201,8 @@ private:
             .arg(valor)
             .arg(data);
     }
-    static QString FormulaLinha(int linha, const char* status, const char* tipo, const char* total,
-                                const char* bruto, const char* margem, const char* contabil) {
+    static QString FormulaLinha(int linha, const char* status, const char* tipo, const char* total, const char* bruto,
+                                const char* margem, const char* contabil) {
         return QString("insert into VEI_FORMULA_LINHA (EMPRESA, FORMULA, LINHA_FORMULA, STATUS, TIPO, INCIDENCIA, "
                        "CUSTO_TOTAL, LUCRO_BRUTO, MARGEM_CONTRIBUICAO, CUSTO_CONTABIL) values (1, 1, %1, '%2', '%3', "
                        "'O', '%4', '%5', '%6', '%7')")

@@ -6,17 +6,18 @@
 namespace {
 
 const QString kInicio = "CAST('2024-03-01' AS DATE)", kFim = "CAST('2024-03-31' AS DATE)";
-const QStringList kColunas = {"ITEM_ESTOQUE", "NRO_OS", "TIPO_TRANSACAO", "QUANTIDADE", "NOME",
-                              "DTA_ENTRADA_SAIDA", "VAL_TOTAL_NOTA_ITEM", "CLIENTE_NF"};
-const QStringList kColunasPT = {"ITEM_ESTOQUE", "NUMERO_NOTA_FISCAL", "TIPO", "QUANTIDADE", "QUANTIDADE_TOTAL",
-                                "UNIDADE_MEDIDA_1"};
+const QStringList kColunas = {"ITEM_ESTOQUE",        "NRO_OS",    "TIPO_TRANSACAO",
+                              "QUANTIDADE",          "NOME",      "DTA_ENTRADA_SAIDA",
+                              "VAL_TOTAL_NOTA_ITEM", "CLIENTE_NF"};
+const QStringList kColunasPT = {"ITEM_ESTOQUE", "NUMERO_NOTA_FISCAL", "TIPO",
+                                "QUANTIDADE",   "QUANTIDADE_TOTAL",   "UNIDADE_MEDIDA_1"};
 
 class RelatoriosPecas : public RelatoriosFixture {
 protected:
     QString Terceiros(const QString& inicio, const QString& fim, int item = 0, const QString& grupos = "",
                       const QString& revendas = "1") {
-        return Funcoes().MontaSQLQtdPecasTerceiros(1, revendas, item, inicio, fim, grupos, grupos.isEmpty() ? "" : "'1'",
-                                                   "", "", 2024, 3);
+        return Funcoes().MontaSQLQtdPecasTerceiros(1, revendas, item, inicio, fim, grupos,
+                                                   grupos.isEmpty() ? "" : "'1'", "", "", 2024, 3);
     }
     QString Pertence(const QString& inicio, const QString& fim, const QString& mostrar, int item = 0,
                      const QString& grupos = "") {
@@ -53,11 +54,10 @@ TEST_F(RelatoriosPecas, TextsMatchTheGoldenFile) {
 // never returned (block B), the stock-neutral exit still out (the returned one is not), the warehouse row on
 // the period's end. Now: only the work-order part still marked as out, the exit and the warehouse row.
 TEST_F(RelatoriosPecas, PartsWithThirdPartiesInThePeriodAndNow) {
-    EXPECT_EQ(Linhas(Terceiros(kInicio, kFim), kColunas),
-              QStringList({"1001|||4|CLIENTE ARMAZEM|31/03/2024|99|700",
-                           "1001|900|S03|2|CLIENTE OFICINA|10/03/2024|20|600",
-                           "1002|900|S03|1|CLIENTE OFICINA|10/02/2024|10|600",
-                           "1003||S04|5|FORNECEDOR|15/03/2024|50|0"}));
+    EXPECT_EQ(
+        Linhas(Terceiros(kInicio, kFim), kColunas),
+        QStringList({"1001|||4|CLIENTE ARMAZEM|31/03/2024|99|700", "1001|900|S03|2|CLIENTE OFICINA|10/03/2024|20|600",
+                     "1002|900|S03|1|CLIENTE OFICINA|10/02/2024|10|600", "1003||S04|5|FORNECEDOR|15/03/2024|50|0"}));
     EXPECT_EQ(Linhas(Terceiros("", ""), kColunas),
               QStringList({"1001|||4|CLIENTE ARMAZEM||99|700", "1002|900|S03|1|CLIENTE OFICINA|10/02/2024|10|600",
                            "1003||S04|5|FORNECEDOR|15/03/2024|50|0"}));

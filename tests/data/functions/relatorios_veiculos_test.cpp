@@ -51,10 +51,9 @@ TEST_F(RelatoriosVeiculos, TextsOfEveryFormAndKindMatchTheGoldenFiles) {
         EXPECT_TRUE(Confere(QString("relatorios_veiculos_") + QString(banco).toLower(), linhas));
     }
     QStringList valores;
-    for (auto* builder :
-         {&TdmFuncoesGerais::MontaSQLValorCustoHistorico, &TdmFuncoesGerais::MontaSQLValorCustoPresente,
-          &TdmFuncoesGerais::MontaSQLValorLucroBruto, &TdmFuncoesGerais::MontaSQLValorLucroGerencial,
-          &TdmFuncoesGerais::MontaSQLValorPresenteVenda})
+    for (auto* builder : {&TdmFuncoesGerais::MontaSQLValorCustoHistorico, &TdmFuncoesGerais::MontaSQLValorCustoPresente,
+                          &TdmFuncoesGerais::MontaSQLValorLucroBruto, &TdmFuncoesGerais::MontaSQLValorLucroGerencial,
+                          &TdmFuncoesGerais::MontaSQLValorPresenteVenda})
         valores << builder("VP", "VV");
     EXPECT_TRUE(Confere("relatorios_valores", valores));
 }
@@ -79,8 +78,7 @@ TEST_F(RelatoriosVeiculos, PastDateFormGivesTheStockOfTheDateWithItsCost) {
          [](TdmFuncoesGerais& f) {
              return f.MontaSQL(1, 1, 2, 2, true, false, true, kInventario, "", "", "", "", true, false, false);
          },
-         {"V1|E|50800|Pago ||1102|2024-01-10E100", "V3|S|30000||||2024-03-01S201",
-          "V2|E|41000|||1102|2024-02-01E101"}},
+         {"V1|E|50800|Pago ||1102|2024-01-10E100", "V3|S|30000||||2024-03-01S201", "V2|E|41000|||1102|2024-02-01E101"}},
         {"used only",
          [](TdmFuncoesGerais& f) {
              return f.MontaSQL(1, 1, 0, 1, false, false, true, kInventario, "", "", "", "", true, false, false);
@@ -89,8 +87,8 @@ TEST_F(RelatoriosVeiculos, PastDateFormGivesTheStockOfTheDateWithItsCost) {
         // Only the sending transaction: the last of the vehicles' movements of that type.
         {"types and lists",
          [](TdmFuncoesGerais& f) {
-             return f.MontaSQL(1, 1, 0, 2, false, false, true, kInventario, "'S02'", "'EST'", "'PASSEIO'", "'M1'",
-                               true, false, false);
+             return f.MontaSQL(1, 1, 0, 2, false, false, true, kInventario, "'S02'", "'EST'", "'PASSEIO'", "'M1'", true,
+                               false, false);
          },
          {"V3|S|30000||||2024-03-01S201"}},
         {"another model",
@@ -117,8 +115,7 @@ TEST_F(RelatoriosVeiculos, CurrentFormGivesEveryVehicleWithTwoDadosColumns) {
               QStringList({"V1|Pago |", "V2||", "V3||"}));
     const QString nada =
         Funcoes().MontaSQL(1, 1, 0, 2, false, false, false, kInventario, "", "", "", "", true, false, false);
-    EXPECT_EQ(Ordenadas(nada, Colunas("VEICULO SITUACAO_PAGAR IDENTIFICACAO")),
-              QStringList({"V1||", "V2||", "V3||"}));
+    EXPECT_EQ(Ordenadas(nada, Colunas("VEICULO SITUACAO_PAGAR IDENTIFICACAO")), QStringList({"V1||", "V2||", "V3||"}));
 }
 
 // The vehicles with third parties: V3, whose last movement up to the date is the sending, after each form of
@@ -158,14 +155,15 @@ TEST_F(RelatoriosVeiculos, ValueExpressionsSumTheFormulaLines) {
 TEST_F(RelatoriosVeiculos, OrderingsAndTheVehicleKind) {
     auto& f = Funcoes();
     const auto monta = [&](int selecao, int tipo, bool passado) {
-        return f.MontaSQL(1, 1, selecao, tipo, false, false, passado, kInventario, "", "", "", "", true, false,
-                          false);
+        return f.MontaSQL(1, 1, selecao, tipo, false, false, passado, kInventario, "", "", "", "", true, false, false);
     };
     // Selection 2, each form: the company and dealer columns of the form, then the list.
-    EXPECT_TRUE(monta(2, 2, false).endsWith(
-        " order by EMPRESA, REVENDA_ORIGEM, NOVO_USADO, DTA_ENTRADA, CHASSI, VEICULO, POSICAO_FISCAL  ,  CEST"));
-    EXPECT_TRUE(monta(2, 2, true).endsWith(
-        " order by EMPRESA, REVENDA, NOVO_USADO, DTA_ENTRADA, CHASSI, VEICULO, POSICAO_FISCAL  ,  CEST"));
+    EXPECT_TRUE(monta(2, 2, false)
+                    .endsWith(" order by EMPRESA, REVENDA_ORIGEM, NOVO_USADO, DTA_ENTRADA, CHASSI, VEICULO, "
+                              "POSICAO_FISCAL  ,  CEST"));
+    EXPECT_TRUE(
+        monta(2, 2, true)
+            .endsWith(" order by EMPRESA, REVENDA, NOVO_USADO, DTA_ENTRADA, CHASSI, VEICULO, POSICAO_FISCAL  ,  CEST"));
     // A selection outside 0 to 3 keeps the previous list.
     for (const auto& [selecao, ordem] : QList<std::pair<int, const char*>>{
              {0, "VV.NOVO_USADO, VV.VEICULO, VV.CHASSI, VV.POSICAO_FISCAL "},
@@ -176,8 +174,8 @@ TEST_F(RelatoriosVeiculos, OrderingsAndTheVehicleKind) {
         monta(selecao, 2, true);
         EXPECT_EQ(f.sPvOrdem, QString("MC.EMPRESA, MC.REVENDA, ") + ordem) << selecao;
     }
-    for (const auto& [tipo, novos, usados] :
-         QList<std::tuple<int, bool, bool>>{{0, true, false}, {1, false, true}, {2, false, false}, {-1, false, false}}) {
+    for (const auto& [tipo, novos, usados] : QList<std::tuple<int, bool, bool>>{
+             {0, true, false}, {1, false, true}, {2, false, false}, {-1, false, false}}) {
         const QString sql = monta(0, tipo, false);
         EXPECT_EQ(sql.contains("VV.NOVO_USADO = 'N'"), novos) << tipo;
         EXPECT_EQ(sql.contains("VV.NOVO_USADO = 'U'"), usados) << tipo;
@@ -201,11 +199,11 @@ TEST_F(RelatoriosVeiculos, Db2PastDateFormAndKey) {
     EXPECT_TRUE(com.contains(" GROUP BY ") && com.mid(com.indexOf(" GROUP BY ")).contains("VV.FORMULA"));
     EXPECT_TRUE(com.contains(", LATERAL (SELECT COUNT(V1.VEICULO) AS VEIC"));
     EXPECT_FALSE(com.contains("VEI_DESPESA"));
-    EXPECT_EQ(com, f.MontaSQL(1, 1, 2, 0, true, true, true, kInventario, "'E01','ET','S02'", "'EST','RES'",
-                              "'PASSEIO'", "'M1'", true, true, false));
-    EXPECT_TRUE(Terceiros().contains(
-        " AND CHAR(CAST(MC.DTA_ENTRADA_SAIDA AS DATE))||TT.TIPO||CHAR(MC.OPERACAO) = (SELECT "
-        "MAX(CHAR(CAST(FMC1.DTA_ENTRADA_SAIDA AS DATE))||TT1.TIPO||CHAR(FMC1.OPERACAO)) FROM"));
+    EXPECT_EQ(com, f.MontaSQL(1, 1, 2, 0, true, true, true, kInventario, "'E01','ET','S02'", "'EST','RES'", "'PASSEIO'",
+                              "'M1'", true, true, false));
+    EXPECT_TRUE(
+        Terceiros().contains(" AND CHAR(CAST(MC.DTA_ENTRADA_SAIDA AS DATE))||TT.TIPO||CHAR(MC.OPERACAO) = (SELECT "
+                             "MAX(CHAR(CAST(FMC1.DTA_ENTRADA_SAIDA AS DATE))||TT1.TIPO||CHAR(FMC1.OPERACAO)) FROM"));
 }
 
 // Repeated calls put " MAX" in front of the DADOS case once; the text does not change between them.
