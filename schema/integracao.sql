@@ -135,7 +135,8 @@ CREATE TABLE ITC_NF (
     COD_REVENDA                     INTEGER,
     CONTADOR                        INTEGER,
     DESCRICAO                       VARCHAR(1000),
-    MODULO                          VARCHAR(20),
+    -- Chosen: holds a module file name ("ZqISugarMitsubishi.dll" is 22 characters).
+    MODULO                          VARCHAR(60),
     NRO_NF                          INTEGER,
     SERIE_NF                        VARCHAR(5),
     STATUS                          VARCHAR(10),

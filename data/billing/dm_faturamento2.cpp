@@ -6,6 +6,7 @@
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/client_data_sets.h"
 #include "data/general/dm_geral.h"
+#include "data/general/message_callback.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/rtl/exceptions.h"
 
@@ -152,6 +153,7 @@ void TdmFaturamento2::DataModuleCreate() {
     InstalaChavesCliente();
     InstalaLog();
     InstalaReducaoZ();
+    InstalaFormulasEParametros();
 }
 
 TdmFuncoesGerais& TdmFaturamento2::Funcoes() const {
@@ -189,6 +191,44 @@ void TdmFaturamento2::AtualizaNossoNumero(int pEmpresa, int pRevenda, int PTitul
                                           const QString& PDigNossoNumero, TSQLConnection* PConexao) {
     dmFaturamento2Server->AtualizaNossoNumero(pEmpresa, pRevenda, PTitulo, PCliente, PDuplicata, PNossoNumero,
                                               PDigNossoNumero, PConexao);
+}
+
+double TdmFaturamento2::CalculoDaComissao(int PFormula, double PComissao, int POperacao, int POrdem,
+                                          const QString& PTipoItem, int PEmpresa, int PRevenda) {
+    return dmFaturamento2Server->CalculoDaComissao(PFormula, PComissao, POperacao, POrdem, PTipoItem, PEmpresa,
+                                                   PRevenda);
+}
+
+double TdmFaturamento2::CalculoDaComissaoMec(int PFormula, double PComissao, double PValServico, double PValDesconto,
+                                             double PHoraFaturada, double PHoraTrabalhada, double PValorFranquia,
+                                             const QString& PFormaComissao) {
+    return dmFaturamento2Server->CalculoDaComissaoMec(PFormula, PComissao, PValServico, PValDesconto, PHoraFaturada,
+                                                      PHoraTrabalhada, PValorFranquia, PFormaComissao);
+}
+
+double TdmFaturamento2::CalculoDaComissaoHonda(int PFormula, double PComissao, int PNroOS, int PEmpresa,
+                                               int PRevenda) {
+    return dmFaturamento2Server->CalculoDaComissaoHonda(PFormula, PComissao, PNroOS, PEmpresa, PRevenda);
+}
+
+void TdmFaturamento2::GravaNFChrysler(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF,
+                                      const QString& pTipoTransacao, int pContador) {
+    dmFaturamento2Server->GravaNFChrysler(pEmpresa, pRevenda, pNroNF, pSerieNF, pTipoTransacao, pContador);
+}
+
+void TdmFaturamento2::GravaNFFiat(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF,
+                                  const QString& pTipoTransacao, int pContador) {
+    dmFaturamento2Server->GravaNFFiat(pEmpresa, pRevenda, pNroNF, pSerieNF, pTipoTransacao, pContador);
+}
+
+void TdmFaturamento2::GravaNFSugar(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF,
+                                   const QString& pTipoTransacao, int pContador) {
+    dmFaturamento2Server->GravaNFSugar(pEmpresa, pRevenda, pNroNF, pSerieNF, pTipoTransacao, pContador,
+                                       ZuboUtils::cbMensagemUtils);
+}
+
+bool TdmFaturamento2::VerificaTipoClienteObr(const QString& pTipoCliente) {
+    return dmFaturamento2Server->VerificaTipoClienteObr(pTipoCliente);
 }
 
 // --- in-memory data sets ----------------------------------------------------------------------------------

@@ -123,6 +123,42 @@ public:
                              const QString& PNossoNumero, const QString& PDigNossoNumero,
                              dal::TSQLConnection* PConexao);
 
+    double CalculoDaComissao(int PFormula, double PComissao, int POperacao, int POrdem, const QString& PTipoItem,
+                             int PEmpresa, int PRevenda);
+    double CalculoDaComissaoMec(int PFormula, double PComissao, double PValServico, double PValDesconto,
+                                double PHoraFaturada, double PHoraTrabalhada, double PValorFranquia,
+                                const QString& PFormaComissao);
+    double CalculoDaComissaoHonda(int PFormula, double PComissao, int PNroOS, int PEmpresa, int PRevenda);
+    void GravaNFChrysler(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF,
+                         const QString& pTipoTransacao, int pContador);
+    void GravaNFFiat(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,
+                     int pContador);
+    // Passes the utilities' message callback.
+    void GravaNFSugar(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,
+                      int pContador);
+    bool VerificaTipoClienteObr(const QString& pTipoCliente);
+
+    // --- mandatory customer fields (dm_faturamento2_obrigatorios.cpp) ---
+    // Fills cdsCamposObr2 (recreated empty) with the mandatory fields of the table, as FAT_CAMPOS_OBRIGATORIOS
+    // lists them.
+    void VerificaCamposObr(const QString& PTabela);
+    // The descriptions of the customer's empty mandatory fields (of FAT_CLIENTE, then of the person table by
+    // FISJUR, and "Responsável" for a legal person without one), joined by ", " and a line break; empty when
+    // none or when the customer does not exist. A listed field the table lacks raises the field-not-found error.
+    QString CamposObrNaoPreenchidosCli(int pCliente);
+    // The billing parameters are the session's dealer's.
+    void cdsParametroBeforePost(dal::TDataSet* DataSet);
+    // Copies the seven category flags of the posted row to every company and dealer (in a transaction of its
+    // own; a failure is rolled back and shown in the error dialog), then applies the posted row.
+    void cdsParametroAfterPost(dal::TDataSet* DataSet);
+
+    // --- commission formulas (dm_faturamento2_obrigatorios.cpp) ---
+    // The lines shown are the current formula's; the ranges, the current commission code's.
+    void cdsFormulaComissaoAfterScroll(dal::TDataSet* DataSet);
+    void cdsLinhaFormulaAfterInsert(dal::TDataSet* DataSet);
+    void cdsComissaoVariavelAfterScroll(dal::TDataSet* DataSet);
+    void cdsComissaoSequenciaAfterInsert(dal::TDataSet* DataSet);
+
     // Recreates cdsToboaoSerra empty in memory with TRANSACAO (5) and COD_ATIVIDADE (10); callers fill it.
     void AbreCdsToboao();
     // Caps VALOR_SELECIONADO by VALOR, then by Vlr_Maximo_Adto.
@@ -153,6 +189,7 @@ private:
     void InstalaChavesCliente();
     void InstalaLog();
     void InstalaReducaoZ();
+    void InstalaFormulasEParametros();
 
     // --- change log ---
     void LogPost(dal::TDataSet* DataSet, const TMembroLog& m);

@@ -88,3 +88,35 @@ void TdmFaturamento2Server::AtualizaNossoNumero(int pEmpresa, int pRevenda, int 
         // The caller is told nothing, whatever happened.
     }
 }
+
+namespace {
+
+// The customer categories whose mandatory fields a flag of FAT_PARAMETRO enforces.
+const struct {
+    const char* Categoria;
+    const char* Flag;
+} kCategoriasObrigatorias[] = {
+    {"E", "OBRIGA_CAMPOS_CLI_ESPECIAL"},    {"N", "OBRIGA_CAMPOS_CLI_NORMAL"}, {"P", "OBRIGA_CAMPOS_CLI_PROSPECCAO"},
+    {"L", "OBRIGA_CAMPOS_CLI_LISTA_NEGRA"}, {"1", "OBRIGA_CAMPOS_CLI_OURO"},   {"2", "OBRIGA_CAMPOS_CLI_PRATA"},
+    {"3", "OBRIGA_CAMPOS_CLI_BRONZE"},
+};
+
+} // namespace
+
+bool TdmFaturamento2Server::VerificaTipoClienteObr(const QString& pTipoCliente) {
+    sdsConsultaLoc1->Close();
+    sdsConsultaLoc1->SetCommandText(
+        QStringLiteral("select OBRIGA_CAMPOS_CLI_ESPECIAL,          OBRIGA_CAMPOS_CLI_NORMAL,            "
+                       "OBRIGA_CAMPOS_CLI_PROSPECCAO,        OBRIGA_CAMPOS_CLI_LISTA_NEGRA,        "
+                       "OBRIGA_CAMPOS_CLI_OURO,        OBRIGA_CAMPOS_CLI_PRATA,        OBRIGA_CAMPOS_CLI_BRONZE    "
+                       "from FAT_PARAMETRO  where EMPRESA = ") +
+        rtl::IntToStr(Aplicacao ? Aplicacao->Empresa() : 0) + QStringLiteral("   and REVENDA = ") +
+        rtl::IntToStr(Aplicacao ? Aplicacao->Revenda() : 0));
+    sdsConsultaLoc1->Open();
+    bool obriga = false;
+    for (const auto& c : kCategoriasObrigatorias)
+        if (pTipoCliente == QLatin1String(c.Categoria))
+            obriga = sdsConsultaLoc1->FieldByName(QLatin1String(c.Flag))->AsString() == QLatin1String("S");
+    sdsConsultaLoc1->Close();
+    return obriga;
+}

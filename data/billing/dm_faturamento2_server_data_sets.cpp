@@ -24,9 +24,91 @@ QString ObservacaoNota(bool comOrigem) {
            (comOrigem ? QStringLiteral(" and FDA.ORIGEM = :Origem") : QString());
 }
 
-// The commission value queries: their texts come with the commission calculation.
-QString ValoresComissao() {
-    return QStringLiteral("select EMPRESA from FAT_LINHA_FORMULA_COMIS where EMPRESA = -1");
+// The columns every commission value query gives, in order.
+const char* const kColunasComissao[] = {"VAL_CUSTO",  "VAL_CUSTO_REPOSICAO", "VAL_TOTAL", "VAL_DEVERIA",
+                                        "VAL_COMPRA", "VAL_FRETE",           "VAL_SEGURO", "VAL_DESCONTO",
+                                        "VAL_ICMS",   "VAL_PIS",             "VAL_COFINS", "VAL_ENCARGOS_FINANCEIROS",
+                                        "COMISSAO",   "VAL_DESCONTO_FRANQUIA"};
+
+// The six invoice columns of an item table joined to the invoice header C.
+QString JuncaoNota(const QString& tabela, const QString& alias) {
+    QStringList iguais;
+    for (const char* c : {"EMPRESA", "REVENDA", "NUMERO_NOTA_FISCAL", "SERIE_NOTA_FISCAL", "TIPO_TRANSACAO", "CONTADOR"})
+        iguais << QStringLiteral("%1.%2 = C.%2").arg(alias, QLatin1String(c));
+    return QStringLiteral(" inner join %1 %2 on ").arg(tabela, alias) + iguais.join(QStringLiteral(" and "));
+}
+
+// A commission value query: one expression per column of kColunasComissao ("0" for the values the item does
+// not have), then the rest of the statement.
+QString ValoresComissao(const QStringList& expressoes, const QString& resto) {
+    QStringList colunas;
+    for (int i = 0; i < expressoes.size(); ++i)
+        colunas << expressoes[i] + QStringLiteral(" as ") + QLatin1String(kColunasComissao[i]);
+    return QStringLiteral("select ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + resto;
+}
+
+// The invoice-line value query of an item table: the header's filter and the line's order.
+QString ValoresComissaoNota(const QString& tabela, const QString& alias, const QStringList& expressoes,
+                            const QString& juncoes = {}) {
+    return ValoresComissao(expressoes, QStringLiteral("FAT_MOVIMENTO_CAPA C") + JuncaoNota(tabela, alias) + juncoes +
+                                           QStringLiteral(" where C.EMPRESA = :Empresa and C.REVENDA = :Revenda "
+                                                          "and C.FATOPERACAO = :Operacao and %1.ORDEM = :Ordem")
+                                               .arg(alias));
+}
+
+// The commission of a vehicle: its cost lines whose formula line counts "+" or "-" for the commission.
+const char* const kComissaoVeiculo =
+    "(select sum(case when FL.COMISSAO = '+' then VC.VAL_PRESENTE when FL.COMISSAO = '-' then 0 - VC.VAL_PRESENTE "
+    "else 0 end) from VEI_VEICULO_CUSTEIO VC inner join VEI_FORMULA_LINHA FL on FL.EMPRESA = VC.EMPRESA "
+    "and FL.FORMULA = VC.FORMULA and FL.LINHA_FORMULA = VC.LINHA_FORMULA "
+    "where VC.EMPRESA = E.EMPRESA and VC.VEICULO = E.VEICULO)";
+
+QString ValoresComissaoV() {
+    return ValoresComissaoNota(
+        "FAT_MOVIMENTO_VEICULO", "V",
+        {"V.VAL_CUSTO", "0", "V.VAL_TOTAL", "COALESCE(V.VAL_DEVERIA,0) + COALESCE(V.VAL_OPCIONAIS,0)",
+         "A.VAL_TOTAL - COALESCE(A.VAL_DESCONTO,0)", "V.VAL_FRETE", "V.VAL_SEGURO", "V.VAL_DESCONTO", "V.VAL_ICMS",
+         "V.VAL_PIS", "V.VAL_COFINS", "V.VAL_ENCARGOS_FINANCEIROS", kComissaoVeiculo, "0"},
+        " inner join VEI_VEICULO E on E.EMPRESA = V.EMPRESA and E.VEICULO = V.VEICULO"
+        " left outer join FAT_MOVIMENTO_VEICULO A on A.EMPRESA = E.EMPRESA_NFENTRADA"
+        " and A.REVENDA = E.REVENDA_NFENTRADA and A.NUMERO_NOTA_FISCAL = E.NUMERO_NOTA_NFENTRADA"
+        " and A.SERIE_NOTA_FISCAL = E.SERIE_NOTA_NFENTRADA and A.TIPO_TRANSACAO = E.TIPO_TRANSACAO_NFENTRADA"
+        " and A.CONTADOR = E.CONTADOR_NFENTRADA");
+}
+
+QString ValoresComissaoP() {
+    return ValoresComissaoNota("FAT_MOVIMENTO_ITEM", "I",
+                               {"I.VAL_CUSTO_MEDIO", "I.VAL_CUSTO_REPOSICAO", "I.VAL_TOTAL_REAL_ITEM", "I.VAL_DEVERIA",
+                                "0", "I.VAL_FRETE", "I.VAL_SEGURO", "I.VAL_DESCONTO", "I.VAL_ICMS", "I.VAL_PIS",
+                                "I.VAL_COFINS", "I.VAL_ENCARGOS_FINANCEIROS", "0", "I.VAL_DESCONTO_FRANQUIA"});
+}
+
+// The financial charges of a free-description line are the header's, prorated by the line's share of the total
+// (in floating point: a scaled division would cut the share to four decimals).
+QString ValoresComissaoL() {
+    const QString total = QStringLiteral("L.VAL_TOTAL_NOTA_ITEM");
+    return ValoresComissaoNota(
+        "FAT_MOVIMENTO_DESC_LIVRE", "L",
+        {total, total, total, total, "0", "L.VAL_FRETE", "L.VAL_SEGURO", "L.VAL_DESCONTO", "L.VAL_ICMS", "L.VAL_PIS",
+         "L.VAL_COFINS",
+         "case when COALESCE(C.VAL_ENCARGOS_FINANCEIROS,0) = 0 then 0 else "
+         "CAST(COALESCE(L.VAL_TOTAL_NOTA_ITEM,0) AS DOUBLE PRECISION) / COALESCE(C.TOT_NOTA_FISCAL,1) * "
+         "COALESCE(C.VAL_ENCARGOS_FINANCEIROS,1) end",
+         "0", "0"});
+}
+
+QString ValoresComissaoM() {
+    return ValoresComissaoNota("FAT_MOVIMENTO_SERVICO", "S",
+                               {"0", "0", "S.VAL_REAL_TOTAL", "S.VAL_DEVERIA", "0", "0", "0", "S.VAL_DESCONTO",
+                                "S.VAL_ICMS", "S.VAL_PIS", "S.VAL_COFINS", "0", "0", "S.VAL_DESCONTO_FRANQUIA"});
+}
+
+QString ValoresComissaoHonda() {
+    return ValoresComissao({"0", "0", "S.VAL_SERVICO * S.QUANTIDADE", "0", "0", "0", "0", "S.VAL_DESCONTO", "0", "0",
+                            "0", "0", "0", "S.VAL_DESCONTO_FRANQUIA"},
+                           "OFI_ORDEM_SERVICO OS inner join OFI_SERVICO_OS S on S.EMPRESA = OS.EMPRESA "
+                           "and S.REVENDA = OS.REVENDA and S.NRO_OS = OS.NRO_OS "
+                           "where OS.EMPRESA = :Empresa and OS.REVENDA = :Revenda and OS.NRO_OS = :NroOS");
 }
 
 } // namespace
@@ -160,11 +242,11 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
         {"sdsOutraFormula", "select * from FAT_FORMULA_COMISSAO" + erMisto + " order by FORMULA", {}, chave},
         {"sdsLinhaFormula", "select * from FAT_LINHA_FORMULA_COMIS" + formula + " order by SEQUENCIA", {}, chave},
         {"sdsCalcComisVendas", "select * from FAT_LINHA_FORMULA_COMIS" + formula, texto, todos},
-        {"sdsBuscaValoresV", ValoresComissao(), texto, todos},
-        {"sdsBuscaValoresP", ValoresComissao(), texto, todos},
-        {"sdsBuscaValoresL", ValoresComissao(), texto, todos},
-        {"sdsBuscaValoresM", ValoresComissao(), texto, todos},
-        {"sdsBuscaValoresHonda", ValoresComissao(), texto, todos},
+        {"sdsBuscaValoresV", ValoresComissaoV(), texto, todos},
+        {"sdsBuscaValoresP", ValoresComissaoP(), texto, todos},
+        {"sdsBuscaValoresL", ValoresComissaoL(), texto, todos},
+        {"sdsBuscaValoresM", ValoresComissaoM(), texto, todos},
+        {"sdsBuscaValoresHonda", ValoresComissaoHonda(), texto, todos},
         {"sdsComissaoVariavel", "select * from FAT_COMISSAO" + erMisto + " order by COD_COMISSAO", {}, chave},
         {"sdsConComissaoVariavel", "select * from FAT_COMISSAO" + erMisto + " order by COD_COMISSAO", {}, chave},
         {"sdsComissaoSequencia",
@@ -246,7 +328,9 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
         {"sdsBux", {}, {}, todos, false},
         {"sdsConsultaLoc", {}, {}, todos, false},
         {"sdsConsultaLoc1", {}, {}, todos, false},
-        {"sdsCalcComisVendasLoc", "select * from FAT_LINHA_FORMULA_COMIS" + formula, {}, todos, false},
+        // The commission's lines, in the order they are combined.
+        {"sdsCalcComisVendasLoc", "select * from FAT_LINHA_FORMULA_COMIS" + formula + " order by SEQUENCIA", {}, todos,
+         false},
         {"sdsAux", {}, {}, todos, false},
         {"sdsCon", {}, {}, todos, false},
         {"sdsConNota", {}, {}, todos, false},
