@@ -37,7 +37,14 @@ const QStringList kTabelas{"FAT_DADO_ADICIONAL",
                            "FAT_RATEIO_DESPESA",
                            "FAT_MOVIMENTO_NFE",
                            "FIN_TITULO",
-                           "FAT_NOTAS_VENDEDOR"};
+                           "FAT_NOTAS_VENDEDOR",
+                           "OFI_ORDEM_SERVICO",
+                           "VEI_VEICULO_CUSTEIO",
+                           "VEI_FORMULA_LINHA",
+                           "CHR_XML",
+                           "FIA_XML",
+                           "ITC_NF",
+                           "MIT_PARAMETRO"};
 
 } // namespace
 
@@ -48,6 +55,7 @@ void Faturamento2Test::SetUp() {
 }
 
 void Faturamento2Test::TearDown() {
+    monitor.SetActive(false);
     fat2.reset();
     FaturamentoTest::TearDown();
 }
@@ -62,4 +70,27 @@ void Faturamento2Test::Insere(dal::TClientDataSet* cds, const QVariantMap& valor
     for (auto it = valores.begin(); it != valores.end(); ++it)
         cds->FieldByName(it.key())->SetValue(it.value());
     cds->Post();
+}
+
+QStringList Faturamento2Test::Comandos(const QString& trecho) const {
+    QStringList r;
+    for (const QString& t : monitor.TraceList)
+        if (t.contains(trecho, Qt::CaseInsensitive)) r << t;
+    return r;
+}
+
+void Faturamento2Test::Monitora() {
+    monitor.SetSQLConnection(Conexao());
+    monitor.SetActive(true);
+    monitor.TraceList.clear();
+}
+
+void Faturamento2Test::ExecutaJuntos(const QStringList& comandos) {
+    Conexao()->StartTransaction();
+    for (const QString& c : comandos)
+        if (!conexao->ExecutaDML(c)) {
+            Conexao()->Rollback();
+            FAIL() << c.toStdString() << ": " << conexao->GetMensagemErro().toStdString();
+        }
+    Conexao()->Commit();
 }

@@ -46,21 +46,7 @@ protected:
                      .arg(data)
                      .arg(cfop)});
     }
-    // The statements the connection ran since the monitor was attached.
-    QStringList Comandos(const QString& trecho) const {
-        QStringList r;
-        for (const QString& t : monitor.TraceList)
-            if (t.contains(trecho, Qt::CaseInsensitive)) r << t;
-        return r;
-    }
-    void Monitora() {
-        monitor.SetSQLConnection(Conexao());
-        monitor.SetActive(true);
-        monitor.TraceList.clear();
-    }
-
     const QVariantMap er{{"EMPRESA", 1}, {"REVENDA", 1}};
-    TSQLMonitor monitor;
 };
 
 // Every member: an insert, an edit of a field that is not in its key and a delete, each applied; the log has

@@ -69,7 +69,7 @@ TEST_F(Faturamento2Modulo, CatalogueBindsEveryClientDataSetByNameWithItsHandlers
         TClientDataSet* cds;
         bool post, cancel, exclusao, reconcilia;
     } casos[] = {
-        {f.cdsFormaPagto, true, true, true, true},        {f.cdsParametro, false, true, true, true},
+        {f.cdsFormaPagto, true, true, true, true},        {f.cdsParametro, true, true, true, true},
         {f.cdsEmiteDuplicata, true, false, false, false}, {f.cdsVendedores, false, false, false, true},
         {f.cdsConVendedores, false, false, false, false}, {f.cdsObservacaoNota, true, false, false, true},
         {f.cdsFormulaComissao, true, true, true, true},   {f.cdsRefCruzVendas, true, true, true, true},

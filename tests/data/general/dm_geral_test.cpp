@@ -1,9 +1,6 @@
 // The general client module: start-up, connection check, pairing, links, standard handlers, error reports.
-#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include "connection/conexao_server_client.h"
 #include "data/general/dm_geral.h"
@@ -11,28 +8,22 @@
 #include "data/general/message_callback.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/data/general/fixture.h"
+#include "tests/support/fecha_modal.h"
 
 using namespace dal;
 
 namespace {
 
 // Accepts every error dialog that opens, keeping what each showed ("form|date|message").
+// Closes each error dialog as it shows, keeping "title|screen|message".
 class FechaDialogos {
 public:
-    FechaDialogos() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* f = qobject_cast<TfrmMsgErro*>(QApplication::activeModalWidget())) {
-                vistos << f->windowTitle() + "|" + f->labFormulario->text() + "|" + f->memoLog->toPlainText();
-                f->btnOK->click();
-            }
-        });
-        timer_.start();
-    }
     QStringList vistos;
 
 private:
-    QTimer timer_;
+    testsupport::FechaModal<TfrmMsgErro> fecha_{[this](TfrmMsgErro* f) {
+        vistos << f->windowTitle() + "|" + f->labFormulario->text() + "|" + f->memoLog->toPlainText();
+    }};
 };
 
 }  // namespace

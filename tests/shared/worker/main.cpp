@@ -2,6 +2,7 @@
 //   shared_worker <program folder> <proximo|nf> <count>
 //   shared_worker <program folder> estoque <count> <first invoice>
 //   shared_worker <program folder> integra <count> <first operation>
+//   shared_worker <program folder> chrysler <count> <first invoice>
 //   shared_worker <program folder> distribuicao <count>
 // Connects from the set-up files of the program folder (brisar.ini -> conexao.dat, senhabd.dat), prints
 // "PRONTO", waits for a line on standard input, then asks <count> times for a number and prints each one on a
@@ -13,7 +14,8 @@
 // <answer>" (1 true, 0 false) and what it told through the message callback as "MENSAGEM <text>". A failure prints
 // "ERRO <text>"; what would have been shown prints "DIALOGO <text>". "distribuicao" loads the NF-e settings of
 // dealer 1 and downloads the documents addressed to the company (DistribuicaoDFe) at most <count> times, until
-// the service has nothing more ("137"); each call prints "<status> <stored NSU>".
+// the service has nothing more ("137"); each call prints "<status> <stored NSU>". "chrysler" queues the sale
+// invoices numbered from <first invoice> on for Chrysler (GravaNFChrysler) and prints "<number> 0" for each.
 // Exit code: 0 done, 1 no connection, 2 bad arguments.
 #include <QApplication>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "data/billing/dm_faturamento2_server.h"
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/message_callback.h"
@@ -50,17 +53,20 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments().mid(1);
     bool ok = false;
     const int count = args.value(2).toInt(&ok);
-    // Both take a count and a first number.
-    const bool estoque = args.value(1) == QLatin1String("estoque") || args.value(1) == QLatin1String("integra");
+    // These take a count and a first number.
+    const bool chrysler = args.value(1) == QLatin1String("chrysler");
+    const bool estoque =
+        chrysler || args.value(1) == QLatin1String("estoque") || args.value(1) == QLatin1String("integra");
     bool okFirst = false;
     const int first = args.value(3).toInt(&okFirst);
     if (estoque ? (args.size() != 4 || !ok || !okFirst)
                 : (args.size() != 3 || !ok ||
                    (args[1] != QLatin1String("proximo") && args[1] != QLatin1String("nf") &&
                     args[1] != QLatin1String("distribuicao")))) {
-        std::fputs("usage: shared_worker <program folder> <proximo|nf|distribuicao> <count> | <estoque|integra> <count>"
-                   " <first>\n",
-                   stderr);
+        std::fputs(
+            "usage: shared_worker <program folder> <proximo|nf|distribuicao> <count> | <estoque|integra|chrysler>"
+            " <count> <first>\n",
+            stderr);
         return 2;
     }
     ui::ScriptedDialogsGuard dialogs;
@@ -100,6 +106,21 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+
+    if (chrysler) {
+        TdmFaturamento2Server fat2(nullptr, estacao.conexao->SQLConnection);
+        for (int numero = first; numero < first + count; ++numero) {
+            try {
+                fat2.GravaNFChrysler(1, 1, numero, QStringLiteral("1"), QStringLiteral("VS"), 1);
+                line(QStringLiteral("%1 0").arg(numero));
+            } catch (const rtl::Exception& e) {
+                line(QStringLiteral("ERRO %1 %2").arg(numero).arg(e.Message));
+            }
+            printDialogs(*dialogs);
+        }
+        return 0;
+    }
+
     if (estoque) {
         TdmPecaServer peca(nullptr, estacao.conexao->SQLConnection);
         for (int i = 0; i < count; ++i) {
