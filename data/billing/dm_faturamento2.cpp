@@ -206,8 +206,7 @@ double TdmFaturamento2::CalculoDaComissaoMec(int PFormula, double PComissao, dou
                                                       PHoraTrabalhada, PValorFranquia, PFormaComissao);
 }
 
-double TdmFaturamento2::CalculoDaComissaoHonda(int PFormula, double PComissao, int PNroOS, int PEmpresa,
-                                               int PRevenda) {
+double TdmFaturamento2::CalculoDaComissaoHonda(int PFormula, double PComissao, int PNroOS, int PEmpresa, int PRevenda) {
     return dmFaturamento2Server->CalculoDaComissaoHonda(PFormula, PComissao, PNroOS, PEmpresa, PRevenda);
 }
 

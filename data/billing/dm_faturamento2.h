@@ -129,8 +129,8 @@ public:
                                 double PHoraFaturada, double PHoraTrabalhada, double PValorFranquia,
                                 const QString& PFormaComissao);
     double CalculoDaComissaoHonda(int PFormula, double PComissao, int PNroOS, int PEmpresa, int PRevenda);
-    void GravaNFChrysler(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF,
-                         const QString& pTipoTransacao, int pContador);
+    void GravaNFChrysler(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,
+                         int pContador);
     void GravaNFFiat(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,
                      int pContador);
     // Passes the utilities' message callback.

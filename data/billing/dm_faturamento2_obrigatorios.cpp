@@ -30,9 +30,10 @@ void TdmFaturamento2::VerificaCamposObr(const QString& PTabela) {
     cdsCamposObr2->CreateDataSet();
 
     cdsAuxiliar2->Close();
-    cdsAuxiliar2->CommandText = QStringLiteral("select NOME_CAMPO,        DESCRICAO_CAMPO   from FAT_CAMPOS_OBRIGATORIOS "
-                                               " where TABELA = ") +
-                                rtl::QuotedStr(PTabela) + QStringLiteral("   and OBRIGATORIO = 'S'");
+    cdsAuxiliar2->CommandText =
+        QStringLiteral("select NOME_CAMPO,        DESCRICAO_CAMPO   from FAT_CAMPOS_OBRIGATORIOS "
+                       " where TABELA = ") +
+        rtl::QuotedStr(PTabela) + QStringLiteral("   and OBRIGATORIO = 'S'");
     cdsAuxiliar2->Open();
     for (cdsAuxiliar2->First(); !cdsAuxiliar2->Eof(); cdsAuxiliar2->Next()) {
         cdsCamposObr2->Append();
@@ -82,9 +83,9 @@ void TdmFaturamento2::cdsParametroBeforePost(TDataSet* DataSet) {
 
 void TdmFaturamento2::cdsParametroAfterPost(TDataSet* DataSet) {
     // Every company and dealer takes the posted flags: the statement has no WHERE on purpose.
-    static const char* const kFlags[] = {"OBRIGA_CAMPOS_CLI_ESPECIAL",    "OBRIGA_CAMPOS_CLI_NORMAL",
-                                         "OBRIGA_CAMPOS_CLI_PROSPECCAO",  "OBRIGA_CAMPOS_CLI_PRATA",
-                                         "OBRIGA_CAMPOS_CLI_OURO",        "OBRIGA_CAMPOS_CLI_BRONZE",
+    static const char* const kFlags[] = {"OBRIGA_CAMPOS_CLI_ESPECIAL",   "OBRIGA_CAMPOS_CLI_NORMAL",
+                                         "OBRIGA_CAMPOS_CLI_PROSPECCAO", "OBRIGA_CAMPOS_CLI_PRATA",
+                                         "OBRIGA_CAMPOS_CLI_OURO",       "OBRIGA_CAMPOS_CLI_BRONZE",
                                          "OBRIGA_CAMPOS_CLI_LISTA_NEGRA"};
     QStringList atribuicoes;
     for (const char* flag : kFlags)

@@ -23,6 +23,8 @@ public:
 
     // The SQL data sets of the module, with their providers ("dsp" + the rest of the name) where they have one.
     static const QList<TServerDataSet>& DataSets();
+    // " inner join <tabela> <alias> on" the six invoice key columns of the alias equal to those of the header's.
+    static QString JuncaoNota(const QString& tabela, const QString& alias, const QString& capa);
     // The update keys marked after each open, by data set.
     static const QList<TChaveDataSets>& Chaves();
 
@@ -62,8 +64,8 @@ public:
     // dealers into FIA_XML (a row per kind of item: vehicle, parts, services; a used vehicle queues nothing), in
     // one transaction; a key taken meanwhile by another session runs the call again when it owns the
     // transaction. Mitsubishi dealers integrated with Sugar into ITC_NF (sales only). Failures reach the caller.
-    void GravaNFChrysler(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF,
-                         const QString& pTipoTransacao, int pContador);
+    void GravaNFChrysler(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,
+                         int pContador);
     void GravaNFFiat(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,
                      int pContador);
     void GravaNFSugar(int pEmpresa, int pRevenda, int pNroNF, const QString& pSerieNF, const QString& pTipoTransacao,

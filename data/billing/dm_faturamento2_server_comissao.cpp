@@ -59,8 +59,8 @@ struct TOperador {
     double (*Aplica)(double total, double valor);
 };
 const TOperador kOperadores[] = {
-    {u'+', [](double t, double v) { return t + v; }}, {u'-', [](double t, double v) { return t - v; }},
-    {u'*', [](double t, double v) { return t * v; }}, {u'/', [](double t, double v) { return t / v; }},
+    {u'+', [](double t, double v) { return t + v; }},       {u'-', [](double t, double v) { return t - v; }},
+    {u'*', [](double t, double v) { return t * v; }},       {u'/', [](double t, double v) { return t / v; }},
     {u'%', [](double t, double v) { return t * v / 100; }},
 };
 

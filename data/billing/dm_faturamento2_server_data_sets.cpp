@@ -25,18 +25,10 @@ QString ObservacaoNota(bool comOrigem) {
 }
 
 // The columns every commission value query gives, in order.
-const char* const kColunasComissao[] = {"VAL_CUSTO",  "VAL_CUSTO_REPOSICAO", "VAL_TOTAL", "VAL_DEVERIA",
-                                        "VAL_COMPRA", "VAL_FRETE",           "VAL_SEGURO", "VAL_DESCONTO",
-                                        "VAL_ICMS",   "VAL_PIS",             "VAL_COFINS", "VAL_ENCARGOS_FINANCEIROS",
-                                        "COMISSAO",   "VAL_DESCONTO_FRANQUIA"};
-
-// The six invoice columns of an item table joined to the invoice header C.
-QString JuncaoNota(const QString& tabela, const QString& alias) {
-    QStringList iguais;
-    for (const char* c : {"EMPRESA", "REVENDA", "NUMERO_NOTA_FISCAL", "SERIE_NOTA_FISCAL", "TIPO_TRANSACAO", "CONTADOR"})
-        iguais << QStringLiteral("%1.%2 = C.%2").arg(alias, QLatin1String(c));
-    return QStringLiteral(" inner join %1 %2 on ").arg(tabela, alias) + iguais.join(QStringLiteral(" and "));
-}
+const char* const kColunasComissao[] = {
+    "VAL_CUSTO",  "VAL_CUSTO_REPOSICAO",  "VAL_TOTAL", "VAL_DEVERIA", "VAL_COMPRA", "VAL_FRETE",
+    "VAL_SEGURO", "VAL_DESCONTO",         "VAL_ICMS",  "VAL_PIS",     "VAL_COFINS", "VAL_ENCARGOS_FINANCEIROS",
+    "COMISSAO",   "VAL_DESCONTO_FRANQUIA"};
 
 // A commission value query: one expression per column of kColunasComissao ("0" for the values the item does
 // not have), then the rest of the statement.
@@ -50,7 +42,8 @@ QString ValoresComissao(const QStringList& expressoes, const QString& resto) {
 // The invoice-line value query of an item table: the header's filter and the line's order.
 QString ValoresComissaoNota(const QString& tabela, const QString& alias, const QStringList& expressoes,
                             const QString& juncoes = {}) {
-    return ValoresComissao(expressoes, QStringLiteral("FAT_MOVIMENTO_CAPA C") + JuncaoNota(tabela, alias) + juncoes +
+    return ValoresComissao(expressoes, QStringLiteral("FAT_MOVIMENTO_CAPA C") +
+                                           TdmFaturamento2Server::JuncaoNota(tabela, alias, "C") + juncoes +
                                            QStringLiteral(" where C.EMPRESA = :Empresa and C.REVENDA = :Revenda "
                                                           "and C.FATOPERACAO = :Operacao and %1.ORDEM = :Ordem")
                                                .arg(alias));
@@ -112,6 +105,14 @@ QString ValoresComissaoHonda() {
 }
 
 } // namespace
+
+QString TdmFaturamento2Server::JuncaoNota(const QString& tabela, const QString& alias, const QString& capa) {
+    QStringList iguais;
+    for (const char* c :
+         {"EMPRESA", "REVENDA", "NUMERO_NOTA_FISCAL", "SERIE_NOTA_FISCAL", "TIPO_TRANSACAO", "CONTADOR"})
+        iguais << QStringLiteral("%1.%2 = %3.%2").arg(alias, QLatin1String(c), capa);
+    return QStringLiteral(" inner join %1 %2 on ").arg(tabela, alias) + iguais.join(QStringLiteral(" and "));
+}
 
 const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
     const TProviderOptions texto = poAllowCommandText;
@@ -329,7 +330,10 @@ const QList<TServerDataSet>& TdmFaturamento2Server::DataSets() {
         {"sdsConsultaLoc", {}, {}, todos, false},
         {"sdsConsultaLoc1", {}, {}, todos, false},
         // The commission's lines, in the order they are combined.
-        {"sdsCalcComisVendasLoc", "select * from FAT_LINHA_FORMULA_COMIS" + formula + " order by SEQUENCIA", {}, todos,
+        {"sdsCalcComisVendasLoc",
+         "select * from FAT_LINHA_FORMULA_COMIS" + formula + " order by SEQUENCIA",
+         {},
+         todos,
          false},
         {"sdsAux", {}, {}, todos, false},
         {"sdsCon", {}, {}, todos, false},

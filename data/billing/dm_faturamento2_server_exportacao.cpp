@@ -40,11 +40,8 @@ QString NotaIgual(const QString& a, const TNota& nf) {
 
 // The header FMC joined to an item table on the six invoice columns, and to its transaction type FTT.
 QString CapaComItem(const QString& tabela, const QString& alias) {
-    QStringList iguais;
-    for (const char* c : {"EMPRESA", "REVENDA", "NUMERO_NOTA_FISCAL", "SERIE_NOTA_FISCAL", "TIPO_TRANSACAO", "CONTADOR"})
-        iguais << QStringLiteral("%1.%2 = FMC.%2").arg(alias, QLatin1String(c));
-    return QStringLiteral("   from FAT_MOVIMENTO_CAPA FMC  inner join %1 %2 on ").arg(tabela, alias) +
-           iguais.join(QStringLiteral(" and ")) +
+    return QStringLiteral("   from FAT_MOVIMENTO_CAPA FMC ") +
+           TdmFaturamento2Server::JuncaoNota(tabela, alias, QStringLiteral("FMC")) +
            QStringLiteral("  inner join FAT_TIPO_TRANSACAO FTT on FTT.TIPO_TRANSACAO = FMC.TIPO_TRANSACAO");
 }
 
@@ -65,12 +62,12 @@ bool TdmFaturamento2Server::AbreAux(const QString& sql) {
 }
 
 void TdmFaturamento2Server::GravaFila(const TFilaMontadora& fila, int pEmpresa, int pRevenda, int pNroNF,
-                                     const QString& pSerieNF, const QString& pTipoTransacao, int pContador) {
+                                      const QString& pSerieNF, const QString& pTipoTransacao, int pContador) {
     const TNota nf{pEmpresa, pRevenda, pNroNF, pSerieNF, pTipoTransacao, pContador};
-    const bool daMarca = AbreAux(QStringLiteral("Select GR.MARCA   from GER_REVENDA GR  where GR.EMPRESA = ") +
-                                 QString::number(pEmpresa) + QStringLiteral("   and GR.REVENDA = ") +
-                                 QString::number(pRevenda)) &&
-                         fila.Marcas.contains(sdsAux->FieldByName(QStringLiteral("MARCA"))->AsString());
+    const bool daMarca =
+        AbreAux(QStringLiteral("Select GR.MARCA   from GER_REVENDA GR  where GR.EMPRESA = ") +
+                QString::number(pEmpresa) + QStringLiteral("   and GR.REVENDA = ") + QString::number(pRevenda)) &&
+        fila.Marcas.contains(sdsAux->FieldByName(QStringLiteral("MARCA"))->AsString());
     sdsAux->Close();
     if (!daMarca) return;
 
@@ -176,8 +173,8 @@ void TdmFaturamento2Server::GravaNFSugar(int pEmpresa, int pRevenda, int pNroNF,
     const int idNF = dmGeral->BuscaProximoNumero(1, 1, QStringLiteral("ITC_NF"), QStringLiteral("ID_NF"), 1);
     // The numbering tells its own failure and answers a negative number: no row is written with it.
     if (idNF <= 0)
-        throw rtl::Exception(QStringLiteral("Não foi possível numerar a exportação da nota fiscal %1 para o Sugar.")
-                                 .arg(pNroNF));
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível numerar a exportação da nota fiscal %1 para o Sugar.").arg(pNroNF));
     sdsAux->SetCommandText(
         QStringLiteral(" Insert Into ITC_NF (ID_NF, NRO_NF, SERIE_NF, COD_EMPRESA,                       COD_REVENDA, "
                        "TIPO_TRANSACAO, CONTADOR,                      STATUS, TIPO, MODULO, DESCRICAO) values (") +

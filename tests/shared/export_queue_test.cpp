@@ -19,19 +19,20 @@ TEST_F(ExportQueueTest, TwoWorkstationsQueueEveryInvoiceWithIdentifiersWithoutGa
         "REVENDA)");
     Run("insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('VS', 'S', 'N')");
     Run("insert into VEI_VEICULO (EMPRESA, VEICULO, NOVO_USADO) values (1, 'NOVO', 'N')");
-    Run(QStringLiteral("execute block as declare n integer = 1; begin\n"
-                       "  while (n <= %1) do begin\n"
-                       "    insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
-                       "      TIPO_TRANSACAO, CONTADOR, STATUS) values (1, 1, :n, '1', 'VS', 1, 'F');\n"
-                       "    insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
-                       "      TIPO_TRANSACAO, CONTADOR, ORDEM, VEICULO) values (1, 1, :n, '1', 'VS', 1, 1, 'NOVO');\n"
-                       "    insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
-                       "      TIPO_TRANSACAO, CONTADOR, ORDEM) values (1, 1, :n, '1', 'VS', 1, 1);\n"
-                       "    insert into FAT_MOVIMENTO_SERVICO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
-                       "      TIPO_TRANSACAO, CONTADOR, ORDEM) values (1, 1, :n, '1', 'VS', 1, 1);\n"
-                       "    n = n + 1;\n"
-                       "  end\n"
-                       "end")
+    Run(QStringLiteral(
+            "execute block as declare n integer = 1; begin\n"
+            "  while (n <= %1) do begin\n"
+            "    insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+            "      TIPO_TRANSACAO, CONTADOR, STATUS) values (1, 1, :n, '1', 'VS', 1, 'F');\n"
+            "    insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+            "      TIPO_TRANSACAO, CONTADOR, ORDEM, VEICULO) values (1, 1, :n, '1', 'VS', 1, 1, 'NOVO');\n"
+            "    insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+            "      TIPO_TRANSACAO, CONTADOR, ORDEM) values (1, 1, :n, '1', 'VS', 1, 1);\n"
+            "    insert into FAT_MOVIMENTO_SERVICO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+            "      TIPO_TRANSACAO, CONTADOR, ORDEM) values (1, 1, :n, '1', 'VS', 1, 1);\n"
+            "    n = n + 1;\n"
+            "  end\n"
+            "end")
             .arg(2 * kInvoices));
 
     const QStringList lines =
@@ -39,13 +40,7 @@ TEST_F(ExportQueueTest, TwoWorkstationsQueueEveryInvoiceWithIdentifiersWithoutGa
                             {"chrysler", QString::number(kInvoices), QString::number(kFirst[1])}});
 
     QStringList failures;
-    int done = 0;
-    for (const QString& l : lines) {
-        if (l.endsWith(QLatin1String(" 0")) && !l.startsWith(QLatin1String("ERRO")))
-            ++done;
-        else
-            failures << l;
-    }
+    const int done = CountDone(lines, failures);
     EXPECT_TRUE(failures.isEmpty()) << failures.mid(0, 5).join('\n').toStdString();
     EXPECT_EQ(done, 2 * kInvoices);
     EXPECT_EQ(Value("select count(*) || ' ' || count(distinct ID_CHR_XML) || ' ' || min(ID_CHR_XML) || ' ' || "

@@ -106,3 +106,14 @@ QStringList SharedServerTest::RunWorkersTogether(const QList<QStringList>& argum
     }
     return lines;
 }
+
+int SharedServerTest::CountDone(const QStringList& lines, QStringList& failures) {
+    int done = 0;
+    for (const QString& l : lines) {
+        if (l.endsWith(QLatin1String(" 0")) && !l.startsWith(QLatin1String("ERRO")))
+            ++done;
+        else
+            failures << l;
+    }
+    return done;
+}

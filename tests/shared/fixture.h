@@ -45,6 +45,9 @@ protected:
     // lets them all go at once when every one is connected, and gives back the non-empty lines they printed
     // then, with "not ready: ..." or "a workstation did not finish" for a helper that failed so.
     QStringList RunWorkersTogether(const QList<QStringList>& arguments);
+    // Of the lines the workstations printed, those that tell a call done ("... 0", not "ERRO ..."): their count,
+    // and every other line in failures.
+    static int CountDone(const QStringList& lines, QStringList& failures);
 
     QTemporaryDir dir;
     QString database;     // path on the server

@@ -64,13 +64,7 @@ TEST_F(StockMovementTest, TwoWorkstationsMovingInvoicesOfSharedItemsAddUpExactly
     // Every invoice is posted; every second one is cancelled right after.
     QMap<int, double> quantity, movements;
     QStringList failures;
-    int done = 0;
-    for (const QString& l : lines) {
-        if (l.endsWith(QLatin1String(" 0")) && !l.startsWith(QLatin1String("ERRO")))
-            ++done;
-        else
-            failures << l;
-    }
+    const int done = CountDone(lines, failures);
     for (int first : kFirst)
         for (int i = 0; i < kInvoices; ++i) {
             const int n = first + i;

@@ -28,8 +28,9 @@ class Faturamento2Comissao : public Faturamento2Test {
 protected:
     void SetUp() override {
         Faturamento2Test::SetUp();
-        const QString capa = "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
-                             "TIPO_TRANSACAO, CONTADOR, FATOPERACAO, TOT_NOTA_FISCAL, VAL_ENCARGOS_FINANCEIROS) values ";
+        const QString capa =
+            "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+            "TIPO_TRANSACAO, CONTADOR, FATOPERACAO, TOT_NOTA_FISCAL, VAL_ENCARGOS_FINANCEIROS) values ";
         const QString nota = "EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, CONTADOR, ORDEM";
         ExecutaJuntos({
             // A new vehicle with options, bought on entry invoice 50 and with three cost lines.
@@ -101,7 +102,10 @@ protected:
     }
     // The invoice-line flavour on line 1 of the fixture's invoice of the item type.
     double Nota(int formula, const QString& tipo, int empresa = 1, int revenda = 1) {
-        const int operacao = tipo == "V" ? kOperacaoV : tipo == "L" ? kOperacaoL : tipo == "M" ? kOperacaoM : kOperacaoP;
+        const int operacao = tipo == "V"   ? kOperacaoV
+                             : tipo == "L" ? kOperacaoL
+                             : tipo == "M" ? kOperacaoM
+                                           : kOperacaoP;
         return Fat2().CalculoDaComissao(formula, 0.5, operacao, 1, tipo, empresa, revenda);
     }
     // The mechanic's values: service 80 an hour, discount 61, 3 hours billed, 2.5 worked, franchise 62.
@@ -141,17 +145,26 @@ TEST_F(Faturamento2Comissao, EveryCodeInEveryFlavour) {
         const char* codigo;
         double v, p, l, m, mec, os;
     } casos[] = {
-        {"CMT", 50000, 11.5, 1000, 0, 0, 0},   {"CTR", 0, 12.25, 1000, 0, 0, 0},
-        {"VLB", 60000, 1000, 1000, 450, 200, 300}, {"VLD", 59500, 1050, 1000, 470, 200, 300},
-        {"VLC", 47200, 0, 0, 0, 200, 300},     {"PRP", 59500, 1050, 1000, 470, 200, 300},
-        {"FRT", 700, 15, 31, 0, 0, 0},         {"SEG", 300, 16, 32, 0, 0, 0},
-        {"DSC", 2000, 100, 33, 41, 61, 51},    {"ICM", 7200, 180, 34, 42, 0, 0},
-        {"PIS", 990, 6.5, 35, 43, 0, 0},       {"COF", 4560, 30, 36, 44, 0, 0},
-        {"ENC", 260, 21, 20, 0, 0, 0},         {"PRC", 3.5, 3.5, 3.5, 3.5, 3.5, 3.5},
-        {"VLR", 3.5, 3.5, 3.5, 3.5, 3.5, 3.5}, {"COM", 250, 0, 0, 0, 0, 0},
+        {"CMT", 50000, 11.5, 1000, 0, 0, 0},
+        {"CTR", 0, 12.25, 1000, 0, 0, 0},
+        {"VLB", 60000, 1000, 1000, 450, 200, 300},
+        {"VLD", 59500, 1050, 1000, 470, 200, 300},
+        {"VLC", 47200, 0, 0, 0, 200, 300},
+        {"PRP", 59500, 1050, 1000, 470, 200, 300},
+        {"FRT", 700, 15, 31, 0, 0, 0},
+        {"SEG", 300, 16, 32, 0, 0, 0},
+        {"DSC", 2000, 100, 33, 41, 61, 51},
+        {"ICM", 7200, 180, 34, 42, 0, 0},
+        {"PIS", 990, 6.5, 35, 43, 0, 0},
+        {"COF", 4560, 30, 36, 44, 0, 0},
+        {"ENC", 260, 21, 20, 0, 0, 0},
+        {"PRC", 3.5, 3.5, 3.5, 3.5, 3.5, 3.5},
+        {"VLR", 3.5, 3.5, 3.5, 3.5, 3.5, 3.5},
+        {"COM", 250, 0, 0, 0, 0, 0},
         {"FRA", 0, 22, 0, 45, 62, 52},
         // Codes are compared exactly.
-        {"vlb", 0, 0, 0, 0, 0, 0},             {"VLB ", 0, 0, 0, 0, 0, 0},
+        {"vlb", 0, 0, 0, 0, 0, 0},
+        {"VLB ", 0, 0, 0, 0, 0, 0},
         {"XYZ", 0, 0, 0, 0, 0, 0},
     };
     int formula = 10;

@@ -9,15 +9,15 @@ namespace {
 
 // The invoices of the fixture (company 1, dealer 1, series "1" unless told, counter 1), by number.
 enum Nota {
-    kNova = 1,       // new-vehicle sale with parts and services, closed ("F")
-    kUsado = 2,      // used-vehicle sale with parts and services
-    kAberta = 3,     // open ("A") new-vehicle sale with parts
-    kDevolucao = 4,  // return ("E"/"D") of a new vehicle with parts
-    kPecas = 5,      // parts-only sale
-    kCancelada = 6,  // cancelled ("C") parts sale
-    kCompra = 7,     // purchase ("E"/"N") with parts
-    kAspas = 8,      // parts sale of series "A'B"
-    kInterna = 9,    // internal parts sale ("S"/"I")
+    kNova = 1,      // new-vehicle sale with parts and services, closed ("F")
+    kUsado = 2,     // used-vehicle sale with parts and services
+    kAberta = 3,    // open ("A") new-vehicle sale with parts
+    kDevolucao = 4, // return ("E"/"D") of a new vehicle with parts
+    kPecas = 5,     // parts-only sale
+    kCancelada = 6, // cancelled ("C") parts sale
+    kCompra = 7,    // purchase ("E"/"N") with parts
+    kAspas = 8,     // parts sale of series "A'B"
+    kInterna = 9,   // internal parts sale ("S"/"I")
 };
 
 } // namespace
@@ -42,10 +42,10 @@ protected:
             const char *serie, *tipo, *status, *veiculo;
             bool servico;
         } notas[] = {
-            {kNova, "1", "VS", "F", "NOVO", true},       {kUsado, "1", "VS", "F", "USADO", true},
-            {kAberta, "1", "VS", "A", "NOVO", false},    {kDevolucao, "1", "DV", "F", "NOVO", false},
-            {kPecas, "1", "VS", "F", nullptr, false},    {kCancelada, "1", "VS", "C", nullptr, false},
-            {kCompra, "1", "CP", "F", nullptr, false},   {kAspas, "A''B", "VS", "F", nullptr, false},
+            {kNova, "1", "VS", "F", "NOVO", true},      {kUsado, "1", "VS", "F", "USADO", true},
+            {kAberta, "1", "VS", "A", "NOVO", false},   {kDevolucao, "1", "DV", "F", "NOVO", false},
+            {kPecas, "1", "VS", "F", nullptr, false},   {kCancelada, "1", "VS", "C", nullptr, false},
+            {kCompra, "1", "CP", "F", nullptr, false},  {kAspas, "A''B", "VS", "F", nullptr, false},
             {kInterna, "1", "VI", "F", nullptr, false},
         };
         const QString chave = "EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, CONTADOR";
@@ -66,8 +66,8 @@ protected:
         Executa({"update GER_REVENDA set MARCA = '" + marca + "' where EMPRESA = 1 and REVENDA = 1",
                  "delete from MIT_PARAMETRO"});
         if (!integraSugar.isEmpty())
-            Executa({"insert into MIT_PARAMETRO (EMPRESA, REVENDA, INTEGRA_SUGAR) values (1, 1, '" + integraSugar +
-                     "')"});
+            Executa(
+                {"insert into MIT_PARAMETRO (EMPRESA, REVENDA, INTEGRA_SUGAR) values (1, 1, '" + integraSugar + "')"});
     }
     static QString Serie(int nota) { return nota == kAspas ? "A'B" : "1"; }
     static QString Tipo(int nota) {
@@ -161,13 +161,14 @@ TEST_F(Faturamento2Exportacao, SugarQueuesSalesWithTheSharedNumbering) {
     Marca("MITS", "S");
     for (int nota : {kNova, kUsado, kAberta, kDevolucao, kPecas, kCancelada, kCompra, kAspas, kInterna})
         Sugar(nota);
-    EXPECT_EQ(Linhas("select ID_NF || '|' || NRO_NF || '|' || SERIE_NF || '|' || COD_EMPRESA || COD_REVENDA || '|' "
-                     "|| TIPO_TRANSACAO || CONTADOR || '|' || STATUS || '|' || TIPO || '|' || MODULO || '|' || "
-                     "DESCRICAO from ITC_NF order by ID_NF"),
-              QStringList({"1|1|1|11|VS1|P|N|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi",
-                           "2|5|1|11|VS1|P|N|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi",
-                           "3|6|1|11|VS1|P|C|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi",
-                           "4|8|A'B|11|VS1|P|N|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi"}));
+    EXPECT_EQ(
+        Linhas("select ID_NF || '|' || NRO_NF || '|' || SERIE_NF || '|' || COD_EMPRESA || COD_REVENDA || '|' "
+               "|| TIPO_TRANSACAO || CONTADOR || '|' || STATUS || '|' || TIPO || '|' || MODULO || '|' || "
+               "DESCRICAO from ITC_NF order by ID_NF"),
+        QStringList({"1|1|1|11|VS1|P|N|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi",
+                     "2|5|1|11|VS1|P|N|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi",
+                     "3|6|1|11|VS1|P|C|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi",
+                     "4|8|A'B|11|VS1|P|N|ZqISugarMitsubishi.dll|Exportação de Notas Fiscais - Sugar Mitsubishi"}));
     EXPECT_EQ(Valor("select PROXIMO_NUMERO from GER_NUMERADOR where EMPRESA = 1 and REVENDA = 1 and "
                     "TABELA = 'ITC_NF' and NUMERADOR = 'ID_NF'"),
               "5");

@@ -13,7 +13,7 @@ using namespace dal;
 
 namespace {
 
-const char* const kFlags[] = {"OBRIGA_CAMPOS_CLI_ESPECIAL", "OBRIGA_CAMPOS_CLI_NORMAL",
+const char* const kFlags[] = {"OBRIGA_CAMPOS_CLI_ESPECIAL",   "OBRIGA_CAMPOS_CLI_NORMAL",
                               "OBRIGA_CAMPOS_CLI_PROSPECCAO", "OBRIGA_CAMPOS_CLI_LISTA_NEGRA",
                               "OBRIGA_CAMPOS_CLI_OURO",       "OBRIGA_CAMPOS_CLI_PRATA",
                               "OBRIGA_CAMPOS_CLI_BRONZE"};
@@ -52,9 +52,9 @@ protected:
     }
     // The flag of each dealer's parameters, "company/dealer=flag" in key order.
     QStringList Flags(const QString& flag) {
-        const TQueryResult r = Conexao()->Query(
-            "select EMPRESA || '/' || REVENDA || '=' || coalesce(" + flag + ", '') from FAT_PARAMETRO order by 1",
-            TParams());
+        const TQueryResult r = Conexao()->Query("select EMPRESA || '/' || REVENDA || '=' || coalesce(" + flag +
+                                                    ", '') from FAT_PARAMETRO order by 1",
+                                                TParams());
         QStringList linhas;
         for (const auto& row : r.Rows.Rows)
             linhas << row.Values.value(0).toString();
@@ -72,8 +72,8 @@ TEST_F(Faturamento2Obrigatorios, CategoryFlagsOfTheSessionsDealer) {
     const struct {
         const char* categoria;
         bool obriga;
-    } casos[] = {{"E", true},  {"N", false}, {"P", true},  {"L", false}, {"1", true},  {"2", false},
-                 {"3", true},  {"4", false}, {"", false},  {"e", false}, {"E ", false}};
+    } casos[] = {{"E", true}, {"N", false}, {"P", true}, {"L", false}, {"1", true},  {"2", false},
+                 {"3", true}, {"4", false}, {"", false}, {"e", false}, {"E ", false}};
     for (const auto& c : casos)
         EXPECT_EQ(f.VerificaTipoClienteObr(c.categoria), c.obriga) << c.categoria;
     aplicacao->SetRevenda(2);
@@ -100,10 +100,10 @@ TEST_F(Faturamento2Obrigatorios, MandatoryFieldsOfATable) {
 TEST_F(Faturamento2Obrigatorios, EmptyMandatoryFieldsOfACustomer) {
     TdmFaturamento2& f = Fat2();
     const QString quebra = ", \r\n";
-    EXPECT_EQ(f.CamposObrNaoPreenchidosCli(1), "Cidade" + quebra + "Nome"); // telephone 0 is filled
+    EXPECT_EQ(f.CamposObrNaoPreenchidosCli(1), "Cidade" + quebra + "Nome");     // telephone 0 is filled
     EXPECT_EQ(f.CamposObrNaoPreenchidosCli(2), "Cidade" + quebra + "Telefone"); // "O": no person table
     EXPECT_EQ(f.CamposObrNaoPreenchidosCli(3), "Responsável");
-    EXPECT_EQ(f.CamposObrNaoPreenchidosCli(4), "CPF" + quebra + "Sexo");    // no person row: all empty
+    EXPECT_EQ(f.CamposObrNaoPreenchidosCli(4), "CPF" + quebra + "Sexo"); // no person row: all empty
     EXPECT_EQ(f.CamposObrNaoPreenchidosCli(99), "");
     // The person in charge listed as mandatory too is reported twice.
     Executa({"insert into FAT_CAMPOS_OBRIGATORIOS values ('FAT_PESSOA_JURIDICA', 'RESPONSAVEL', 'Responsável legal', "
