@@ -126,12 +126,10 @@ void TdmFaturamento2::CriaDataSetsEmMemoria() {
     cdsTituloAux->BeforePost = [this](TDataSet* d) { cdsTituloAuxBeforePost(d); };
 
     cdsCamposObr2 = Create<TClientDataSet>(QStringLiteral("cdsCamposObr2"));
-    cdsCamposObr2->FieldDefs().Add(QStringLiteral("NOME_CAMPO"), ftString, 40);
-    cdsCamposObr2->FieldDefs().Add(QStringLiteral("DESCRICAO_CAMPO"), ftString, 40);
+    DefineTextos(cdsCamposObr2, kCamposObr2);
 
     cdsToboaoSerra = Create<TClientDataSet>(QStringLiteral("cdsToboaoSerra"));
-    cdsToboaoSerra->FieldDefs().Add(QStringLiteral("TRANSACAO"), ftString, 5);
-    cdsToboaoSerra->FieldDefs().Add(QStringLiteral("COD_ATIVIDADE"), ftString, 10);
+    DefineTextos(cdsToboaoSerra, kToboaoSerra);
     cdsToboaoSerra->Params().CreateParam(ftString, QStringLiteral("TRANSACAO"));
 
     dtsReducaoZ = new TDataSource(this, QStringLiteral("dtsReducaoZ"));
@@ -232,13 +230,24 @@ bool TdmFaturamento2::VerificaTipoClienteObr(const QString& pTipoCliente) {
 
 // --- in-memory data sets ----------------------------------------------------------------------------------
 
+const QList<TdmFaturamento2::TCampoTexto> TdmFaturamento2::kCamposObr2{{"NOME_CAMPO", 40}, {"DESCRICAO_CAMPO", 40}};
+const QList<TdmFaturamento2::TCampoTexto> TdmFaturamento2::kToboaoSerra{{"TRANSACAO", 5}, {"COD_ATIVIDADE", 10}};
+
+void TdmFaturamento2::DefineTextos(TClientDataSet* cds, const QList<TCampoTexto>& campos) {
+    cds->FieldDefs().clear();
+    for (const TCampoTexto& c : campos)
+        cds->FieldDefs().Add(QLatin1String(c.Nome), ftString, c.Tamanho);
+}
+
+void TdmFaturamento2::RecriaVazio(TClientDataSet* cds, const QList<TCampoTexto>& campos) {
+    cds->Close();
+    DefineTextos(cds, campos);
+    cds->IndexDefs().clear();
+    cds->CreateDataSet();
+}
+
 void TdmFaturamento2::AbreCdsToboao() {
-    cdsToboaoSerra->Close();
-    cdsToboaoSerra->FieldDefs().clear();
-    cdsToboaoSerra->FieldDefs().Add(QStringLiteral("TRANSACAO"), ftString, 5);
-    cdsToboaoSerra->FieldDefs().Add(QStringLiteral("COD_ATIVIDADE"), ftString, 10);
-    cdsToboaoSerra->IndexDefs().clear();
-    cdsToboaoSerra->CreateDataSet();
+    RecriaVazio(cdsToboaoSerra, kToboaoSerra);
 }
 
 void TdmFaturamento2::cdsTituloAuxBeforePost(TDataSet* DataSet) {

@@ -184,6 +184,14 @@ public:
 private:
     void DataModuleCreate();
     void CriaDataSetsEmMemoria();
+    // The text fields of an in-memory data set, and its recreation empty without index.
+    struct TCampoTexto {
+        const char* Nome;
+        int Tamanho;
+    };
+    static const QList<TCampoTexto> kCamposObr2, kToboaoSerra;
+    static void DefineTextos(dal::TClientDataSet* cds, const QList<TCampoTexto>& campos);
+    static void RecriaVazio(dal::TClientDataSet* cds, const QList<TCampoTexto>& campos);
     // --- installing routines, one per table (dm_faturamento2.cpp, dm_faturamento2_manutencao.cpp) ---
     void InstalaMascaras();
     void InstalaChavesCliente();

@@ -22,12 +22,7 @@ void TdmFaturamento2::InstalaFormulasEParametros() {
 }
 
 void TdmFaturamento2::VerificaCamposObr(const QString& PTabela) {
-    cdsCamposObr2->Close();
-    cdsCamposObr2->FieldDefs().clear();
-    cdsCamposObr2->FieldDefs().Add(QStringLiteral("NOME_CAMPO"), ftString, 40);
-    cdsCamposObr2->FieldDefs().Add(QStringLiteral("DESCRICAO_CAMPO"), ftString, 40);
-    cdsCamposObr2->IndexDefs().clear();
-    cdsCamposObr2->CreateDataSet();
+    RecriaVazio(cdsCamposObr2, kCamposObr2);
 
     cdsAuxiliar2->Close();
     cdsAuxiliar2->CommandText =
