@@ -65,11 +65,22 @@ bool TdmGeralServer::ValorTitulosAbertoMensal(dal::TDataPacket& pDatset, int pCl
             meses.FieldByName(QStringLiteral("SALDO"))->SetAsFloat(Arredonda(limite - total, -2));
             meses.Post();
         };
+        // Rows come by due date: the label is made again only when the day changes.
+        rtl::TDateTime diaRotulo = -1;
+        QString rotulo;
+        auto mesDaLinha = [&]() -> const QString& {
+            const rtl::TDateTime dia = rtl::Trunc(vencimento->AsDateTime());
+            if (dia != diaRotulo) {
+                rotulo = RotuloMes(dia);
+                diaRotulo = dia;
+            }
+            return rotulo;
+        };
         const int n = sds.RecordCount();
-        QString atual = n > 0 ? RotuloMes(vencimento->AsDateTime()) : QString();
+        QString atual = n > 0 ? mesDaLinha() : QString();
         double acumulado = 0;
         for (int j = 1; !sds.Eof(); sds.Next(), ++j) {
-            const QString mes = RotuloMes(vencimento->AsDateTime());
+            const QString mes = mesDaLinha();
             const double v = valor->AsFloat();
             if (mes == atual && j < n) {
                 acumulado += v;
