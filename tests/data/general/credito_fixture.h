@@ -27,11 +27,15 @@ protected:
     // Empty tables and the processing date 15/03/2024, as each case starts.
     void Recomeca() {
         aplicacao->SetDataProcessamento(rtl::EncodeDate(2024, 3, 15));
-        Limpa({"FIN_PARAMETRO", "OFI_PARAMETRO", "FAT_CLIENTE", "FAT_GRUPO_CLIENTE", "FIN_TITULO",
-               "FIN_TITULO_PAGAMENTO", "FIN_DEVOLUCAO", "FIN_DEVOLUCAO_CHEQUE", "FAT_MOVIMENTO_CAPA", "CAC_CONTATO",
-               "GER_APROVACAO", "OFI_ATENDIMENTO", "GER_DEPARTAMENTO", "OFI_FORMA_PAGAMENTO", "OFI_FORMA_PAGAMENTO_OS",
-               "FAT_CONDICAO_PAGAMENTO", "OFI_ORDEM_SERVICO", "PEC_PECA_BALCAO", "OFI_SOLICITACAO", "OFI_ORCAMENTO",
-               "OFI_PECA_SOLICITADA", "OFI_SERVICO_SOLICITADO"});
+        QString bloco = "execute block as begin";
+        for (const char* t : {"FIN_PARAMETRO", "OFI_PARAMETRO", "FAT_CLIENTE", "FAT_GRUPO_CLIENTE", "FIN_TITULO",
+                              "FIN_TITULO_PAGAMENTO", "FIN_DEVOLUCAO", "FIN_DEVOLUCAO_CHEQUE", "FAT_MOVIMENTO_CAPA",
+                              "CAC_CONTATO", "GER_APROVACAO", "OFI_ATENDIMENTO", "GER_DEPARTAMENTO",
+                              "OFI_FORMA_PAGAMENTO", "OFI_FORMA_PAGAMENTO_OS", "FAT_CONDICAO_PAGAMENTO",
+                              "OFI_ORDEM_SERVICO", "PEC_PECA_BALCAO", "OFI_SOLICITACAO", "OFI_ORCAMENTO",
+                              "OFI_PECA_SOLICITADA", "OFI_SERVICO_SOLICITADO"})
+            bloco += QStringLiteral(" delete from %1;").arg(QLatin1String(t));
+        Executa(bloco + " end");
     }
 
     TdmGeralServer& servidor() { return *geral->dmGeralServer; }
