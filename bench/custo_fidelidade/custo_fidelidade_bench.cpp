@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bench/geral_server_bench.h"
 #include "bench/ratio_reporter.h"
 #include "data/general/dm_geral_server.h"
 #include "platform/data/provider.h"
@@ -39,11 +40,7 @@ const QString kJuncao = QStringLiteral(
     " left join PEC_GRUPO_DESCONTO G on (G.EMPRESA = I.EMPRESA and G.GRUPO_DESCONTO = I.GRUPO_DESCONTO)"
     " join FOR_PARAMETRO F on (F.EMPRESA = 1 and F.REVENDA = 1) where I.EMPRESA = 1");
 
-struct Base {
-    testsupport::TestDatabase banco;
-    std::unique_ptr<TAplicacao> aplicacao;
-    std::unique_ptr<dal::TSQLConnection> conexao;
-    std::unique_ptr<TdmGeralServer> geral;
+struct Base : bench::GeralServerBench {
     QSqlDatabase puro;
     dal::TDataPacket pacote;
     QString select;
@@ -73,17 +70,8 @@ struct Base {
                        "set term ; ^\n"
                        "commit;\n")
                        .arg(kItens));
-        aplicacao = std::make_unique<TAplicacao>();
-        Aplicacao = aplicacao.get();
-        aplicacao->SetBancoDados(QStringLiteral("INTERBASE"));
-        aplicacao->SetEmpresa(1);
-        aplicacao->SetRevenda(1);
+        Abre();
         aplicacao->SetMarca(QStringLiteral("FORD"));
-        conexao = std::make_unique<dal::TSQLConnection>(nullptr, QStringLiteral("SQLConnection"));
-        conexao->DriverName = QStringLiteral("Firebird");
-        conexao->Params << QStringLiteral("Database=") + banco.path() << QStringLiteral("User_Name=sysdba");
-        conexao->Open();
-        geral = std::make_unique<TdmGeralServer>(nullptr, conexao.get());
 
         // The packet a parts screen would hand over: the item, the six columns to fill and the lot's discounts.
         dal::TSQLDataSet sds;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/geral_server_bench.h"
 #include "bench/ratio_reporter.h"
 #include "data/general/dm_geral_server.h"
 #include "platform/data/client_dataset.h"
@@ -32,11 +33,7 @@ struct Mes {
     double Valor, Saldo;
 };
 
-struct Base {
-    testsupport::TestDatabase banco;
-    std::unique_ptr<TAplicacao> aplicacao;
-    std::unique_ptr<dal::TSQLConnection> conexao;
-    std::unique_ptr<TdmGeralServer> geral;
+struct Base : bench::GeralServerBench {
     QSqlDatabase puro;
     QString select;
 
@@ -72,16 +69,7 @@ struct Base {
                        .arg(kClientes)
                        .arg(kTitulos)
                        .arg(kLimite, 0, 'f', 2));
-        aplicacao = std::make_unique<TAplicacao>();
-        Aplicacao = aplicacao.get();
-        aplicacao->SetBancoDados(QStringLiteral("INTERBASE"));
-        aplicacao->SetEmpresa(1);
-        aplicacao->SetRevenda(1);
-        conexao = std::make_unique<dal::TSQLConnection>(nullptr, QStringLiteral("SQLConnection"));
-        conexao->DriverName = QStringLiteral("Firebird");
-        conexao->Params << QStringLiteral("Database=") + banco.path() << QStringLiteral("User_Name=sysdba");
-        conexao->Open();
-        geral = std::make_unique<TdmGeralServer>(nullptr, conexao.get());
+        Abre();
 
         // The module's title query, with the group's customers written in as it writes them.
         QStringList clientes;
