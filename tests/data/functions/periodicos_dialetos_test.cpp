@@ -1,7 +1,7 @@
 // The statements of the periodic-service schedule and of the revision services for the kinds that exist here only
 // as text (Oracle, SQL Server, DB2), as a recording connection receives them, against golden files: one per kind
 // and step family. A chassis run (with a reading, the filters given and ignored) and a scope run with every filter
-// are recorded; the chassis and a brand hold a quote. FUNCTIONS_UPDATE_GOLDEN=1 rewrites the files.
+// are recorded; the chassis and a brand hold a quote. PELMAR_UPDATE_GOLDEN=1 rewrites the files.
 #include <QDir>
 #include <QFile>
 
