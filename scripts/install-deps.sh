@@ -8,7 +8,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libxml2-utils libxmlsec1-dev xmlsec1
-  python3-aiosmtpd xvfb xauth
+  python3-aiosmtpd xvfb xauth poppler-utils fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -29,7 +29,9 @@
 // else 217; sending 204 for a key already authorised, a synchronous 100 (Sincronia "1") or 103 with a receipt
 // whose query answers 105 as often as configured and then the protocol; events 135 (a cancellation marks the
 // key cancelled; 217 or 218 for a key not authorised), EPEC 136; voiding 102; DPEC 124; distribution 138/137.
-// A missing or unreadable certificate answers a status beginning with "9".
+// Documents are signed with the PKCS#12 file PathCertificado opened with its password or, without a file,
+// with the user's store certificate of SerialCertificado (nfe/bridge/certificados.h). A missing or unreadable
+// certificate answers a status beginning with "9".
 
 #include <QStringList>
 
@@ -38,6 +40,7 @@
 #include <optional>
 
 #include "assinador.h"
+#include "nfe/bridge/certificados.h"
 #include "nfe/bridge/nfe_con_module.h"
 #include "platform/rtl/exceptions.h"
 #include "servicos.h"
@@ -76,6 +79,17 @@ template <class F> QString Protegido(F&& f) {
     }
 }
 
+// The certificate to sign with: the file and its password, or, given a serial and no file, the PKCS#12 file of
+// the user's certificate store whose certificate has that serial (it opens with an empty password).
+std::pair<QString, QString> CertificadoDaChamada(const Chamada& chamada) {
+    const QString arquivo = chamada.Arg("PathCertificado");
+    const QString serial = chamada.Arg("SerialCertificado");
+    if (!arquivo.isEmpty() || serial.isEmpty()) return {arquivo, chamada.Arg(kSenha)};
+    for (const nfe::TCertificado& c : nfe::CertificadosDoRepositorio())
+        if (c.SerialNumber() == serial && c.HasPrivateKey()) return {c.Arquivo(), QString()};
+    return {};
+}
+
 // The call's frame: keep and journal the document, take a forced answer, else ask the service.
 QString Atende(const Chamada& recebida, Preparo preparo, Servico servico) {
     return Protegido([&] {
@@ -93,7 +107,8 @@ QString Atende(const Chamada& recebida, Preparo preparo, Servico servico) {
                         .arg(versao, documento);
             if (preparo.assina) {
                 try {
-                    documento = simulador::Assina(documento, chamada.Arg("PathCertificado"), chamada.Arg(kSenha));
+                    const auto [arquivo, senha] = CertificadoDaChamada(chamada);
+                    documento = simulador::Assina(documento, arquivo, senha);
                 } catch (const FalhaModulo& f) {
                     falha = f;
                 }

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "bridge_operacoes.h"
 #include "bridge_test_support.h"
@@ -399,4 +401,35 @@ TEST_F(Servicos, SignedDocumentVerifiesAndIsNotSignedTwice) {
     EXPECT_EQ(assina.XmlRetorno(), assinada);
     EXPECT_EQ(assina.Status(), "");
     EXPECT_EQ(Diario().size(), chamadas);
+}
+
+TEST_F(Servicos, GivenASerialAndNoFileTheStoreCertificateSigns) {
+    // The test certificate as a PKCS#12 file without a password in the user's certificate store.
+    QTemporaryDir loja;
+    const QString pem = Programa("certificado-e-chave.pem");
+    for (const QStringList& argumentos :
+         {QStringList{"pkcs12", "-in", CertificadoTeste().pfx, "-passin", "pass:" + CertificadoTeste().senha, "-nodes",
+                      "-out", pem},
+          QStringList{"pkcs12", "-export", "-in", pem, "-out", loja.filePath("empresa.pfx"), "-passout", "pass:"}}) {
+        QProcess openssl;
+        openssl.start("openssl", argumentos);
+        ASSERT_TRUE(openssl.waitForFinished(60000));
+        ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    }
+    qputenv("PELMAR_CERT_STORE", QFile::encodeName(loja.path()));
+    nfe::TAssinaNFe assina;
+    Preenche(assina);
+    assina.set_PathCertificado(QString());
+    assina.set_PasswordCertificado(QString());
+    assina.set_SerialCertificado(QStringLiteral("1234")); // 4660 as the store shows it
+    assina.set_XmlNfe(NfeSemAssinatura());
+    const bool assinou = assina.Executa();
+    EXPECT_TRUE(assinou) << assina.Motivo().toStdString() << assina.Detalhe().toStdString();
+    GravaArquivo(Programa("assinada.xml"), assina.XmlRetorno().toUtf8());
+    EXPECT_EQ(ErrosDeAssinatura(Programa("assinada.xml"), "infNFe", CertificadoTeste().pem), "");
+
+    assina.set_SerialCertificado(QStringLiteral("4660"));
+    EXPECT_FALSE(assina.Executa());
+    EXPECT_EQ(assina.Status(), "9100");
+    qunsetenv("PELMAR_CERT_STORE");
 }

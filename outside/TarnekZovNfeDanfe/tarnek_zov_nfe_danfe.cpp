@@ -1,0 +1,120 @@
+// Stand-in for the outside DANFE module. It exports, with C linkage:
+//   ImprimeDanfe(TDanfeParam*)                                   prints the DANFE on the default printer;
+//   GravaDanfe(TDanfeParam*, const QString& Pasta, QString& Arquivo)  writes <Pasta>/<key>-nfe.pdf (the folder
+//                                                                 made when missing) and returns its name.
+// The block's NFe stream is read into the invoice model; what does not read is left blank, and a PDF is still
+// written. The drawing is A4 portrait: issuer (with the logo when the Logotipo bytes are an image), "DANFE",
+// entry or exit, number and series, the access key in groups of four, the protocol, the recipient, the tax
+// totals, the transport, the items (quantities and unit prices with CasasDecimais decimals, four for unit
+// prices with Utiliza4DecimaisPecas, the thousands separator with ImprimeSeparadorMilhar), the additional
+// information with RegimeEspecialST, the user and date-time when given, and the marks "REIMPRESSÃO"
+// (ImpMarcaAguaReimpNF) and "CANCELADA" (ImpMarcaAguaCancelada).
+// When TARNEKZOVNFEDANFE_SPOOL names a folder (tests, machines without a printer), ImprimeDanfe writes the
+// print as danfe_<n>.pdf there instead and appends "ImprimeDanfe<TAB>danfe_<n>.pdf<TAB>chave=<key>" to
+// journal.txt. No default printer raises an error of the platform's family.
+// Every failure reaches the caller as an rtl::Exception.
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "desenho.h"
+#include "nfe/bridge/danfe.h"
+#include "nfe/bridge/nfe_bridge_texto.h"
+#include "platform/rtl/exceptions.h"
+
+#define TZ_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+template <class F> void Protegido(F&& f) {
+    try {
+        f();
+    } catch (const rtl::Exception&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(QStringLiteral("TarnekZovNfeDanfe: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The PDF written whole through a save file: a failure leaves no part-written file behind.
+QString GravaPdf(const nfe::TDanfeParam& param, const QString& arquivo) {
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, saida.errorString()));
+    QString chave;
+    {
+        QPdfWriter pdf(&saida);
+        pdf.setResolution(72);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        pdf.setTitle(QStringLiteral("DANFE"));
+        pdf.setCreator(QStringLiteral("TarnekZovNfeDanfe"));
+        chave = danfe::Desenha(param, pdf);
+    }
+    if (!saida.commit())
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, saida.errorString()));
+    return chave;
+}
+
+void CriaPasta(const QString& pasta) {
+    if (!QDir().mkpath(pasta))
+        throw rtl::Exception(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));
+}
+
+} // namespace
+
+TZ_EXPORT void ImprimeDanfe(nfe::TDanfeParam* Param) {
+    Protegido([&] {
+        const QString spool = qEnvironmentVariable("TARNEKZOVNFEDANFE_SPOOL");
+        if (!spool.isEmpty()) {
+            CriaPasta(spool);
+            QFile journal(QDir(spool).filePath(QStringLiteral("journal.txt")));
+            int impressos = 0;
+            if (journal.open(QIODevice::ReadOnly)) {
+                impressos = journal.readAll().count('\n');
+                journal.close();
+            }
+            const QString nome = QStringLiteral("danfe_%1.pdf").arg(impressos + 1);
+            const QString chave = GravaPdf(*Param, QDir(spool).filePath(nome));
+            if (!journal.open(QIODevice::Append | QIODevice::Text))
+                throw rtl::Exception(QStringLiteral("Não foi possível gravar \"%1\".").arg(journal.fileName()));
+            journal.write(QStringLiteral("ImprimeDanfe\t%1\tchave=%2\n").arg(nome, chave).toUtf8());
+            return;
+        }
+        const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+        if (padrao.isNull()) throw rtl::Exception(QStringLiteral("Nenhuma impressora padrão instalada."));
+        QPrinter impressora(padrao);
+        impressora.setResolution(72); // the drawing is laid out in points
+        impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        impressora.setDocName(QStringLiteral("DANFE"));
+        danfe::Desenha(*Param, impressora);
+    });
+}
+
+TZ_EXPORT void GravaDanfe(nfe::TDanfeParam* Param, const QString& Pasta, QString& Arquivo) {
+    Protegido([&] {
+        CriaPasta(Pasta);
+        // Drawn first into a scratch name: the key that names the file comes from the document.
+        const QString rascunho = QDir(Pasta).filePath(QStringLiteral(".danfe-rascunho.pdf"));
+        const QString chave = GravaPdf(*Param, rascunho);
+        QString arquivo;
+        try {
+            arquivo = nfe::ArquivoDaChave(Pasta, {}, chave, QStringLiteral("-nfe.pdf"));
+        } catch (const rtl::Exception&) {
+            arquivo = QDir(Pasta).filePath(QStringLiteral("danfe-nfe.pdf")); // a document without a key
+        }
+        QFile::remove(arquivo);
+        if (!QFile::rename(rascunho, arquivo)) {
+            QFile::remove(rascunho);
+            throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo));
+        }
+        Arquivo = arquivo;
+    });
+}
