@@ -20,6 +20,7 @@
 #include "platform/data/data_module.h"
 
 class QWidget;
+class TDataSource;
 
 namespace cnx {
 class TSQLDataSetTarnek;
@@ -282,6 +283,47 @@ public:
     double BuscaAliquotaIR(int PCliente, const QString& PTipo);
     // Sends the header's packet.
     void TotalizaNF(dal::TClientDataSet* cdsCapa);
+    // Shares the invoice's freight, insurance, packing and charges (FAT_DADO_ADICIONAL of the contact and
+    // origin) over the lines of the data source by weight ("L": line total, else quantity by unit price, less
+    // the discount), then puts what the rounding left on a line, so the lines add up to the invoice's values.
+    // "QL" takes the base from the lines and scales the values to it when it is below PTotalPecas. Company and
+    // dealer must read as whole numbers and the lines must have every column used (nothing changes otherwise).
+    void RateioDadosAdicionais(TDataSource* dtsTabelaRateio, int PContato, const QString& POrigem,
+                               const QString& PEmpresa, const QString& PRevenda, double PTotalPecas,
+                               const QString& QuantidadeQTde);
+
+    // --- prices, margins and sellers (forwarders, dm_funcoes_gerais_tributos.cpp) ---
+    double BuscaPercMargemLucro(int pEmpresa, int pRevenda, int pCliente, int PCodTributacao,
+                                const QString& pTipoTransacao, const QString& pUF, const QString& PNCM);
+    double RetornaPrecoPublico(const QString& pValorizacao, bool pUsaPrecoMarkUp, int CodItem);
+    bool GravaPrecoHistorico(int pEmpresa, int pItemEstoque, double pPreco, bool bPfAgenda);
+    double DescontoLoteEconomico(int cod_item, int num_lote);
+    bool ExisteVendedorTipo(int Empresa, int Revenda, int NotaFiscal, const QString& Serie,
+                            const QString& TipoTransacao, int Contador, const QString& TipoVendedor, int Vendedor);
+    bool ManutencaoVendedorNota(const QString& TipoOperacao, int Empresa, int Revenda, double NotaFiscal,
+                                const QString& Serie, const QString& TipoTransacao, int Contador, int Vendedor,
+                                const QString& TipoVendedor, int NovoVendedor);
+
+    // --- picked parts turned into document lines (forwarders, dm_funcoes_gerais_tributos.cpp) ---
+    void InsereSelecao(dal::TDataPacket& pcdsSelecao, const dal::TDataPacket& pcdsSelecionado,
+                       const QString& Para_ICMS_Retido, const QString& TipoTransacao, bool pEnquadradoSimples,
+                       int CEmpresa, int CRevenda, const QString& pValorizacao, const QString& SubTipoTransacao,
+                       const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
+                       const QString& CalculaICMRetVendaDE, const QString& pUFCliente, const QString& pFisjur,
+                       const QString& pSuframa, const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp,
+                       bool pCalculaIPIValorizacao, double ICMS_InterEstadual, double pPctCargaTribMedia,
+                       const QString& pCampoOrdem, const QString& pCampoCodigo, const QString& pCampoQuantidade,
+                       const QString& pCampoPreco, const QString& pCampoDesconto, const QString& pCampoPreco4Casas,
+                       const QString& pCampoPerDesconto);
+    void InsereUmItem(int Ordem, int itemestoque, double quantidade, double valor, double desconto,
+                      double pctdesconto, dal::TDataPacket& pcdsSelecao, const QString& Para_ICMS_Retido,
+                      const QString& TipoTransacao, bool pEnquadradoSimples, int CEmpresa, int CRevenda,
+                      const QString& pValorizacao, const QString& SubTipoTransacao, const QString& pIpiVendaTransacao,
+                      const QString& Categoria_Pecas_ST, const QString& CalculaICMRetVendaDE,
+                      const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa,
+                      const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao,
+                      double ICMS_InterEstadual, double pPctCargaTribMedia, const QString& pOrdemCompraCliente,
+                      const QString& pCodItemPedidoCompra);
 
     // --- report SQL builders (dm_funcoes_gerais_relatorios_veiculos.cpp, ..._pecas.cpp) ---
     // They return statement texts for the caller to run; the values, lists and SQL pieces go in as given. The

@@ -157,6 +157,59 @@ public:
     // Writes the header's tax totals from its lines (counter 0 only).
     void TotalizaNF(const dal::TDataPacket& cdsPCapa);
 
+    // --- prices, margins and sellers (dm_funcoes_gerais_server_precos.cpp) ---
+    // The profit margin of the retained ICMS: the CFOP cross-reference of the customer's state and category,
+    // replaced by a positive margin of the NCM cross-reference (or, without a row there, of the NCM table).
+    // An NCM that is not a whole number raises rtl::EConvertError naming it. 0 when none.
+    double BuscaPercMargemLucro(int pEmpresa, int pRevenda, int pCliente, int PCodTributacao,
+                                const QString& pTipoTransacao, const QString& pUF, const QString& PNCM);
+    // The item's price by valuation ("G" warranty, "M"/"R" cost, else public or mark-up); 0 without the item.
+    double RetornaPrecoPublico(const QString& pValorizacao, bool pUsaPrecoMarkUp, int CodItem);
+    // Keeps the item's public price of the processing date (one row per date). False on failure, told
+    // through the callback unless bPfAgenda.
+    bool GravaPrecoHistorico(int pEmpresa, int pItemEstoque, double pPreco, TDBXCallback* cbPfMensagem,
+                             bool bPfAgenda);
+    // The discount step (1 to 5) of the item's economic batch; 0 for any other step or without a batch.
+    double DescontoLoteEconomico(int cod_item, int num_lote);
+    // Whether the invoice has a seller of the kind ("A" aggregated, "N" normal or none), the given one or any (-1).
+    bool ExisteVendedorTipo(int Empresa, int Revenda, double NotaFiscal, const QString& Serie,
+                            const QString& TipoTransacao, int Contador, const QString& TipoVendedor, int Vendedor);
+    // Inserts, replaces or deletes a seller of the invoice ("INSERT", "UPDATE", "DELETE", any case): the first
+    // seller is normal, later ones aggregated; every failure (messages 2353, 2354 included) answers false.
+    bool ManutencaoVendedorNota(const QString& TipoOperacao, int Empresa, int Revenda, double NotaFiscal,
+                                const QString& Serie, const QString& TipoTransacao, int Contador, int Vendedor,
+                                const QString& TipoVendedor, TDBXCallback* cbPfMensagem, int NovoVendedor);
+
+    // --- picked parts turned into document lines (dm_funcoes_gerais_server_selecao.cpp) ---
+    // One complete line (description, location, available quantity, price, discount, IPI, retained ICMS) per
+    // picked row, appended to the document packet, which is replaced only when every row went in: a missing
+    // column, an unknown item, a discount on quantity 0 or a database error raises and leaves it as it was.
+    // The column-name parameters name the picked rows' order, code, quantity, price, discount (of the whole
+    // row), 4-decimal price and discount percentage; from the discount on they may be left empty.
+    void InsereSelecao(dal::TDataPacket& pcdsSelecao, const dal::TDataPacket& pcdsSelecionado,
+                       const QString& Para_ICMS_Retido, const QString& TipoTransacao, bool pEnquadradoSimples,
+                       int CEmpresa, int CRevenda, const QString& pValorizacao, const QString& SubTipoTransacao,
+                       const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
+                       const QString& CalculaICMRetVendaDE, const QString& pUFCliente, const QString& pFisjur,
+                       const QString& pSuframa, const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp,
+                       bool pCalculaIPIValorizacao, double ICMS_InterEstadual, double pPctCargaTribMedia,
+                       const QString& pCampoOrdem, const QString& pCampoCodigo, const QString& pCampoQuantidade,
+                       const QString& pCampoPreco, const QString& pCampoDesconto, const QString& pCampoPreco4Casas,
+                       const QString& pCampoPerDesconto);
+    // The same for one part given by its values (desconto per unit); the purchase order and its item are
+    // written when given.
+    void InsereUmItem(int Ordem, int itemestoque, double quantidade, double valor, double desconto,
+                      double pctdesconto, dal::TDataPacket& pcdsSelecao, const QString& Para_ICMS_Retido,
+                      const QString& TipoTransacao, bool pEnquadradoSimples, int CEmpresa, int CRevenda,
+                      const QString& pValorizacao, const QString& SubTipoTransacao, const QString& pIpiVendaTransacao,
+                      const QString& Categoria_Pecas_ST, const QString& CalculaICMRetVendaDE,
+                      const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa,
+                      const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao,
+                      double ICMS_InterEstadual, double pPctCargaTribMedia, const QString& pOrdemCompraCliente,
+                      const QString& pCodItemPedidoCompra);
+    struct TSelecao;      // the tax and pricing parameters of one insert call and what it has read once
+    struct TLinhaSelecao; // one picked part: order, item, quantity, unit price and discount, percentage
+
     // The general server module (numbering, its work data set); set by the client module.
     TdmGeralServer* dmGeralServer = nullptr;
 
@@ -261,6 +314,8 @@ private:
     // The work data set of that name, and a query opened on a data set with its values bound.
     dal::TSQLDataSet* Sds(const char* nome);
     static dal::TSQLDataSet* Abre(dal::TSQLDataSet* ds, const QString& sql, dal::TNamedValues valores = {});
+    // Runs a statement on a data set with the values it names bound (others are left out).
+    static void Executa(dal::TSQLDataSet* ds, const QString& sql, dal::TNamedValues valores);
     bool Flag(const QString& sql);
     QString AtributoDe(const QString& tabela, const QString& atributo, const QString& condicao);
     int FormularioLocacao(const QString& coluna, const QString& PTransacao, int PContato);
@@ -270,6 +325,9 @@ private:
                            const QString& PTipoTransacao, const QString& PCFOP, const QString& PPessoaFisicaJurica,
                            const QString& PComSemValor, const QString& PPosicaoFiscal, const QString& PComSemBase,
                            QString* natureza);
+
+    // --- selection insert ---
+    void InsereItemSelecao(dal::TClientDataSet& cds, TSelecao& selecao, const TLinhaSelecao& linha);
 
     // --- NF-e helpers ---
     // Status of the NFC-e middleware for a fixed probe key; Motivo gets its reason.

@@ -68,3 +68,70 @@ double TdmFuncoesGerais::BuscaAliquotaIR(int PCliente, const QString& PTipo) {
 void TdmFuncoesGerais::TotalizaNF(dal::TClientDataSet* cdsCapa) {
     dmFuncoesGeraisServer->TotalizaNF(cdsCapa->Data());
 }
+
+double TdmFuncoesGerais::BuscaPercMargemLucro(int pEmpresa, int pRevenda, int pCliente, int PCodTributacao,
+                                              const QString& pTipoTransacao, const QString& pUF, const QString& PNCM) {
+    return dmFuncoesGeraisServer->BuscaPercMargemLucro(pEmpresa, pRevenda, pCliente, PCodTributacao, pTipoTransacao,
+                                                       pUF, PNCM);
+}
+
+double TdmFuncoesGerais::RetornaPrecoPublico(const QString& pValorizacao, bool pUsaPrecoMarkUp, int CodItem) {
+    return dmFuncoesGeraisServer->RetornaPrecoPublico(pValorizacao, pUsaPrecoMarkUp, CodItem);
+}
+
+bool TdmFuncoesGerais::GravaPrecoHistorico(int pEmpresa, int pItemEstoque, double pPreco, bool bPfAgenda) {
+    return dmFuncoesGeraisServer->GravaPrecoHistorico(pEmpresa, pItemEstoque, pPreco, udmGeral::cbMensagemGeral,
+                                                      bPfAgenda);
+}
+
+double TdmFuncoesGerais::DescontoLoteEconomico(int cod_item, int num_lote) {
+    return dmFuncoesGeraisServer->DescontoLoteEconomico(cod_item, num_lote);
+}
+
+bool TdmFuncoesGerais::ExisteVendedorTipo(int Empresa, int Revenda, int NotaFiscal, const QString& Serie,
+                                          const QString& TipoTransacao, int Contador, const QString& TipoVendedor,
+                                          int Vendedor) {
+    return dmFuncoesGeraisServer->ExisteVendedorTipo(Empresa, Revenda, double(NotaFiscal), Serie, TipoTransacao,
+                                                     Contador, TipoVendedor, Vendedor);
+}
+
+bool TdmFuncoesGerais::ManutencaoVendedorNota(const QString& TipoOperacao, int Empresa, int Revenda, double NotaFiscal,
+                                              const QString& Serie, const QString& TipoTransacao, int Contador,
+                                              int Vendedor, const QString& TipoVendedor, int NovoVendedor) {
+    return dmFuncoesGeraisServer->ManutencaoVendedorNota(TipoOperacao, Empresa, Revenda, NotaFiscal, Serie,
+                                                         TipoTransacao, Contador, Vendedor, TipoVendedor,
+                                                         udmGeral::cbMensagemGeral, NovoVendedor);
+}
+
+void TdmFuncoesGerais::InsereSelecao(
+    dal::TDataPacket& pcdsSelecao, const dal::TDataPacket& pcdsSelecionado, const QString& Para_ICMS_Retido,
+    const QString& TipoTransacao, bool pEnquadradoSimples, int CEmpresa, int CRevenda, const QString& pValorizacao,
+    const QString& SubTipoTransacao, const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
+    const QString& CalculaICMRetVendaDE, const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa,
+    const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao, double ICMS_InterEstadual,
+    double pPctCargaTribMedia, const QString& pCampoOrdem, const QString& pCampoCodigo,
+    const QString& pCampoQuantidade, const QString& pCampoPreco, const QString& pCampoDesconto,
+    const QString& pCampoPreco4Casas, const QString& pCampoPerDesconto) {
+    dmFuncoesGeraisServer->InsereSelecao(
+        pcdsSelecao, pcdsSelecionado, Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda,
+        pValorizacao, SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente,
+        pFisjur, pSuframa, pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao, ICMS_InterEstadual,
+        pPctCargaTribMedia, pCampoOrdem, pCampoCodigo, pCampoQuantidade, pCampoPreco, pCampoDesconto,
+        pCampoPreco4Casas, pCampoPerDesconto);
+}
+
+void TdmFuncoesGerais::InsereUmItem(
+    int Ordem, int itemestoque, double quantidade, double valor, double desconto, double pctdesconto,
+    dal::TDataPacket& pcdsSelecao, const QString& Para_ICMS_Retido, const QString& TipoTransacao,
+    bool pEnquadradoSimples, int CEmpresa, int CRevenda, const QString& pValorizacao, const QString& SubTipoTransacao,
+    const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST, const QString& CalculaICMRetVendaDE,
+    const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa, const QString& pSomaIPIICMSCalcST,
+    bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao, double ICMS_InterEstadual, double pPctCargaTribMedia,
+    const QString& pOrdemCompraCliente, const QString& pCodItemPedidoCompra) {
+    dmFuncoesGeraisServer->InsereUmItem(Ordem, itemestoque, quantidade, valor, desconto, pctdesconto, pcdsSelecao,
+                                        Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda,
+                                        pValorizacao, SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST,
+                                        CalculaICMRetVendaDE, pUFCliente, pFisjur, pSuframa, pSomaIPIICMSCalcST,
+                                        pUsaPrecoMarkUp, pCalculaIPIValorizacao, ICMS_InterEstadual,
+                                        pPctCargaTribMedia, pOrdemCompraCliente, pCodItemPedidoCompra);
+}

@@ -1,0 +1,471 @@
+// Picked parts turned into complete document lines on the server side: description, location, available
+// quantity, price, discount, IPI and, where the tax situation asks for it, the retained ICMS. The document
+// packet is worked on in a copy and handed back only when every picked row went in. Tax codes, fiscal
+// operations and margins are read once per call.
+#include <cmath>
+
+#include "data/functions/dm_funcoes_gerais_server.h"
+#include "data/general/dm_geral_server.h"
+#include "platform/data/client_dataset.h"
+#include "platform/rtl/exceptions.h"
+#include "session/aplicacao.h"
+#include "utilities/zubo_utils.h"
+
+using namespace dal;
+
+namespace {
+
+// Two decimals, halves away from zero.
+double R(double x) {
+    return 0.01 * std::trunc(x / 0.01 + (x < 0 ? -0.5 : 0.5));
+}
+
+// The columns every document packet must have (the purchase-order columns and CODIGO_TRIBUTACAO_S are
+// written only when present).
+const char* const kColunasLinha[] = {
+    "ORDEM", "ITEM_ESTOQUE", "ITEM_ESTOQUE_PUB", "ITEM_ESTOQUE_PUB_PAF", "DES_ITEM_ESTOQUE", "LOTE_ECONOMICO",
+    "FORNECEDOR", "LOCACAO", "QUANTIDADE", "VALOR", "VAL_UNITARIO_4CASAS", "PCT_MARGEM_LUCRO", "PCT_PIS_IMPORTA",
+    "POSICAO_FISCAL", "PCT_BASE_ICMS_RETIDO", "QTDE_DISPONIVEL", "VALOR_DESCONTO", "VALOR_TOTAL", "PCT_DESCONTO",
+    "BASE_IPI", "ALIQUOTA_IPI", "VALOR_IPI", "BASE_ICMS", "BASE_ICMS_NORMAL", "BASE_ICMS_RETIDO",
+    "BASE_ICMS_RETIDO_UNITARIO", "VALOR_ICMS_RETIDO", "ALIQUOTA_ICMS", "ICMS_RETIDO", "ICMS_INTERESTADUAL",
+    "CATEGORIA_PECAS_ST", "BASE_ICMS_OPERACAO_PROPRIA", "VAL_ICMS_OPER_PROPRIA", "CALCULAR_ICMS_ST_BRUTO"};
+
+// The substitution columns that a line without retained ICMS has at 0.
+const char* const kColunasSemRetido[] = {"BASE_ICMS_RETIDO_UNITARIO", "BASE_ICMS_RETIDO", "VALOR_ICMS_RETIDO",
+                                         "ALIQUOTA_ICMS", "ICMS_RETIDO", "ICMS_INTERESTADUAL"};
+
+struct TCodigoTributacao {
+    QString Substituicao;
+    double BaseIcm = 0, BaseIcmsNormal = 0, PctBaseIcmsRetido = 0;
+};
+
+struct TOperacaoFiscal {
+    QString SomaNota, SomaNotaDE, SomaNotaPF, CalcularSTBruto;
+    double AliquotaIcms = 0, IcmsRetido = 0;
+};
+
+} // namespace
+
+struct TdmFuncoesGeraisServer::TSelecao {
+    QString Para_ICMS_Retido, TipoTransacao;
+    bool pEnquadradoSimples = false;
+    int CEmpresa = 0, CRevenda = 0;
+    QString pValorizacao, SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente,
+        pFisjur, pSuframa, pSomaIPIICMSCalcST;
+    bool pUsaPrecoMarkUp = false, pCalculaIPIValorizacao = false;
+    double ICMS_InterEstadual = 0, pPctCargaTribMedia = 0;
+
+    // What the call has already read, by the values that decide it.
+    QHash<QString, int> traduzidos;            // code | NCM -> translated code
+    QHash<int, TCodigoTributacao> codigos;     // translated code
+    QHash<QString, int> cfops;                 // code | NCM -> CFOP
+    QHash<int, TOperacaoFiscal> operacoes;     // CFOP
+    QHash<int, bool> enquadrados;              // translated code -> IPI classification
+    QHash<QString, double> margens;            // code | NCM -> margin
+};
+
+struct TdmFuncoesGeraisServer::TLinhaSelecao {
+    int Ordem = 0, Item = 0;
+    double Q = 0, V = 0, D = 0, P = 0;
+    QString OrdemCompra, CodItemPedido;
+};
+
+namespace {
+
+// The call's tax and pricing parameters.
+TdmFuncoesGeraisServer::TSelecao Selecao(const QString& Para_ICMS_Retido, const QString& TipoTransacao,
+                                         bool pEnquadradoSimples, int CEmpresa, int CRevenda,
+                                         const QString& pValorizacao, const QString& SubTipoTransacao,
+                                         const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
+                                         const QString& CalculaICMRetVendaDE, const QString& pUFCliente,
+                                         const QString& pFisjur, const QString& pSuframa,
+                                         const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp,
+                                         bool pCalculaIPIValorizacao, double ICMS_InterEstadual,
+                                         double pPctCargaTribMedia) {
+    TdmFuncoesGeraisServer::TSelecao s;
+    s.Para_ICMS_Retido = Para_ICMS_Retido;
+    s.TipoTransacao = TipoTransacao;
+    s.pEnquadradoSimples = pEnquadradoSimples;
+    s.CEmpresa = CEmpresa;
+    s.CRevenda = CRevenda;
+    s.pValorizacao = pValorizacao;
+    s.SubTipoTransacao = SubTipoTransacao;
+    s.pIpiVendaTransacao = pIpiVendaTransacao;
+    s.Categoria_Pecas_ST = Categoria_Pecas_ST;
+    s.CalculaICMRetVendaDE = CalculaICMRetVendaDE;
+    s.pUFCliente = pUFCliente;
+    s.pFisjur = pFisjur;
+    s.pSuframa = pSuframa;
+    s.pSomaIPIICMSCalcST = pSomaIPIICMSCalcST;
+    s.pUsaPrecoMarkUp = pUsaPrecoMarkUp;
+    s.pCalculaIPIValorizacao = pCalculaIPIValorizacao;
+    s.ICMS_InterEstadual = ICMS_InterEstadual;
+    s.pPctCargaTribMedia = pPctCargaTribMedia;
+    return s;
+}
+
+// The document packet in a transient data set, checked for every column a line needs.
+void AbreDocumento(TClientDataSet& cds, const TDataPacket& pacote) {
+    cds.SetData(pacote);
+    for (const char* c : kColunasLinha) cds.FieldByName(QLatin1String(c));
+}
+
+} // namespace
+
+void TdmFuncoesGeraisServer::InsereSelecao(
+    TDataPacket& pcdsSelecao, const TDataPacket& pcdsSelecionado, const QString& Para_ICMS_Retido,
+    const QString& TipoTransacao, bool pEnquadradoSimples, int CEmpresa, int CRevenda, const QString& pValorizacao,
+    const QString& SubTipoTransacao, const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
+    const QString& CalculaICMRetVendaDE, const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa,
+    const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao, double ICMS_InterEstadual,
+    double pPctCargaTribMedia, const QString& pCampoOrdem, const QString& pCampoCodigo,
+    const QString& pCampoQuantidade, const QString& pCampoPreco, const QString& pCampoDesconto,
+    const QString& pCampoPreco4Casas, const QString& pCampoPerDesconto) {
+    TSelecao s = Selecao(Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda, pValorizacao,
+                         SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente,
+                         pFisjur, pSuframa, pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao,
+                         ICMS_InterEstadual, pPctCargaTribMedia);
+    TClientDataSet documento;
+    AbreDocumento(documento, pcdsSelecao);
+    TClientDataSet selecionado;
+    selecionado.SetLogChanges(false);
+    selecionado.SetData(pcdsSelecionado);
+
+    const bool quatroCasas = (Aplicacao->TipoMarca() == QLatin1String("P") || bPvUtiliza4DecimaisPecas) &&
+                             Aplicacao->UltimoMenuChamado() == 81000;
+    const QString campoPreco = quatroCasas ? pCampoPreco4Casas : pCampoPreco;
+    if (pCampoCodigo.isEmpty()) throw rtl::Exception(QStringLiteral("A coluna do código do item não foi informada."));
+    // Every named column of the picked rows is looked up before anything is added.
+    const bool comQuantidade = !pCampoQuantidade.isEmpty();
+    const bool comPreco = comQuantidade && !campoPreco.isEmpty();
+    const bool comDesconto = comPreco && !pCampoDesconto.isEmpty();
+    TField* fCodigo = selecionado.FieldByName(pCampoCodigo);
+    TField* fOrdem = pCampoOrdem.isEmpty() ? nullptr : selecionado.FieldByName(pCampoOrdem);
+    TField* fQuantidade = comQuantidade ? selecionado.FieldByName(pCampoQuantidade) : nullptr;
+    TField* fPreco = comPreco ? selecionado.FieldByName(campoPreco) : nullptr;
+    TField* fDesconto = comDesconto ? selecionado.FieldByName(pCampoDesconto) : nullptr;
+    TField* fPercentual = comDesconto ? selecionado.FieldByName(pCampoPerDesconto) : nullptr;
+    TField* fOrdemCompra = selecionado.FindField(QStringLiteral("ORDEM_COMPRA_CLIENTE"));
+    TField* fCodItemPedido = selecionado.FindField(QStringLiteral("COD_ITEM_PEDIDO_COMPRA"));
+
+    int proximaOrdem = 1;
+    for (selecionado.First(); !selecionado.Eof(); selecionado.Next()) {
+        TLinhaSelecao l;
+        l.OrdemCompra = fOrdemCompra ? fOrdemCompra->AsString() : QString();
+        l.CodItemPedido = fCodItemPedido ? fCodItemPedido->AsString() : QString();
+        if (fOrdem) {
+            l.Ordem = fOrdem->AsInteger();
+            if (l.Ordem < 1) l.Ordem = proximaOrdem++;
+        }
+        l.Item = fCodigo->AsInteger();
+        l.Q = fQuantidade ? fQuantidade->AsFloat() : 1;
+        l.V = fPreco ? fPreco->AsFloat() : 0;
+        if (fDesconto) {
+            // The row's discount is shared by its units; a discount on no units cannot be.
+            const double desconto = fDesconto->AsFloat();
+            if (desconto != 0 && l.Q == 0)
+                throw rtl::Exception(
+                    QStringLiteral("O item %1 tem desconto e quantidade zero.").arg(fCodigo->AsString()));
+            l.D = desconto == 0 ? 0 : desconto / l.Q;
+            l.P = fPercentual->AsFloat();
+        }
+        InsereItemSelecao(documento, s, l);
+    }
+    pcdsSelecao = documento.Data();
+}
+
+void TdmFuncoesGeraisServer::InsereUmItem(
+    int Ordem, int itemestoque, double quantidade, double valor, double desconto, double pctdesconto,
+    TDataPacket& pcdsSelecao, const QString& Para_ICMS_Retido, const QString& TipoTransacao, bool pEnquadradoSimples,
+    int CEmpresa, int CRevenda, const QString& pValorizacao, const QString& SubTipoTransacao,
+    const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST, const QString& CalculaICMRetVendaDE,
+    const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa, const QString& pSomaIPIICMSCalcST,
+    bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao, double ICMS_InterEstadual, double pPctCargaTribMedia,
+    const QString& pOrdemCompraCliente, const QString& pCodItemPedidoCompra) {
+    TSelecao s = Selecao(Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda, pValorizacao,
+                         SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente,
+                         pFisjur, pSuframa, pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao,
+                         ICMS_InterEstadual, pPctCargaTribMedia);
+    TClientDataSet documento;
+    AbreDocumento(documento, pcdsSelecao);
+    TLinhaSelecao l;
+    l.Ordem = Ordem;
+    l.Item = itemestoque;
+    l.Q = quantidade;
+    l.V = valor;
+    l.D = desconto;
+    l.P = pctdesconto;
+    l.OrdemCompra = pOrdemCompraCliente;
+    l.CodItemPedido = pCodItemPedidoCompra;
+    InsereItemSelecao(documento, s, l);
+    pcdsSelecao = documento.Data();
+}
+void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s, const TLinhaSelecao& l) {
+    const int empresa = Aplicacao->Empresa(), revenda = Aplicacao->Revenda();
+    const int cliente = Aplicacao->Codigo_do_Cliente();
+    const QString ufRevenda = Aplicacao->UFRevenda();
+
+    // 1, 2 and 5: the item, the dealer's row with its location, its category and its tax code.
+    TSQLDataSet* ds = Abre(
+        sdsAux,
+        QStringLiteral("select PIE.ITEM_ESTOQUE_PUB, PIE.ALIQUOTA_IPI, PIE.IPI_VENDA, PIE.PRECO_PUBLICO_ATUAL,"
+                       " PIE.CODIGO_TRIBUTACAO_S, PIE.DES_ITEM_ESTOQUE, PIE.CATEGORIA, PIE.LOTE_ECONOMICO,"
+                       " PIE.FORNECEDOR, PIE.POSICAO_FISCAL, PIR.BASE_ICMS_RETIDO, PIR.QTD_CONTABIL,"
+                       " PIR.VAL_ESTOQUE_SEM_ICMSRET, PIE.PCT_PIS_IMPORTA, %1.PCT_MARGEM_LUCRO, GCT.SUBSTITUICAO,"
+                       " PIR.LOCACAO_ZONA, PIR.LOCACAO_RUA, PIR.LOCACAO_ESTANTE, PIR.LOCACAO_PRATELEIRA,"
+                       " PIR.LOCACAO_NUMERO"
+                       " from PEC_ITEM_ESTOQUE PIE"
+                       " left join PEC_ITEM_REVENDA PIR on PIR.EMPRESA = PIE.EMPRESA and PIR.REVENDA = :REVENDA"
+                       " and PIR.ITEM_ESTOQUE = PIE.ITEM_ESTOQUE"
+                       " left join PEC_CATEGORIA PC on PC.EMPRESA = PIE.EMPRESA and PC.CATEGORIA = PIE.CATEGORIA"
+                       " left join GER_CODIGO_TRIBUTACAO GCT on GCT.EMPRESA = PIE.EMPRESA"
+                       " and GCT.CODIGO_TRIBUTACAO = PIE.CODIGO_TRIBUTACAO_S"
+                       " where PIE.EMPRESA = :EMPRESA and PIE.ITEM_ESTOQUE = :ITEM")
+            .arg(s.Para_ICMS_Retido == QLatin1String("V") ? QStringLiteral("PIR") : QStringLiteral("PC")),
+        {{"REVENDA", revenda}, {"EMPRESA", empresa}, {"ITEM", l.Item}});
+    if (ds->Eof()) {
+        ds->Close();
+        throw rtl::Exception(QStringLiteral("Item %1 não encontrado no cadastro de peças.").arg(l.Item));
+    }
+    auto numero = [&ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsFloat(); };
+    auto texto = [&ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsString(); };
+    const QString itemPub = texto("ITEM_ESTOQUE_PUB"), ipiVenda = texto("IPI_VENDA"), descricao = texto("DES_ITEM_ESTOQUE"),
+                  categoria = texto("CATEGORIA"), lote = texto("LOTE_ECONOMICO"), fornecedor = texto("FORNECEDOR"),
+                  ncm = texto("POSICAO_FISCAL");
+    const double aliquotaIpi = numero("ALIQUOTA_IPI"), precoPublico = numero("PRECO_PUBLICO_ATUAL"),
+                 baseRetidoEstoque = numero("BASE_ICMS_RETIDO"), qtdContabil = numero("QTD_CONTABIL"),
+                 valorSemRetido = numero("VAL_ESTOQUE_SEM_ICMSRET"), pctPisImporta = numero("PCT_PIS_IMPORTA");
+    const int codigoItem = ds->FieldByName(QStringLiteral("CODIGO_TRIBUTACAO_S"))->AsInteger();
+    double M = numero("PCT_MARGEM_LUCRO");
+    const QString locacao = QStringList{texto("LOCACAO_ZONA"), texto("LOCACAO_RUA"), texto("LOCACAO_ESTANTE"),
+                                        texto("LOCACAO_PRATELEIRA"), texto("LOCACAO_NUMERO")}
+                                .join(QLatin1Char(' '));
+    ds->Close();
+
+    const double baseUnitariaEstoque = baseRetidoEstoque > 0 && qtdContabil > 0 ? R(baseRetidoEstoque / qtdContabil) : 0;
+    const double unitarioSemRetido = valorSemRetido > 0 && qtdContabil > 0 ? R(valorSemRetido / qtdContabil) : 0;
+
+    // 3: the translated code and the code of the fiscal-operation and margin searches.
+    const QString chave = QString::number(codigoItem) + QLatin1Char('|') + ncm;
+    auto traduzido = s.traduzidos.find(chave);
+    if (traduzido == s.traduzidos.end())
+        traduzido = s.traduzidos.insert(
+            chave, dmGeralServer->RetornaCodTributacao(empresa, revenda, s.TipoTransacao, codigoItem, cliente, ncm, 0));
+    const int codigo = *traduzido;
+    const int codigoBusca = dmGeralServer->UtilizaNovaRefCTCFOP() ? codigoItem : codigo;
+    const QString chaveBusca = QString::number(codigoBusca) + QLatin1Char('|') + ncm;
+
+    // 4: the tax code's bases.
+    auto tributacao = s.codigos.find(codigo);
+    if (tributacao == s.codigos.end()) {
+        ds = Abre(sdsAux,
+                  QStringLiteral("select SUBSTITUICAO, BASE_ICM, BASE_ICMS_NORMAL, PCT_BASE_ICMS_RETIDO"
+                                 " from GER_CODIGO_TRIBUTACAO where EMPRESA = :EMPRESA and CODIGO_TRIBUTACAO = :CODIGO"),
+                  {{"EMPRESA", empresa}, {"CODIGO", codigo}});
+        TCodigoTributacao c;
+        c.Substituicao = texto("SUBSTITUICAO");
+        c.BaseIcm = numero("BASE_ICM");
+        c.BaseIcmsNormal = numero("BASE_ICMS_NORMAL");
+        c.PctBaseIcmsRetido = numero("PCT_BASE_ICMS_RETIDO");
+        ds->Close();
+        tributacao = s.codigos.insert(codigo, c);
+    }
+    const TCodigoTributacao& trib = *tributacao;
+    const double baseNormal = trib.BaseIcmsNormal == 0 || !s.pEnquadradoSimples ? trib.BaseIcm : trib.BaseIcmsNormal;
+    if (trib.Substituicao != QLatin1String("S")) M = 0;
+
+    // 6: the line with the item's data and the available quantity.
+    cds.Append();
+    auto campo = [&cds](const char* c) { return cds.FieldByName(QLatin1String(c)); };
+    auto grava = [&](const char* c, double v) { campo(c)->SetAsFloat(v); };
+    auto valor = [&](const char* c) { return campo(c)->AsFloat(); };
+    bool numerico = false;
+    const qint64 posicao = ncm.trimmed().toLongLong(&numerico);
+    campo("ORDEM")->SetAsInteger(l.Ordem);
+    campo("ITEM_ESTOQUE")->SetAsInteger(l.Item);
+    campo("ITEM_ESTOQUE_PUB")->SetAsString(itemPub);
+    campo("ITEM_ESTOQUE_PUB_PAF")->SetAsString(FormataCampoFixo(itemPub, QStringLiteral("N"), 14));
+    campo("DES_ITEM_ESTOQUE")->SetAsString(descricao);
+    campo("LOTE_ECONOMICO")->SetAsString(lote);
+    campo("FORNECEDOR")->SetAsString(fornecedor);
+    campo("LOCACAO")->SetAsString(locacao);
+    grava("QUANTIDADE", l.Q);
+    grava("VALOR", l.V);
+    grava("VAL_UNITARIO_4CASAS", l.V);
+    grava("PCT_MARGEM_LUCRO", M);
+    grava("PCT_PIS_IMPORTA", pctPisImporta);
+    campo("POSICAO_FISCAL")->SetValue(numerico ? posicao : 0);
+    grava("PCT_BASE_ICMS_RETIDO", trib.PctBaseIcmsRetido);
+    grava("QTDE_DISPONIVEL", dmGeralServer->MovimentaItem(Conexao(), s.CEmpresa, s.CRevenda, l.Item,
+                                                          QStringLiteral("DISPONIVEL"), QStringLiteral("BALCAO"), 0,
+                                                          true));
+    if (TField* f = cds.FindField(QStringLiteral("CODIGO_TRIBUTACAO_S"))) f->SetAsInteger(codigo);
+
+    // 7: discount.
+    double D = l.D;
+    if (D < 0.001) {
+        D = std::abs(D);
+        grava("PCT_DESCONTO", l.P);
+    } else {
+        const double preco = RetornaPrecoPublico(s.pValorizacao, s.pUsaPrecoMarkUp, l.Item);
+        grava("PCT_DESCONTO", preco - (l.V - D) <= 0.001 ? 0 : l.P);
+    }
+    grava("VALOR_DESCONTO", D);
+    grava("VALOR_TOTAL", (l.V - D) * l.Q);
+
+    // 8: IPI.
+    bool semIpi = true;
+    if (Aplicacao->Tributa_IPI_Pecas()) {
+        if (s.SubTipoTransacao == QLatin1String("D")) {
+            grava("BASE_IPI", l.V - D);
+            grava("ALIQUOTA_IPI", aliquotaIpi);
+            semIpi = false;
+        } else if (ipiVenda == QLatin1String("S") && s.pIpiVendaTransacao == QLatin1String("S")) {
+            auto enquadrado = s.enquadrados.find(codigo);
+            if (enquadrado == s.enquadrados.end())
+                enquadrado = s.enquadrados.insert(
+                    codigo, EnquadramentoIPI(empresa, revenda, s.TipoTransacao, codigo, cliente));
+            if (!*enquadrado) {
+                double base = l.V - D;
+                if (s.SubTipoTransacao == QLatin1String("T")) base = s.pCalculaIPIValorizacao ? l.V : precoPublico;
+                else if (pctPisImporta > 0) base = l.V;
+                grava("BASE_IPI", base);
+                grava("ALIQUOTA_IPI", aliquotaIpi);
+                grava("VALOR_IPI", R(base * l.Q * aliquotaIpi / 100));
+                semIpi = false;
+            }
+        }
+    }
+    if (semIpi)
+        for (const char* c : {"ALIQUOTA_IPI", "VALOR_IPI", "BASE_IPI"}) grava(c, 0);
+
+    // 9: no substitution until it is worked out.
+    for (const char* c : kColunasSemRetido) grava(c, 0);
+    grava("BASE_ICMS_OPERACAO_PROPRIA", 0);
+    grava("VAL_ICMS_OPER_PROPRIA", 0);
+    campo("CATEGORIA_PECAS_ST")->SetAsString(QString());
+    grava("BASE_ICMS", trib.BaseIcm);
+    grava("BASE_ICMS_NORMAL", baseNormal);
+    if (!l.OrdemCompra.isEmpty())
+        if (TField* f = cds.FindField(QStringLiteral("ORDEM_COMPRA_CLIENTE"))) f->SetAsString(l.OrdemCompra);
+    if (!l.CodItemPedido.isEmpty())
+        if (TField* f = cds.FindField(QStringLiteral("COD_ITEM_PEDIDO_COMPRA"))) f->SetAsString(l.CodItemPedido);
+
+    // 10: the substitution gate.
+    const bool categoriaConfere = s.Categoria_Pecas_ST.isEmpty() || s.Categoria_Pecas_ST == categoria;
+    const bool operacaoPropria =
+        M != 0 && s.CalculaICMRetVendaDE == QLatin1String("S") && M > 0 && unitarioSemRetido > 0;
+    const bool comRetido = !s.Para_ICMS_Retido.isEmpty() && s.Para_ICMS_Retido != QLatin1String("N");
+    if (!((comRetido && categoriaConfere) || operacaoPropria ||
+          (s.pUFCliente == QLatin1String("MT") && s.pFisjur == QLatin1String("F") && !s.TipoTransacao.isEmpty()))) {
+        cds.Post();
+        return;
+    }
+
+    // 11: the fiscal operation.
+    auto cfopAchado = s.cfops.find(chaveBusca);
+    if (cfopAchado == s.cfops.end())
+        cfopAchado = s.cfops.insert(chaveBusca,
+                                    dmGeralServer->RetornaCFO(empresa, revenda, ufRevenda, s.TipoTransacao, cliente,
+                                                              codigoBusca, QStringLiteral("P"), QString(), ncm, 0));
+    const int cfop = *cfopAchado;
+    if (cfop == -1) {
+        cds.Post();
+        return;
+    }
+    auto operacao = s.operacoes.find(cfop);
+    if (operacao == s.operacoes.end()) {
+        ds = Abre(sdsAux,
+                  QStringLiteral("select SOMA_ICMS_RETIDO_NOTA, SOMA_ICMS_RETIDO_NOTA_DE, ALIQUOTA_ICMS, ICMS_RETIDO,"
+                                 " SOMA_ICMS_RETIDO_NOTA_PF, CALCULAR_ICMS_ST_BRUTO from FAT_CODFISCAL_OPERACAO"
+                                 " where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CODFISCAL_OPERACAO = :CFOP"),
+                  {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CFOP", cfop}});
+        TOperacaoFiscal o;
+        o.SomaNota = texto("SOMA_ICMS_RETIDO_NOTA");
+        o.SomaNotaDE = texto("SOMA_ICMS_RETIDO_NOTA_DE");
+        o.SomaNotaPF = texto("SOMA_ICMS_RETIDO_NOTA_PF");
+        o.CalcularSTBruto = texto("CALCULAR_ICMS_ST_BRUTO");
+        o.AliquotaIcms = numero("ALIQUOTA_ICMS");
+        o.IcmsRetido = numero("ICMS_RETIDO");
+        ds->Close();
+        operacao = s.operacoes.insert(cfop, o);
+    }
+    const TOperacaoFiscal& op = *operacao;
+
+    // 12: the margin of the cross-references for a substitution base from the public price.
+    if (s.Para_ICMS_Retido == QLatin1String("V")) {
+        auto margem = s.margens.find(chaveBusca);
+        if (margem == s.margens.end())
+            margem = s.margens.insert(chaveBusca, BuscaPercMargemLucro(empresa, revenda, cliente, codigoBusca,
+                                                                       s.TipoTransacao, ufRevenda, ncm));
+        if (*margem > 0) M = *margem;
+    }
+    grava("PCT_MARGEM_LUCRO", M);
+    campo("CALCULAR_ICMS_ST_BRUTO")->SetAsString(op.CalcularSTBruto);
+
+    // 13: own-operation mode.
+    if (operacaoPropria && op.IcmsRetido > 0) {
+        double baseF = 0, retido = 0, propria = 0;
+        CalculaValorICMSRetidoOP(l.Q, unitarioSemRetido, valor("VALOR_TOTAL"), M, op.IcmsRetido, baseF, retido,
+                                 propria);
+        if (retido < 0) {
+            for (const char* c :
+                 {"VAL_ICMS_OPER_PROPRIA", "BASE_ICMS_RETIDO", "VALOR_ICMS_RETIDO", "ICMS_RETIDO", "PCT_MARGEM_LUCRO"})
+                grava(c, 0);
+        } else {
+            grava("BASE_ICMS_OPERACAO_PROPRIA", unitarioSemRetido);
+            grava("VAL_ICMS_OPER_PROPRIA", propria);
+            grava("VALOR_ICMS_RETIDO", retido);
+            grava("BASE_ICMS_RETIDO", baseF);
+            grava("ICMS_RETIDO", op.IcmsRetido);
+            grava("PCT_MARGEM_LUCRO", M);
+        }
+        cds.Post();
+        return;
+    }
+
+    // 14: outside that mode the operation must add the retained ICMS to the invoice.
+    const QLatin1String sim("S");
+    if (op.SomaNota != sim && op.SomaNotaDE != sim && op.SomaNotaPF != sim) {
+        cds.Post();
+        return;
+    }
+
+    // 15: the substitution base.
+    const double valorIpi = valor("VALOR_IPI"), desconto = valor("VALOR_DESCONTO");
+    if (s.Para_ICMS_Retido == QLatin1String("B")) {
+        grava("BASE_ICMS_RETIDO", baseUnitariaEstoque * l.Q);
+        grava("BASE_ICMS_RETIDO_UNITARIO", baseUnitariaEstoque);
+    } else if (s.Para_ICMS_Retido == QLatin1String("V")) {
+        grava("BASE_ICMS_RETIDO", valorIpi + precoPublico * l.Q - desconto);
+        grava("BASE_ICMS_RETIDO_UNITARIO", valorIpi + precoPublico - desconto);
+    } else {
+        grava("BASE_ICMS_RETIDO", precoPublico * l.Q);
+        grava("BASE_ICMS_RETIDO_UNITARIO", precoPublico - desconto);
+    }
+
+    // 16 and 17: the retained value, or no substitution at all.
+    double baseF = 0, retido = 0, propria = 0;
+    if (valor("BASE_ICMS_RETIDO") > 0) {
+        const double total = valor("VALOR_TOTAL");
+        const double bruto = op.CalcularSTBruto == sim ? total + desconto : total;
+        const double baseIcms = valor("BASE_ICMS");
+        const double valorItem = bruto * (trib.PctBaseIcmsRetido > 0 ? trib.PctBaseIcmsRetido : baseIcms) / 100;
+        const double normal = total * (valor("BASE_ICMS_NORMAL") > 0 ? valor("BASE_ICMS_NORMAL") : baseIcms) / 100;
+        CalculaValorICMSRetido(s.Para_ICMS_Retido, l.Q, valorIpi, M, valor("BASE_ICMS_RETIDO_UNITARIO"), valorItem,
+                               op.AliquotaIcms, op.IcmsRetido, s.ICMS_InterEstadual, baseF, retido, propria, s.pSuframa,
+                               normal, s.pPctCargaTribMedia, false, s.pSomaIPIICMSCalcST, trib.PctBaseIcmsRetido);
+    }
+    if (valor("BASE_ICMS_RETIDO") > 0 && retido > 0) {
+        grava("BASE_ICMS_RETIDO", baseF);
+        grava("VALOR_ICMS_RETIDO", retido);
+        grava("ALIQUOTA_ICMS", op.AliquotaIcms);
+        grava("ICMS_RETIDO", op.IcmsRetido);
+        grava("ICMS_INTERESTADUAL", s.ICMS_InterEstadual);
+        campo("CATEGORIA_PECAS_ST")->SetAsString(categoria);
+    } else {
+        for (const char* c : kColunasSemRetido) grava(c, 0);
+        campo("CATEGORIA_PECAS_ST")->SetAsString(QString());
+    }
+    cds.Post();
+}
