@@ -5,11 +5,18 @@
 namespace consulta {
 
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores) {
+    QList<QPair<QString, QVariant>> lista;
+    for (const auto& v : valores) lista.append({QLatin1String(v.first), v.second});
+    return AbreLista(modulo, sql, lista);
+}
+
+std::unique_ptr<dal::TSQLDataSet> AbreLista(TServerModule& modulo, const QString& sql,
+                                            const QList<QPair<QString, QVariant>>& valores) {
     auto ds = std::make_unique<dal::TSQLDataSet>();
     ds->SetSQLConnection(modulo.Conexao());
     ds->SetCommandText(sql);
     for (const auto& v : valores)
-        ds->ParamByName(QLatin1String(v.first))->SetValue(v.second);
+        ds->ParamByName(v.first)->SetValue(v.second);
     // The data set lives for this query only: nothing goes to the command store.
     modulo.PreparaAbertura(*ds);
     ds->Open();

@@ -23,6 +23,9 @@ using TValores = dal::TNamedValues;
 
 // The query, open, positioned on its first row (Eof when it found none). A failure raises the database's error.
 std::unique_ptr<dal::TSQLDataSet> Abre(TServerModule& modulo, const QString& sql, TValores valores = {});
+// The same with values gathered at run time (lists of keys, optional conditions).
+std::unique_ptr<dal::TSQLDataSet> AbreLista(TServerModule& modulo, const QString& sql,
+                                            const QList<QPair<QString, QVariant>>& valores);
 // The same on one of the module's own SQL data sets (its before-open step prepares it): the data set is closed,
 // its parameters dropped, the text set and the values bound; a value whose name the text does not hold is
 // left out. The data set stays open for the caller to read.

@@ -231,6 +231,70 @@ public:
     int ItemSubstituido(int codempresa, int coditem);
     int BuscaUsuarioResgate(int iPfEmpresa, int iPfRevenda, int iPfUsuario);
 
+    // --- customer contacts, telephony, messages and e-mail, forwarded (geral_contatos_cliente.cpp) ---
+    // The routing kind and priority of a distribution; they cross as their ordinal numbers.
+    enum TTipoEncaminhamento { teOficina, teVendas, teTodos };
+    enum TPrioridadeEncaminhamento { peUltimoUsuario, peVendedorCampanha };
+    // pDataInicialContato 0 (or less): each contact takes its campaign's or the processing date.
+    void DistribuiContatos(const dal::TDataPacket& pClientes, const dal::TDataPacket& pcdsVenCliente,
+                           const QString& psLcOrigem, const QString& psLcChassi, const QString& pedtSelCampanha,
+                           const QString& plstVendedorCampanha, const QString& psLcDescricao, const QString& pDestino,
+                           const QString& pedtSelVendedorCampanha, const QString& pedtDescricaoContatoGerado,
+                           int piLcTipoRevisaoServico, int piLcTipoContato, int piLcSubTipoContato,
+                           int piLcFormaContato, int piLcOrigemTrafego, int piLcAno, int piLcMes, int pCampanha,
+                           bool pckbVerificarContatoAberto, bool pckbEncaminharUltimoUsuario,
+                           rtl::TDateTime pDataInicialContato, TTipoEncaminhamento pTipoEncaminhamento,
+                           TPrioridadeEncaminhamento pPrioridadeEncaminhamento, const QString& ListaDepartamentos);
+    int GravaContatoCampanha(int Empresa, int Revenda, int Cliente, int Campanha, int Vendedor,
+                             const QString& Descricao, const QString& Origem, int pTipoRevisaoServico,
+                             const QString& pChassi, int pTipoContato, int pSubTipoContato, int Ano_Agenda,
+                             int Mes_Agenda, int pFormaContato, int pOrigemTrafego, int pPeriodoRespostaQues,
+                             const QString& pQuestionarioResp, const QString& pDataInicialContato);
+    void GravaContatoPosVenda(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int Cliente, int Contato,
+                              int Usuario, const QString& Tipo, const QString& Banco, const QString& TipoServicoOS,
+                              const QString& TipoVeiculo, const QString& pChassi);
+    void GravaContatoPosVenda(int Empresa, int Revenda, int Cliente, int Contato, int Usuario, const QString& Tipo,
+                              const QString& Banco, const QString& TipoServicoOS, const QString& TipoVeiculo,
+                              const QString& pChassi);
+    void FechaContatoPosVenda(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int Contato,
+                              const QString& Banco, int TipoPesquisa);
+    void FechaContatoPosVenda(int Empresa, int Revenda, int Contato, const QString& Banco, int TipoPesquisa);
+    bool MostrarCampanhas() { return dmGeralServer->MostrarCampanhas(); }
+    bool UtilizaIntegracaoCentralTelefonica() { return dmGeralServer->UtilizaIntegracaoCentralTelefonica(); }
+    bool PossuiAtendimentoAberto(int Empresa, int Revenda, int Vendedor, const QString& Tipo, QString& contatos,
+                                 int Cliente) {
+        return dmGeralServer->PossuiAtendimentoAberto(Empresa, Revenda, Vendedor, Tipo, contatos, Cliente);
+    }
+    void FechaContatoLigacaoTel(int Empresa, int Revenda, int Cliente, int Contato, int DDD, int Telefone,
+                                const QString& Origem) {
+        dmGeralServer->FechaContatoLigacaoTel(Empresa, Revenda, Cliente, Contato, DDD, Telefone, Origem);
+    }
+    QString Procura_Email(const QString& email_casa, const QString& email_trabalho, int CodCli) {
+        return dmGeralServer->Procura_Email(email_casa, email_trabalho, CodCli);
+    }
+    QString Procura_Telefones(const QString& ddd, const QString& telefone, const QString& dddcelular,
+                              const QString& celular, int CodCli) {
+        return dmGeralServer->Procura_Telefones(ddd, telefone, dddcelular, celular, CodCli);
+    }
+    QString BuscaNomeCliente(int Cliente) { return dmGeralServer->BuscaNomeCliente(Cliente); }
+    void EnviaEmail(const QString& pAssunto, const QString& pMensagem, const QString& pDestinatario,
+                    const QString& pAnexo) {
+        dmGeralServer->EnviaEmail(pAssunto, pMensagem, pDestinatario, pAnexo);
+    }
+    void IntervaloMsgTimer(int pUsuario, bool& pAbreMensagem, bool& pAbreAutoriza, bool& pAbreSolicita) {
+        dmGeralServer->IntervaloMsgTimer(pUsuario, pAbreMensagem, pAbreAutoriza, pAbreSolicita);
+    }
+    // Area code and number of the call being answered, kept by the server module; the client's campaign pair
+    // (SetaNroCampanha) stays apart from the server's.
+    void SetaLigacaoTelefonica(int DDD, int Numero) {
+        SetDDDLigacaoTelefonica(DDD);
+        SetNroLigacaoTelefonica(Numero);
+    }
+    int DDDLigacaoTelefonica() const { return dmGeralServer->GetDDDLigacaoTelefonica(); }
+    void SetDDDLigacaoTelefonica(int v) { dmGeralServer->SetDDDLigacaoTelefonica(v); }
+    int NroLigacaoTelefonica() const { return dmGeralServer->GetNroLigacaoTelefonica(); }
+    void SetNroLigacaoTelefonica(int v) { dmGeralServer->SetNroLigacaoTelefonica(v); }
+
     // --- properties read and written through the server module ---
     bool AtendeLigacao() const { return dmGeralServer->AtendeLigacao; }
     void SetAtendeLigacao(bool v) { dmGeralServer->AtendeLigacao = v; }

@@ -199,6 +199,65 @@ public:
     // session's financial parameters ask.
     double BuscaValoresNaoFaturados(int pCliente, int pGrupo);
 
+    // --- customer contacts, campaigns and telephony (geral_contatos.cpp, geral_distribuicao.cpp) ---
+    // Opens one customer contact for the seller and returns its number. The date text (empty: the processing
+    // date), a questionnaire item, and the like that do not convert raise rtl::EConvertError naming the value;
+    // a recent answer to a listed questionnaire, or a revision contact whose seller's user has no seller in
+    // Empresa/Revenda (told to the sink), end it with rtl::EAbort; database errors reach the caller.
+    int GravaContatoCampanha(int Empresa, int Revenda, int Cliente, int Campanha, int Vendedor,
+                             TDBXCallback* cbPfMensagem, QString Descricao, QString Origem, int pTipoRevisaoServico,
+                             const QString& pChassi, int pTipoContato, int pSubTipoContato, int Ano_Agenda,
+                             int Mes_Agenda, int pFormaContato, int pOrigemTrafego, int pPeriodoRespostaQues,
+                             const QString& pQuestionarioResp, const QString& pDataInicialContato);
+    // Opens contacts for the customers of pClientes, each committed as it is made: an error or an abort ends the
+    // distribution at that customer and the contacts already opened stay.
+    void DistribuiContatos(const dal::TDataPacket& pClientes, const dal::TDataPacket& pcdsVenCliente,
+                           const QString& psLcOrigem, const QString& psLcChassi, const QString& pedtSelCampanha,
+                           const QString& plstVendedorCampanha, const QString& psLcDescricao, const QString& pDestino,
+                           const QString& pedtSelVendedorCampanha, const QString& pedtDescricaoContatoGerado,
+                           int piLcTipoRevisaoServico, int piLcTipoContato, int piLcSubTipoContato,
+                           int piLcFormaContato, int piLcOrigemTrafego, int piLcAno, int piLcMes, int pCampanha,
+                           bool pckbVerificarContatoAberto, bool pckbEncaminharUltimoUsuario,
+                           const QString& pDataInicialContato, int pTipoEncaminhamento, int pPrioridadeEncaminhamento,
+                           const QString& ListaDepartamentos, TDBXCallback* cbPfMensagem);
+    void GravaContatoPosVenda(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int Cliente, int Contato,
+                              int Usuario, const QString& Tipo, const QString& Banco, const QString& TipoServicoOS,
+                              const QString& TipoVeiculo, const QString& pChassi);
+    // Closes the after-sales contact of the contact (sdsAux is attached to Conexao and stays so).
+    void FechaContatoPosVenda(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int Contato,
+                              const QString& Banco, int TipoPesquisa);
+    // Closes the customer's newest telephone contact and writes its action, in one transaction.
+    void FechaContatoLigacaoTel(int Empresa, int Revenda, int Cliente, int Contato, int DDD, int Telefone,
+                                const QString& Origem);
+    bool PossuiAtendimentoAberto(int Empresa, int Revenda, int Vendedor, const QString& Tipo, QString& contatos,
+                                 int Cliente);
+    bool MostrarCampanhas();
+    bool UtilizaIntegracaoCentralTelefonica();
+    void SetaNroCampanha(int NroCampanha, const QString& TipoCampanha);
+    int BuscaNroCampanha(QString& TipoCampanha) const;
+    void SetaLigacaoTelefonica(int DDD, int Numero);
+    bool GetAtendeLigacao() const { return AtendeLigacao; }
+    void SetAtendeLigacao(bool pValor) { AtendeLigacao = pValor; }
+    int GetDDDLigacaoTelefonica() const { return DDDLigacaoTelefonica; }
+    void SetDDDLigacaoTelefonica(int pValor) { DDDLigacaoTelefonica = pValor; }
+    int GetNroLigacaoTelefonica() const { return NroLigacaoTelefonica; }
+    void SetNroLigacaoTelefonica(int pValor) { NroLigacaoTelefonica = pValor; }
+    // Another holder customer (not CodCli) with the e-mail or telephone; empty when none. Telephone texts
+    // that are not whole numbers raise rtl::EConvertError naming them.
+    QString Procura_Email(const QString& email_casa, const QString& email_trabalho, int CodCli);
+    QString Procura_Telefones(const QString& ddd, const QString& telefone, const QString& dddcelular,
+                              const QString& celular, int CodCli);
+    QString BuscaNomeCliente(int Cliente);
+
+    // --- messages and e-mail (geral_mensagens.cpp) ---
+    // Sends one e-mail from the session dealer's account; never raises: a failure becomes an internal message to
+    // the dealer's USUARIO_RETORNO (when set).
+    void EnviaEmail(const QString& pAssunto, const QString& pMensagem, const QString& pDestinatario,
+                    const QString& pAnexo);
+    // Sets (never clears, but for the by-hand approval screens) the flags of the session user's unread
+    // messages, approvals to grant and answered requests.
+    void IntervaloMsgTimer(int pUsuario, bool& pAbreMensagem, bool& pAbreAutoriza, bool& pAbreSolicita);
+
     // --- one-value queries (geral_campos.cpp) ---
     // The first field of the first row of pCmd, run exactly as given: program code passes fixed texts here,
     // never text a user typed. A text without "SELECT" (any letter case) runs nothing. SelQueryStr gives
@@ -216,6 +275,9 @@ public:
     QString sPvDepartamentoPromocaoAnt;
     QString sPbDepartamentoPromocao;
     bool AtendeLigacao = false;
+    QString Tipo_Campanha;
+    int Nro_Campanha = 0;
+    int DDDLigacaoTelefonica = 0, NroLigacaoTelefonica = 0;
     bool bPbFormularioEhNFe = false;
     // Prices and taxes: the mark-up choice, the loyalty-cost caches (of EmpresaA, RevendaA; made at their
     // first load) and the dealer's sharing flag.
@@ -230,6 +292,12 @@ public:
 
 private:
     QString PrimeiroValor(const QString& pCmd);
+    // The seller for a customer's new contact (campaign list, then the last user it was forwarded to), 0 when
+    // none; and the " - " description of a revision type (empty without a row). Both run on sdsAux.
+    int BuscaVendedorCliente(int Cliente, QString ListaVendedores, const QString& ListaDepartamentos,
+                             int Prioridade, int TipoEncaminhamento, dal::TClientDataSet& cdsVenCliente,
+                             bool EncaminharUltimoUsuario);
+    QString BuscaDescricaoRevisao(int TipoRevisaoServico);
     // One of the module's own SQL data sets by name (sdsAux, sdsBAux).
     dal::TSQLDataSet& DataSetAux(const char* nome);
     // Hands the session object and a connection to the general library, as before each of its operations.
