@@ -110,6 +110,73 @@ public:
         dmFuncoesGeraisServer->AtualizaVMotors(pAvaliacao, pIDVMotors, pJSon);
     }
 
+    // --- SMS contacts and sending (dm_funcoes_gerais_sms.cpp; forwarders with the program's message sink) ---
+    bool UsaSMS(int iPfEmpresa, int iPfRevenda) { return dmFuncoesGeraisServer->UsaSMS(iPfEmpresa, iPfRevenda); }
+    bool SMSConfigurado(int iPfEmpresa, int iPfRevenda, const QString& sPfTipoSMS, const QString& sPfTipoOS) {
+        return dmFuncoesGeraisServer->SMSConfigurado(iPfEmpresa, iPfRevenda, sPfTipoSMS, sPfTipoOS);
+    }
+    bool SMSCliente(int iPfCliente, int& iPfCodPais, int& iPfDDD, int& iPfCelular) {
+        return dmFuncoesGeraisServer->SMSCliente(iPfCliente, iPfCodPais, iPfDDD, iPfCelular);
+    }
+    bool GeraContatoSMS(int iPfCliente, int iPfCodPais, int iPfDDD, int iPfCelular, const QString& sPfTipoSMS,
+                        const QString& sPfTextoTAG, bool bPfPerguntar, const QString& sPfTipoOS, int iPfNroOS,
+                        int iPfNroContato, int iPfEmpresaProposta, int iPfRevendaProposta, int iPfPropostaProposta);
+    // The date-time crosses as text.
+    bool GravaProvidenciaSMS(int iPfEmpresa, int iPfRevenda, int iPfContato, int iPfCliente, int iPfCodPais,
+                             int iPfDDD, int iPfCelular, int iPfFormaContato, rtl::TDateTime tPfDtaProvidencia,
+                             const QString& sPfTexto, const QString& sPfTipoSMS);
+    QString EnviaSMS(int iPfEmpresa, int iPfRevenda, int iPfContato, const QString& sPfProvedor);
+    QString EnviaSMSProvidencia(int iPfEmpresa, int iPfRevenda, int iPfContato, int iPfProvidencia,
+                                const QString& sPfProvedor);
+    int BuscaFrequenciaSMS(int iPfEmpresa, int iPfRevenda) {
+        return dmFuncoesGeraisServer->BuscaFrequenciaSMS(iPfEmpresa, iPfRevenda);
+    }
+    // Has the server switch the queue's text, then gives cdsEnviaSMS the integer parameters EMPRESA, REVENDA,
+    // EMPRESA, REVENDA (one value per name, wherever the text names it).
+    void SetSQLsdsEnviaSMS();
+
+    // --- customer visits, classification and Ford leads (dm_funcoes_gerais_sms.cpp; forwarders) ---
+    bool AjustaVisitas(rtl::TDateTime dLcParamDataReferencia, int iLcParamUsuarioVisita, bool bLcParamConsiderarSabado,
+                       bool bLcParamConsiderarMeioExpediente, bool bLcParamNovoDia, int iLcParamTamanhoSalto,
+                       int iLcParamContadorSalto);
+    bool VerificaContatos(int PMes, int PAno, int PUsuario, const QString& PSistematica) {
+        return dmFuncoesGeraisServer->VerificaContatos(PMes, PAno, PUsuario, PSistematica);
+    }
+    int ObtemQtdDiasProximaVisita(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamTamanhoFrota,
+                                  int iLcParamPropensaoCompra, const QString& sPfRegiao) {
+        return dmFuncoesGeraisServer->ObtemQtdDiasProximaVisita(iLcParamEmpresa, iLcParamRevenda, iLcParamTamanhoFrota,
+                                                                iLcParamPropensaoCompra, sPfRegiao);
+    }
+    int ObtemTamanhoFrota(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato, int iLcFrota) {
+        return dmFuncoesGeraisServer->ObtemTamanhoFrota(iLcParamEmpresa, iLcParamRevenda, iLcParamContato, iLcFrota);
+    }
+    int ObtemPropensaoCompra(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato) {
+        return dmFuncoesGeraisServer->ObtemPropensaoCompra(iLcParamEmpresa, iLcParamRevenda, iLcParamContato);
+    }
+    bool ExisteInteresse(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato) {
+        return dmFuncoesGeraisServer->ExisteInteresse(iLcParamEmpresa, iLcParamRevenda, iLcParamContato);
+    }
+    bool ExisteProvidencia(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato) {
+        return dmFuncoesGeraisServer->ExisteProvidencia(iLcParamEmpresa, iLcParamRevenda, iLcParamContato);
+    }
+    int ClassificaCliente(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int Cliente, const QString& BancoDados,
+                          rtl::TDateTime DataProcessamento, int Opcao);
+    bool TestaParametroClassificacao(dal::TSQLConnection* Conexao, int Empresa, int Cliente, int NroVeiculos,
+                                     int Aquisicao, int Condicao, const QString& Marca, const QString& Modelo,
+                                     const QString& Local, const QString& NovoUsado, const QString& BancoDados,
+                                     rtl::TDateTime DataProcessamento);
+    void AtualizaClienteBolsao(int pCliente, const QString& pValor);
+    void PesquisaContatosFordFacil() { dmFuncoesGeraisServer->PesquisaContatosFordFacil(); }
+    int BuscaFrequenciaFordFacil(int pEmpresa, int pRevenda) {
+        return dmFuncoesGeraisServer->BuscaFrequenciaFordFacil(pEmpresa, pRevenda);
+    }
+    int BuscaFrequenciaAgendaFord(int pEmpresa, int pRevenda) {
+        return dmFuncoesGeraisServer->BuscaFrequenciaAgendaFord(pEmpresa, pRevenda);
+    }
+    int BuscaFrequenciaPartnet(int iPfTipo, int iPfEmpresa, int iPfRevenda) {
+        return dmFuncoesGeraisServer->BuscaFrequenciaPartnet(iPfTipo, iPfEmpresa, iPfRevenda);
+    }
+
     // --- change log (dm_funcoes_gerais_log.cpp) ---
     // Writes the change log of one post ("I", "A") or delete ("E") of a maintained table: one header in
     // GER_LOG_CADASTROS and one item per changed data field in GER_LOG_CADASTROS_ITENS (an insert logs only its

@@ -31,7 +31,7 @@ const QList<TServerDataSet>& TdmFuncoesGeraisServer::DataSets() {
         {"sdsFordFacil",
          "select * from FOR_FORD_FACIL where EMPRESA = :Empresa and REVENDA = :Revenda and CONTATO = :Contato "
          "and PROVIDENCIA = :Providencia order by CONTATO, PROVIDENCIA"},
-        {"sdsEnviaSMS", {}, textoAspas, upWhereKeyOnly},
+        {"sdsEnviaSMS", TextoFilaSMS(), textoAspas, upWhereKeyOnly},
         {"sdsEmailSMS", {}, textoAspas, upWhereKeyOnly},
         {"sdsDisponivel", {}},
         // Work data sets of the server methods.
@@ -58,8 +58,10 @@ TdmFuncoesGeraisServer::TdmFuncoesGeraisServer(QObject* owner, TSQLConnection* c
     // Changes through dspAux and dspRateio are applied by the scheduled-report key where the rows have it.
     DeclaraChave({QStringLiteral("sdsAux"), QStringLiteral("sdsRateio")},
                  {{QStringLiteral("MENU"), QStringLiteral("CONTADOR")}, true, {}});
-    for (const char* nome : {"sdsFordFacil", "sdsEnviaSMS", "sdsEmailSMS"})
-        FindComponentAs<TSQLDataSet>(QLatin1String(nome))->AfterOpen = sdsPadraoAfterOpen;
+    FindComponentAs<TSQLDataSet>(QStringLiteral("sdsEmailSMS"))->AfterOpen = sdsPadraoAfterOpen;
+    FindComponentAs<TSQLDataSet>(QStringLiteral("sdsEnviaSMS"))->AfterOpen = sdsEnviaSMSAfterOpen;
+    DeclaraChave({QStringLiteral("sdsFordFacil")}, {{QStringLiteral("EMPRESA"), QStringLiteral("REVENDA"),
+                                                     QStringLiteral("CONTATO"), QStringLiteral("PROVIDENCIA")}});
     cdsFordFacil = CriaCdsInterno(QStringLiteral("cdsFordFacil"));
     for (const char* p : {"Empresa", "Revenda", "Contato", "Providencia"})
         cdsFordFacil->Params().CreateParam(ftInteger, QLatin1String(p));

@@ -304,6 +304,84 @@ public:
     // Hands a vehicle evaluation to the module library (which passes it to the evaluation platform).
     void AtualizaVMotors(int pAvaliacao, int pIDVMotors, const QString& pJSon);
 
+    // --- SMS contacts and sending (dm_funcoes_gerais_server_sms.cpp) ---
+    // Whether the dealer sends SMS (CAC_PARAMETRO.ENVIAR_MENSAGEM_SMS "S").
+    bool UsaSMS(int iPfEmpresa, int iPfRevenda);
+    // Whether the event letter is enabled (and, for the work-order events "A", "I", "C", the work-order type:
+    // of the letters I, E, G, R found in sPfTipoOS, looked at in that order, the last one decides).
+    bool SMSConfigurado(int iPfEmpresa, int iPfRevenda, const QString& sPfTipoSMS, const QString& sPfTipoOS);
+    // The customer's mobile in three parts when the customer accepts SMS; otherwise false, outputs untouched.
+    bool SMSCliente(int iPfCliente, int& iPfCodPais, int& iPfDDD, int& iPfCelular);
+    // Composes the event's SMS from the dealer's letter template, asks when told to, and records it as a contact
+    // due now (for "T" the next day at the delivery hour), with the "G" reminder before the appointment, both
+    // or neither. False after a warning (no parameters or template), a refusal, a second conclusion SMS of a
+    // work order, or a failed insert (told through the callback). A "G" appointment text that does not read as
+    // a date-time raises rtl::EConvertError before anything is recorded.
+    bool GeraContatoSMS(int iPfCliente, int iPfCodPais, int iPfDDD, int iPfCelular, const QString& sPfTipoSMS,
+                        const QString& sPfTextoTAG, bool bPfPerguntar, TDBXCallback* cbPfMensagem,
+                        const QString& sPfTipoOS, int iPfNroOS, int iPfNroContato, int iPfEmpresaProposta,
+                        int iPfRevendaProposta, int iPfPropostaProposta);
+    // Records the SMS as the contact's next follow-up action; false with the error told through the callback.
+    bool GravaProvidenciaSMS(int iPfEmpresa, int iPfRevenda, int iPfContato, int iPfCliente, int iPfCodPais,
+                             int iPfDDD, int iPfCelular, int iPfFormaContato, const QString& tPfDtaProvidencia,
+                             const QString& sPfTexto, const QString& sPfTipoSMS, TDBXCallback* cbPfMensagem);
+    // The module library's sending of a queued contact (or follow-up) and its frequency, answered unchanged.
+    QString EnviaSMS(int iPfEmpresa, int iPfRevenda, int iPfContato, const QString& sPfProvedor,
+                     TDBXCallback* cbPfMensagem);
+    QString EnviaSMSProvidencia(int iPfEmpresa, int iPfRevenda, int iPfContato, int iPfProvidencia,
+                                const QString& sPfProvedor, TDBXCallback* cbPfMensagem);
+    int BuscaFrequenciaSMS(int iPfEmpresa, int iPfRevenda);
+    // Closes the SMS queue and gives it the text whose phone parts are cast to text, with the column GRAVA.
+    void SetSQLsdsEnviaSMS();
+    // The SMS queue's two texts: as designed, and with the phone parts cast.
+    static const QString& TextoFilaSMS();
+    static const QString& TextoFilaSMSConvertido();
+    // After the standard marking: EMPRESA, REVENDA, CONTATO the key, NOME not written back, GRAVA (when
+    // selected) neither written back nor required.
+    static void sdsEnviaSMSAfterOpen(dal::TDataSet* DataSet);
+
+    // --- customer visits and look-ups (dm_funcoes_gerais_server_visitas.cpp) ---
+    // Keeps the user's visits of each day within the user's daily capacity (halved on a half day), moving the
+    // visit of lowest purchase propensity to the next working day, day after day, all moves or none. False with
+    // [Erro 2441] (no capacity) or [Erro 2442] (any failure, a move that changes no row included). The last
+    // three arguments are accepted and change nothing.
+    bool AjustaVisitas(const QString& dLcParamDataReferencia, int iLcParamUsuarioVisita, TDBXCallback* cbPfMensagem,
+                       bool bLcParamConsiderarSabado, bool bLcParamConsiderarMeioExpediente, bool bLcParamNovoDia,
+                       int iLcParamTamanhoSalto, int iLcParamContadorSalto);
+    // Whether the user still has open contacts of the routine with propensity 1 or 2 in the month's period
+    // (contacts of any company and dealer); true while the period has not ended.
+    bool VerificaContatos(int PMes, int PAno, int PUsuario, const QString& PSistematica);
+    // Days to the next visit by fleet size (-1: none), propensity and region (sPfRegiao: the caller's SQL
+    // comparison, operator included, written after REGIAO); 0 when none is set.
+    int ObtemQtdDiasProximaVisita(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamTamanhoFrota,
+                                  int iLcParamPropensaoCompra, const QString& sPfRegiao);
+    int ObtemTamanhoFrota(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato, int iLcFrota);
+    int ObtemPropensaoCompra(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato);
+    bool ExisteInteresse(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato);
+    bool ExisteProvidencia(int iLcParamEmpresa, int iLcParamRevenda, int iLcParamContato);
+
+    // --- special customers, pool mark and Ford leads (dm_funcoes_gerais_server_classificacao.cpp) ---
+    // The customer's special grade (1 to 3) by the dealer's criteria, written to FAT_CLIENTE (grade or "N");
+    // 0 and nothing written when classification is off or the credit check refuses the customer. A brand or
+    // model list that is not numbers or quoted texts separated by commas raises rtl::Exception naming its
+    // column, before anything is written. Opcao has no effect.
+    int ClassificaCliente(dal::TSQLConnection* Conexao, int Empresa, int Revenda, int Cliente,
+                          const QString& BancoDados, const QString& DataProcessamento, int Opcao);
+    // Whether the customer's current vehicles under the filters meet the count (test A) and, every one of
+    // them, their revisions due (test B): Condicao 1 both, 2 the count.
+    bool TestaParametroClassificacao(dal::TSQLConnection* Conexao, int Empresa, int Cliente, int NroVeiculos,
+                                     int Aquisicao, int Condicao, const QString& Marca, const QString& Modelo,
+                                     const QString& Local, const QString& NovoUsado, const QString& BancoDados,
+                                     const QString& DataProcessamento);
+    // Sets the customer's pool mark in a transaction of its own; nothing for an empty value; [Erro 2479].
+    void AtualizaClienteBolsao(int pCliente, const QString& pValor, TDBXCallback* cbPfMensagem);
+    // Records the session dealer's vehicle-department contacts since yesterday as Ford leads, once per contact
+    // and follow-up number.
+    void PesquisaContatosFordFacil();
+    int BuscaFrequenciaFordFacil(int pEmpresa, int pRevenda);
+    int BuscaFrequenciaAgendaFord(int pEmpresa, int pRevenda);
+    int BuscaFrequenciaPartnet(int iPfTipo, int iPfEmpresa, int iPfRevenda);
+
     // The session's library hand-over before an operation.
     const TZqFuncoesGerais01& FuncoesGerais01();
 
@@ -354,6 +432,13 @@ private:
                                 bool meioExpediente);
     rtl::TDateTime DiasUteis(int empresa, int revenda, int qtdDias, rtl::TDateTime referencia, bool sabado,
                              bool meioExpediente);
+    // A statement run on the data set with its values bound (":NAME"); the rows it changed.
+    static int ExecutaComValores(dal::TSQLDataSet* ds, const QString& sql, dal::TNamedValues valores = {});
+    // One SMS contact inserted on the module's connection (errors travel on).
+    struct TContatoSMS;
+    void InsereContatoSMS(const TContatoSMS& c);
+    // The first value of a parameter column of the session's dealer in FOR_PARAMETRO or CUM_PARAMETRO, 0 without.
+    int ParametroDaRevenda(const QString& tabela, const QString& coluna);
     TZqFuncoesGerais01 biblioteca_;
     std::shared_ptr<os::DynamicLibrary> compacta_;
 };

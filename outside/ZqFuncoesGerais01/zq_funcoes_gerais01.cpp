@@ -51,19 +51,20 @@ std::string Texto(const QString& s) {
     return s.toStdString();
 }
 
-// Sends the SMS kept in a contact row or a follow-up row: its text and the mobile number in its three parts.
-// The row is marked as sent; without a row, a text or a complete number nothing is sent and the answer is empty.
-QString EnviaDaLinha(const Sessao& s, const QString& tabela, Valores chave, int empresa, int revenda, int contato,
-                     int providencia, const QString& provedor, TDBXCallback* mensagem) {
+// Sends the SMS of a contact row or a follow-up row: its SMS text (the row's description when it has none yet)
+// and the mobile number in its three parts. The row is marked as sent with the text that went; without a row,
+// a text or a complete number nothing is sent and the answer is empty.
+QString EnviaDaLinha(const Sessao& s, const QString& tabela, const QString& descricao, Valores chave, int empresa,
+                     int revenda, int contato, int providencia, const QString& provedor, TDBXCallback* mensagem) {
     QString condicao;
     for (const auto& c : chave)
         condicao += (condicao.isEmpty() ? QString() : QStringLiteral(" and ")) + QLatin1String(c.first) +
                     QStringLiteral(" = :") + QLatin1String(c.first);
-    const QVariantHash linha =
-        Linha(s.conexao,
-              QStringLiteral("select SMS, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS from %1 where %2")
-                  .arg(tabela, condicao),
-              chave);
+    const QVariantHash linha = Linha(
+        s.conexao,
+        QStringLiteral("select SMS, %3 DESCRICAO, PAIS_CELULAR_SMS, DDD_CELULAR_SMS, CELULAR_SMS from %1 where %2")
+            .arg(tabela, condicao, descricao),
+        chave);
     const QString identificacao = providencia > 0
                                       ? QStringLiteral("contato %1, providência %2").arg(contato).arg(providencia)
                                       : QStringLiteral("contato %1").arg(contato);
@@ -75,7 +76,8 @@ QString EnviaDaLinha(const Sessao& s, const QString& tabela, Valores chave, int 
     const qint64 pais = dal::ValueToInt64(linha.value(QStringLiteral("PAIS_CELULAR_SMS")));
     const qint64 ddd = dal::ValueToInt64(linha.value(QStringLiteral("DDD_CELULAR_SMS")));
     const qint64 numero = dal::ValueToInt64(linha.value(QStringLiteral("CELULAR_SMS")));
-    const QString texto = dal::ValueToText(linha.value(QStringLiteral("SMS")));
+    QString texto = dal::ValueToText(linha.value(QStringLiteral("SMS")));
+    if (texto.trimmed().isEmpty()) texto = dal::ValueToText(linha.value(QStringLiteral("DESCRICAO")));
     if (pais <= 0 || ddd <= 0 || numero <= 0 || texto.trimmed().isEmpty()) {
         Avisa(mensagem, QStringLiteral("mtWarning"),
               QStringLiteral("SMS não enviado: %1 sem texto ou sem celular completo.").arg(identificacao));
@@ -92,7 +94,9 @@ QString EnviaDaLinha(const Sessao& s, const QString& tabela, Valores chave, int 
     Envia("sms_saida.txt", registro);
     dal::TParams parametros = NamedParams(chave);
     parametros.CreateParam(dal::ftUnknown, QStringLiteral("STATUS"))->SetValue(kEnviado);
-    s.conexao->Execute(QStringLiteral("update %1 set STATUS_SMS = :STATUS where %2").arg(tabela, condicao), parametros);
+    parametros.CreateParam(dal::ftUnknown, QStringLiteral("TEXTO"))->SetValue(texto);
+    s.conexao->Execute(
+        QStringLiteral("update %1 set STATUS_SMS = :STATUS, SMS = :TEXTO where %2").arg(tabela, condicao), parametros);
     return kEnviado;
 }
 
@@ -129,7 +133,7 @@ ZQ_EXPORT int DLL_BuscaFrequenciaSMS(int empresa, int revenda, int idSessao) {
 ZQ_EXPORT QString DLL_EnviaSMS(int empresa, int revenda, int contato, const QString& provedor, TDBXCallback* mensagem,
                                int idSessao) {
     const Sessao& s = modulo().Operacao("EnviaSMS", idSessao);
-    return EnviaDaLinha(s, QStringLiteral("CAC_CONTATO"),
+    return EnviaDaLinha(s, QStringLiteral("CAC_CONTATO"), QStringLiteral("DES_CONTATO"),
                         {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}}, empresa, revenda, contato,
                         0, provedor, mensagem);
 }
@@ -138,7 +142,7 @@ ZQ_EXPORT QString DLL_EnviaSMSProvidencia(int empresa, int revenda, int contato,
                                           const QString& provedor, TDBXCallback* mensagem, int idSessao) {
     const Sessao& s = modulo().Operacao("EnviaSMSProvidencia", idSessao);
     return EnviaDaLinha(
-        s, QStringLiteral("CAC_PROVIDENCIA"),
+        s, QStringLiteral("CAC_PROVIDENCIA"), QStringLiteral("DES_PROVIDENCIA"),
         {{"EMPRESA", empresa}, {"REVENDA", revenda}, {"CONTATO", contato}, {"PROVIDENCIA", providencia}}, empresa,
         revenda, contato, providencia, provedor, mensagem);
 }
