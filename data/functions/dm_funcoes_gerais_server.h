@@ -406,6 +406,11 @@ private:
 
     // --- selection insert ---
     void InsereItemSelecao(dal::TClientDataSet& cds, TSelecao& selecao, const TLinhaSelecao& linha);
+    // Reads the items (with their dealer rows, categories and tax codes) into the call's state, a few hundred
+    // a statement.
+    void LeItensSelecao(TSelecao& selecao, const QList<int>& itens);
+    // The price column of a part by valuation, as RetornaPrecoPublico reads it (prefixo: the table's alias).
+    static QString ColunaPreco(const QString& pValorizacao, bool pUsaPrecoMarkUp, const QString& prefixo);
 
     // --- NF-e helpers ---
     // Status of the NFC-e middleware for a fixed probe key; Motivo gets its reason.

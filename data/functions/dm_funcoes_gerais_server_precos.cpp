@@ -62,15 +62,20 @@ double TdmFuncoesGeraisServer::BuscaPercMargemLucro(int pEmpresa, int pRevenda, 
     if (temCliente) {
         const QString sql =
             dmGeralServer->UtilizaNovaRefCTCFOP()
-                ? QStringLiteral("select PCT_MARGEM_LUCRO_CFOP from FAT_REF_CODIGO_FISCAL where EMPRESA = :EMPRESA"
-                                 " and REVENDA = :REVENDA and CATEGORIA = :CATEGORIA and CODIGO_TRIBUTACAO_ORI = :CODIGO"
-                                 " and TIPO_TRANSACAO = :TIPO and UF = :UF")
+                ? QStringLiteral(
+                      "select PCT_MARGEM_LUCRO_CFOP from FAT_REF_CODIGO_FISCAL where EMPRESA = :EMPRESA"
+                      " and REVENDA = :REVENDA and CATEGORIA = :CATEGORIA and CODIGO_TRIBUTACAO_ORI = :CODIGO"
+                      " and TIPO_TRANSACAO = :TIPO and UF = :UF")
                 : QStringLiteral("select max(PCT_MARGEM_LUCRO_CFOP) PCT_MARGEM_LUCRO_CFOP from FAT_REF_CODIGO_FISCAL"
                                  " where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CATEGORIA = :CATEGORIA"
                                  " and CODIGO_TRIBUTACAO = :CODIGO and TIPO_TRANSACAO = :TIPO and UF = :UF");
         ds = Abre(sdsAux, sql,
-                  {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"CATEGORIA", categoria}, {"CODIGO", PCodTributacao},
-                   {"TIPO", pTipoTransacao}, {"UF", uf}});
+                  {{"EMPRESA", pEmpresa},
+                   {"REVENDA", pRevenda},
+                   {"CATEGORIA", categoria},
+                   {"CODIGO", PCodTributacao},
+                   {"TIPO", pTipoTransacao},
+                   {"UF", uf}});
         if (!ds->Eof()) margem = ds->Fields()[0]->AsFloat();
         ds->Close();
     }
@@ -81,8 +86,13 @@ double TdmFuncoesGeraisServer::BuscaPercMargemLucro(int pEmpresa, int pRevenda, 
                                  " and REVENDA = :REVENDA and :NCM between NCM_INICIAL AND NCM_FINAL"
                                  " and TIPO_TRANSACAO = :TIPO and UF = :UF and CATEGORIA = :CATEGORIA"
                                  " and COD_TRIBUTACAO_ORI = :CODIGO"),
-                  {{"EMPRESA", pEmpresa}, {"REVENDA", pRevenda}, {"NCM", ncm}, {"TIPO", pTipoTransacao}, {"UF", uf},
-                   {"CATEGORIA", categoria}, {"CODIGO", PCodTributacao}});
+                  {{"EMPRESA", pEmpresa},
+                   {"REVENDA", pRevenda},
+                   {"NCM", ncm},
+                   {"TIPO", pTipoTransacao},
+                   {"UF", uf},
+                   {"CATEGORIA", categoria},
+                   {"CODIGO", PCodTributacao}});
         if (!ds->Eof()) {
             SubstituiMargem(ds, margem);
             ds->Close();
@@ -100,15 +110,18 @@ double TdmFuncoesGeraisServer::BuscaPercMargemLucro(int pEmpresa, int pRevenda, 
 
 // --- prices ----------------------------------------------------------------------------------------------------
 
+QString TdmFuncoesGeraisServer::ColunaPreco(const QString& pValorizacao, bool pUsaPrecoMarkUp, const QString& prefixo) {
+    if (pValorizacao == QLatin1String("G")) return prefixo + QStringLiteral("PRECO_GARANTIA");
+    if (pValorizacao == QLatin1String("M") || pValorizacao == QLatin1String("R"))
+        return prefixo + QStringLiteral("PRECO_CUSTO");
+    if (pUsaPrecoMarkUp)
+        return QStringLiteral("CASE WHEN %1PRECO_MARKUP > 0 THEN %1PRECO_MARKUP ELSE %1PRECO_PUBLICO_ATUAL END")
+            .arg(prefixo);
+    return prefixo + QStringLiteral("PRECO_PUBLICO_ATUAL");
+}
+
 double TdmFuncoesGeraisServer::RetornaPrecoPublico(const QString& pValorizacao, bool pUsaPrecoMarkUp, int CodItem) {
-    QString coluna;
-    if (pValorizacao == QLatin1String("G")) coluna = QStringLiteral("PRECO_GARANTIA");
-    else if (pValorizacao == QLatin1String("M") || pValorizacao == QLatin1String("R"))
-        coluna = QStringLiteral("PRECO_CUSTO");
-    else if (pUsaPrecoMarkUp)
-        coluna = QStringLiteral("CASE WHEN PRECO_MARKUP > 0 THEN PRECO_MARKUP ELSE PRECO_PUBLICO_ATUAL END");
-    else
-        coluna = QStringLiteral("PRECO_PUBLICO_ATUAL");
+    const QString coluna = ColunaPreco(pValorizacao, pUsaPrecoMarkUp, QString());
     TSQLDataSet* ds = Abre(sdsAux,
                            QStringLiteral("select %1 PRECO from PEC_ITEM_ESTOQUE where EMPRESA = :EMPRESA"
                                           " and ITEM_ESTOQUE = :ITEM")
@@ -131,18 +144,20 @@ bool TdmFuncoesGeraisServer::GravaPrecoHistorico(int pEmpresa, int pItemEstoque,
         const bool existe = !ds->Eof();
         ds->Close();
         Executa(ds,
-                existe ? QStringLiteral("update PEC_PRECO_HISTORICO set PRECO_PUBLICO = :PRECO where EMPRESA = :EMPRESA"
-                                        " and ITEM_ESTOQUE = :ITEM and DTA_PRECO = :DATA")
-                       : QStringLiteral("insert into PEC_PRECO_HISTORICO (EMPRESA, ITEM_ESTOQUE, DTA_PRECO, PRECO_PUBLICO)"
-                                        " values (:EMPRESA, :ITEM, :DATA, :PRECO)"),
+                existe
+                    ? QStringLiteral("update PEC_PRECO_HISTORICO set PRECO_PUBLICO = :PRECO where EMPRESA = :EMPRESA"
+                                     " and ITEM_ESTOQUE = :ITEM and DTA_PRECO = :DATA")
+                    : QStringLiteral("insert into PEC_PRECO_HISTORICO (EMPRESA, ITEM_ESTOQUE, DTA_PRECO, PRECO_PUBLICO)"
+                                     " values (:EMPRESA, :ITEM, :DATA, :PRECO)"),
                 {{"EMPRESA", pEmpresa}, {"ITEM", pItemEstoque}, {"DATA", data}, {"PRECO", pPreco}});
         return true;
     } catch (const std::exception& e) {
         ds->Close();
         if (!bPfAgenda)
-            EnviaMensagem(cbPfMensagem, QStringLiteral("mtError"),
-                          QStringLiteral("Não foi possível gravar o histórico de preços do item %1.").arg(pItemEstoque) +
-                              QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+            EnviaMensagem(
+                cbPfMensagem, QStringLiteral("mtError"),
+                QStringLiteral("Não foi possível gravar o histórico de preços do item %1.").arg(pItemEstoque) +
+                    QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -162,21 +177,23 @@ double TdmFuncoesGeraisServer::DescontoLoteEconomico(int cod_item, int num_lote)
 // --- sellers of an invoice ---------------------------------------------------------------------------------
 
 bool TdmFuncoesGeraisServer::ExisteVendedorTipo(int Empresa, int Revenda, double NotaFiscal, const QString& Serie,
-                                                const QString& TipoTransacao, int Contador,
-                                                const QString& TipoVendedor, int Vendedor) {
+                                                const QString& TipoTransacao, int Contador, const QString& TipoVendedor,
+                                                int Vendedor) {
     QString sql = QStringLiteral("select count(EMPRESA) CONTA") + kNotaVendedor;
     const QString tipo = TipoVendedor.toUpper();
-    if (tipo == QLatin1String("A")) sql += QStringLiteral(" and TIPO_VENDEDOR = 'A'");
+    if (tipo == QLatin1String("A"))
+        sql += QStringLiteral(" and TIPO_VENDEDOR = 'A'");
     else if (tipo == QLatin1String("N"))
         sql += QStringLiteral(" and ((TIPO_VENDEDOR = 'N') or (TIPO_VENDEDOR is NULL))");
     if (Vendedor != -1) sql += QStringLiteral(" AND VENDEDOR = :VENDEDOR");
     TSQLDataSet* ds = sdsAux;
     ds->Close();
     ds->SetCommandText(sql);
-    const std::pair<const char*, QVariant> valores[] = {{"EMPRESA", Empresa},   {"REVENDA", Revenda},
-                                                         {"NUMERO", NotaFiscal}, {"SERIE", Serie},
-                                                         {"TIPO", TipoTransacao}, {"CONTADOR", Contador}};
-    for (const auto& [nome, valor] : valores) ds->ParamByName(QLatin1String(nome))->SetValue(valor);
+    const std::pair<const char*, QVariant> valores[] = {{"EMPRESA", Empresa},    {"REVENDA", Revenda},
+                                                        {"NUMERO", NotaFiscal},  {"SERIE", Serie},
+                                                        {"TIPO", TipoTransacao}, {"CONTADOR", Contador}};
+    for (const auto& [nome, valor] : valores)
+        ds->ParamByName(QLatin1String(nome))->SetValue(valor);
     if (Vendedor != -1) ds->ParamByName(QStringLiteral("VENDEDOR"))->SetValue(Vendedor);
     ds->Open();
     const bool existe = ds->FieldByName(QStringLiteral("CONTA"))->AsInteger() != 0;
@@ -192,13 +209,19 @@ bool TdmFuncoesGeraisServer::ManutencaoVendedorNota(const QString& TipoOperacao,
     const QString jaAssociado =
         QStringLiteral("[Erro 2353] O vendedor selecionado já está associado a esta nota fiscal.");
     auto existe = [&](const char* tipo, int vendedor) {
-        return ExisteVendedorTipo(Empresa, Revenda, NotaFiscal, Serie, TipoTransacao, Contador,
-                                  QLatin1String(tipo), vendedor);
+        return ExisteVendedorTipo(Empresa, Revenda, NotaFiscal, Serie, TipoTransacao, Contador, QLatin1String(tipo),
+                                  vendedor);
     };
     auto executa = [&](const QString& sql, int vendedor, const QVariant& outro) {
         Executa(sdsAux, sql,
-                {{"EMPRESA", Empresa}, {"REVENDA", Revenda}, {"NUMERO", NotaFiscal}, {"SERIE", Serie},
-                 {"TIPO", TipoTransacao}, {"CONTADOR", Contador}, {"VENDEDOR", vendedor}, {"OUTRO", outro}});
+                {{"EMPRESA", Empresa},
+                 {"REVENDA", Revenda},
+                 {"NUMERO", NotaFiscal},
+                 {"SERIE", Serie},
+                 {"TIPO", TipoTransacao},
+                 {"CONTADOR", Contador},
+                 {"VENDEDOR", vendedor},
+                 {"OUTRO", outro}});
     };
     try {
         const bool temNormal = existe("N", -1);
@@ -250,11 +273,12 @@ bool TdmFuncoesGeraisServer::ManutencaoVendedorNota(const QString& TipoOperacao,
             executa(QStringLiteral("DELETE") + kNotaVendedor + QStringLiteral(" and VENDEDOR = :VENDEDOR"), Vendedor,
                     QVariant());
             if (!existe("N", -1) && !existe("A", -1))
-                EnviaMensagem(cbPfMensagem, QStringLiteral("mtError"),
-                              QStringLiteral("[Erro 2355] Observe que a nota fiscal não possui mais nenhum vendedor. ") +
-                                  QStringLiteral("\r\n") +
-                                  QStringLiteral("Notas fiscais sem vendedor podem afetar a emissão de vários "
-                                                 "relatórios!"));
+                EnviaMensagem(
+                    cbPfMensagem, QStringLiteral("mtError"),
+                    QStringLiteral("[Erro 2355] Observe que a nota fiscal não possui mais nenhum vendedor. ") +
+                        QStringLiteral("\r\n") +
+                        QStringLiteral("Notas fiscais sem vendedor podem afetar a emissão de vários "
+                                       "relatórios!"));
             return true;
         }
         return false;

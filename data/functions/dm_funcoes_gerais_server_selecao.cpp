@@ -2,11 +2,13 @@
 // quantity, price, discount, IPI and, where the tax situation asks for it, the retained ICMS. The document
 // packet is worked on in a copy and handed back only when every picked row went in. Tax codes, fiscal
 // operations and margins are read once per call.
+#include <QSet>
 #include <cmath>
 
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral_server.h"
 #include "platform/data/client_dataset.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/rtl/exceptions.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"
@@ -22,21 +24,57 @@ double R(double x) {
 
 // The columns every document packet must have (the purchase-order columns and CODIGO_TRIBUTACAO_S are
 // written only when present).
-const char* const kColunasLinha[] = {
-    "ORDEM", "ITEM_ESTOQUE", "ITEM_ESTOQUE_PUB", "ITEM_ESTOQUE_PUB_PAF", "DES_ITEM_ESTOQUE", "LOTE_ECONOMICO",
-    "FORNECEDOR", "LOCACAO", "QUANTIDADE", "VALOR", "VAL_UNITARIO_4CASAS", "PCT_MARGEM_LUCRO", "PCT_PIS_IMPORTA",
-    "POSICAO_FISCAL", "PCT_BASE_ICMS_RETIDO", "QTDE_DISPONIVEL", "VALOR_DESCONTO", "VALOR_TOTAL", "PCT_DESCONTO",
-    "BASE_IPI", "ALIQUOTA_IPI", "VALOR_IPI", "BASE_ICMS", "BASE_ICMS_NORMAL", "BASE_ICMS_RETIDO",
-    "BASE_ICMS_RETIDO_UNITARIO", "VALOR_ICMS_RETIDO", "ALIQUOTA_ICMS", "ICMS_RETIDO", "ICMS_INTERESTADUAL",
-    "CATEGORIA_PECAS_ST", "BASE_ICMS_OPERACAO_PROPRIA", "VAL_ICMS_OPER_PROPRIA", "CALCULAR_ICMS_ST_BRUTO"};
+const char* const kColunasLinha[] = {"ORDEM",
+                                     "ITEM_ESTOQUE",
+                                     "ITEM_ESTOQUE_PUB",
+                                     "ITEM_ESTOQUE_PUB_PAF",
+                                     "DES_ITEM_ESTOQUE",
+                                     "LOTE_ECONOMICO",
+                                     "FORNECEDOR",
+                                     "LOCACAO",
+                                     "QUANTIDADE",
+                                     "VALOR",
+                                     "VAL_UNITARIO_4CASAS",
+                                     "PCT_MARGEM_LUCRO",
+                                     "PCT_PIS_IMPORTA",
+                                     "POSICAO_FISCAL",
+                                     "PCT_BASE_ICMS_RETIDO",
+                                     "QTDE_DISPONIVEL",
+                                     "VALOR_DESCONTO",
+                                     "VALOR_TOTAL",
+                                     "PCT_DESCONTO",
+                                     "BASE_IPI",
+                                     "ALIQUOTA_IPI",
+                                     "VALOR_IPI",
+                                     "BASE_ICMS",
+                                     "BASE_ICMS_NORMAL",
+                                     "BASE_ICMS_RETIDO",
+                                     "BASE_ICMS_RETIDO_UNITARIO",
+                                     "VALOR_ICMS_RETIDO",
+                                     "ALIQUOTA_ICMS",
+                                     "ICMS_RETIDO",
+                                     "ICMS_INTERESTADUAL",
+                                     "CATEGORIA_PECAS_ST",
+                                     "BASE_ICMS_OPERACAO_PROPRIA",
+                                     "VAL_ICMS_OPER_PROPRIA",
+                                     "CALCULAR_ICMS_ST_BRUTO"};
 
 // The substitution columns that a line without retained ICMS has at 0.
-const char* const kColunasSemRetido[] = {"BASE_ICMS_RETIDO_UNITARIO", "BASE_ICMS_RETIDO", "VALOR_ICMS_RETIDO",
-                                         "ALIQUOTA_ICMS", "ICMS_RETIDO", "ICMS_INTERESTADUAL"};
+const char* const kColunasSemRetido[] = {
+    "BASE_ICMS_RETIDO_UNITARIO", "BASE_ICMS_RETIDO", "VALOR_ICMS_RETIDO", "ALIQUOTA_ICMS", "ICMS_RETIDO",
+    "ICMS_INTERESTADUAL"};
 
 struct TCodigoTributacao {
     QString Substituicao;
     double BaseIcm = 0, BaseIcmsNormal = 0, PctBaseIcmsRetido = 0;
+};
+
+// What a line takes of its item, the dealer's row, the category and the tax code.
+struct TItemSelecao {
+    QString Publico, IpiVenda, Descricao, Categoria, Lote, Fornecedor, Ncm, Locacao;
+    double AliquotaIpi = 0, PrecoPublico = 0, BaseRetido = 0, QtdContabil = 0, ValorSemRetido = 0, PctPisImporta = 0,
+           Margem = 0, PrecoValorizacao = 0;
+    int CodigoTributacao = 0;
 };
 
 struct TOperacaoFiscal {
@@ -56,12 +94,13 @@ struct TdmFuncoesGeraisServer::TSelecao {
     double ICMS_InterEstadual = 0, pPctCargaTribMedia = 0;
 
     // What the call has already read, by the values that decide it.
-    QHash<QString, int> traduzidos;            // code | NCM -> translated code
-    QHash<int, TCodigoTributacao> codigos;     // translated code
-    QHash<QString, int> cfops;                 // code | NCM -> CFOP
-    QHash<int, TOperacaoFiscal> operacoes;     // CFOP
-    QHash<int, bool> enquadrados;              // translated code -> IPI classification
-    QHash<QString, double> margens;            // code | NCM -> margin
+    QHash<int, TItemSelecao> itens;        // item
+    QHash<QString, int> traduzidos;        // code | NCM -> translated code
+    QHash<int, TCodigoTributacao> codigos; // translated code
+    QHash<QString, int> cfops;             // code | NCM -> CFOP
+    QHash<int, TOperacaoFiscal> operacoes; // CFOP
+    QHash<int, bool> enquadrados;          // translated code -> IPI classification
+    QHash<QString, double> margens;        // code | NCM -> margin
 };
 
 struct TdmFuncoesGeraisServer::TLinhaSelecao {
@@ -73,15 +112,12 @@ struct TdmFuncoesGeraisServer::TLinhaSelecao {
 namespace {
 
 // The call's tax and pricing parameters.
-TdmFuncoesGeraisServer::TSelecao Selecao(const QString& Para_ICMS_Retido, const QString& TipoTransacao,
-                                         bool pEnquadradoSimples, int CEmpresa, int CRevenda,
-                                         const QString& pValorizacao, const QString& SubTipoTransacao,
-                                         const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
-                                         const QString& CalculaICMRetVendaDE, const QString& pUFCliente,
-                                         const QString& pFisjur, const QString& pSuframa,
-                                         const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp,
-                                         bool pCalculaIPIValorizacao, double ICMS_InterEstadual,
-                                         double pPctCargaTribMedia) {
+TdmFuncoesGeraisServer::TSelecao
+Selecao(const QString& Para_ICMS_Retido, const QString& TipoTransacao, bool pEnquadradoSimples, int CEmpresa,
+        int CRevenda, const QString& pValorizacao, const QString& SubTipoTransacao, const QString& pIpiVendaTransacao,
+        const QString& Categoria_Pecas_ST, const QString& CalculaICMRetVendaDE, const QString& pUFCliente,
+        const QString& pFisjur, const QString& pSuframa, const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp,
+        bool pCalculaIPIValorizacao, double ICMS_InterEstadual, double pPctCargaTribMedia) {
     TdmFuncoesGeraisServer::TSelecao s;
     s.Para_ICMS_Retido = Para_ICMS_Retido;
     s.TipoTransacao = TipoTransacao;
@@ -107,7 +143,8 @@ TdmFuncoesGeraisServer::TSelecao Selecao(const QString& Para_ICMS_Retido, const 
 // The document packet in a transient data set, checked for every column a line needs.
 void AbreDocumento(TClientDataSet& cds, const TDataPacket& pacote) {
     cds.SetData(pacote);
-    for (const char* c : kColunasLinha) cds.FieldByName(QLatin1String(c));
+    for (const char* c : kColunasLinha)
+        cds.FieldByName(QLatin1String(c));
 }
 
 } // namespace
@@ -118,13 +155,13 @@ void TdmFuncoesGeraisServer::InsereSelecao(
     const QString& SubTipoTransacao, const QString& pIpiVendaTransacao, const QString& Categoria_Pecas_ST,
     const QString& CalculaICMRetVendaDE, const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa,
     const QString& pSomaIPIICMSCalcST, bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao, double ICMS_InterEstadual,
-    double pPctCargaTribMedia, const QString& pCampoOrdem, const QString& pCampoCodigo,
-    const QString& pCampoQuantidade, const QString& pCampoPreco, const QString& pCampoDesconto,
-    const QString& pCampoPreco4Casas, const QString& pCampoPerDesconto) {
-    TSelecao s = Selecao(Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda, pValorizacao,
-                         SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente,
-                         pFisjur, pSuframa, pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao,
-                         ICMS_InterEstadual, pPctCargaTribMedia);
+    double pPctCargaTribMedia, const QString& pCampoOrdem, const QString& pCampoCodigo, const QString& pCampoQuantidade,
+    const QString& pCampoPreco, const QString& pCampoDesconto, const QString& pCampoPreco4Casas,
+    const QString& pCampoPerDesconto) {
+    TSelecao s =
+        Selecao(Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda, pValorizacao, SubTipoTransacao,
+                pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente, pFisjur, pSuframa,
+                pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao, ICMS_InterEstadual, pPctCargaTribMedia);
     TClientDataSet documento;
     AbreDocumento(documento, pcdsSelecao);
     TClientDataSet selecionado;
@@ -148,29 +185,40 @@ void TdmFuncoesGeraisServer::InsereSelecao(
     TField* fOrdemCompra = selecionado.FindField(QStringLiteral("ORDEM_COMPRA_CLIENTE"));
     TField* fCodItemPedido = selecionado.FindField(QStringLiteral("COD_ITEM_PEDIDO_COMPRA"));
 
+    // The lines are read in one transaction (one snapshot, and no commit after each read).
     int proximaOrdem = 1;
-    for (selecionado.First(); !selecionado.Eof(); selecionado.Next()) {
-        TLinhaSelecao l;
-        l.OrdemCompra = fOrdemCompra ? fOrdemCompra->AsString() : QString();
-        l.CodItemPedido = fCodItemPedido ? fCodItemPedido->AsString() : QString();
-        if (fOrdem) {
-            l.Ordem = fOrdem->AsInteger();
-            if (l.Ordem < 1) l.Ordem = proximaOrdem++;
+    RunInTransaction(Conexao(), [&] {
+        QList<int> itens;
+        QSet<int> vistos;
+        for (selecionado.First(); !selecionado.Eof(); selecionado.Next())
+            if (!vistos.contains(fCodigo->AsInteger())) {
+                vistos.insert(fCodigo->AsInteger());
+                itens << fCodigo->AsInteger();
+            }
+        LeItensSelecao(s, itens);
+        for (selecionado.First(); !selecionado.Eof(); selecionado.Next()) {
+            TLinhaSelecao l;
+            l.OrdemCompra = fOrdemCompra ? fOrdemCompra->AsString() : QString();
+            l.CodItemPedido = fCodItemPedido ? fCodItemPedido->AsString() : QString();
+            if (fOrdem) {
+                l.Ordem = fOrdem->AsInteger();
+                if (l.Ordem < 1) l.Ordem = proximaOrdem++;
+            }
+            l.Item = fCodigo->AsInteger();
+            l.Q = fQuantidade ? fQuantidade->AsFloat() : 1;
+            l.V = fPreco ? fPreco->AsFloat() : 0;
+            if (fDesconto) {
+                // The row's discount is shared by its units; a discount on no units cannot be.
+                const double desconto = fDesconto->AsFloat();
+                if (desconto != 0 && l.Q == 0)
+                    throw rtl::Exception(
+                        QStringLiteral("O item %1 tem desconto e quantidade zero.").arg(fCodigo->AsString()));
+                l.D = desconto == 0 ? 0 : desconto / l.Q;
+                l.P = fPercentual->AsFloat();
+            }
+            InsereItemSelecao(documento, s, l);
         }
-        l.Item = fCodigo->AsInteger();
-        l.Q = fQuantidade ? fQuantidade->AsFloat() : 1;
-        l.V = fPreco ? fPreco->AsFloat() : 0;
-        if (fDesconto) {
-            // The row's discount is shared by its units; a discount on no units cannot be.
-            const double desconto = fDesconto->AsFloat();
-            if (desconto != 0 && l.Q == 0)
-                throw rtl::Exception(
-                    QStringLiteral("O item %1 tem desconto e quantidade zero.").arg(fCodigo->AsString()));
-            l.D = desconto == 0 ? 0 : desconto / l.Q;
-            l.P = fPercentual->AsFloat();
-        }
-        InsereItemSelecao(documento, s, l);
-    }
+    });
     pcdsSelecao = documento.Data();
 }
 
@@ -182,10 +230,10 @@ void TdmFuncoesGeraisServer::InsereUmItem(
     const QString& pUFCliente, const QString& pFisjur, const QString& pSuframa, const QString& pSomaIPIICMSCalcST,
     bool pUsaPrecoMarkUp, bool pCalculaIPIValorizacao, double ICMS_InterEstadual, double pPctCargaTribMedia,
     const QString& pOrdemCompraCliente, const QString& pCodItemPedidoCompra) {
-    TSelecao s = Selecao(Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda, pValorizacao,
-                         SubTipoTransacao, pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente,
-                         pFisjur, pSuframa, pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao,
-                         ICMS_InterEstadual, pPctCargaTribMedia);
+    TSelecao s =
+        Selecao(Para_ICMS_Retido, TipoTransacao, pEnquadradoSimples, CEmpresa, CRevenda, pValorizacao, SubTipoTransacao,
+                pIpiVendaTransacao, Categoria_Pecas_ST, CalculaICMRetVendaDE, pUFCliente, pFisjur, pSuframa,
+                pSomaIPIICMSCalcST, pUsaPrecoMarkUp, pCalculaIPIValorizacao, ICMS_InterEstadual, pPctCargaTribMedia);
     TClientDataSet documento;
     AbreDocumento(documento, pcdsSelecao);
     TLinhaSelecao l;
@@ -197,53 +245,88 @@ void TdmFuncoesGeraisServer::InsereUmItem(
     l.P = pctdesconto;
     l.OrdemCompra = pOrdemCompraCliente;
     l.CodItemPedido = pCodItemPedidoCompra;
-    InsereItemSelecao(documento, s, l);
+    RunInTransaction(Conexao(), [&] { InsereItemSelecao(documento, s, l); });
     pcdsSelecao = documento.Data();
 }
+
+void TdmFuncoesGeraisServer::LeItensSelecao(TSelecao& s, const QList<int>& itens) {
+    constexpr int kPorConsulta = 500;
+    // The margin is the dealer's for a base from the public price, else the category's.
+    const QString margem = s.Para_ICMS_Retido == QLatin1String("V") ? QStringLiteral("PIR") : QStringLiteral("PC");
+    const QString preco = ColunaPreco(s.pValorizacao, s.pUsaPrecoMarkUp, QStringLiteral("PIE."));
+    for (int inicio = 0; inicio < itens.size(); inicio += kPorConsulta) {
+        // The codes are whole numbers, written as such.
+        QStringList codigos;
+        for (int item : itens.mid(inicio, kPorConsulta))
+            codigos << QString::number(item);
+        TSQLDataSet* ds = Abre(
+            sdsAux,
+            QStringLiteral("select PIE.ITEM_ESTOQUE, PIE.ITEM_ESTOQUE_PUB, PIE.ALIQUOTA_IPI, PIE.IPI_VENDA,"
+                           " PIE.PRECO_PUBLICO_ATUAL, PIE.CODIGO_TRIBUTACAO_S, PIE.DES_ITEM_ESTOQUE, PIE.CATEGORIA,"
+                           " PIE.LOTE_ECONOMICO, PIE.FORNECEDOR, PIE.POSICAO_FISCAL, PIR.BASE_ICMS_RETIDO,"
+                           " PIR.QTD_CONTABIL, PIR.VAL_ESTOQUE_SEM_ICMSRET, PIE.PCT_PIS_IMPORTA, %1.PCT_MARGEM_LUCRO,"
+                           " GCT.SUBSTITUICAO, PIR.LOCACAO_ZONA, PIR.LOCACAO_RUA, PIR.LOCACAO_ESTANTE,"
+                           " PIR.LOCACAO_PRATELEIRA, PIR.LOCACAO_NUMERO, %2 PRECO_VALORIZACAO"
+                           " from PEC_ITEM_ESTOQUE PIE"
+                           " left join PEC_ITEM_REVENDA PIR on PIR.EMPRESA = PIE.EMPRESA and PIR.REVENDA = :REVENDA"
+                           " and PIR.ITEM_ESTOQUE = PIE.ITEM_ESTOQUE"
+                           " left join PEC_CATEGORIA PC on PC.EMPRESA = PIE.EMPRESA and PC.CATEGORIA = PIE.CATEGORIA"
+                           " left join GER_CODIGO_TRIBUTACAO GCT on GCT.EMPRESA = PIE.EMPRESA"
+                           " and GCT.CODIGO_TRIBUTACAO = PIE.CODIGO_TRIBUTACAO_S"
+                           " where PIE.EMPRESA = :EMPRESA and PIE.ITEM_ESTOQUE in (%3)")
+                .arg(margem, preco, codigos.join(QLatin1Char(','))),
+            {{"REVENDA", Aplicacao->Revenda()}, {"EMPRESA", Aplicacao->Empresa()}});
+        auto numero = [ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsFloat(); };
+        auto texto = [ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsString(); };
+        for (; !ds->Eof(); ds->Next()) {
+            TItemSelecao i;
+            i.Publico = texto("ITEM_ESTOQUE_PUB");
+            i.IpiVenda = texto("IPI_VENDA");
+            i.Descricao = texto("DES_ITEM_ESTOQUE");
+            i.Categoria = texto("CATEGORIA");
+            i.Lote = texto("LOTE_ECONOMICO");
+            i.Fornecedor = texto("FORNECEDOR");
+            i.Ncm = texto("POSICAO_FISCAL");
+            i.Locacao = QStringList{texto("LOCACAO_ZONA"), texto("LOCACAO_RUA"), texto("LOCACAO_ESTANTE"),
+                                    texto("LOCACAO_PRATELEIRA"), texto("LOCACAO_NUMERO")}
+                            .join(QLatin1Char(' '));
+            i.AliquotaIpi = numero("ALIQUOTA_IPI");
+            i.PrecoPublico = numero("PRECO_PUBLICO_ATUAL");
+            i.BaseRetido = numero("BASE_ICMS_RETIDO");
+            i.QtdContabil = numero("QTD_CONTABIL");
+            i.ValorSemRetido = numero("VAL_ESTOQUE_SEM_ICMSRET");
+            i.PctPisImporta = numero("PCT_PIS_IMPORTA");
+            i.Margem = numero("PCT_MARGEM_LUCRO");
+            i.PrecoValorizacao = numero("PRECO_VALORIZACAO");
+            i.CodigoTributacao = ds->FieldByName(QStringLiteral("CODIGO_TRIBUTACAO_S"))->AsInteger();
+            s.itens.insert(ds->FieldByName(QStringLiteral("ITEM_ESTOQUE"))->AsInteger(), i);
+        }
+        ds->Close();
+    }
+}
+
 void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s, const TLinhaSelecao& l) {
     const int empresa = Aplicacao->Empresa(), revenda = Aplicacao->Revenda();
     const int cliente = Aplicacao->Codigo_do_Cliente();
     const QString ufRevenda = Aplicacao->UFRevenda();
 
     // 1, 2 and 5: the item, the dealer's row with its location, its category and its tax code.
-    TSQLDataSet* ds = Abre(
-        sdsAux,
-        QStringLiteral("select PIE.ITEM_ESTOQUE_PUB, PIE.ALIQUOTA_IPI, PIE.IPI_VENDA, PIE.PRECO_PUBLICO_ATUAL,"
-                       " PIE.CODIGO_TRIBUTACAO_S, PIE.DES_ITEM_ESTOQUE, PIE.CATEGORIA, PIE.LOTE_ECONOMICO,"
-                       " PIE.FORNECEDOR, PIE.POSICAO_FISCAL, PIR.BASE_ICMS_RETIDO, PIR.QTD_CONTABIL,"
-                       " PIR.VAL_ESTOQUE_SEM_ICMSRET, PIE.PCT_PIS_IMPORTA, %1.PCT_MARGEM_LUCRO, GCT.SUBSTITUICAO,"
-                       " PIR.LOCACAO_ZONA, PIR.LOCACAO_RUA, PIR.LOCACAO_ESTANTE, PIR.LOCACAO_PRATELEIRA,"
-                       " PIR.LOCACAO_NUMERO"
-                       " from PEC_ITEM_ESTOQUE PIE"
-                       " left join PEC_ITEM_REVENDA PIR on PIR.EMPRESA = PIE.EMPRESA and PIR.REVENDA = :REVENDA"
-                       " and PIR.ITEM_ESTOQUE = PIE.ITEM_ESTOQUE"
-                       " left join PEC_CATEGORIA PC on PC.EMPRESA = PIE.EMPRESA and PC.CATEGORIA = PIE.CATEGORIA"
-                       " left join GER_CODIGO_TRIBUTACAO GCT on GCT.EMPRESA = PIE.EMPRESA"
-                       " and GCT.CODIGO_TRIBUTACAO = PIE.CODIGO_TRIBUTACAO_S"
-                       " where PIE.EMPRESA = :EMPRESA and PIE.ITEM_ESTOQUE = :ITEM")
-            .arg(s.Para_ICMS_Retido == QLatin1String("V") ? QStringLiteral("PIR") : QStringLiteral("PC")),
-        {{"REVENDA", revenda}, {"EMPRESA", empresa}, {"ITEM", l.Item}});
-    if (ds->Eof()) {
-        ds->Close();
+    if (!s.itens.contains(l.Item)) LeItensSelecao(s, {l.Item});
+    const auto achado = s.itens.constFind(l.Item);
+    if (achado == s.itens.constEnd())
         throw rtl::Exception(QStringLiteral("Item %1 não encontrado no cadastro de peças.").arg(l.Item));
-    }
+    const TItemSelecao& it = *achado;
+    const QString &ipiVenda = it.IpiVenda, &categoria = it.Categoria, &ncm = it.Ncm;
+    const double aliquotaIpi = it.AliquotaIpi, precoPublico = it.PrecoPublico, pctPisImporta = it.PctPisImporta,
+                 qtdContabil = it.QtdContabil;
+    const int codigoItem = it.CodigoTributacao;
+    double M = it.Margem;
+    TSQLDataSet* ds = sdsAux;
     auto numero = [&ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsFloat(); };
     auto texto = [&ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsString(); };
-    const QString itemPub = texto("ITEM_ESTOQUE_PUB"), ipiVenda = texto("IPI_VENDA"), descricao = texto("DES_ITEM_ESTOQUE"),
-                  categoria = texto("CATEGORIA"), lote = texto("LOTE_ECONOMICO"), fornecedor = texto("FORNECEDOR"),
-                  ncm = texto("POSICAO_FISCAL");
-    const double aliquotaIpi = numero("ALIQUOTA_IPI"), precoPublico = numero("PRECO_PUBLICO_ATUAL"),
-                 baseRetidoEstoque = numero("BASE_ICMS_RETIDO"), qtdContabil = numero("QTD_CONTABIL"),
-                 valorSemRetido = numero("VAL_ESTOQUE_SEM_ICMSRET"), pctPisImporta = numero("PCT_PIS_IMPORTA");
-    const int codigoItem = ds->FieldByName(QStringLiteral("CODIGO_TRIBUTACAO_S"))->AsInteger();
-    double M = numero("PCT_MARGEM_LUCRO");
-    const QString locacao = QStringList{texto("LOCACAO_ZONA"), texto("LOCACAO_RUA"), texto("LOCACAO_ESTANTE"),
-                                        texto("LOCACAO_PRATELEIRA"), texto("LOCACAO_NUMERO")}
-                                .join(QLatin1Char(' '));
-    ds->Close();
 
-    const double baseUnitariaEstoque = baseRetidoEstoque > 0 && qtdContabil > 0 ? R(baseRetidoEstoque / qtdContabil) : 0;
-    const double unitarioSemRetido = valorSemRetido > 0 && qtdContabil > 0 ? R(valorSemRetido / qtdContabil) : 0;
+    const double baseUnitariaEstoque = it.BaseRetido > 0 && qtdContabil > 0 ? R(it.BaseRetido / qtdContabil) : 0;
+    const double unitarioSemRetido = it.ValorSemRetido > 0 && qtdContabil > 0 ? R(it.ValorSemRetido / qtdContabil) : 0;
 
     // 3: the translated code and the code of the fiscal-operation and margin searches.
     const QString chave = QString::number(codigoItem) + QLatin1Char('|') + ncm;
@@ -258,10 +341,11 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
     // 4: the tax code's bases.
     auto tributacao = s.codigos.find(codigo);
     if (tributacao == s.codigos.end()) {
-        ds = Abre(sdsAux,
-                  QStringLiteral("select SUBSTITUICAO, BASE_ICM, BASE_ICMS_NORMAL, PCT_BASE_ICMS_RETIDO"
-                                 " from GER_CODIGO_TRIBUTACAO where EMPRESA = :EMPRESA and CODIGO_TRIBUTACAO = :CODIGO"),
-                  {{"EMPRESA", empresa}, {"CODIGO", codigo}});
+        ds =
+            Abre(sdsAux,
+                 QStringLiteral("select SUBSTITUICAO, BASE_ICM, BASE_ICMS_NORMAL, PCT_BASE_ICMS_RETIDO"
+                                " from GER_CODIGO_TRIBUTACAO where EMPRESA = :EMPRESA and CODIGO_TRIBUTACAO = :CODIGO"),
+                 {{"EMPRESA", empresa}, {"CODIGO", codigo}});
         TCodigoTributacao c;
         c.Substituicao = texto("SUBSTITUICAO");
         c.BaseIcm = numero("BASE_ICM");
@@ -283,12 +367,12 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
     const qint64 posicao = ncm.trimmed().toLongLong(&numerico);
     campo("ORDEM")->SetAsInteger(l.Ordem);
     campo("ITEM_ESTOQUE")->SetAsInteger(l.Item);
-    campo("ITEM_ESTOQUE_PUB")->SetAsString(itemPub);
-    campo("ITEM_ESTOQUE_PUB_PAF")->SetAsString(FormataCampoFixo(itemPub, QStringLiteral("N"), 14));
-    campo("DES_ITEM_ESTOQUE")->SetAsString(descricao);
-    campo("LOTE_ECONOMICO")->SetAsString(lote);
-    campo("FORNECEDOR")->SetAsString(fornecedor);
-    campo("LOCACAO")->SetAsString(locacao);
+    campo("ITEM_ESTOQUE_PUB")->SetAsString(it.Publico);
+    campo("ITEM_ESTOQUE_PUB_PAF")->SetAsString(FormataCampoFixo(it.Publico, QStringLiteral("N"), 14));
+    campo("DES_ITEM_ESTOQUE")->SetAsString(it.Descricao);
+    campo("LOTE_ECONOMICO")->SetAsString(it.Lote);
+    campo("FORNECEDOR")->SetAsString(it.Fornecedor);
+    campo("LOCACAO")->SetAsString(it.Locacao);
     grava("QUANTIDADE", l.Q);
     grava("VALOR", l.V);
     grava("VAL_UNITARIO_4CASAS", l.V);
@@ -296,9 +380,9 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
     grava("PCT_PIS_IMPORTA", pctPisImporta);
     campo("POSICAO_FISCAL")->SetValue(numerico ? posicao : 0);
     grava("PCT_BASE_ICMS_RETIDO", trib.PctBaseIcmsRetido);
-    grava("QTDE_DISPONIVEL", dmGeralServer->MovimentaItem(Conexao(), s.CEmpresa, s.CRevenda, l.Item,
-                                                          QStringLiteral("DISPONIVEL"), QStringLiteral("BALCAO"), 0,
-                                                          true));
+    grava("QTDE_DISPONIVEL",
+          dmGeralServer->MovimentaItem(Conexao(), s.CEmpresa, s.CRevenda, l.Item, QStringLiteral("DISPONIVEL"),
+                                       QStringLiteral("BALCAO"), 0, true));
     if (TField* f = cds.FindField(QStringLiteral("CODIGO_TRIBUTACAO_S"))) f->SetAsInteger(codigo);
 
     // 7: discount.
@@ -307,7 +391,7 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
         D = std::abs(D);
         grava("PCT_DESCONTO", l.P);
     } else {
-        const double preco = RetornaPrecoPublico(s.pValorizacao, s.pUsaPrecoMarkUp, l.Item);
+        const double preco = it.PrecoValorizacao; // what RetornaPrecoPublico answers for the item
         grava("PCT_DESCONTO", preco - (l.V - D) <= 0.001 ? 0 : l.P);
     }
     grava("VALOR_DESCONTO", D);
@@ -323,12 +407,14 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
         } else if (ipiVenda == QLatin1String("S") && s.pIpiVendaTransacao == QLatin1String("S")) {
             auto enquadrado = s.enquadrados.find(codigo);
             if (enquadrado == s.enquadrados.end())
-                enquadrado = s.enquadrados.insert(
-                    codigo, EnquadramentoIPI(empresa, revenda, s.TipoTransacao, codigo, cliente));
+                enquadrado =
+                    s.enquadrados.insert(codigo, EnquadramentoIPI(empresa, revenda, s.TipoTransacao, codigo, cliente));
             if (!*enquadrado) {
                 double base = l.V - D;
-                if (s.SubTipoTransacao == QLatin1String("T")) base = s.pCalculaIPIValorizacao ? l.V : precoPublico;
-                else if (pctPisImporta > 0) base = l.V;
+                if (s.SubTipoTransacao == QLatin1String("T"))
+                    base = s.pCalculaIPIValorizacao ? l.V : precoPublico;
+                else if (pctPisImporta > 0)
+                    base = l.V;
                 grava("BASE_IPI", base);
                 grava("ALIQUOTA_IPI", aliquotaIpi);
                 grava("VALOR_IPI", R(base * l.Q * aliquotaIpi / 100));
@@ -337,10 +423,12 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
         }
     }
     if (semIpi)
-        for (const char* c : {"ALIQUOTA_IPI", "VALOR_IPI", "BASE_IPI"}) grava(c, 0);
+        for (const char* c : {"ALIQUOTA_IPI", "VALOR_IPI", "BASE_IPI"})
+            grava(c, 0);
 
     // 9: no substitution until it is worked out.
-    for (const char* c : kColunasSemRetido) grava(c, 0);
+    for (const char* c : kColunasSemRetido)
+        grava(c, 0);
     grava("BASE_ICMS_OPERACAO_PROPRIA", 0);
     grava("VAL_ICMS_OPER_PROPRIA", 0);
     campo("CATEGORIA_PECAS_ST")->SetAsString(QString());
@@ -365,9 +453,9 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
     // 11: the fiscal operation.
     auto cfopAchado = s.cfops.find(chaveBusca);
     if (cfopAchado == s.cfops.end())
-        cfopAchado = s.cfops.insert(chaveBusca,
-                                    dmGeralServer->RetornaCFO(empresa, revenda, ufRevenda, s.TipoTransacao, cliente,
-                                                              codigoBusca, QStringLiteral("P"), QString(), ncm, 0));
+        cfopAchado =
+            s.cfops.insert(chaveBusca, dmGeralServer->RetornaCFO(empresa, revenda, ufRevenda, s.TipoTransacao, cliente,
+                                                                 codigoBusca, QStringLiteral("P"), QString(), ncm, 0));
     const int cfop = *cfopAchado;
     if (cfop == -1) {
         cds.Post();
@@ -464,7 +552,8 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
         grava("ICMS_INTERESTADUAL", s.ICMS_InterEstadual);
         campo("CATEGORIA_PECAS_ST")->SetAsString(categoria);
     } else {
-        for (const char* c : kColunasSemRetido) grava(c, 0);
+        for (const char* c : kColunasSemRetido)
+            grava(c, 0);
         campo("CATEGORIA_PECAS_ST")->SetAsString(QString());
     }
     cds.Post();
