@@ -111,6 +111,8 @@ private:
     // The quantity available of an item at a dealer, as the availability texts ask for it.
     static double Disponivel(int empresa, int revenda, int item, const QString& opcao);
     static void TextoDisponivel(double disponivel, QString& Text);
+    // The part list's calculated step for the current row.
+    void CalculaLinhaSelPeca(dal::TDataSet* DataSet);
 
     // The planning tables' key fields, in the order a post tests them for a value.
     static const QStringList kChavePlano, kChaveLote;

@@ -6,6 +6,7 @@
 #include "data/general/campos_dinamicos.h"
 #include "data/general/dm_geral.h"
 #include "data/general/dm_geral_bd.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"
@@ -107,7 +108,18 @@ void TdmGeralBD::cdsSelPecaAfterOpen(TDataSet* DataSet) {
             kFormatoPercentual);
 }
 
+// A row's reads share one transaction (unless the caller holds one): a transaction per statement would cost
+// the database a header write each, several times per painted part.
 void TdmGeralBD::cdsSelPecaCalcFields(TDataSet* DataSet) {
+    TSQLConnection* conexao = conexao_ ? conexao_->SQLConnection : nullptr;
+    if (!conexao) {
+        CalculaLinhaSelPeca(DataSet);
+        return;
+    }
+    RunInTransaction(conexao, [&] { CalculaLinhaSelPeca(DataSet); });
+}
+
+void TdmGeralBD::CalculaLinhaSelPeca(TDataSet* DataSet) {
     dPvPrecoCusto = 0;
     iPvItemEstoque = Inteiro(DataSet, "ITEM_ESTOQUE");
     double preco = DataSet->FieldByName(QStringLiteral("PRECO"))->AsFloat();

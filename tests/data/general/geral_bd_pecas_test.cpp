@@ -311,6 +311,7 @@ TEST_F(ListaPecas, GridPaintsWithoutRunningTheQueriesAgain) {
         return consultas;
     };
     EXPECT_GT(pinta(), 0);
+    EXPECT_FALSE(conexao->SQLConnection->InTransaction()) << "each part's reads commit their transaction";
     EXPECT_EQ(Disponibilidades().size(), 4) << "each part computed once";
     EXPECT_EQ(pinta(), 0);
     EXPECT_TRUE(Disponibilidades().isEmpty());
