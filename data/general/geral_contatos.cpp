@@ -145,23 +145,27 @@ int TdmGeralServer::GravaContatoCampanha(int Empresa, int Revenda, int Cliente, 
         }
     }
 
-    // The campaign's kind, description and start date replace what was passed.
-    const auto campanha = Abre(*this,
-                               QStringLiteral("select TIPO, DES_CAMPANHA, DTA_VALIDADE_INI from CAC_CAMPANHA"
-                                              " where EMPRESA = :EMPRESA and CAMPANHA = :CAMPANHA"),
-                               {{"EMPRESA", Empresa}, {"CAMPANHA", Campanha}});
-    if (!campanha->Eof()) {
-        Origem = campanha->FieldByName(QStringLiteral("TIPO"))->AsString();
-        Descricao = campanha->FieldByName(QStringLiteral("DES_CAMPANHA"))->AsString();
-        // A campaign without a start date keeps the contact date rather than writing day zero.
-        if (dal::TField* inicio = campanha->FieldByName(QStringLiteral("DTA_VALIDADE_INI")); !inicio->IsNull())
-            dataContato = inicio->AsDateTime();
+    // The campaign's kind, description and start date replace what was passed (0 is no campaign).
+    if (Campanha > 0) {
+        const auto campanha = Abre(*this,
+                                   QStringLiteral("select TIPO, DES_CAMPANHA, DTA_VALIDADE_INI from CAC_CAMPANHA"
+                                                  " where EMPRESA = :EMPRESA and CAMPANHA = :CAMPANHA"),
+                                   {{"EMPRESA", Empresa}, {"CAMPANHA", Campanha}});
+        if (!campanha->Eof()) {
+            Origem = campanha->FieldByName(QStringLiteral("TIPO"))->AsString();
+            Descricao = campanha->FieldByName(QStringLiteral("DES_CAMPANHA"))->AsString();
+            // A campaign without a start date keeps the contact date rather than writing day zero.
+            if (dal::TField* inicio = campanha->FieldByName(QStringLiteral("DTA_VALIDADE_INI")); !inicio->IsNull())
+                dataContato = inicio->AsDateTime();
+        }
     }
 
-    // Values not given (0 for form and traffic origin, -1 for type and subtype) come from the origin's row.
+    // Values not given (0 for form and traffic origin, -1 for type and subtype) come from the origin's row, read
+    // only when one is missing.
     int forma = pFormaContato, trafego = pOrigemTrafego, tipo = pTipoContato, subTipo = pSubTipoContato;
+    const bool faltaValor = forma == 0 || trafego == 0 || tipo == -1 || subTipo == -1;
     for (const TPadraoOrigem& p : kPadroesOrigem) {
-        if (Origem != QLatin1String(p.origem)) continue;
+        if (!faltaValor || Origem != QLatin1String(p.origem)) continue;
         const QString s = QLatin1String(p.sufixo);
         const auto padrao =
             Abre(*this,
