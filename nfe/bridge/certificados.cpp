@@ -43,8 +43,11 @@ Bio Memoria(const QByteArray& bytes) {
     return Bio(BIO_new_mem_buf(bytes.constData(), int(bytes.size())), &BIO_free);
 }
 
-QString Nome(const X509_NAME* nome) {
+// The name's entries as "SN=value" joined by ", ", in certificate order; with `soComum`, the last common name
+// alone (the whole name when there is none).
+QString Nome(const X509_NAME* nome, bool soComum = false) {
     QStringList partes;
+    QString comum;
     for (int i = 0; i < X509_NAME_entry_count(nome); ++i) {
         const X509_NAME_ENTRY* e = X509_NAME_get_entry(nome, i);
         const int nid = OBJ_obj2nid(X509_NAME_ENTRY_get_object(e));
@@ -55,8 +58,9 @@ QString Nome(const X509_NAME* nome) {
         OPENSSL_free(utf8);
         const char* sn = nid != NID_undef ? OBJ_nid2sn(nid) : nullptr;
         partes << (sn ? QString::fromLatin1(sn) : QStringLiteral("?")) + QLatin1Char('=') + valor;
+        if (nid == NID_commonName) comum = valor;
     }
-    return partes.join(QStringLiteral(", "));
+    return soComum && !comum.isEmpty() ? comum : partes.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -72,6 +76,8 @@ void TCertificado::Preenche() {
     }
     FSubjectName = Nome(X509_get_subject_name(c));
     FIssuerName = Nome(X509_get_issuer_name(c));
+    FSubjectCommonName = Nome(X509_get_subject_name(c), true);
+    FIssuerCommonName = Nome(X509_get_issuer_name(c), true);
     tm t{};
     if (ASN1_TIME_to_tm(X509_get0_notAfter(c), &t) == 1)
         FValidToDate =

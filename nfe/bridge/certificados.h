@@ -22,6 +22,9 @@ public:
     const QString& SerialNumber() const { return FSerialNumber; }
     const QString& SubjectName() const { return FSubjectName; } // "CN=..., O=..., C=BR", in certificate order
     const QString& IssuerName() const { return FIssuerName; }
+    // The names' common names (CN), as the desktop's certificate lists show them; the whole name without one.
+    const QString& SubjectCommonName() const { return FSubjectCommonName; }
+    const QString& IssuerCommonName() const { return FIssuerCommonName; }
     const QDateTime& ValidToDate() const { return FValidToDate; } // UTC
     bool HasPrivateKey() const { return FChave != nullptr; }
     const QString& Arquivo() const { return FArquivo; } // the file it was read from
@@ -41,6 +44,8 @@ private:
     QString FSerialNumber;
     QString FSubjectName;
     QString FIssuerName;
+    QString FSubjectCommonName;
+    QString FIssuerCommonName;
     QDateTime FValidToDate;
     QString FArquivo;
 };

@@ -25,8 +25,10 @@ TfrmSelecionaCertificado::TfrmSelecionaCertificado(const std::vector<TCertificad
                                      QStringLiteral("Válido até"), QStringLiteral("Número de série")});
     for (const TCertificado& c : certificados) {
         auto* linha = new QTreeWidgetItem(lvCertificados);
-        linha->setText(0, c.SubjectName());
-        linha->setText(1, c.IssuerName());
+        linha->setText(0, c.SubjectCommonName());
+        linha->setToolTip(0, c.SubjectName());
+        linha->setText(1, c.IssuerCommonName());
+        linha->setToolTip(1, c.IssuerName());
         linha->setText(2, c.ValidToDate().toLocalTime().toString(QStringLiteral("dd/MM/yyyy")));
         linha->setText(3, c.SerialNumber());
     }

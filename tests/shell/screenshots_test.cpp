@@ -2,9 +2,9 @@
 // calculator, the data grid (also with a user's saved layout under two interface skins), the export file boxes
 // and the record pickers (the selection form with a find text, a key edit with its description), the month/year
 // edit with its month picker, the value combo box, the search form (with its detail grid, then with its selected
-// list) and the credit check's waiting window to PNG files so that they can be looked at: into
-// $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary folder that
-// is removed afterwards.
+// list), the credit check's waiting window and the digital certificate choice to PNG files so that they can be
+// looked at: into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a
+// temporary folder that is removed afterwards.
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@
 #include "components/sel_registro.h"
 #include "components/skin_controller.h"
 #include "data/functions/dm_funcoes_gerais.h"
+#include "nfe/bridge/selecao_certificado.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_segmentos.h"
@@ -405,3 +407,27 @@ TEST_F(ScreenshotsTest, CreditCheckWaitingWindow) {
 }
 
 } // namespace
+
+TEST_F(ScreenshotsTest, CertificateChoice) {
+    // A store of two certificates of fictitious companies, made with the openssl command.
+    QTemporaryDir loja;
+    const QString chave = loja.filePath("chave.pem");
+    auto openssl = [](const QStringList& argumentos) {
+        QProcess p;
+        p.start("openssl", argumentos);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(openssl({"genrsa", "-out", chave, "2048"}));
+    const std::pair<const char*, const char*> empresas[] = {{"0x3F2A11", "AUTO PECAS EXEMPLO LTDA:11222333000181"},
+                                                            {"0x5B07C4", "VEICULOS MODELO S.A.:44555666000172"}};
+    for (const auto& [serial, nome] : empresas)
+        ASSERT_TRUE(openssl({"req", "-new", "-x509", "-key", chave, "-days", "365", "-set_serial", serial, "-subj",
+                             QString("/C=BR/O=%1/CN=%1").arg(nome), "-out", loja.filePath(QString(serial) + ".pem")}));
+    QFile::remove(chave);
+    qputenv("PELMAR_CERT_STORE", QFile::encodeName(loja.path()));
+    nfe::TfrmSelecionaCertificado dialogo(nfe::CertificadosDoRepositorio());
+    qunsetenv("PELMAR_CERT_STORE");
+    dialogo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+    Grava(&dialogo, "certificado_digital");
+}

@@ -107,6 +107,7 @@ TEST_F(CertificadosTest, TheStoreListsReadableCertificatesInNameOrder) {
     const std::vector<nfe::TCertificado> lista = nfe::CertificadosDoRepositorio();
     EXPECT_EQ(lista[0].SubjectName(), "C=BR, O=EMPRESA UM LTDA:11222333000181, CN=EMPRESA UM LTDA:11222333000181");
     EXPECT_EQ(lista[0].IssuerName(), lista[0].SubjectName());
+    EXPECT_EQ(lista[0].SubjectCommonName(), "EMPRESA UM LTDA:11222333000181");
     EXPECT_TRUE(lista[0].HasPrivateKey());
     EXPECT_FALSE(lista[2].HasPrivateKey());
     const qint64 dias = QDateTime::currentDateTimeUtc().daysTo(lista[3].ValidToDate());
@@ -124,7 +125,10 @@ TEST_F(CertificadosTest, TheDialogKeepsTheChosenSerialAndCancelChangesNothing) {
         ASSERT_EQ(lista->topLevelItemCount(), 4);
         EXPECT_EQ(lista->selectionMode(), QAbstractItemView::SingleSelection);
         const QTreeWidgetItem* segunda = lista->topLevelItem(1);
-        EXPECT_EQ(segunda->text(0), "C=BR, O=EMPRESA DOIS LTDA:44555666000172, CN=EMPRESA DOIS LTDA:44555666000172");
+        EXPECT_EQ(segunda->text(0), "EMPRESA DOIS LTDA:44555666000172");
+        EXPECT_EQ(segunda->text(1), "EMPRESA DOIS LTDA:44555666000172");
+        EXPECT_EQ(segunda->text(2),
+                  nfe::CertificadosDoRepositorio()[1].ValidToDate().toLocalTime().toString("dd/MM/yyyy"));
         EXPECT_EQ(segunda->text(3), "ABCDEF01");
         const QRect linha = lista->visualItemRect(segunda);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, linha.center());

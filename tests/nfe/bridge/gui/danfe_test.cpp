@@ -77,6 +77,9 @@ TEST_F(DanfeTest, SavedPdfShowsTheInvoiceWithEachNumberRule) {
         danfe.set_NFe(Nota());
         danfe.set_CasasDecimais(caso.casas);
         danfe.set_ImprimeSeparadorMilhar(caso.milhar);
+        // Printing settings that a saved PDF does not take.
+        danfe.set_Utiliza4DecimaisPecas(true);
+        danfe.set_RegimeEspecialST(QStringLiteral("Regime especial ST nº 123/2016"));
         const QString pasta = Pasta(QStringLiteral("pdf%1").arg(caso.casas));
         QString arquivo = QStringLiteral("antes");
         danfe.SalvaPDF(pasta, arquivo);
@@ -99,6 +102,7 @@ TEST_F(DanfeTest, SavedPdfShowsTheInvoiceWithEachNumberRule) {
             EXPECT_TRUE(texto.contains(t)) << t.toStdString();
         for (const QString& t : caso.naoMostra)
             EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Regime especial")));
         EXPECT_FALSE(texto.contains(QStringLiteral("REIMPRESSÃO")));
         EXPECT_FALSE(texto.contains(QStringLiteral("Usuário")));
     }
