@@ -64,7 +64,7 @@ public:
             return casas > 0 ? milhar + QLatin1Char('.') + QString(casas, QLatin1Char('0')) : milhar;
         };
         const int casas = qBound(0, p_.CasasDecimais, 10);
-        formatoQuantidade_ = formato(casas);
+        formatoQuantidade_ = milhar + QStringLiteral(".####"); // up to the four decimals of the document
         formatoUnitario_ = formato(p_.Utiliza4DecimaisPecas ? qMax(casas, 4) : casas);
         formatoValor_ = formato(2);
         brasil_ = brasil;
@@ -114,7 +114,7 @@ private:
         const auto& ender = emitente.enderEmit();
         const qreal a = 110;
         // The issuer, with the logo when the block brought an image.
-        const qreal le = 235;
+        const qreal le = 215;
         pintor_.drawRect(QRectF(kMargem, y_, le, a));
         qreal xTexto = kMargem + 4;
         const QImage logo = QImage::fromData(p_.Logotipo);
@@ -157,7 +157,9 @@ private:
 
         // The access key and the authorisation protocol.
         const qreal xc = xm + lm, lc = kLargura - kMargem - xc;
-        Campo(xc, y_, lc, 40, QStringLiteral("CHAVE DE ACESSO"), ChaveEmGrupos(chave_), Qt::AlignHCenter);
+        Campo(xc, y_, lc, 40, QStringLiteral("CHAVE DE ACESSO"), QString());
+        pintor_.setFont(Fonte(6.5));
+        pintor_.drawText(QRectF(xc + 2, y_ + 8, lc - 4, 31), Qt::AlignCenter, ChaveEmGrupos(chave_));
         pintor_.drawRect(QRectF(xc, y_ + 40, lc, 35));
         pintor_.setFont(Fonte(6.5));
         pintor_.drawText(QRectF(xc + 4, y_ + 42, lc - 8, 31), Qt::AlignCenter | Qt::TextWordWrap,

@@ -5,8 +5,9 @@
 // The block's NFe stream is read into the invoice model; what does not read is left blank, and a PDF is still
 // written. The drawing is A4 portrait: issuer (with the logo when the Logotipo bytes are an image), "DANFE",
 // entry or exit, number and series, the access key in groups of four, the protocol, the recipient, the tax
-// totals, the transport, the items (quantities and unit prices with CasasDecimais decimals, four for unit
-// prices with Utiliza4DecimaisPecas, the thousands separator with ImprimeSeparadorMilhar), the additional
+// totals, the transport, the items (unit prices with CasasDecimais decimals, at least four with
+// Utiliza4DecimaisPecas; quantities with up to four; the thousands separator with ImprimeSeparadorMilhar;
+// with ValorLiquido the item values net of their discount), the additional
 // information with RegimeEspecialST, the user and date-time when given, and the marks "REIMPRESSÃO"
 // (ImpMarcaAguaReimpNF) and "CANCELADA" (ImpMarcaAguaCancelada).
 // When TARNEKZOVNFEDANFE_SPOOL names a folder (tests, machines without a printer), ImprimeDanfe writes the
