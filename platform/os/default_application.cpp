@@ -1,8 +1,6 @@
 #include "platform/os/default_application.h"
 
 #include <QFileInfo>
-#include <mutex>
-#include <utility>
 
 #include "platform/os/process.h"
 
@@ -10,13 +8,8 @@ namespace os {
 
 namespace {
 
-std::mutex& openerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-OpenerFunction& currentOpener() {
-    static OpenerFunction opener;
+ReplaceableFunction<OpenerFunction>& currentOpener() {
+    static ReplaceableFunction<OpenerFunction> opener;
     return opener;
 }
 
@@ -29,17 +22,12 @@ bool openWithXdgOpen(const QString& file) {
 } // namespace
 
 bool OpenWithDefaultApplication(const QString& file) {
-    OpenerFunction opener;
-    {
-        std::lock_guard lock(openerMutex());
-        opener = currentOpener();
-    }
+    const OpenerFunction opener = currentOpener().get();
     return opener ? opener(file) : openWithXdgOpen(file);
 }
 
 OpenerFunction SetOpener(OpenerFunction opener) {
-    std::lock_guard lock(openerMutex());
-    return std::exchange(currentOpener(), std::move(opener));
+    return currentOpener().set(std::move(opener));
 }
 
 } // namespace os

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/os/replaceable_function.h"
+
 namespace os {
 
 // Opening a file with the desktop's default application for its type. The real opener starts xdg-open with
@@ -16,15 +18,6 @@ bool OpenWithDefaultApplication(const QString& file);
 OpenerFunction SetOpener(OpenerFunction opener);
 
 // Restores the previous opener when it goes out of scope.
-class ScopedOpener {
-public:
-    explicit ScopedOpener(OpenerFunction opener) : previous_(SetOpener(std::move(opener))) {}
-    ~ScopedOpener() { SetOpener(std::move(previous_)); }
-    ScopedOpener(const ScopedOpener&) = delete;
-    ScopedOpener& operator=(const ScopedOpener&) = delete;
-
-private:
-    OpenerFunction previous_;
-};
+using ScopedOpener = ScopedReplacement<OpenerFunction, &SetOpener>;
 
 } // namespace os

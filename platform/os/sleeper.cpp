@@ -4,32 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <utility>
 
 namespace os {
 
 namespace {
 
-std::mutex& sleeperMutex() {
-    static std::mutex m;
-    return m;
-}
-
-SleepFunction& currentSleeper() {
-    static SleepFunction sleeper;
+ReplaceableFunction<SleepFunction>& currentSleeper() {
+    static ReplaceableFunction<SleepFunction> sleeper;
     return sleeper;
 }
 
 } // namespace
 
 void Sleep(int milliseconds) {
-    SleepFunction sleeper;
-    {
-        std::lock_guard lock(sleeperMutex());
-        sleeper = currentSleeper();
-    }
+    const SleepFunction sleeper = currentSleeper().get();
     if (sleeper) {
         sleeper(milliseconds);
         return;
@@ -44,8 +33,7 @@ void Sleep(int milliseconds) {
 }
 
 SleepFunction SetSleeper(SleepFunction sleeper) {
-    std::lock_guard lock(sleeperMutex());
-    return std::exchange(currentSleeper(), std::move(sleeper));
+    return currentSleeper().set(std::move(sleeper));
 }
 
 } // namespace os

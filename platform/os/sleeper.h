@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/os/replaceable_function.h"
+
 namespace os {
 
 // Every pause of the system goes through here, so tests can record pauses instead of waiting. A real pause
@@ -13,15 +15,6 @@ void Sleep(int milliseconds);
 SleepFunction SetSleeper(SleepFunction sleeper);
 
 // Restores the previous sleeper when it goes out of scope.
-class ScopedSleeper {
-public:
-    explicit ScopedSleeper(SleepFunction sleeper) : previous_(SetSleeper(std::move(sleeper))) {}
-    ~ScopedSleeper() { SetSleeper(std::move(previous_)); }
-    ScopedSleeper(const ScopedSleeper&) = delete;
-    ScopedSleeper& operator=(const ScopedSleeper&) = delete;
-
-private:
-    SleepFunction previous_;
-};
+using ScopedSleeper = ScopedReplacement<SleepFunction, &SetSleeper>;
 
 } // namespace os
