@@ -181,6 +181,10 @@ protected:
     // The cost-formula titles of the operation's vehicles; Erro tells a failure.
     virtual bool GeraTitulosFormulaCusteio(int Empresa, int Revenda, TDBXCallback* cbPfMensagem,
                                            dal::TSQLConnection* Conexao, const QString& BancoDados, int FatOperacao);
+    // Undoes the integration of the invoice title by title (cancels, deletes, moves to a financial operation,
+    // reverses cash, returns the invoice's share of a title shared with other invoices), then its advance uses; a
+    // cancelled return also reverses its devolutions and on-account payments on the original sale. It walks its own
+    // copy of the launched titles. Erro tells a failure; a title with payments stops it.
     virtual void CancelaIntegracaoFinanceira(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
                                              QChar TipoIntegracao, rtl::TDateTime Data, TDBXCallback* cbPfMensagem,
                                              int pUsuario);
@@ -332,6 +336,57 @@ protected:
     bool GravaLinha(const QString& Tabela, const fin::TLinha& Linha, bool IntegraContabil, const TRefCruzada& Ref,
                     int Empresa, int Revenda, TDBXCallback* cbPfMensagem);
 
+    // --- cancellation (the title in hand is the current row of cdsTitulosLancados; statements that write set Erro
+    // on a database error, reads let it travel) ---
+    // The dealer's automatic devolution: on without a parameter row, a value or with "S".
+    bool DevolucaoAutomaticaAtiva(int Empresa, int Revenda);
+    // The launched titles of the operation (Titulo -1: all; else that title) into cdsTitulosLancados, a settled
+    // advance replaced by the receivable that carries it; for kind "D" the operation's payments stand in when it
+    // has no title and the current condition returns automatically. Whether there was a row.
+    bool BuscaTitulosLancados(int Empresa, int Revenda, int Operacao, int Titulo, const QString& Duplicata,
+                              const QString& Tipo, const QString& TipoIntegracao);
+    // Whether the title has payments (a sum other than 0 by more than 0.001).
+    bool TituloPossuiPagamento(int Empresa, int Revenda);
+    // Status "CA" with the cancellation date (and the user, unless -1).
+    void CancelaTitulo(int Empresa, int Revenda, const QString& BancoDados, int Usuario);
+    // Deletes the title with its history, gate releases, receipts and origin rows and clears its proposal links;
+    // every statement runs even when an earlier one failed.
+    void ExcluiTitulo(int Empresa, int Revenda, const QString& BancoDados);
+    // Moves a cheque or card title the invoice only consumed to a new "Operacao Financeira", with its posting.
+    // A duplicate that is not a number raises rtl::EConvertError before anything is written.
+    void LancaTituloOperacaoFinanceira(int Empresa, int Revenda, const QString& BancoDados, int Usuario,
+                                       rtl::TDateTime Data, TDBXCallback* cbPfMensagem);
+    // The part of the operation's titles that originated in the invoice operation (0 when none).
+    double SomaTitulosOrigem(int Empresa, int Revenda, int FatOperacao, int Operacao);
+    // The original sale's titles removed by a return whose condition does not return automatically (0 when none).
+    double SomaTitulosExcluidosDevolucao(int Empresa, int Revenda, int FatOperacao);
+    // Deletes the advance payments of the invoice's advance conditions and reopens each advance ("PP" while still
+    // used, else "EM"); goes on after a failure.
+    void EstornaUsoAdiantamentos(int Empresa, int Revenda, int Operacao, const QString& BancoDados);
+    // The return road on the current title of the original sale: its devolutions, then its on-account payments,
+    // reversed while Acumulado is below TotalEstorno, and its status recomputed.
+    void EstornaDevolucoesTitulo(int Empresa, int Revenda, const QString& BancoDados, double& TotalEstorno,
+                                 double& Acumulado);
+    void EstornaPagamentosPorConta(int Empresa, int Revenda, const QString& BancoDados, double& TotalEstorno,
+                                   double& Acumulado);
+
+    // --- automatic devolution ---
+    // Returns ValorDevolucao against the open titles of the invoice's operation, then of the contact's proposal
+    // advance, and credits what neither placed (a receivable for a sale; a payable or an advance for an entry
+    // invoice, with the alert). Erro tells a failed devolution row.
+    void GeraDevolucaoAutomatica(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                                 QChar TipoIntegracao, TDBXCallback* cbPfMensagem);
+    // One devolution row on the title in hand for what is left to return, up to its open balance ("DE" when that
+    // balance is returned whole).
+    void GravaDevolucaoTitulo(int Empresa, int Revenda, const QString& BancoDados);
+    // The advance title of the contact's first proposal payment into cdsTitulosLancados; whether there is one.
+    bool BuscaAdiantamentoProposta(int Empresa, int Revenda, int Contato);
+    // One internal message to each user of FIN_PARAMETRO.USU_ALERTA_DEVOLUCAO (a list of user codes; anything else
+    // raises rtl::EConvertError naming it).
+    void AlertaUsuariosDevolucao(int Empresa, int Revenda, const QString& BancoDados, const QString& Mensagem);
+    // What GeraDevolucaoAutomatica has placed so far in one call.
+    double TotalDevolvido = 0;
+
     // --- vehicle payable re-installment by commercialization policy (no error is caught) ---
     // The payment condition of the policy for that many days in stock into iPvCondicaoPolitica; whether found.
     bool BuscaCondicaoPolitica(int Empresa, int Revenda, int Politica, int Dias);
@@ -451,6 +506,38 @@ private:
     void EstradaCredito(TChamadaTitulos& c);
     // The proposal's cheque (H) or card (R) titles moved and released.
     void TransfereELibera(TChamadaTitulos& c, int TipoProposta, const QString& TipoTitulo);
+
+    // --- the cancellation's walk ---
+    struct TChamadaCancelamento {
+        int Empresa, Revenda, FatOperacao;
+        QString BancoDados;
+        QChar TipoIntegracao;
+        rtl::TDateTime Data;
+        TDBXCallback* cbPfMensagem;
+        int Usuario;
+        bool Retorno; // the return road: cash reversals set Integrou
+    };
+    // Walks a copy of cdsTitulosLancados taken before the walk, each title's origin share read first, restoring
+    // the set whenever a devolution reloaded it; stops on Erro.
+    void CaminhaTitulosLancados(const TChamadaCancelamento& c);
+    // Treats the title in hand; whether a devolution reloaded cdsTitulosLancados.
+    bool TrataTituloLancado(const TChamadaCancelamento& c, double ParteOrigem);
+    // The return road's reversal of what the return did on the original sale.
+    void EstornaEfeitosDevolucao(const TChamadaCancelamento& c);
+    // The rows of the launched-title query (titles, or the payments standing in for them) with the filter into
+    // cdsTitulosLancados, settled advances replaced by their receivables; whether there was a row.
+    bool CopiaTitulosLancados(const QString& Filtro, const QString& Ordem, bool Pagamentos, bool ComComoAbater);
+    // One pass of the automatic devolution over cdsTitulosLancados, then the credit of the rest.
+    void PassagemDevolucao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, int Operacao,
+                           TDBXCallback* cbPfMensagem, const QString& PagarReceber);
+    // The sum of a column of the title's rows in a table, rounded to cents (0 without rows).
+    double SomaDoTitulo(const QString& Tabela, const QString& Coluna, const fin::TChaveTitulo& Chave);
+    // Writes the title's new status after a reversal.
+    void AtualizaStatusTitulo(const fin::TChaveTitulo& Chave, const QString& BancoDados, const QString& Status);
+    // The key of the title in hand under the call's company and dealer.
+    fin::TChaveTitulo ChaveLancado(int Empresa, int Revenda) const;
+    // Stores one internal message from the system (user 0), stamped with the processing date at the clock's time.
+    void GravaMensagem(int Usuario, const QString& Assunto, const QString& Mensagem, const QString& BancoDados);
 
     QPointer<cnx::TdmConexao> conexao_;
     QPointer<TdmGeral> geral_;

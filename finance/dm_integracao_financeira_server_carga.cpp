@@ -226,8 +226,3 @@ bool TdmIntegracaoFinanceiraServer::CarregaCondicoesNota(int Empresa, int Revend
     }
     return AbreCopia(sdsCondicoesNota, cdsCondicoesNota, texto);
 }
-
-// --- steps whose work is not written yet ----------------------------------------------------------------------
-
-void TdmIntegracaoFinanceiraServer::CancelaIntegracaoFinanceira(int, int, int, const QString&, QChar, rtl::TDateTime,
-                                                                TDBXCallback*, int) {}

@@ -253,13 +253,18 @@ void TdmIntegracaoFinanceiraServer::EnviaMensagemFuncao(int Funcao, const QStrin
         usuarios << sdsAuxA->Fields()[0]->AsInteger();
     sdsAuxA->Close();
     for (int usuario : usuarios) {
-        // The processing date at the clock's time of day; the pause keeps the next message's time apart.
-        const rtl::TDateTime quando = rtl::Int(DataAtual) + rtl::TimeOf(rtl::Now());
-        ExecutaComando(QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO,"
-                                      " ASSUNTO, MENSAGEM, SITUACAO) values (") +
-                       SqlDataHora(BancoDados, quando) + QStringLiteral(", 0, ") + SqlInteiro(usuario) +
-                       QStringLiteral(", ") + SqlTexto(Assunto) + QStringLiteral(", ") + SqlTexto(Mensagem) +
-                       QStringLiteral(", 'N')"));
+        GravaMensagem(usuario, Assunto, Mensagem, BancoDados);
+        // The pause keeps the next message's time apart.
         os::Sleep(kPausaMensagemMs);
     }
+}
+
+void TdmIntegracaoFinanceiraServer::GravaMensagem(int Usuario, const QString& Assunto, const QString& Mensagem,
+                                                  const QString& BancoDados) {
+    const rtl::TDateTime quando = rtl::Int(DataAtual) + rtl::TimeOf(rtl::Now());
+    ExecutaComando(QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO,"
+                                  " ASSUNTO, MENSAGEM, SITUACAO) values (") +
+                   SqlDataHora(BancoDados, quando) + QStringLiteral(", 0, ") + SqlInteiro(Usuario) +
+                   QStringLiteral(", ") + SqlTexto(Assunto) + QStringLiteral(", ") + SqlTexto(Mensagem) +
+                   QStringLiteral(", 'N')"));
 }
