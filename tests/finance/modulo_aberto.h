@@ -3,7 +3,8 @@
 // The financial-integration module with its loaders, title-writing routines and state open to the tests, and
 // its road steps recording each call ("GeraTitulosCondicao N 2001") before running what a test puts in Passo
 // (a step that writes, fails or throws); with TitulosReais the title generation and the writing of a return then
-// run as written, with SeguimentosReais the follow-ups and the cost-formula titles.
+// run as written, with SeguimentosReais the follow-ups and the cost-formula titles, with CancelamentoReal the
+// cancellation.
 
 #include <QStringList>
 #include <functional>
@@ -68,10 +69,19 @@ public:
     using TdmIntegracaoFinanceiraServer::ReparcelaTituloPolitica;
     using TdmIntegracaoFinanceiraServer::ValorTotalFaturado;
     using TdmIntegracaoFinanceiraServer::ValorTotalNota;
+    // The cancellation and the automatic devolution.
+    using TdmIntegracaoFinanceiraServer::AlertaUsuariosDevolucao;
+    using TdmIntegracaoFinanceiraServer::BuscaTitulosLancados;
+    using TdmIntegracaoFinanceiraServer::DevolucaoAutomaticaAtiva;
+    using TdmIntegracaoFinanceiraServer::EstornaDevolucoesTitulo;
+    using TdmIntegracaoFinanceiraServer::GeraDevolucaoAutomatica;
+    using TdmIntegracaoFinanceiraServer::Integrou;
+    using TdmIntegracaoFinanceiraServer::ValorDevolucao;
 
     QStringList passos;
     bool TitulosReais = false;
     bool SeguimentosReais = false;
+    bool CancelamentoReal = false;
     // Run by every recorded step with the step's name.
     std::function<void(const QString& passo)> Passo;
 
@@ -108,10 +118,14 @@ public:
         return !SeguimentosReais || TdmIntegracaoFinanceiraServer::GeraTitulosFormulaCusteio(
                                         Empresa, Revenda, cbPfMensagem, Conexao, BancoDados, FatOperacao);
     }
-    void CancelaIntegracaoFinanceira(int, int, int FatOperacao, const QString&, QChar TipoIntegracao, rtl::TDateTime,
-                                     TDBXCallback*, int pUsuario) override {
+    void CancelaIntegracaoFinanceira(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados,
+                                     QChar TipoIntegracao, rtl::TDateTime Data, TDBXCallback* cbPfMensagem,
+                                     int pUsuario) override {
         Anota(
             QStringLiteral("CancelaIntegracaoFinanceira %1 %2 %3").arg(TipoIntegracao).arg(FatOperacao).arg(pUsuario));
+        if (CancelamentoReal)
+            TdmIntegracaoFinanceiraServer::CancelaIntegracaoFinanceira(Empresa, Revenda, FatOperacao, BancoDados,
+                                                                       TipoIntegracao, Data, cbPfMensagem, pUsuario);
     }
     void ProcessaDevolucao(int Empresa, int Revenda, int FatOperacao, const QString& BancoDados, QChar TipoIntegracao,
                            TDBXCallback* cbPfMensagem) override {
