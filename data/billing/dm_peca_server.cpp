@@ -153,6 +153,7 @@ void TdmPecaServer::PercorreLinhas(TContextoMovimento& m) {
         TValoresLinha linha;
         for (TEtapaLinha etapa : etapas)
             (this->*etapa)(m, linha);
+        m.PedidoNota = m.Entrada() ? linha.Pedido : QString();
     }
 }
 

@@ -64,6 +64,11 @@ public:
                           const QString& PCodigos, const QString& PPrecos, const QString& PQuantidades,
                           const QString& PCarimbo, double PQuantidadeLinha);
 
+    // Hands the item to the second parts module library for its stock adjustment from the date (a date text):
+    // the session object, the connection module's connection and the session id first, then the adjustment.
+    // The library is loaded at the first call; a missing library or function raises os::ELibraryError there.
+    void AcertaEstoquePecas(int PEmpresa, int PRevenda, int PItem, const QString& PData);
+
     dal::TSQLConnection* Conexao() const { return conexao_; }
 
     // --- SQL text pieces shared by the steps ---

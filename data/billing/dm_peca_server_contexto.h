@@ -57,6 +57,7 @@ struct TContextoMovimento {
     // --- running values ---
     double TotCustoMedio = 0, TotCustoMedioSemICMSRet = 0;
     QVariant UltimoItem; // the stock item of the previous line, as read from the invoice
+    QString PedidoNota;  // the order of the last line walked on an entry (empty on an exit)
 
     bool Saida() const { return Tipo == QLatin1String("S"); }
     bool Entrada() const { return Tipo == QLatin1String("E"); }

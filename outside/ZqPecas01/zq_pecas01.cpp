@@ -6,7 +6,8 @@
 //    available at the dealer, QTD_CONTABIL less the quantities reserved for quotes (QTD_ORCADA), allocated
 //    (QTD_ALOCADA), committed (QTD_COMPROMETIDA) and reserved by the workshop (QTD_RES_OFICINA), nulls as 0;
 //    -1 for an item the dealer does not stock. The operation (counter, workshop) does not change it.
-//  - DLL_LancaEncerramentoItem: keeps no closing records; the closing counts as posted when asked for.
+//  - DLL_LancaEncerramentoItem: keeps no closing records; the entry counts as posted (true) for an item the
+//    dealer stocks, whatever the closing flag, and not (false) for one it does not stock.
 #include <type_traits>
 
 #include "data/general/zq_pecas01_api.h"
@@ -85,9 +86,13 @@ ZQ_EXPORT double DLL_MovimentaItemCon(dal::TSQLConnection* conexao, int empresa,
 
 ZQ_EXPORT bool DLL_LancaEncerramentoItem(int empresa, int revenda, int codigoInterno, rtl::TDateTime dataInicial,
                                          int zero, bool encerramento) {
-    modulo().Operacao("LancaEncerramentoItem", zero,
-                      Argumentos(empresa, revenda, codigoInterno, rtl::DateTimeToStr(dataInicial), zero, encerramento));
-    return encerramento;
+    const Sessao& s = modulo().Operacao(
+        "LancaEncerramentoItem", zero,
+        Argumentos(empresa, revenda, codigoInterno, rtl::DateTimeToStr(dataInicial), zero, encerramento));
+    return !dal::IsNullValue(Valor(s.conexao,
+                                   QStringLiteral("select ITEM_ESTOQUE from PEC_ITEM_REVENDA where EMPRESA = :E and"
+                                                  " REVENDA = :R and ITEM_ESTOQUE = :I"),
+                                   {{"E", empresa}, {"R", revenda}, {"I", codigoInterno}}));
 }
 
 #define ZQ_CHECK(name, ns, type) static_assert(std::is_same_v<decltype(name), ns::type>, #name)

@@ -199,14 +199,16 @@ TEST_F(DemandaTest, ASaleConsumesTheReservationsOfItsContact) {
         double antes, depois;
     } casos[] = {
         {"reservation 2, sale 3", "VS", "P", 40, "N", "QTD_NEGOCIACAO", 2, 0},
-        {"reservation 5, sale 3", "VS", "P", 40, "N", "QTD_NEGOCIACAO", 5, 2},
-        {"boutique reservation 5", "VS", "P", 40, "S", "QTD_NEGOCIACAO_BOUTIQUE", 5, 2},
-        {"counter row of the boutique only", "VS", "P", 40, "S", "QTD_NEGOCIACAO", 5, 5},
+        {"reservation 5, sale 3", "VS", "P", 40, "N", "QTD_NEGOCIACAO", 5, 0},
+        {"boutique reservation 5", "VS", "P", 40, "S", "QTD_NEGOCIACAO_BOUTIQUE", 5, 0},
+        {"counter row of the boutique only", "VS", "P", 40, "S", "QTD_NEGOCIACAO", 5, 0},
         {"reservation of another contact", "VS", "P", 41, "N", "QTD_NEGOCIACAO", 5, 5},
-        {"workshop allocation 5", "VS", "O", 40, "N", "QTD_ALOCADA", 5, 2},
+        {"workshop allocation 5", "VS", "O", 40, "N", "QTD_ALOCADA", 5, 0},
         {"workshop allocation 2", "VS", "O", 40, "N", "QTD_ALOCADA", 2, 0},
-        {"exit to third parties", "RT", "P", 40, "N", "QTD_NEGOCIACAO", 5, 2},
+        {"exit to third parties", "RT", "P", 40, "N", "QTD_NEGOCIACAO", 5, 0},
     };
+    // Whatever the line step leaves, the recount at the end sets each column from the documents: the counter
+    // row holds the reservation; the contact's own rows are released, another contact's keeps counting.
     for (const auto& c : casos) {
         Limpa();
         const NotaTeste n{.Tipo = c.tipo};
@@ -215,9 +217,10 @@ TEST_F(DemandaTest, ASaleConsumesTheReservationsOfItsContact) {
         Linha(n, 1, 1, 3, 30);
         Executa(
             {QStringLiteral("insert into PEC_PECA_BALCAO (EMPRESA, REVENDA, ATENDE_BALCAO, ORDEM, ITEM_ESTOQUE, "
-                            "CONTATO_BOUTIQUE, COMPROMETIDO) values (1, 1, %1, 1, 1, '%2', 'S')")
+                            "CONTATO_BOUTIQUE, COMPROMETIDO, QTDE_COMPROMETIDA) values (1, 1, %1, 1, 1, '%2', 'S', %3)")
                  .arg(c.atende)
-                 .arg(c.boutique),
+                 .arg(c.boutique)
+                 .arg(c.antes),
              QStringLiteral("insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, ORIGEM) values (1, 1, 40, '%1')")
                  .arg(c.origem),
              "insert into OFI_ORCAMENTO (EMPRESA, REVENDA, CONTATO, NRO_ORCAMENTO, SITUACAO) values (1, 1, 40, 1, 0)",

@@ -109,7 +109,8 @@ TEST_F(PedidosTest, WithoutAWarrantyOrderTheRequestValuesStayEmpty) {
         EXPECT_EQ(LinhaOS(), "") << c.caso;
         EXPECT_EQ(Valor("select coalesce(TIPO_PEDIDO_RENAULT, '-') from FAT_MOVIMENTO_ITEM"), "-") << c.caso;
         EXPECT_DOUBLE_EQ(Estoque(1, "QTD_CONTABIL"), 12) << c.caso;
-        EXPECT_DOUBLE_EQ(Estoque(1, "QTD_ORCADA"), 2) << c.caso;
+        // Without a warranty order the recount sets the estimates from the requests: none allocated.
+        EXPECT_DOUBLE_EQ(Estoque(1, "QTD_ORCADA"), 0) << c.caso;
     }
 }
 

@@ -36,7 +36,9 @@ TEST_F(Pecas, MovesAndClosingThroughThePartsLibrary) {
     EXPECT_DOUBLE_EQ(geral->MovimentaItem(1, 1, 99, "DISPONIVEL", "BALCAO", 0), -1);
     EXPECT_EQ(Orcada(60), "2.500");
     EXPECT_TRUE(geral->LancaEncerramentoItem(1, 1, 60, rtl::EncodeDate(2024, 3, 1), true));
-    EXPECT_FALSE(geral->LancaEncerramentoItem(1, 1, 60, rtl::EncodeDate(2024, 3, 1) + 0.5, false));
+    // Posted for an item the dealer stocks, whatever the closing flag; not for one it does not stock.
+    EXPECT_TRUE(geral->LancaEncerramentoItem(1, 1, 60, rtl::EncodeDate(2024, 3, 1) + 0.5, false));
+    EXPECT_FALSE(geral->LancaEncerramentoItem(1, 1, 99, rtl::EncodeDate(2024, 3, 1), true));
     EXPECT_EQ(Diario("ZqPecas01", "Pecas01"),
               QStringList({"AtualizaTAplicacao 0", "MovimentaItemCon 0 [conexao|1|1|60|ORCADA|OFICINA|2|false|0]",
                            "AtualizaTAplicacao 0", "MovimentaItemCon 0 [conexao|1|1|60|ORCADA|BALCAO|-1|false|0]",
@@ -46,7 +48,8 @@ TEST_F(Pecas, MovesAndClosingThroughThePartsLibrary) {
                            "AtualizaTAplicacao 0", "MovimentaItemCon 0 [conexao|1|1|61|DISPONIVEL|OFICINA|0|true|0]",
                            "AtualizaTAplicacao 0", "MovimentaItemCon 0 [conexao|1|1|99|DISPONIVEL|BALCAO|0|true|0]",
                            "AtualizaTAplicacao 0", "LancaEncerramentoItem 0 [1|1|60|01/03/2024|0|true]",
-                           "AtualizaTAplicacao 0", "LancaEncerramentoItem 0 [1|1|60|01/03/2024 12:00:00|0|false]"}));
+                           "AtualizaTAplicacao 0", "LancaEncerramentoItem 0 [1|1|60|01/03/2024 12:00:00|0|false]",
+                           "AtualizaTAplicacao 0", "LancaEncerramentoItem 0 [1|1|99|01/03/2024|0|true]"}));
     EXPECT_THROW(geral->dmGeralServer->LancaEncerramentoItem(1, 1, 60, "31/02/2024", true), rtl::EConvertError);
     EXPECT_TRUE(Diario("ZqPecas01", "Pecas01").isEmpty());
 }
