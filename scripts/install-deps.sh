@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libxml2-utils libxmlsec1-dev xmlsec1
   python3-aiosmtpd xvfb xauth poppler-utils fonts-dejavu-core
+  libxlsxwriter-dev python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do
