@@ -304,10 +304,14 @@ void TcxGridDBChartView::FillCustomizeMenu() {
         a->setChecked(s->Visible);
         connect(a, &QAction::toggled, this, [this, s](bool on) {
             s->Visible = on;
-            DataChanged();
-            emit LayoutChanged();
+            SeriesChanged();
         });
     }
+}
+
+void TcxGridDBChartView::SeriesChanged() {
+    DataChanged();
+    emit LayoutChanged();
 }
 
 void TcxGridDBChartView::DataChanged() {

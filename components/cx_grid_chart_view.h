@@ -64,6 +64,8 @@ public:
     } ToolBox;
     // Legend, tool box and diagram changed by code: shows them again.
     void OptionsChanged();
+    // Series shown or hidden by code: draws the chart again.
+    void SeriesChanged();
 
     struct {
         QPointer<TcxStyle> Legend;

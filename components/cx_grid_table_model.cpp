@@ -213,6 +213,10 @@ QVariant TcxGridTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
     case Qt::DisplayRole: return view_->DataSet()->ViewDisplayText(row.dataRow, f);
+    case Qt::ForegroundRole: {
+        const TColor cor = view_->CellFontColor(row.dataRow, ColumnAt(index.column()));
+        return cor == clDefault ? QVariant() : QVariant(ColorToQColor(cor));
+    }
     case Qt::TextAlignmentRole:
         return dal::IsNumericType(f->DataType) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default: return QVariant();

@@ -293,6 +293,30 @@ void TcxGridDBTableView::SetExpanded(int masterRow, bool expanded) {
     PlaceDetails();
 }
 
+void TcxGridDBTableView::FullExpand() {
+    for (int r = 0; r < RowCount(); ++r) model_->SetExpanded(ModelRowOfShownRow(r), true);
+    PlaceDetails();
+}
+
+void TcxGridDBTableView::FullCollapse() {
+    for (int r = 0; r < RowCount(); ++r) model_->SetExpanded(ModelRowOfShownRow(r), false);
+    PlaceDetails();
+}
+
+QVariant TcxGridTableDataCellViewInfo::Value(int columnIndex) const {
+    if (!GridView || RecordIndex < 0 || columnIndex < 0 || columnIndex >= GridView->Columns().size()) return QVariant();
+    dal::TDataSet* ds = GridView->DataSet();
+    dal::TField* f = ds ? ds->FindField(GridView->Columns().at(columnIndex)->FieldName) : nullptr;
+    return f ? ds->ViewValue(RecordIndex, f) : QVariant();
+}
+
+TColor TcxGridDBTableView::CellFontColor(int dataRow, TcxGridDBColumn* column) const {
+    if (!OnCustomDrawCell) return clDefault;
+    TcxCanvas canvas;
+    OnCustomDrawCell(const_cast<TcxGridDBTableView*>(this), canvas, {this, column, dataRow});
+    return canvas.FontColor;
+}
+
 TcxGridDBTableView* TcxGridDBTableView::DetailView(int masterRow) const {
     const int r = ModelRowOfShownRow(masterRow);
     if (r < 0 || !model_->Expanded(r)) return nullptr;

@@ -3,9 +3,11 @@
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 
 #include "components/cx_grid_column.h"
 #include "components/cx_grid_view.h"
+#include "components/tcolor.h"
 
 #include <QMenu>
 class QLineEdit;
@@ -14,6 +16,20 @@ class QTimer;
 class QVBoxLayout;
 class TcxGridTableModel;
 class TcxGridFooter;
+class TcxGridDBTableView;
+
+// What a cell-drawing handler reads of a data cell: its view, column and record, and the record's values
+// by the position of their column in the view's Columns() (hidden columns included).
+struct TcxGridTableDataCellViewInfo {
+    const TcxGridDBTableView* GridView = nullptr;
+    TcxGridDBColumn* Item = nullptr;
+    int RecordIndex = -1; // the data set's view row
+    QVariant Value(int columnIndex) const;
+};
+// What a cell-drawing handler may change of a cell: its font colour (clDefault keeps the view's own).
+struct TcxCanvas {
+    TColor FontColor = clDefault;
+};
 
 // The table view of the grid: a QTableView over a data set with columns of its own, row selection, the
 // row indicator, zebra rows, header and footer colours from the grid's styles, sorting by a click on a
@@ -35,6 +51,8 @@ public:
                                   const QString& caption = QString(), int position = -1);
     const QList<TcxGridDBColumn*>& Columns() const { return columns_; }
     TcxGridDBColumn* ColumnByName(const QString& name) const;  // letter case ignored
+    // The visible columns in the order the view shows them.
+    QList<TcxGridDBColumn*> VisibleColumns() const { return ShownColumnOrder(); }
     TcxGridDBColumn* ColumnByFieldName(const QString& fieldName) const;
     // Columns changed by code: shows them again.
     void ColumnsChanged();
@@ -89,6 +107,16 @@ public:
     QVariant Value(int row, const QString& columnName) const;
     int FocusedRow() const;                           // -1 when none
     void SetFocusedRow(int row);
+
+    // Expands, or collapses, every master row of the view.
+    void FullExpand();
+    void FullCollapse();
+
+    // Called for each data cell as it is drawn; the canvas's font colour paints the text.
+    std::function<void(TcxGridDBTableView* Sender, TcxCanvas& ACanvas, const TcxGridTableDataCellViewInfo& AViewInfo)>
+        OnCustomDrawCell;
+    // The font colour the handler gives a cell (clDefault without a handler or a change).
+    TColor CellFontColor(int dataRow, TcxGridDBColumn* column) const;
 
     // The pop-up menu of a right click (the row under the mouse becomes the current one first).
     QMenu* PopupMenu() const { return popup_; }

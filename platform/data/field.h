@@ -31,6 +31,7 @@ public:
     int DisplayWidth = 0;
     QString DisplayFormat; // numbers: FormatFloat; dates: FormatDateTime
     QString EditMask;
+    QString ConstraintErrorMessage; // shown when a constraint fails; report screens also use it to mark fields
     TProviderFlags ProviderFlags = TProviderFlags(pfInUpdate | pfInWhere);
     // Lookup fields: the value of LookupResultField of the LookupDataSet record whose LookupKeyFields
     // equal this data set's KeyFields (names separated by ";").

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class TcxDBGridZubo;
+class TcxGridDBTableView;
+
+// Writes the rows a table view shows (after its filter, in its order) as an Office Open XML workbook: one
+// worksheet, a first line of the visible columns' captions in their shown order, then each row's display
+// texts. The file is written aside and put in place when complete; rtl::Exception when it cannot be written.
+void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView);
+
+// The grid's active view (a table view; another kind of view raises rtl::Exception) exported to the file
+// name with its extension replaced by AFileExt. Returns the name of the file written.
+QString ExportGridToExcel(const QString& AFileName, TcxDBGridZubo* AGrid, const QString& AFileExt = QStringLiteral("xlsx"));

@@ -1,0 +1,40 @@
+#include "components/db_check_box.h"
+
+#include <QScopedValueRollback>
+
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+
+TDBCheckBox::TDBCheckBox(QWidget* AOwner) : QCheckBox(AOwner), FDataLink(new TFieldDataLink(this)) {
+    setTristate(true);
+    FDataLink->OnDataChange = [this] { DataChange(); };
+}
+
+// The record moved or its values changed: the field's value picks the state.
+void TDBCheckBox::DataChange() {
+    const QScopedValueRollback<bool> trava(FSetting, true);
+    dal::TField* f = Field();
+    if (!f || f->IsNull()) {
+        setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    const QString valor = f->AsString();
+    if (valor.compare(ValueChecked, Qt::CaseInsensitive) == 0)
+        setCheckState(Qt::Checked);
+    else if (valor.compare(ValueUnchecked, Qt::CaseInsensitive) == 0)
+        setCheckState(Qt::Unchecked);
+    else
+        setCheckState(Qt::PartiallyChecked);
+}
+
+// A click toggles between checked and unchecked (a grayed box becomes checked) and writes the value.
+void TDBCheckBox::nextCheckState() {
+    const Qt::CheckState novo = checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    dal::TField* f = Field();
+    if (f && !FSetting) {
+        const QScopedValueRollback<bool> trava(FDataLink->Locked, true);
+        if (!FDataLink->Edit()) return;
+        f->SetAsString(novo == Qt::Checked ? ValueChecked : ValueUnchecked);
+    }
+    setCheckState(novo);
+}

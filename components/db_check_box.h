@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCheckBox>
+
+#include "components/field_data_link.h"
+
+class TDataSource;
+namespace dal {
+class TField;
+}
+
+// A data-aware check box bound to a field through a data source: a field holding ValueChecked shows it
+// checked, ValueUnchecked unchecked, anything else (null included) grayed. Ticking it by hand puts the data
+// set into edit mode and writes the matching value; the grayed state is never written by the box itself.
+class TDBCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TDBCheckBox(QWidget* AOwner = nullptr);
+
+    QString DataField() const { return FDataLink->FieldName(); }
+    void SetDataField(const QString& Value) { FDataLink->SetFieldName(Value); }
+    TDataSource* DataSource() const { return FDataLink->DataSource(); }
+    void SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
+    dal::TField* Field() const { return FDataLink->Field(); }
+
+    QString ValueChecked = QStringLiteral("True");
+    QString ValueUnchecked = QStringLiteral("False");
+
+    // The state: checked, unchecked or grayed (Qt::PartiallyChecked).
+    Qt::CheckState State() const { return checkState(); }
+
+protected:
+    void nextCheckState() override;
+
+private:
+    void DataChange();
+
+    TFieldDataLink* FDataLink;
+    bool FSetting = false;
+};
