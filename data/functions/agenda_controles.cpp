@@ -294,6 +294,14 @@ TTipoControle TipoControle(const QWidget* c) {
     return TTipoControle::Nenhum;
 }
 
+QString TextoControle(const QWidget* controle) {
+    return Texto(controle);
+}
+
+int IndiceControle(const QWidget* controle) {
+    return Indice(controle);
+}
+
 QList<QWidget*> Controles(QWidget* painel) {
     QList<QWidget*> controles;
     if (auto* abas = qobject_cast<QTabWidget*>(painel)) {

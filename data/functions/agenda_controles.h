@@ -58,6 +58,10 @@ void GravaControles(QWidget* painel, QString& config);
 // value that does not convert raises rtl::EConvertError and stops there.
 void RestauraControles(QWidget* painel, const QString& config);
 
+// The text of a control (an edit's, a combo's, a memo's, or its "Text" property) and its chosen item index.
+QString TextoControle(const QWidget* controle);
+int IndiceControle(const QWidget* controle);
+
 // The date of a date control (0 when empty) and its change.
 rtl::TDateTime DataControle(const QWidget* controle);
 void DefineDataControle(QWidget* controle, rtl::TDateTime data);

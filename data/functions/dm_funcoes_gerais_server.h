@@ -27,6 +27,8 @@ struct TZqFuncoesGerais01 {
 TZqFuncoesGerais01 ZqFuncoesGerais01();
 
 class TdmGeralServer;
+class TcxCustomGridView;
+class QListWidget;
 namespace os {
 class DynamicLibrary;
 }
@@ -212,6 +214,19 @@ public:
 
     // The general server module (numbering, its work data set); set by the client module.
     TdmGeralServer* dmGeralServer = nullptr;
+
+    // --- grid layouts and published queries (dm_funcoes_gerais_server_grades.cpp) ---
+    // Replaces the user's layout of the view (unit and view name in upper case, the counter) with the view's
+    // stored layout, all or nothing; a blank description is stored as "CONFIGURAÇÃO PADRÃO", in upper case.
+    // Database errors reach the caller.
+    void GravaPadraoGrid(int pUsuario, const QString& pUnit, TcxCustomGridView* pView, int iLcPContador,
+                         const QString& sLcPDesConfiguracao);
+    // Restores the view from that stored layout; without one the view is left as it is.
+    void RestauraPadraoGrid(int pUsuario, const QString& pUnit, TcxCustomGridView* pView, int pContador);
+    // Copies the session user's saved query PConsultaSalvar of the form to every checked login of the list,
+    // each as the target's next configuration, in one transaction; false (everything rolled back, nothing
+    // shown) on any error. A login not in GER_USUARIO gives user 0.
+    bool PlublicaConsultaCxGrid(QListWidget* LstUsuarios, const QString& pFormulario, int PConsultaSalvar);
 
     // --- NF-e service status and settings (dm_funcoes_gerais_server_nfe.cpp) ---
     // Copies the dealer's NF-e settings and its state's service addresses (production or homologation) into

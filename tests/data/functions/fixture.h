@@ -4,7 +4,11 @@
 // dealer 1, user 7), the connection module connected through the general module, the general-functions
 // module pair, scripted dialogs and the stand-in libraries' outbox in a folder of the test.
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -15,6 +19,16 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
+
+// Runs the step on the next modal dialog once it shows (the step may close it; otherwise it is cancelled).
+inline void AoAbrirModal(std::function<void(QWidget*)> passo) {
+    QTimer::singleShot(0, [passo] {
+        QWidget* janela = QApplication::activeModalWidget();
+        ASSERT_NE(janela, nullptr);
+        passo(janela);
+        if (QApplication::activeModalWidget() == janela) qobject_cast<QDialog*>(janela)->reject();
+    });
+}
 
 class FuncoesFixture : public ::testing::Test, protected testsupport::SessaoGeral {
 protected:
