@@ -19,8 +19,17 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
 
+class QListWidget;
 class QWidget;
 class TDataSource;
+class TcxCustomGridView;
+class TcxDBGridZubo;
+class TdxGridReportLink;
+class TcxGridDBChartView;
+class TcxGridDBTableView;
+class TcxGridLevel;
+struct TcxCanvas;
+struct TcxGridTableDataCellViewInfo;
 
 namespace cnx {
 class TSQLDataSetTarnek;
@@ -420,6 +429,100 @@ public:
                                                      const QString& pMostrarPT, const QString& PGrupos,
                                                      const QString& PMarcas);
 
+    // --- report export tools (dm_funcoes_gerais_exportacao.cpp) ---
+    // Recreates cdsCamposArquivo empty and open (ORDEM, the primary unique index, and CAMPO).
+    void CriaDatasetCamposArquivo();
+    // Lets the user tick the fields of the data set to export (a field whose ConstraintErrorMessage is
+    // "NAO MOSTRA" or whose name begins with "QUEBRA" is never offered; the previous choice comes ticked) and
+    // keeps the choice, 'A','B', in CamposTabelaMaster or CamposTabelaDetalhe: empty when nothing was ticked,
+    // "Cancelou" unless OK. cdsCamposArquivo is left closed, so each choice needs CriaDatasetCamposArquivo first.
+    void SelecionaCamposArquivo(dal::TDataSet* dtsTabela, bool TabelaMaster, const QString& NomeTabela);
+    // The ";" text file of the chosen fields of a report data set (windows-1252, CR LF, every value followed by
+    // ";", the ";" and line breaks inside a value dropped): a header line, then one line per row. The file is
+    // named as the standard (export folder, processing date without "/", user, ".txt"), asked for when the
+    // export folder is empty; an empty name warns and writes nothing.
+    // With a detail: a second header line and, after each master row, the detail rows the loader leaves.
+    void GeraTextoRelatorios(dal::TDataSet* dtsTabelaMaster, bool TabelaDetalhe, dal::TDataSet* dtsTabelaDetalhe,
+                             std::function<void()> FuncaoCarregaTabelaDetalhe);
+    // The file CaminhoeNomeArquivo when it is set; a file that cannot be written shows [Erro 2633] and aborts
+    // silently (rtl::EAbort).
+    void GeraTextoRelatorios(dal::TDataSet* dtsTabelaMaster, bool TabelaDetalhe);
+    // PedeNomeArquivo always asks for the file.
+    void GeraTextoRelatorios(dal::TDataSet* dtsTabelaMaster, bool TabelaDetalhe, bool PedeNomeArquivo);
+    // Recreates cdsPlanilhaExcel empty and open, ordered by its unique index "CHAVE" (worksheet and cell).
+    void CriaDatasetPlanilhaExcel();
+    // One cell; a second one for the same worksheet and cell raises the key violation and is not added.
+    void GravaDatasetPlanilhaExcel(const QString& PWorkSheet, const QString& PCelula, const QString& PValor,
+                                   const QString& PAlinhamento, int PCor, bool PNegrito, const QString& PNomeFonte,
+                                   int PTamanhoFonte, int PCorFonte, bool PBorda, bool PMerge,
+                                   const QString& PVersaoPlanilha);
+    // Recreates cdsParametrosRel with a row (caption, value) per labelled control of the container (the
+    // caption is the control's "HelpKeyword" property), containers walked in place; each row goes before
+    // the one added before it.
+    void ExportaFiltro(QWidget* PForm, QWidget* PPai);
+
+    // --- grid spreadsheet and printing (dm_funcoes_gerais_impressao.cpp) ---
+    // The grid's active view as a workbook (pArquivo with the extension ".xlsx"), opened with the desktop's
+    // program when it was written, pAbreAuto is set and the session user holds function 269.
+    void ExportaGridExcel(const QString& pArquivo, TcxDBGridZubo* pView, bool pAbreAuto);
+    // The standard page of a printed report: top margin 25000 (28000 with a fourth filter line, 31000 with a
+    // fifth), company, dealer and filter lines on the left, the title centred on the third line from the
+    // bottom, the page and the date on the right, the user in the footer.
+    static void PadraoRelatorio(TdxGridReportLink* pLink, const QString& pTitulo, const QString& pUsuario,
+                                const QString& pEmpresa, const QString& pRevenda, const QString& pFiltro1,
+                                const QString& pFiltro2, const QString& pFiltro3, const QString& pFiltro4,
+                                const QString& pFiltro5);
+    // The standard page, the preview (a chart level printed at its size), then fit to page.
+    static void ImprimeGridGrafico(TdxGridReportLink* pLink, TcxGridLevel* pLevelChart, const QString& pTitulo,
+                                   const QString& pUsuario, const QString& pEmpresa, const QString& pRevenda,
+                                   const QString& pFiltro1, const QString& pFiltro2, const QString& pFiltro3,
+                                   const QString& pFiltro4, const QString& pFiltro5);
+
+    // --- grid layouts and grid appearance (dm_funcoes_gerais_grades.cpp) ---
+    void GravaPadraoGrid(int pUsuario, const QString& pUnit, TcxCustomGridView* pView, int iLcPContador,
+                         const QString& sLcPDesConfiguracao) {
+        dmFuncoesGeraisServer->GravaPadraoGrid(pUsuario, pUnit, pView, iLcPContador, sLcPDesConfiguracao);
+    }
+    void RestauraPadraoGrid(int pUsuario, const QString& pUnit, TcxCustomGridView* pView, int pContador) {
+        dmFuncoesGeraisServer->RestauraPadraoGrid(pUsuario, pUnit, pView, pContador);
+    }
+    bool PlublicaConsultaCxGrid(QListWidget* LstUsuarios, const QString& pFormulario, int PConsultaSalvar) {
+        return dmFuncoesGeraisServer->PlublicaConsultaCxGrid(LstUsuarios, pFormulario, PConsultaSalvar);
+    }
+    // The field of the last column in column order that is sorted, with "A" or "D" and IndiceDefault set;
+    // nothing is assigned (and the result is empty) when no column is sorted.
+    static QString RetornarIndiceCxGridZubo(QString& AscDesc, bool& IndiceDefault, TcxGridDBTableView* Grade);
+    // "spdExpande" expands every row of the view, "spdAgrupa" collapses them; other buttons do nothing.
+    static void AgrupaExpandeGrid(QObject* pBotao, TcxGridDBTableView* pView);
+    // The font colour of a days-in-stock cell, by the value of column pColuna of its record.
+    static void CorDiasEstoque(int pColuna, const TcxGridTableDataCellViewInfo& pAViewInfo, TcxCanvas& pACanvas);
+    // Shows the chart's level and its series of a kind: 0 value, 1 quantity, 2 percentage, 3 every series.
+    static void ConfiguraGrafico(TcxGridLevel* pLevel, int pItem);
+    // Series pContador is shown when its name holds pTipo, hidden otherwise.
+    static void TipoGrafico(const QString& pTipo, int pContador, TcxGridDBChartView* pView);
+    // Shows the panel in a modal dialog of its own, centred on the screen, and gives it back afterwards.
+    static void AbreFormLegenda(const QString& pCaption, QWidget* pPanel);
+    // Lists the menu functions (numbers joined by commas; anything else raises rtl::EConvertError naming it)
+    // in a modal dialog.
+    void MostraGrigFuncoes(const QString& pfFuncoes, const QString& pfCaption);
+    // Writes the unchecked value into the field of every grayed data-aware check box of the form whose data
+    // set is being edited or inserted.
+    static void AjustaCampoIndeterminado(QWidget* PForm);
+
+    // --- viewers (dm_funcoes_gerais_visualizadores.cpp) ---
+    // Reads the session dealer's picture folders, separator and extensions into the fields below (kept as they
+    // were when the dealer has no row); false after a notice when any of the four is empty.
+    bool BuscaParametrosImagem();
+    // Opens every picture of the customer's document and sequence that exists, one per extension (the first
+    // 12); true when one was opened, and true also when the picture parameters are incomplete.
+    bool VisualizaImagemCliente(int PCliente, int PSequencia);
+    // Opens the vehicle's folder under the attachments root of VEI_PARAMETRO, offering to create it. A chassis
+    // holding a path separator or ".." is refused with a message; nothing is created or opened.
+    void AbrePastaAnexos(int pfEmpresa, int pfRevenda, const QString& pfChassi);
+    // Starts the browser with the link as its one argument and waits for it (at most an hour); true when it
+    // started.
+    static bool VisualizaLink(const QString& PNavegador, const QString& PLink);
+
     // --- state ---
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");
@@ -435,6 +538,8 @@ public:
 
 private:
     bool UsuarioRestrito(int PUsuario);
+    // The rows of a query through the connection module (its error text raised as EDatabaseError).
+    std::unique_ptr<dal::TClientDataSet> Consulta(const QString& sql);
 
     struct TCampoLog {
         QString Campo, Anterior, Atual;
@@ -446,6 +551,12 @@ private:
         QList<TCampoLog> Campos;
     };
     void DataModuleCreate();
+    // The text export behind the three variants.
+    enum class TVarianteTexto { MestreDetalhe, ArquivoChamador, PedeArquivo };
+    void EscreveTextoRelatorio(TVarianteTexto variante, dal::TDataSet* mestre, bool comDetalhe, dal::TDataSet* detalhe,
+                               bool pedeNome);
+    void AdicionaParametroRel(const QString& nome, const QString& valor);
+    void ExportaFiltroDe(QWidget* PPai);
     // The fields to log of the current record (or of a deleted record's values, when given).
     static QList<TCampoLog> CamposAlterados(dal::TDataSet* DataSet, const QString& tabela, const QString& tipo,
                                             const QVariantList* excluido = nullptr);

@@ -1,0 +1,188 @@
+// The report text export of the general-functions module (GeraTextoRelatorios into the caller's file) of a
+// 100,000-row, 12-column data set read from the database, beside a bare QSqlQuery reading the same SELECT and
+// writing the same lines with QFile, in the same run. The two files are compared once before the runs.
+//
+// Size: BENCH_EXPORTACAO_ROWS (environment) changes the default.
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "bench/ratio_reporter.h"
+#include "connection/dm_conexao.h"
+#include "connection/sessao_conexao.h"
+#include "data/functions/dm_funcoes_gerais.h"
+#include "data/general/dm_geral.h"
+#include "data/general/module_libraries.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/values.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "session/aplicacao.h"
+#include "tests/support/test_database.h"
+#include "utilities/ansi_text.h"
+
+namespace {
+
+const int kLinhas = [] {
+    const int v = qEnvironmentVariableIntValue("BENCH_EXPORTACAO_ROWS");
+    return v > 0 ? v : 100000;
+}();
+
+const QString kSelect = QStringLiteral("select * from BENCH_RELATORIO order by ID");
+
+struct Base {
+    testsupport::TestDatabase db;
+    QTemporaryDir pasta;
+    std::unique_ptr<TAplicacao> aplicacao;
+    std::unique_ptr<cnx::ISessaoConexao> sessao;
+    std::unique_ptr<cnx::TdmConexao> conexao;
+    std::unique_ptr<TdmGeral> geral;
+    std::unique_ptr<TdmFuncoesGerais> funcoes;
+    QSqlDatabase puro;
+
+    Base() {
+        db.isql(QStringLiteral("create table BENCH_RELATORIO (ID integer not null primary key, CODIGO varchar(20), "
+                               "DESCRICAO varchar(60), QTD integer, VALOR numeric(15,2), DATA timestamp, "
+                               "OBS varchar(60), CLIENTE integer, CIDADE varchar(40), UF varchar(2), "
+                               "CUSTO double precision, SITUACAO varchar(1));\n"
+                               "commit;\n"
+                               "set term ^ ;\n"
+                               "execute block as declare i integer = 1; begin\n"
+                               "  while (i <= %1) do begin\n"
+                               "    insert into BENCH_RELATORIO values (:i, 'P-' || :i,\n"
+                               "      iif(mod(:i, 10) = 0, 'Peça nº ' || :i || '; câmbio', 'Peça nº ' || :i),\n"
+                               "      mod(:i, 37), mod(:i, 1000) * 1.25,\n"
+                               "      dateadd(mod(:i, 400) day to timestamp '2024-01-01 08:30:00'),\n"
+                               "      iif(mod(:i, 3) = 0, null, 'Observação ' || mod(:i, 50)), mod(:i, 900),\n"
+                               "      'Porto Alegre', 'RS', mod(:i, 77) / 3.0, iif(mod(:i, 2) = 0, 'A', 'I'));\n"
+                               "    i = i + 1;\n"
+                               "  end\n"
+                               "end^\n"
+                               "set term ; ^\n"
+                               "commit;\n")
+                    .arg(kLinhas));
+        aplicacao = std::make_unique<TAplicacao>();
+        Aplicacao = aplicacao.get();
+        aplicacao->SetBancoDados(QStringLiteral("INTERBASE"));
+        aplicacao->SetDataBase(db.path());
+        aplicacao->SetEmpresa(1);
+        aplicacao->SetRevenda(1);
+        aplicacao->SetVersaoBD(QStringLiteral("3.03U01"));
+        aplicacao->SetPastaPrograma(pasta.path());
+        qputenv("ZQFUNCOESGERAIS01_SAIDA", pasta.path().toUtf8());
+        sessao = std::make_unique<cnx::TSessaoConexaoDe<TAplicacao>>(*aplicacao);
+        conexao = std::make_unique<cnx::TdmConexao>(nullptr, sessao.get());
+        conexao->PastaPrograma = pasta.path();
+        geral = std::make_unique<TdmGeral>(nullptr, conexao.get());
+        if (!geral->ConexaoOK()) throw std::runtime_error("no connection");
+        funcoes = std::make_unique<TdmFuncoesGerais>(nullptr, conexao.get(), geral.get());
+        puro = db.open(QStringLiteral("puro"));
+    }
+    QString Arquivo(const char* nome) const { return pasta.filePath(QString::fromLatin1(nome)); }
+};
+
+Base& B() {
+    static Base base;
+    return base;
+}
+
+// The module's road: the rows in a client data set, every field chosen, the text into the caller's file.
+void ExportaPeloModulo(Base& b) {
+    const dal::TQueryResult linhas = b.conexao->SQLConnection->Query(kSelect, dal::TParams());
+    dal::TClientDataSet dados;
+    dados.SetData(dal::TDataPacket{linhas.Fields, linhas.Rows});
+    QStringList nomes;
+    for (int i = 0; i < dados.FieldCount(); ++i) nomes << QLatin1Char('\'') + dados.Fields()[i]->FieldName + QLatin1Char('\'');
+    b.funcoes->CamposTabelaMaster = nomes.join(QLatin1Char(','));
+    b.funcoes->CaminhoeNomeArquivo = b.Arquivo("modulo.txt");
+    b.funcoes->GeraTextoRelatorios(&dados, false);
+}
+
+QString Valor(QString v) {
+    v.remove(QLatin1Char(';'));
+    return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// The bare road: the same SELECT with a forward-only query, the same lines written with QFile.
+bool ExportaDireto(Base& b, const QString& arquivo) {
+    QSqlQuery q(b.puro);
+    q.setForwardOnly(true);
+    if (!q.exec(kSelect)) return false;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    TAnsiText ansi;
+    const int n = q.record().count();
+    QString linha;
+    for (int i = 0; i < n; ++i) linha += q.record().fieldName(i) + QLatin1Char(';');
+    QByteArray bloco = ansi(linha + QStringLiteral("\r\n"));
+    while (q.next()) {
+        linha.clear();
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            linha += (dal::IsNullValue(v) ? QString() : Valor(dal::ValueToText(v))) + QLatin1Char(';');
+        }
+        linha += QStringLiteral("\r\n");
+        bloco += ansi(linha);
+        if (bloco.size() >= 1 << 20) {
+            f.write(bloco);
+            bloco.clear();
+        }
+    }
+    f.write(bloco);
+    return true;
+}
+
+void BM_GeraTextoRelatorios(benchmark::State& state) {
+    Base& b = B();
+    for (auto _ : state) ExportaPeloModulo(b);
+    state.counters["rows"] = kLinhas;
+}
+
+void BM_BareQuery(benchmark::State& state) {
+    Base& b = B();
+    for (auto _ : state)
+        if (!ExportaDireto(b, b.Arquivo("direto.txt"))) state.SkipWithError("bare export failed");
+    state.counters["rows"] = kLinhas;
+}
+
+BENCHMARK(BM_GeraTextoRelatorios)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+QByteArray Le(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::ScopedDialogs dialogos(std::make_unique<ui::ScriptedDialogs>()); // "Arquivo Texto [...] gerado."
+    benchmark::Initialize(&argc, argv);
+    std::cout << "Generating " << kLinhas << " rows..." << std::endl;
+    Base& b = B();
+    // Both roads write the same bytes.
+    ExportaPeloModulo(b);
+    if (!ExportaDireto(b, b.Arquivo("direto.txt")) || Le(b.Arquivo("modulo.txt")) != Le(b.Arquivo("direto.txt"))) {
+        std::cerr << "The two exports differ" << std::endl;
+        return 1;
+    }
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nGeraTextoRelatorios / bare QSqlQuery + QFile\n");
+    bench::RatioReporter::Print("export 12 columns to text", reporter.times, "BM_GeraTextoRelatorios", "BM_BareQuery");
+    benchmark::Shutdown();
+    b.funcoes.reset();
+    b.geral.reset();
+    b.conexao.reset();
+    Aplicacao = nullptr;
+    return 0;
+}

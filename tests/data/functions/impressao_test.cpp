@@ -1,0 +1,156 @@
+// A grid to a spreadsheet (read back with openpyxl, opened only with function 269) and the standard page of
+// a printed grid or chart (printed to PDF, read with pdftotext).
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+
+#include "components/cx_db_grid_zubo.h"
+#include "components/cx_grid_chart_view.h"
+#include "components/cx_grid_table_view.h"
+#include "components/data_source.h"
+#include "components/dx_grid_report_link.h"
+#include "platform/os/default_application.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/sysutils.h"
+#include "tests/components/grid_fixture.h"
+#include "tests/data/functions/fixture.h"
+
+using gridtest::Dados;
+
+namespace {
+
+class Impressao : public FuncoesFixture {
+protected:
+    void SetUp() override {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        os::SetDefaultApplicationOpener([this](const QString& p) { abertos << p; });
+        dados = Dados(&dono, {{"CODIGO", dal::ftInteger}, {"NOME", dal::ftString, 20}, {"VALOR", dal::ftFloat},
+                              {"OCULTA", dal::ftString, 5}},
+                      {{3, QString::fromUtf8("Ônibus"), 1234.5, "x"}, {1, "Carro", 10.0, "y"}, {2, QString(), 0.25, "z"}});
+        dados->FieldByName("VALOR")->DisplayFormat = QStringLiteral("#,##0.00");
+        fonte.SetDataSet(dados);
+        view = new TcxGridDBTableView(nullptr, QStringLiteral("tvVendas"));
+        view->CreateColumn("colCodigo", "CODIGO", QString::fromUtf8("Código"));
+        view->CreateColumn("colNome", "NOME", "Nome");
+        view->CreateColumn("colValor", "VALOR", "Valor");
+        view->CreateColumn("colOculta", "OCULTA", "Oculta")->Visible = false;
+        view->Columns()[0]->SortOrder = soAscending;
+        view->Columns()[0]->SortIndex = 0;
+        view->SetDataSource(&fonte);
+        view->ColumnsChanged();
+        grade.AddLevel(view, QStringLiteral("Tabela"));
+        grade.RestauraConfig = false;
+        grade.resize(600, 400);
+    }
+    void TearDown() override {
+        os::SetDefaultApplicationOpener({});
+        FuncoesFixture::TearDown();
+    }
+    static QString Roda(const QString& programa, const QStringList& argumentos) {
+        QProcess p;
+        p.start(programa, argumentos);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QObject dono;
+    dal::TClientDataSet* dados = nullptr;
+    TDataSource fonte;
+    TcxDBGridZubo grade;
+    TcxGridDBTableView* view = nullptr;
+    QStringList abertos;
+};
+
+} // namespace
+
+TEST_F(Impressao, GridToSpreadsheet) {
+    Executa({"insert into GER_USUARIO (USUARIO, LOGIN) values (7, 'ANA')"});
+    TdmFuncoesGerais& f = Funcoes();
+    const QString arquivo = pasta.path() + QStringLiteral("/vendas.xls");
+    f.ExportaGridExcel(arquivo, &grade, true); // the user does not hold 269
+    const QString planilha = pasta.path() + QStringLiteral("/vendas.xlsx");
+    ASSERT_TRUE(QFile::exists(planilha));
+    EXPECT_TRUE(abertos.isEmpty());
+
+    const QString lido = Roda(QStringLiteral("python3"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("import openpyxl,sys\n"
+                                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                 "for r in ws.iter_rows(values_only=True):\n"
+                                                 "    print('|'.join('' if v is None else str(v) for v in r))\n"),
+                                  planilha});
+    QStringList esperado{QString::fromUtf8("Código|Nome|Valor")};
+    for (int r = 0; r < view->RowCount(); ++r)
+        esperado << view->DisplayText(r, "colCodigo") + "|" + view->DisplayText(r, "colNome") + "|" +
+                        view->DisplayText(r, "colValor");
+    EXPECT_EQ(lido.trimmed().split('\n'), esperado);
+    EXPECT_EQ(esperado.value(1), QStringLiteral("1|Carro|10,00"));
+    EXPECT_EQ(esperado.value(3), QString::fromUtf8("3|Ônibus|1.234,50"));
+
+    Executa({"insert into GER_FUNCAO (FUNCAO, DES_FUNCAO) values (269, 'Planilhas')",
+             "insert into GER_FUNCAO_USUARIO (USUARIO, FUNCAO) values (7, 269)"});
+    geral->DescartaPermissoes(); // the rights are read again
+    f.ExportaGridExcel(arquivo, &grade, false);
+    EXPECT_TRUE(abertos.isEmpty());
+    f.ExportaGridExcel(arquivo, &grade, true);
+    EXPECT_EQ(abertos, QStringList({planilha}));
+}
+
+TEST_F(Impressao, StandardPageAndPreview) {
+    TdxGridReportLink link(&dono, &grade);
+    TdmFuncoesGerais::PadraoRelatorio(&link, QStringLiteral("Vendas do mês"), QStringLiteral("ANA"),
+                                      QStringLiteral("1 - Matriz"), QStringLiteral("2 - Filial"),
+                                      QStringLiteral("Período: 03/2024"), QString(), QStringLiteral("Todas"), QString(),
+                                      QString());
+    EXPECT_EQ(link.PrinterPage.Margins.Top, 25000);
+    EXPECT_TRUE(link.ReportTitleText.isEmpty());
+    EXPECT_EQ(link.PrinterPage.PageHeader.LeftTitle.size(), 5);
+    EXPECT_EQ(link.PrinterPage.PageHeader.CenterTitle,
+              QStringList({QString(), QString(), QString::fromUtf8("Vendas do mês")}));
+    const QString pdf = pasta.path() + QStringLiteral("/vendas.pdf");
+    link.PrintToPdf(pdf);
+    const QString texto = Roda(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& esperado : {QStringLiteral("Empresa: 1 - Matriz"), QStringLiteral("Revenda: 2 - Filial"),
+                                    QString::fromUtf8("Período: 03/2024"), QStringLiteral("Todas"),
+                                    QString::fromUtf8("Página: 1"), QStringLiteral("Data: ") + rtl::DateToStr(rtl::Now()),
+                                    QStringLiteral("ANA"), QStringLiteral("Carro"), QString::fromUtf8("1.234,50")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Oculta")));
+    // The title stands on the line of the third line from the bottom of the left block.
+    for (const QString& linha : texto.split('\n'))
+        if (linha.contains(QString::fromUtf8("Vendas do mês"))) EXPECT_TRUE(linha.contains(QString::fromUtf8("Período")));
+
+    // Margins and lines for the fourth and fifth filters.
+    const struct {
+        const char *f4, *f5;
+        int margem, linhas;
+    } casos[] = {{"", "", 25000, 5}, {"quatro", "", 28000, 6}, {"", "cinco", 31000, 6}, {"quatro", "cinco", 31000, 7}};
+    for (const auto& c : casos) {
+        TdmFuncoesGerais::PadraoRelatorio(&link, "T", "U", "E", "R", "", "", "", c.f4, c.f5);
+        EXPECT_EQ(link.PrinterPage.Margins.Top, c.margem) << c.f4 << c.f5;
+        EXPECT_EQ(link.PrinterPage.PageHeader.LeftTitle.size(), c.linhas);
+        EXPECT_EQ(link.PrinterPage.PageHeader.CenterTitle.size(), c.linhas - 2);
+    }
+
+    // The preview of a chart level prints at its size, then the link is left fit to page.
+    auto* grafico = new TcxGridDBChartView(nullptr, QStringLiteral("chvVendas"));
+    grafico->CreateDataGroup("dgNome", "NOME");
+    grafico->CreateSeries("serValor_VLR", "VALOR");
+    grafico->SetDataSource(&fonte);
+    TcxGridLevel* nivelGrafico = grade.AddLevel(grafico, QString::fromUtf8("Gráfico"));
+    for (int nivel : {1, 0}) {
+        grade.SetActiveLevel(nivel);
+        link.PrinterPage.ScaleMode = smFit;
+        TdxScaleMode naPrevia = smFit;
+        bool previa = false;
+        AoAbrirModal([&](QWidget* janela) {
+            previa = qobject_cast<QPrintPreviewDialog*>(janela) != nullptr;
+            naPrevia = link.PrinterPage.ScaleMode;
+        });
+        TdmFuncoesGerais::ImprimeGridGrafico(&link, nivelGrafico, "T", "U", "E", "R", "", "", "", "", "");
+        EXPECT_TRUE(previa);
+        EXPECT_EQ(naPrevia, nivel == 1 ? smAdjust : smFit);
+        EXPECT_EQ(link.PrinterPage.ScaleMode, smFit);
+    }
+}
