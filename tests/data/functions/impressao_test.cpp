@@ -24,7 +24,10 @@ protected:
     void SetUp() override {
         FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
-        os::SetDefaultApplicationOpener([this](const QString& p) { abertos << p; });
+        os::SetOpener([this](const QString& p) {
+            abertos << p;
+            return true;
+        });
         dados = Dados(&dono, {{"CODIGO", dal::ftInteger}, {"NOME", dal::ftString, 20}, {"VALOR", dal::ftFloat},
                               {"OCULTA", dal::ftString, 5}},
                       {{3, QString::fromUtf8("Ônibus"), 1234.5, "x"}, {1, "Carro", 10.0, "y"}, {2, QString(), 0.25, "z"}});
@@ -44,7 +47,7 @@ protected:
         grade.resize(600, 400);
     }
     void TearDown() override {
-        os::SetDefaultApplicationOpener({});
+        os::SetOpener({});
         FuncoesFixture::TearDown();
     }
     static QString Roda(const QString& programa, const QStringList& argumentos) {

@@ -14,12 +14,15 @@ protected:
     void SetUp() override {
         FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
-        os::SetDefaultApplicationOpener([this](const QString& p) { abertos << p; });
+        os::SetOpener([this](const QString& p) {
+            abertos << p;
+            return true;
+        });
         imagens = pasta.path() + QStringLiteral("/imagens/");
         QDir().mkpath(imagens);
     }
     void TearDown() override {
-        os::SetDefaultApplicationOpener({});
+        os::SetOpener({});
         FuncoesFixture::TearDown();
     }
     void Parametros(const QString& terminacao, const QString& separador = QStringLiteral("_")) {
