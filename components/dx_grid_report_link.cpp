@@ -16,7 +16,7 @@ namespace {
 
 // Thousandths of a millimetre in device pixels.
 double Pixels(int milesimos, const QPagedPaintDevice* device) {
-    return milesimos / 1000.0 / 25.4 * device->resolution();
+    return milesimos / 1000.0 / 25.4 * device->logicalDpiX();
 }
 
 } // namespace
@@ -76,7 +76,7 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
     TcxCustomGridView* view = Component ? Component->ActiveView() : nullptr;
     if (auto* grafico = qobject_cast<TcxGridDBChartView*>(view)) {
         const QPixmap imagem = grafico->Canvas()->grab();
-        QSizeF tamanho = QSizeF(imagem.size()) * (device->resolution() / 96.0);
+        QSizeF tamanho = QSizeF(imagem.size()) * (device->logicalDpiX() / 96.0);
         if (PrinterPage.ScaleMode == smFit || tamanho.width() > corpo.width())
             tamanho.scale(corpo.width(), corpo.bottom() - y, Qt::KeepAspectRatio);
         p.drawPixmap(QRectF(QPointF(corpo.left(), y), tamanho), imagem, QRectF(imagem.rect()));
@@ -88,7 +88,7 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
     QList<double> larguras;
     double total = 0;
     for (const TcxGridDBColumn* c : colunas) {
-        larguras << c->Width * device->resolution() / 96.0;
+        larguras << c->Width * device->logicalDpiX() / 96.0;
         total += larguras.last();
     }
     const double escala = PrinterPage.ScaleMode == smFit && total > 0 ? corpo.width() / total : 1.0;

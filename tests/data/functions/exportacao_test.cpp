@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTabWidget>
 
 #include "components/busca_dir_exp.h"
@@ -42,7 +43,10 @@ protected:
         QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
     }
-    static QByteArray Ansi(const char* utf8) { return QStringEncoder("windows-1252").encode(QString::fromUtf8(utf8)); }
+    static QByteArray Ansi(const char* utf8) {
+        QStringEncoder ansi("windows-1252");
+        return ansi.encode(QString::fromUtf8(utf8));
+    }
     // Ticks the named fields of the field-choice form and answers with the button.
     static void Escolhe(QStringList nomes, bool ok, QStringList* oferecidos = nullptr, QStringList* marcados = nullptr) {
         AoAbrirModal([=](QWidget* janela) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/os/default_application.h"
+#include "platform/rtl/sysutils.h"
 #include "tests/data/functions/fixture.h"
 
 namespace {
