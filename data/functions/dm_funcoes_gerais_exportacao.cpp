@@ -56,7 +56,7 @@ public:
     // False when the file cannot be written (an existing file that may not be changed included).
     bool Abre() {
         const QFileInfo info(arquivo_.fileName());
-        if (info.exists() && !info.isWritable()) return false;
+        if (info.isDir() || (info.exists() && !info.isWritable())) return false;
         return arquivo_.open(QIODevice::WriteOnly);
     }
     void Linha(const QList<TField*>& campos, bool nomes) {

@@ -158,15 +158,11 @@ TEST_F(Exportacao, CallersFile) {
     f.GeraTextoRelatorios(mestre, false);
     EXPECT_EQ(Le(f.CaminhoeNomeArquivo), QByteArray("CODIGO;\r\n1;\r\n2;\r\n"));
 
-    // A folder that does not exist, and an existing file that may not be written: the error, a silent end.
-    const QString protegido = pasta.path() + QStringLiteral("/protegido.txt");
-    {
-        QFile p(protegido);
-        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-        p.write("antigo");
-    }
-    QFile::setPermissions(protegido, QFileDevice::ReadOwner);
-    for (const QString& nome : {pasta.path() + QStringLiteral("/nao/existe.txt"), protegido}) {
+    // A folder that does not exist, and an existing name that cannot be written (a folder of that name, which
+    // stays unwritable even for the superuser): the error, a silent end, nothing written.
+    const QString ocupado = pasta.path() + QStringLiteral("/ocupado.txt");
+    QDir().mkpath(ocupado);
+    for (const QString& nome : {pasta.path() + QStringLiteral("/nao/existe.txt"), ocupado}) {
         dialogs->clear();
         f.CaminhoeNomeArquivo = nome;
         EXPECT_THROW(f.GeraTextoRelatorios(mestre, false), rtl::EAbort);
@@ -178,7 +174,8 @@ TEST_F(Exportacao, CallersFile) {
                                     "tente novamente.")
                       .arg(nome));
     }
-    EXPECT_EQ(Le(protegido), QByteArray("antigo"));
+    EXPECT_TRUE(QDir(ocupado).isEmpty());
+    EXPECT_FALSE(QFile::exists(pasta.path() + QStringLiteral("/nao")));
     // The other variants let the error through.
     aplicacao->SetDirArquivosExportacao(pasta.path() + QStringLiteral("/nao/"));
     EXPECT_THROW(f.GeraTextoRelatorios(mestre, false, false), rtl::Exception);

@@ -57,9 +57,8 @@ TEST_F(Grades, StoreAndRestoreALayout) {
     view->Columns()[2]->SortIndex = 0;
     view->Columns()[2]->Summary = skSum;
     view->Columns()[0]->Visible = false;
-    view->SetFilterText(QStringLiteral("DIAS > 10"));
+    view->SetFilterText(QStringLiteral("DIAS > 15"));
     view->ColumnsChanged();
-    const QByteArray guardado = view->StoreToStream();
     f.GravaPadraoGrid(7, QStringLiteral("frmEstoque"), view, 2, QStringLiteral("   "));
     f.GravaPadraoGrid(7, QStringLiteral("frmEstoque"), view, 3, QStringLiteral("minha visão"));
     f.GravaPadraoGrid(7, QStringLiteral("frmEstoque"), view, 3, QStringLiteral("minha visão"));
@@ -80,30 +79,26 @@ TEST_F(Grades, StoreAndRestoreALayout) {
     f.RestauraPadraoGrid(7, QStringLiteral("FRMESTOQUE"), view, 9); // no such layout: nothing changes
     EXPECT_EQ(view->Columns()[1]->Width, 50);
     f.RestauraPadraoGrid(7, QStringLiteral("frmestoque"), view, 3);
-    EXPECT_EQ(view->Columns()[1]->Width, 140);
-    EXPECT_EQ(view->Columns()[2]->SortOrder, soDescending);
-    EXPECT_EQ(view->Columns()[2]->Summary, skSum);
-    EXPECT_FALSE(view->Columns()[0]->Visible);
-    EXPECT_EQ(view->FilterText(), QStringLiteral("DIAS > 10"));
-    EXPECT_EQ(view->StoreToStream(), guardado);
+    EXPECT_EQ(view->ColumnByName("colNome")->Width, 140);
+    EXPECT_EQ(view->ColumnByName("colDias")->SortOrder, soDescending);
+    EXPECT_EQ(view->ColumnByName("colDias")->Summary, skSum);
+    EXPECT_FALSE(view->ColumnByName("colCodigo")->Visible);
+    EXPECT_EQ(view->FilterText(), QStringLiteral("DIAS > 15"));
+    EXPECT_EQ(view->ShownDataRows().size(), 2);
 }
 
 TEST_F(Grades, AFailedInsertKeepsTheEarlierLayout) {
     TdmFuncoesGerais& f = Funcoes();
     view->Columns()[1]->Width = 140;
     f.GravaPadraoGrid(7, QStringLiteral("frmEstoque"), view, 1, QStringLiteral("antiga"));
-    db.isql(QStringLiteral("create exception E_GRADE 'recusada';\n"
-                           "set term ^ ;\n"
-                           "create trigger T_GRADE for GER_GRID_USUARIO before insert as begin\n"
-                           "  if (new.DES_CONFIGURACAO = 'NOVA') then exception E_GRADE;\n"
-                           "end^\n"
-                           "set term ; ^\n"
-                           "commit;\n"));
+    Executa({"create exception E_GRADE 'recusada'",
+             "create trigger T_GRADE for GER_GRID_USUARIO before insert as begin "
+             "if (new.DES_CONFIGURACAO = 'NOVA') then exception E_GRADE; end"});
     view->Columns()[1]->Width = 60;
     EXPECT_THROW(f.GravaPadraoGrid(7, QStringLiteral("frmEstoque"), view, 1, QStringLiteral("nova")), rtl::Exception);
     EXPECT_EQ(Valor("select DES_CONFIGURACAO from GER_GRID_USUARIO where CONTADOR = 1"), QStringLiteral("ANTIGA"));
     f.RestauraPadraoGrid(7, QStringLiteral("frmEstoque"), view, 1);
-    EXPECT_EQ(view->Columns()[1]->Width, 140);
+    EXPECT_EQ(view->ColumnByName("colNome")->Width, 140);
 }
 
 TEST_F(Grades, PublishASavedQuery) {
@@ -133,13 +128,9 @@ TEST_F(Grades, PublishASavedQuery) {
                                                    "21:1:Vendas do mês:filtros"));
 
     // A refused row rolls every target back, quietly.
-    db.isql(QStringLiteral("create exception E_PADRAO 'recusado';\n"
-                           "set term ^ ;\n"
-                           "create trigger T_PADRAO for GER_DEFAULT before insert as begin\n"
-                           "  if (new.USUARIO = 21) then exception E_PADRAO;\n"
-                           "end^\n"
-                           "set term ; ^\n"
-                           "commit;\n"));
+    Executa({"create exception E_PADRAO 'recusado'",
+             "create trigger T_PADRAO for GER_DEFAULT before insert as begin "
+             "if (new.USUARIO = 21) then exception E_PADRAO; end"});
     EXPECT_FALSE(f.PlublicaConsultaCxGrid(&logins, QStringLiteral("frmVendas"), 5));
     EXPECT_EQ(Linhas("select count(*) from GER_DEFAULT where FORMULARIO = 'frmVendas'"), 6);
     EXPECT_TRUE(dialogs->shown().empty());

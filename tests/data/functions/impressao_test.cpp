@@ -1,6 +1,7 @@
 // A grid to a spreadsheet (read back with openpyxl, opened only with function 269) and the standard page of
 // a printed grid or chart (printed to PDF, read with pdftotext).
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 
@@ -76,7 +77,10 @@ TEST_F(Impressao, GridToSpreadsheet) {
     ASSERT_TRUE(QFile::exists(planilha));
     EXPECT_TRUE(abertos.isEmpty());
 
-    const QString lido = Roda(QStringLiteral("python3"),
+    // The interpreter of the Debian package python3-openpyxl (a python3 earlier in PATH may lack it).
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    const QString lido = Roda(python,
                                  {QStringLiteral("-c"),
                                   QStringLiteral("import openpyxl,sys\n"
                                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
