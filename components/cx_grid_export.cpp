@@ -51,7 +51,8 @@ QString ExportGridToExcel(const QString& AFileName, TcxDBGridZubo* AGrid, const 
     auto* view = qobject_cast<TcxGridDBTableView*>(AGrid->ActiveView());
     if (!view) throw rtl::Exception(QStringLiteral("Só a visão de tabela pode ser exportada para planilha."));
     const QFileInfo info(AFileName);
-    const QString base = info.suffix().isEmpty() ? AFileName : AFileName.left(AFileName.size() - info.suffix().size() - 1);
+    const QString base =
+        info.suffix().isEmpty() ? AFileName : AFileName.left(AFileName.size() - info.suffix().size() - 1);
     const QString arquivo = base + QLatin1Char('.') + AFileExt;
     ExportGridViewToExcel(arquivo, view);
     return arquivo;

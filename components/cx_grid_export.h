@@ -12,4 +12,5 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView);
 
 // The grid's active view (a table view; another kind of view raises rtl::Exception) exported to the file
 // name with its extension replaced by AFileExt. Returns the name of the file written.
-QString ExportGridToExcel(const QString& AFileName, TcxDBGridZubo* AGrid, const QString& AFileExt = QStringLiteral("xlsx"));
+QString ExportGridToExcel(const QString& AFileName, TcxDBGridZubo* AGrid,
+                          const QString& AFileExt = QStringLiteral("xlsx"));

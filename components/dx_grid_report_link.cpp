@@ -42,7 +42,8 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
     device->setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(device);
     const QRectF pagina(0, 0, device->width(), device->height());
-    const double esquerda = Pixels(PrinterPage.Margins.Left, device), direita = Pixels(PrinterPage.Margins.Right, device);
+    const double esquerda = Pixels(PrinterPage.Margins.Left, device),
+                 direita = Pixels(PrinterPage.Margins.Right, device);
     const double topo = Pixels(PrinterPage.Margins.Top, device), base = Pixels(PrinterPage.Margins.Bottom, device);
     const double folga = Pixels(6000, device); // where the header and footer blocks start and end
     const QRectF corpo(esquerda, topo, pagina.width() - esquerda - direita, pagina.height() - topo - base);
@@ -106,7 +107,8 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
         y += linha;
     };
     QStringList titulos;
-    for (const TcxGridDBColumn* c : colunas) titulos << (c->Caption.isEmpty() ? c->FieldName : c->Caption);
+    for (const TcxGridDBColumn* c : colunas)
+        titulos << (c->Caption.isEmpty() ? c->FieldName : c->Caption);
     desenhaLinha(titulos, true);
     for (int r = 0; r < tabela->RowCount(); ++r) {
         if (y + linha > corpo.bottom()) {
@@ -115,7 +117,8 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
             desenhaLinha(titulos, true);
         }
         QStringList textos;
-        for (const TcxGridDBColumn* c : colunas) textos << tabela->DisplayText(r, c->Name());
+        for (const TcxGridDBColumn* c : colunas)
+            textos << tabela->DisplayText(r, c->Name());
         desenhaLinha(textos, false);
     }
     return paginas;
@@ -127,7 +130,8 @@ void TdxGridReportLink::PrintToPdf(const QString& AFileName) {
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(300);
     Render(&pdf);
-    if (!QFile::exists(AFileName)) throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo [%1].").arg(AFileName));
+    if (!QFile::exists(AFileName))
+        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo [%1].").arg(AFileName));
 }
 
 void TdxGridReportLink::Preview() {

@@ -99,7 +99,8 @@ void ExportaPeloModulo(Base& b) {
     dal::TClientDataSet dados;
     dados.SetData(dal::TDataPacket{linhas.Fields, linhas.Rows});
     QStringList nomes;
-    for (int i = 0; i < dados.FieldCount(); ++i) nomes << QLatin1Char('\'') + dados.Fields()[i]->FieldName + QLatin1Char('\'');
+    for (int i = 0; i < dados.FieldCount(); ++i)
+        nomes << QLatin1Char('\'') + dados.Fields()[i]->FieldName + QLatin1Char('\'');
     b.funcoes->CamposTabelaMaster = nomes.join(QLatin1Char(','));
     b.funcoes->CaminhoeNomeArquivo = b.Arquivo("modulo.txt");
     b.funcoes->GeraTextoRelatorios(&dados, false);
@@ -120,7 +121,8 @@ bool ExportaDireto(Base& b, const QString& arquivo) {
     TAnsiText ansi;
     const int n = q.record().count();
     QString linha;
-    for (int i = 0; i < n; ++i) linha += q.record().fieldName(i) + QLatin1Char(';');
+    for (int i = 0; i < n; ++i)
+        linha += q.record().fieldName(i) + QLatin1Char(';');
     QByteArray bloco = ansi(linha + QStringLiteral("\r\n"));
     while (q.next()) {
         linha.clear();
@@ -141,7 +143,8 @@ bool ExportaDireto(Base& b, const QString& arquivo) {
 
 void BM_GeraTextoRelatorios(benchmark::State& state) {
     Base& b = B();
-    for (auto _ : state) ExportaPeloModulo(b);
+    for (auto _ : state)
+        ExportaPeloModulo(b);
     state.counters["rows"] = kLinhas;
 }
 

@@ -128,8 +128,8 @@ void TdmFuncoesGerais::SelecionaCamposArquivo(TDataSet* dtsTabela, bool TabelaMa
     for (cdsCamposArquivo->First(); !cdsCamposArquivo->Eof(); cdsCamposArquivo->Next()) {
         const QString nome = cdsCamposArquivo->FieldByName(QStringLiteral("CAMPO"))->AsString();
         opcoes->Append();
-        opcoes->FieldByName(QStringLiteral("Ordem"))->SetAsInteger(
-            cdsCamposArquivo->FieldByName(QStringLiteral("ORDEM"))->AsInteger());
+        opcoes->FieldByName(QStringLiteral("Ordem"))
+            ->SetAsInteger(cdsCamposArquivo->FieldByName(QStringLiteral("ORDEM"))->AsInteger());
         opcoes->FieldByName(QStringLiteral("Campo"))->SetAsString(nome);
         opcoes->FieldByName(QStringLiteral("Sel"))->SetAsBoolean(campos::EncontrouCampo(escolha, nome));
         opcoes->Post();
@@ -217,7 +217,8 @@ void TdmFuncoesGerais::EscreveTextoRelatorio(TVarianteTexto variante, TDataSet* 
         arquivo.Linha(camposMestre, false);
         if (!comDetalhe) continue;
         if (vGetFuncaoCarregaTabelaDetalhe) vGetFuncaoCarregaTabelaDetalhe();
-        for (; !detalhe->Eof(); detalhe->Next()) arquivo.Linha(camposDetalhe, false);
+        for (; !detalhe->Eof(); detalhe->Next())
+            arquivo.Linha(camposDetalhe, false);
     }
     arquivo.Fecha();
     ampulheta.reset();
@@ -234,11 +235,12 @@ void TdmFuncoesGerais::CriaDatasetPlanilhaExcel() {
         const char* nome;
         TFieldType tipo;
         int tamanho;
-    } campos[] = {{"WORKSHEET", ftString, 100}, {"CELULA", ftString, 10},      {"VALOR", ftString, 500},
-                  {"ALINHAMENTO", ftString, 3}, {"COR", ftInteger, 0},         {"NEGRITO", ftBoolean, 0},
+    } campos[] = {{"WORKSHEET", ftString, 100}, {"CELULA", ftString, 10},        {"VALOR", ftString, 500},
+                  {"ALINHAMENTO", ftString, 3}, {"COR", ftInteger, 0},           {"NEGRITO", ftBoolean, 0},
                   {"NOME_FONTE", ftString, 50}, {"TAMANHO_FONTE", ftInteger, 0}, {"COR_FONTE", ftInteger, 0},
-                  {"BORDA", ftBoolean, 0},      {"MERGE", ftBoolean, 0},       {"VERSAO_PLANILHA", ftString, 10}};
-    for (const auto& c : campos) cdsPlanilhaExcel->FieldDefs().Add(QLatin1String(c.nome), c.tipo, c.tamanho);
+                  {"BORDA", ftBoolean, 0},      {"MERGE", ftBoolean, 0},         {"VERSAO_PLANILHA", ftString, 10}};
+    for (const auto& c : campos)
+        cdsPlanilhaExcel->FieldDefs().Add(QLatin1String(c.nome), c.tipo, c.tamanho);
     cdsPlanilhaExcel->IndexDefs().clear();
     cdsPlanilhaExcel->IndexDefs().append(
         {QStringLiteral("CHAVE"), QStringLiteral("WORKSHEET;CELULA"), TIndexOptions(ixPrimary | ixUnique)});
@@ -256,7 +258,8 @@ void TdmFuncoesGerais::GravaDatasetPlanilhaExcel(const QString& PWorkSheet, cons
     try {
         const QVariant valores[] = {PWorkSheet, PCelula,       PValor,    PAlinhamento, PCor,   PNegrito,
                                     PNomeFonte, PTamanhoFonte, PCorFonte, PBorda,       PMerge, PVersaoPlanilha};
-        for (int i = 0; i < 12; ++i) cdsPlanilhaExcel->Fields()[i]->SetValue(valores[i]);
+        for (int i = 0; i < 12; ++i)
+            cdsPlanilhaExcel->Fields()[i]->SetValue(valores[i]);
         cdsPlanilhaExcel->Post();
     } catch (...) {
         cdsPlanilhaExcel->Cancel();
@@ -304,9 +307,11 @@ void TdmFuncoesGerais::ExportaFiltroDe(QWidget* PPai) {
             if (auto* combo = qobject_cast<QComboBox*>(c)) {
                 if (combo->currentText().isEmpty()) break;
                 itens.clear();
-                for (int i = 0; i < combo->count(); ++i) itens << combo->itemText(i);
+                for (int i = 0; i < combo->count(); ++i)
+                    itens << combo->itemText(i);
             } else if (itens.isEmpty()) {
-                for (QRadioButton* b : c->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) itens << b->text();
+                for (QRadioButton* b : c->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                    itens << b->text();
             }
             AdicionaParametroRel(rotulo, indice >= 0 && indice < itens.size() ? itens.at(indice) : nenhum);
             break;
@@ -326,7 +331,8 @@ void TdmFuncoesGerais::ExportaFiltroDe(QWidget* PPai) {
             if (rotulado) {
                 QString linhas;
                 if (auto* lista = qobject_cast<QListWidget*>(c))
-                    for (int i = 0; i < lista->count(); ++i) linhas += lista->item(i)->text() + kFimLinha;
+                    for (int i = 0; i < lista->count(); ++i)
+                        linhas += lista->item(i)->text() + kFimLinha;
                 AdicionaParametroRel(rotulo, linhas);
             }
             break;

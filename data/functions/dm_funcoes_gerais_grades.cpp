@@ -34,7 +34,8 @@ void Centraliza(QWidget* janela, int largura, int altura) {
 // whole number raises the conversion error naming it.
 QString ListaDeFuncoes(const QString& funcoes) {
     QStringList numeros;
-    for (const QString& parte : funcoes.split(QLatin1Char(','))) numeros << QString::number(rtl::StrToInt(parte.trimmed()));
+    for (const QString& parte : funcoes.split(QLatin1Char(',')))
+        numeros << QString::number(rtl::StrToInt(parte.trimmed()));
     return numeros.join(QLatin1Char(','));
 }
 
@@ -58,7 +59,8 @@ void TdmFuncoesGerais::AgrupaExpandeGrid(QObject* pBotao, TcxGridDBTableView* pV
         pView->FullCollapse();
 }
 
-void TdmFuncoesGerais::CorDiasEstoque(int pColuna, const TcxGridTableDataCellViewInfo& pAViewInfo, TcxCanvas& pACanvas) {
+void TdmFuncoesGerais::CorDiasEstoque(int pColuna, const TcxGridTableDataCellViewInfo& pAViewInfo,
+                                      TcxCanvas& pACanvas) {
     const int dias = pAViewInfo.Value(pColuna).toInt();
     if (dias < 16)
         pACanvas.FontColor = clBlack;
@@ -82,9 +84,11 @@ void TdmFuncoesGerais::ConfiguraGrafico(TcxGridLevel* pLevel, int pItem) {
     if (!grafico) return;
     static const char* const kTipos[] = {"_VLR", "_QTD", "_PER"};
     if (pItem >= 0 && pItem <= 2) {
-        for (int i = 0; i < grafico->Series().size(); ++i) TipoGrafico(QLatin1String(kTipos[pItem]), i, grafico);
+        for (int i = 0; i < grafico->Series().size(); ++i)
+            TipoGrafico(QLatin1String(kTipos[pItem]), i, grafico);
     } else if (pItem == 3) {
-        for (TcxGridDBChartItem* serie : grafico->Series()) serie->Visible = true;
+        for (TcxGridDBChartItem* serie : grafico->Series())
+            serie->Visible = true;
         grafico->SeriesChanged();
     }
 }

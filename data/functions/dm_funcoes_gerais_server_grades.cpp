@@ -15,7 +15,8 @@ using namespace dal;
 
 namespace {
 
-const QString kChaveGrid = QStringLiteral(" where USUARIO = :Usuario and NOME_UNIT = :NomeUnit and NOME_GRID = :NomeGrid");
+const QString kChaveGrid =
+    QStringLiteral(" where USUARIO = :Usuario and NOME_UNIT = :NomeUnit and NOME_GRID = :NomeGrid");
 
 // Closes the work data set however the work ends.
 struct FechaAoSair {
@@ -33,8 +34,8 @@ void ChaveGrid(TSQLDataSet* ds, int usuario, const QString& unit, const TcxCusto
 
 void TdmFuncoesGeraisServer::GravaPadraoGrid(int pUsuario, const QString& pUnit, TcxCustomGridView* pView,
                                              int iLcPContador, const QString& sLcPDesConfiguracao) {
-    const QString descricao = sLcPDesConfiguracao.trimmed().isEmpty() ? QString::fromUtf8("CONFIGURAÇÃO PADRÃO")
-                                                                       : sLcPDesConfiguracao;
+    const QString descricao =
+        sLcPDesConfiguracao.trimmed().isEmpty() ? QString::fromUtf8("CONFIGURAÇÃO PADRÃO") : sLcPDesConfiguracao;
     const FechaAoSair fecha{sdsAux};
     // Delete and insert together: a failed insert keeps the layout that was stored.
     RunInTransaction(Conexao(), [&] {
@@ -78,7 +79,8 @@ bool TdmFuncoesGeraisServer::PlublicaConsultaCxGrid(QListWidget* LstUsuarios, co
     // A refused row fails the whole publication, quietly: its text ends the transaction instead of a dialog.
     QString recusa;
     const TReconcileErrorEvent reconciliacao = padrao->OnReconcileError;
-    padrao->OnReconcileError = [&recusa](TClientDataSet*, const EReconcileError& E, TUpdateKind, TReconcileAction& Action) {
+    padrao->OnReconcileError = [&recusa](TClientDataSet*, const EReconcileError& E, TUpdateKind,
+                                         TReconcileAction& Action) {
         recusa = E.Message;
         Action = raCancel;
     };
@@ -86,7 +88,8 @@ bool TdmFuncoesGeraisServer::PlublicaConsultaCxGrid(QListWidget* LstUsuarios, co
         Abre(aux, sql, std::move(valores));
         QVariantList linha;
         if (!aux->IsEmpty())
-            for (int i = 0; i < aux->FieldCount(); ++i) linha << aux->Fields()[i]->Value();
+            for (int i = 0; i < aux->FieldCount(); ++i)
+                linha << aux->Fields()[i]->Value();
         aux->Close();
         return linha;
     };
@@ -96,19 +99,24 @@ bool TdmFuncoesGeraisServer::PlublicaConsultaCxGrid(QListWidget* LstUsuarios, co
             for (int i = 0; i < LstUsuarios->count(); ++i) {
                 const QListWidgetItem* item = LstUsuarios->item(i);
                 if (item->checkState() != Qt::Checked) continue;
-                const QVariantList alvo = primeiraLinha(QStringLiteral("select USUARIO from GER_USUARIO GU where LOGIN = :Login"),
-                                                        {{"Login", item->text()}});
+                const QVariantList alvo =
+                    primeiraLinha(QStringLiteral("select USUARIO from GER_USUARIO GU where LOGIN = :Login"),
+                                  {{"Login", item->text()}});
                 const int destino = alvo.isEmpty() ? 0 : alvo.first().toInt();
                 const QVariantList maior = primeiraLinha(
-                    QStringLiteral("select Max(Contador) from GER_DEFAULT where EMPRESA = :Empresa and REVENDA = :Revenda "
-                                   "and USUARIO = :Usuario and FORMULARIO = :Formulario"),
+                    QStringLiteral(
+                        "select Max(Contador) from GER_DEFAULT where EMPRESA = :Empresa and REVENDA = :Revenda "
+                        "and USUARIO = :Usuario and FORMULARIO = :Formulario"),
                     {{"Empresa", empresa}, {"Revenda", revenda}, {"Usuario", destino}, {"Formulario", pFormulario}});
                 const int contador = (maior.isEmpty() ? 0 : maior.first().toInt()) + 1;
                 const QVariantList origem = primeiraLinha(
                     QStringLiteral("select CONFIGURACAO, TITULO from GER_DEFAULT where EMPRESA = :Empresa and "
                                    "REVENDA = :Revenda and USUARIO = :Usuario and FORMULARIO = :Formulario and "
                                    "CONTADOR = :Contador"),
-                    {{"Empresa", empresa}, {"Revenda", revenda}, {"Usuario", usuario}, {"Formulario", pFormulario},
+                    {{"Empresa", empresa},
+                     {"Revenda", revenda},
+                     {"Usuario", usuario},
+                     {"Formulario", pFormulario},
                      {"Contador", PConsultaSalvar}});
 
                 padrao->Close();

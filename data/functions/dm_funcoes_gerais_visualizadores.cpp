@@ -21,7 +21,8 @@ constexpr int kMaximoTerminacoes = 12;
 
 std::unique_ptr<TClientDataSet> TdmFuncoesGerais::Consulta(const QString& sql) {
     TClientDataSet* ds = nullptr;
-    if (!conexao_->RetornaDataset(ds, sql, QString(), QString())) throw rtl::EDatabaseError(conexao_->GetMensagemErro());
+    if (!conexao_->RetornaDataset(ds, sql, QString(), QString()))
+        throw rtl::EDatabaseError(conexao_->GetMensagemErro());
     return std::unique_ptr<TClientDataSet>(ds);
 }
 
@@ -39,8 +40,8 @@ bool TdmFuncoesGerais::BuscaParametrosImagem() {
     }
     if (dir_imagem_cliente.isEmpty() || dir_imagem_nota_fiscal.isEmpty() || separador.isEmpty() ||
         terminacao.isEmpty()) {
-        ExibeMensagem(QString::fromUtf8("Parâmetros de visualização de imagens incorretos."),
-                      ui::MsgType::Information, ui::mbOK);
+        ExibeMensagem(QString::fromUtf8("Parâmetros de visualização de imagens incorretos."), ui::MsgType::Information,
+                      ui::mbOK);
         return false;
     }
     return true;
@@ -61,8 +62,8 @@ bool TdmFuncoesGerais::VisualizaImagemCliente(int PCliente, int PSequencia) {
     const QStringList terminacoes = terminacao.split(QLatin1Char(',')).mid(0, kMaximoTerminacoes);
     bool aberto = false;
     for (const QString& extensao : terminacoes) {
-        const QString arquivo = dir_imagem_cliente + Cliente + separador + QString::number(PSequencia) +
-                                QLatin1Char('.') + extensao;
+        const QString arquivo =
+            dir_imagem_cliente + Cliente + separador + QString::number(PSequencia) + QLatin1Char('.') + extensao;
         if (!QFileInfo(arquivo).isFile()) continue;
         os::OpenWithDefaultApplication(arquivo);
         aberto = true;
@@ -74,7 +75,8 @@ void TdmFuncoesGerais::AbrePastaAnexos(int pfEmpresa, int pfRevenda, const QStri
     const QString chassi = pfChassi.trimmed();
     if (chassi.isEmpty()) return;
     // The chassis names one folder under the root: it may not climb out of it or reach into another one.
-    if (chassi.contains(QLatin1Char('/')) || chassi.contains(QLatin1Char('\\')) || chassi.contains(QLatin1String(".."))) {
+    if (chassi.contains(QLatin1Char('/')) || chassi.contains(QLatin1Char('\\')) ||
+        chassi.contains(QLatin1String(".."))) {
         ExibeMensagem(QString::fromUtf8("Chassi [%1] inválido para a pasta de anexos.").arg(pfChassi),
                       ui::MsgType::Warning, ui::mbOK);
         return;
@@ -83,8 +85,9 @@ void TdmFuncoesGerais::AbrePastaAnexos(int pfEmpresa, int pfRevenda, const QStri
         Consulta(QStringLiteral("SELECT DIR_PASTA_ANEXOS FROM VEI_PARAMETRO WHERE EMPRESA = %1 AND REVENDA = %2")
                      .arg(pfEmpresa)
                      .arg(pfRevenda));
-    const QString raiz =
-        parametro->IsEmpty() ? QString() : parametro->FieldByName(QStringLiteral("DIR_PASTA_ANEXOS"))->AsString().trimmed();
+    const QString raiz = parametro->IsEmpty()
+                             ? QString()
+                             : parametro->FieldByName(QStringLiteral("DIR_PASTA_ANEXOS"))->AsString().trimmed();
     if (raiz.isEmpty()) {
         ExibeMensagem(QString::fromUtf8("Diretório da pasta de anexos não informada nos parâmetros de veículos."),
                       ui::MsgType::Warning, ui::mbOK);

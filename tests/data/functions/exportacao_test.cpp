@@ -35,8 +35,11 @@ protected:
         QDir().mkpath(saida);
         aplicacao->SetDirArquivosExportacao(saida);
         aplicacao->SetDataProcessamento(rtl::EncodeDate(2024, 3, 5));
-        mestre = Dados(&dono, {{"CODIGO", dal::ftInteger}, {"NOME", dal::ftString, 30}, {"OBS", dal::ftString, 40},
-                               {"QUEBRA_EMPRESA", dal::ftInteger}},
+        mestre = Dados(&dono,
+                       {{"CODIGO", dal::ftInteger},
+                        {"NOME", dal::ftString, 30},
+                        {"OBS", dal::ftString, 40},
+                        {"QUEBRA_EMPRESA", dal::ftInteger}},
                        {{1, QString::fromUtf8("Ação; ok"), "linha1\r\nlinha2"}, {2, QString(), QVariant(), 9}});
     }
     static QByteArray Le(const QString& arquivo) {
@@ -48,7 +51,8 @@ protected:
         return ansi.encode(QString::fromUtf8(utf8));
     }
     // Ticks the named fields of the field-choice form and answers with the button.
-    static void Escolhe(QStringList nomes, bool ok, QStringList* oferecidos = nullptr, QStringList* marcados = nullptr) {
+    static void Escolhe(QStringList nomes, bool ok, QStringList* oferecidos = nullptr,
+                        QStringList* marcados = nullptr) {
         AoAbrirModal([=](QWidget* janela) {
             auto* form = qobject_cast<TfrmBuscaUmRegistro*>(janela);
             ASSERT_NE(form, nullptr);
@@ -78,8 +82,7 @@ protected:
     dal::TClientDataSet* mestre = nullptr;
 };
 
-const QString kSemNome =
-    QString::fromUtf8("Campo requerido não informado. [Diretorio/Nome do arquivo de exportação]");
+const QString kSemNome = QString::fromUtf8("Campo requerido não informado. [Diretorio/Nome do arquivo de exportação]");
 
 } // namespace
 
@@ -168,11 +171,12 @@ TEST_F(Exportacao, CallersFile) {
         EXPECT_THROW(f.GeraTextoRelatorios(mestre, false), rtl::EAbort);
         ASSERT_EQ(dialogs->shown().size(), 1u);
         EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
-        EXPECT_EQ(dialogs->shown()[0].text,
-                  QString::fromUtf8("[Erro 2633] Erro na verificação de Permissão de Leitura e Escrita. O usuário logado "
-                                    "não tem permissão para efetuar gravações em : [%1]. \r\n Verifique a permissão e "
-                                    "tente novamente.")
-                      .arg(nome));
+        EXPECT_EQ(
+            dialogs->shown()[0].text,
+            QString::fromUtf8("[Erro 2633] Erro na verificação de Permissão de Leitura e Escrita. O usuário logado "
+                              "não tem permissão para efetuar gravações em : [%1]. \r\n Verifique a permissão e "
+                              "tente novamente.")
+                .arg(nome));
     }
     EXPECT_TRUE(QDir(ocupado).isEmpty());
     EXPECT_FALSE(QFile::exists(pasta.path() + QStringLiteral("/nao")));
@@ -273,17 +277,11 @@ TEST_F(Exportacao, FilterCaptionsAndValues) {
     dal::TDataSet* ds = f.cdsParametrosRel;
     for (ds->First(); !ds->Eof(); ds->Next())
         linhas << ds->FieldByName("NOME_CAMPO")->AsString() + "=" + ds->FieldByName("VALOR_CAMPO")->AsString();
-    EXPECT_EQ(linhas, QStringList({QStringLiteral("Campo C=c"),
-                                   QStringLiteral("Marcas=Fiat"),
-                                   QStringLiteral(" =Ford"),
-                                   QStringLiteral(" =VW"),
-                                   QStringLiteral("Estados=RS\r\nSC\r\n"),
-                                   QStringLiteral("Data=05/03/2024"),
-                                   QStringLiteral("Meses=12"),
-                                   QStringLiteral("Inativos=True"),
-                                   QStringLiteral("Tipo=Usados"),
-                                   QString::fromUtf8("Situação=: Nenhum item selecionado"),
-                                   QStringLiteral("Campo B=b"),
+    EXPECT_EQ(linhas, QStringList({QStringLiteral("Campo C=c"), QStringLiteral("Marcas=Fiat"), QStringLiteral(" =Ford"),
+                                   QStringLiteral(" =VW"), QStringLiteral("Estados=RS\r\nSC\r\n"),
+                                   QStringLiteral("Data=05/03/2024"), QStringLiteral("Meses=12"),
+                                   QStringLiteral("Inativos=True"), QStringLiteral("Tipo=Usados"),
+                                   QString::fromUtf8("Situação=: Nenhum item selecionado"), QStringLiteral("Campo B=b"),
                                    QStringLiteral("Campo A=a")}));
 
     // Made again, the table starts empty.

@@ -67,7 +67,8 @@ TEST_F(Grades, StoreAndRestoreALayout) {
               2);
     EXPECT_EQ(Valor("select DES_CONFIGURACAO from GER_GRID_USUARIO where CONTADOR = 2"),
               QString::fromUtf8("CONFIGURAÇÃO PADRÃO"));
-    EXPECT_EQ(Valor("select DES_CONFIGURACAO from GER_GRID_USUARIO where CONTADOR = 3"), QString::fromUtf8("MINHA VISÃO"));
+    EXPECT_EQ(Valor("select DES_CONFIGURACAO from GER_GRID_USUARIO where CONTADOR = 3"),
+              QString::fromUtf8("MINHA VISÃO"));
 
     view->Columns()[1]->Width = 50;
     view->Columns()[2]->SortOrder = soNone;
@@ -128,9 +129,8 @@ TEST_F(Grades, PublishASavedQuery) {
                                                    "21:1:Vendas do mês:filtros"));
 
     // A refused row rolls every target back, quietly.
-    Executa({"create exception E_PADRAO 'recusado'",
-             "create trigger T_PADRAO for GER_DEFAULT before insert as begin "
-             "if (new.USUARIO = 21) then exception E_PADRAO; end"});
+    Executa({"create exception E_PADRAO 'recusado'", "create trigger T_PADRAO for GER_DEFAULT before insert as begin "
+                                                     "if (new.USUARIO = 21) then exception E_PADRAO; end"});
     EXPECT_FALSE(f.PlublicaConsultaCxGrid(&logins, QStringLiteral("frmVendas"), 5));
     EXPECT_EQ(Linhas("select count(*) from GER_DEFAULT where FORMULARIO = 'frmVendas'"), 6);
     EXPECT_TRUE(dialogs->shown().empty());
@@ -138,12 +138,18 @@ TEST_F(Grades, PublishASavedQuery) {
 }
 
 TEST_F(Grades, SortColumn) {
-    auto* cinco = Dados(&dono, {{"A", dal::ftInteger}, {"B", dal::ftInteger}, {"C", dal::ftInteger},
-                                {"D", dal::ftInteger}, {"E", dal::ftInteger}}, {});
+    auto* cinco = Dados(&dono,
+                        {{"A", dal::ftInteger},
+                         {"B", dal::ftInteger},
+                         {"C", dal::ftInteger},
+                         {"D", dal::ftInteger},
+                         {"E", dal::ftInteger}},
+                        {});
     TDataSource fonte5;
     fonte5.SetDataSet(cinco);
     TcxGridDBTableView tv(nullptr, QStringLiteral("tv"));
-    for (const char* c : {"A", "B", "C", "D", "E"}) tv.CreateColumn(QStringLiteral("col") + c, QString::fromLatin1(c));
+    for (const char* c : {"A", "B", "C", "D", "E"})
+        tv.CreateColumn(QStringLiteral("col") + c, QString::fromLatin1(c));
     tv.SetDataSource(&fonte5);
     QString ordem = QStringLiteral("x");
     bool padrao = false;
@@ -163,8 +169,8 @@ TEST_F(Grades, SortColumn) {
 }
 
 TEST_F(Grades, ExpandAndCollapseEveryRow) {
-    auto* detalhes = Dados(&dono, {{"CODIGO", dal::ftInteger}, {"ITEM", dal::ftString, 10}},
-                           {{1, "x"}, {1, "y"}, {3, "z"}});
+    auto* detalhes =
+        Dados(&dono, {{"CODIGO", dal::ftInteger}, {"ITEM", dal::ftString, 10}}, {{1, "x"}, {1, "y"}, {3, "z"}});
     TDataSource fonteDetalhe;
     fonteDetalhe.SetDataSet(detalhes);
     auto* detalhe = new TcxGridDBTableView(nullptr, QStringLiteral("tvItens"));
@@ -177,7 +183,8 @@ TEST_F(Grades, ExpandAndCollapseEveryRow) {
     gridtest::Processa();
     auto expandidas = [this] {
         int n = 0;
-        for (int r = 0; r < view->RowCount(); ++r) n += view->Expanded(r) ? 1 : 0;
+        for (int r = 0; r < view->RowCount(); ++r)
+            n += view->Expanded(r) ? 1 : 0;
         return n;
     };
     QPushButton expande, agrupa, outro;
@@ -193,8 +200,8 @@ TEST_F(Grades, ExpandAndCollapseEveryRow) {
 }
 
 TEST_F(Grades, DaysInStockColours) {
-    auto* dias = Dados(&dono, {{"DIAS", dal::ftInteger}},
-                       {{15}, {16}, {30}, {31}, {60}, {61}, {90}, {91}, {QVariant()}});
+    auto* dias =
+        Dados(&dono, {{"DIAS", dal::ftInteger}}, {{15}, {16}, {30}, {31}, {60}, {61}, {90}, {91}, {QVariant()}});
     const TColor esperadas[] = {clBlack, clGray, clGray, clTeal, clTeal, clBlue, clBlue, clRed, clBlack};
     EXPECT_EQ(clTeal, 0x808000);
     TDataSource fonteDias;
@@ -228,7 +235,8 @@ TEST_F(Grades, ChartSeries) {
     grade.Tabs()->setTabVisible(1, false);
     auto visiveis = [grafico] {
         QStringList nomes;
-        for (auto* s : grafico->VisibleSeries()) nomes << s->Name();
+        for (auto* s : grafico->VisibleSeries())
+            nomes << s->Name();
         return nomes.join(' ');
     };
     const struct {

@@ -29,9 +29,13 @@ protected:
             abertos << p;
             return true;
         });
-        dados = Dados(&dono, {{"CODIGO", dal::ftInteger}, {"NOME", dal::ftString, 20}, {"VALOR", dal::ftFloat},
-                              {"OCULTA", dal::ftString, 5}},
-                      {{3, QString::fromUtf8("Ônibus"), 1234.5, "x"}, {1, "Carro", 10.0, "y"}, {2, QString(), 0.25, "z"}});
+        dados =
+            Dados(&dono,
+                  {{"CODIGO", dal::ftInteger},
+                   {"NOME", dal::ftString, 20},
+                   {"VALOR", dal::ftFloat},
+                   {"OCULTA", dal::ftString, 5}},
+                  {{3, QString::fromUtf8("Ônibus"), 1234.5, "x"}, {1, "Carro", 10.0, "y"}, {2, QString(), 0.25, "z"}});
         dados->FieldByName("VALOR")->DisplayFormat = QStringLiteral("#,##0.00");
         fonte.SetDataSet(dados);
         view = new TcxGridDBTableView(nullptr, QStringLiteral("tvVendas"));
@@ -80,13 +84,12 @@ TEST_F(Impressao, GridToSpreadsheet) {
     // The interpreter of the Debian package python3-openpyxl (a python3 earlier in PATH may lack it).
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                  : QStringLiteral("python3");
-    const QString lido = Roda(python,
-                                 {QStringLiteral("-c"),
-                                  QStringLiteral("import openpyxl,sys\n"
-                                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                 "for r in ws.iter_rows(values_only=True):\n"
-                                                 "    print('|'.join('' if v is None else str(v) for v in r))\n"),
-                                  planilha});
+    const QString lido = Roda(python, {QStringLiteral("-c"),
+                                       QStringLiteral("import openpyxl,sys\n"
+                                                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                      "for r in ws.iter_rows(values_only=True):\n"
+                                                      "    print('|'.join('' if v is None else str(v) for v in r))\n"),
+                                       planilha});
     QStringList esperado{QString::fromUtf8("Código|Nome|Valor")};
     for (int r = 0; r < view->RowCount(); ++r)
         esperado << view->DisplayText(r, "colCodigo") + "|" + view->DisplayText(r, "colNome") + "|" +
@@ -118,15 +121,17 @@ TEST_F(Impressao, StandardPageAndPreview) {
     const QString pdf = pasta.path() + QStringLiteral("/vendas.pdf");
     link.PrintToPdf(pdf);
     const QString texto = Roda(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const QString& esperado : {QStringLiteral("Empresa: 1 - Matriz"), QStringLiteral("Revenda: 2 - Filial"),
-                                    QString::fromUtf8("Período: 03/2024"), QStringLiteral("Todas"),
-                                    QString::fromUtf8("Página: 1"), QStringLiteral("Data: ") + rtl::DateToStr(rtl::Now()),
-                                    QStringLiteral("ANA"), QStringLiteral("Carro"), QString::fromUtf8("1.234,50")})
+    for (const QString& esperado :
+         {QStringLiteral("Empresa: 1 - Matriz"), QStringLiteral("Revenda: 2 - Filial"),
+          QString::fromUtf8("Período: 03/2024"), QStringLiteral("Todas"), QString::fromUtf8("Página: 1"),
+          QStringLiteral("Data: ") + rtl::DateToStr(rtl::Now()), QStringLiteral("ANA"), QStringLiteral("Carro"),
+          QString::fromUtf8("1.234,50")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Oculta")));
     // The title stands on the line of the third line from the bottom of the left block.
     for (const QString& linha : texto.split('\n'))
-        if (linha.contains(QString::fromUtf8("Vendas do mês"))) EXPECT_TRUE(linha.contains(QString::fromUtf8("Período")));
+        if (linha.contains(QString::fromUtf8("Vendas do mês")))
+            EXPECT_TRUE(linha.contains(QString::fromUtf8("Período")));
 
     // Margins and lines for the fourth and fifth filters.
     const struct {

@@ -27,9 +27,10 @@ protected:
         FuncoesFixture::TearDown();
     }
     void Parametros(const QString& terminacao, const QString& separador = QStringLiteral("_")) {
-        Executa({QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA, DIR_IMAGEM_CLIENTE, DIR_IMAGEM_NOTA_FISCAL, "
-                                "SEPARADOR_IMAGEM, TERMINACAO_IMAGEM) values (1, 1, %1, '/notas/', %2, %3)")
-                     .arg(rtl::QuotedStr(imagens), rtl::QuotedStr(separador), rtl::QuotedStr(terminacao))});
+        Executa(
+            {QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA, DIR_IMAGEM_CLIENTE, DIR_IMAGEM_NOTA_FISCAL, "
+                            "SEPARADOR_IMAGEM, TERMINACAO_IMAGEM) values (1, 1, %1, '/notas/', %2, %3)")
+                 .arg(rtl::QuotedStr(imagens), rtl::QuotedStr(separador), rtl::QuotedStr(terminacao))});
     }
     void Arquivo(const QString& nome) {
         QFile f(imagens + nome);
@@ -57,7 +58,8 @@ TEST_F(Visualizadores, IncompleteParametersAnswerTrueAfterTheNotice) {
 
 TEST_F(Visualizadores, EveryExistingPictureIsOpened) {
     Parametros(QStringLiteral("jpg,png,gif"));
-    Executa({"insert into FAT_CLIENTE (CLIENTE) values (5)", "insert into FAT_PESSOA_FISICA (CLIENTE, CPF) values (5, 123)",
+    Executa({"insert into FAT_CLIENTE (CLIENTE) values (5)",
+             "insert into FAT_PESSOA_FISICA (CLIENTE, CPF) values (5, 123)",
              "insert into FAT_CLIENTE (CLIENTE) values (6)",
              "insert into FAT_PESSOA_JURIDICA (CLIENTE, CGC) values (6, 12345678000199)"});
     Arquivo(QStringLiteral("00000000000123_2.jpg"));
@@ -78,9 +80,11 @@ TEST_F(Visualizadores, EveryExistingPictureIsOpened) {
 
 TEST_F(Visualizadores, OnlyTheFirstTwelveExtensionsAreLookedAt) {
     QStringList extensoes;
-    for (int i = 1; i <= 13; ++i) extensoes << QStringLiteral("e%1").arg(i);
+    for (int i = 1; i <= 13; ++i)
+        extensoes << QStringLiteral("e%1").arg(i);
     Parametros(extensoes.join(','));
-    Executa({"insert into FAT_CLIENTE (CLIENTE) values (5)", "insert into FAT_PESSOA_FISICA (CLIENTE, CPF) values (5, 9)"});
+    Executa(
+        {"insert into FAT_CLIENTE (CLIENTE) values (5)", "insert into FAT_PESSOA_FISICA (CLIENTE, CPF) values (5, 9)"});
     Arquivo(QStringLiteral("00000000000009_1.e12"));
     Arquivo(QStringLiteral("00000000000009_1.e13"));
     EXPECT_TRUE(Funcoes().VisualizaImagemCliente(5, 1));
@@ -93,7 +97,8 @@ TEST_F(Visualizadores, AttachmentsFolder) {
 
     // A blank chassis does nothing; one that leaves its folder is refused before anything is read.
     f.AbrePastaAnexos(1, 1, QStringLiteral("   "));
-    for (const char* chassi : {"../fora", "a/b", "a\\b", ".."}) f.AbrePastaAnexos(1, 1, QString::fromLatin1(chassi));
+    for (const char* chassi : {"../fora", "a/b", "a\\b", ".."})
+        f.AbrePastaAnexos(1, 1, QString::fromLatin1(chassi));
     ASSERT_EQ(dialogs->texts().size(), 4);
     EXPECT_EQ(dialogs->texts().at(0), QString::fromUtf8("Chassi [../fora] inválido para a pasta de anexos."));
     dialogs->clear();
