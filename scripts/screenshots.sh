@@ -3,8 +3,8 @@
 # numeric and money editors with their calculator, the data grid (selection column, two fixed columns; a
 # user's saved layout under two interface skins), the two export file boxes, the record pickers (selection
 # form, key edit), the month/year edit with its month picker, the value combo box, the search form (detail
-# grid, selected list), the credit check's waiting window and the digital certificate choice to PNG files under Xvfb (on an embedded demo
-# database of the test suite).
+# grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog and
+# a report preview to PNG files under Xvfb (on an embedded demo database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."

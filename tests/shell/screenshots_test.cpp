@@ -25,11 +25,13 @@
 #include "components/busca_dir_exp.h"
 #include "components/cal_mes.h"
 #include "components/calculadora.h"
+#include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
 #include "components/db_combo_box_zubo.h"
 #include "components/db_edit_numero.h"
 #include "components/db_grid_zubo.h"
+#include "components/dx_grid_report_link.h"
 #include "components/edit_numero.h"
 #include "components/edit_sel_registro.h"
 #include "components/frm_busca_um_registro.h"
@@ -404,6 +406,51 @@ TEST_F(ScreenshotsTest, CreditCheckWaitingWindow) {
     janela->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
     Grava(janela.get(), "aguardando_sap", 330);
+}
+
+TEST_F(ScreenshotsTest, LegendDialogAndReportPreview) {
+    // A colour legend panel shown in its dialog, then the preview of a printed grid with the standard page.
+    QWidget form;
+    auto* legenda = new QFrame(&form);
+    legenda->setFrameShape(QFrame::Box);
+    legenda->resize(260, 90);
+    auto* linhas = new QFormLayout(legenda);
+    for (const char* faixa : {"Até 15 dias", "De 16 a 30 dias", "Acima de 90 dias"}) linhas->addRow(faixa, new QFrame);
+    legenda->hide();
+    auto grava = [this](const char* nome) {
+        QTimer::singleShot(200, [this, nome] {
+            QWidget* janela = QApplication::activeModalWidget();
+            ASSERT_NE(janela, nullptr);
+            Grava(janela, nome, 200);
+            qobject_cast<QDialog*>(janela)->reject();
+        });
+    };
+    grava("legenda");
+    TdmFuncoesGerais::AbreFormLegenda(QString::fromUtf8("Legenda de dias em estoque"), legenda);
+
+    auto* ds = new dal::TClientDataSet(dm.get());
+    ds->FieldDefs().Add("VEICULO", dal::ftString, 20);
+    ds->FieldDefs().Add("DIAS", dal::ftInteger);
+    ds->CreateDataSet();
+    for (int i = 0; i < 5; ++i) {
+        ds->Append();
+        ds->Fields()[0]->SetValue(QString("Carro %1").arg(i + 1));
+        ds->Fields()[1]->SetValue(i * 25);
+        ds->Post();
+    }
+    TDataSource fonte;
+    fonte.SetDataSet(ds);
+    TcxDBGridZubo grade;
+    grade.RestauraConfig = false;
+    auto* view = new TcxGridDBTableView(nullptr, "tvEstoque");
+    view->CreateColumn("colVeiculo", "VEICULO", QString::fromUtf8("Veículo"));
+    view->CreateColumn("colDias", "DIAS", "Dias");
+    view->SetDataSource(&fonte);
+    grade.AddLevel(view);
+    TdxGridReportLink link(&grade, &grade);
+    grava("previa_relatorio");
+    TdmFuncoesGerais::ImprimeGridGrafico(&link, nullptr, "Estoque de veículos", "ANA", "1 - Matriz", "1 - Centro",
+                                         QString::fromUtf8("Período: 03/2024"), "", "", "", "");
 }
 
 } // namespace
