@@ -453,8 +453,6 @@ TEST_F(ScreenshotsTest, LegendDialogAndReportPreview) {
                                          QString::fromUtf8("Período: 03/2024"), "", "", "", "");
 }
 
-} // namespace
-
 TEST_F(ScreenshotsTest, CertificateChoice) {
     // A store of two certificates of fictitious companies, made with the openssl command.
     QTemporaryDir loja;
@@ -478,3 +476,5 @@ TEST_F(ScreenshotsTest, CertificateChoice) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
     Grava(&dialogo, "certificado_digital");
 }
+
+} // namespace
