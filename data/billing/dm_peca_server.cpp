@@ -159,6 +159,11 @@ void TdmPecaServer::PercorreLinhas(TContextoMovimento& m) {
 
 // --- SQL text pieces ----------------------------------------------------------------------------------------
 
+double TdmPecaServer::Centesimos(double valor) {
+    const rtl::TFormatSettings& pt = rtl::InvariantFormatSettings();
+    return rtl::StrToFloat(rtl::FormatFloat(QStringLiteral("0.00"), valor, pt), pt);
+}
+
 QString TdmPecaServer::Num(double valor) {
     return rtl::FloatToStr(valor, rtl::InvariantFormatSettings());
 }

@@ -74,6 +74,8 @@ public:
     // --- SQL text pieces shared by the steps ---
     static QString Num(double valor); // point as decimal separator, no thousands separator
     static QString Txt(const QString& texto);
+    // Hundredths, halves away from zero, on the value's decimal text.
+    static double Centesimos(double valor);
     // The six invoice conditions, with an optional alias ("FMC.").
     static QString ChavesNota(const TContextoMovimento& m, const QString& alias = QString());
     // EMPRESA, REVENDA and ITEM_ESTOQUE of the invoice's dealership.
@@ -156,6 +158,11 @@ private:
     void AvisosDivergencia(TContextoMovimento& m, TValoresLinha& l);
     void RecebimentoPedido(TContextoMovimento& m, TValoresLinha& l);
     void ChegadaPendentes(TContextoMovimento& m, TValoresLinha& l);
+    // Steps the movement's message moment back one second, and on while sender and recipient already have a
+    // message at it; the moment's date-time literal.
+    QString CarimboLivre(TContextoMovimento& m, int origem, int destino);
+    void GravaMensagem(TContextoMovimento& m, int origem, int destino, const QString& assunto,
+                       const QString& texto);
 
     // --- FCI batches and boutique documents ---
     void MovimentaLoteFCI(dal::TSQLConnection* conexao, const QString& letra, const QString& empresa,

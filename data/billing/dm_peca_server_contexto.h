@@ -20,7 +20,7 @@ struct TContextoMovimento {
     QString Serie, TipoTransacao, BancoDados, Operacao, Origem;
 
     // --- preparation and flags ---
-    rtl::TDateTime MomentoProcessamento = 0; // also where the notice time stamps start
+    rtl::TDateTime MomentoProcessamento = 0; // also where the notice time stamps start, stepping back
     int Usuario = 0;                         // the session's user
     bool RecompraGMC = false, RecompraMBB = false, PedidoParceiro = false;
     QString ColunaComprometida = QStringLiteral("QTD_CONFERENCIA");

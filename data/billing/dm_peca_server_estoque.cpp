@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kTolerancia = 0.001;
 
-// Hundredths, halves away from zero, on the value's decimal text.
-double CentesimosLonge(double valor) {
-    const rtl::TFormatSettings& pt = rtl::InvariantFormatSettings();
-    return rtl::StrToFloat(rtl::FormatFloat(QStringLiteral("0.00"), valor, pt), pt);
-}
-
 } // namespace
 
 // 1. The stock item is the line's item; the warranty-request values start empty.
@@ -116,7 +110,7 @@ void TdmPecaServer::Custos(TContextoMovimento& m, TValoresLinha& l) {
     l.CustoUnitario = Num(l.Quantidade != 0 ? custo / l.Quantidade : custo);
     const double liquido = cdsTrNF02->FieldByName(QStringLiteral("VAL_TOTAL_NOTA_ITEM"))->AsFloat() -
                            cdsTrNF02->FieldByName(QStringLiteral("VAL_DESCONTO"))->AsFloat();
-    l.PrecoUnitario = Num(l.Quantidade != 0 ? CentesimosLonge(liquido / l.Quantidade) : liquido);
+    l.PrecoUnitario = Num(l.Quantidade != 0 ? Centesimos(liquido / l.Quantidade) : liquido);
 }
 
 // 12. Subtypes "A", "D", "I", "N", "T": ordered quantity, availability, the main update with its committed and

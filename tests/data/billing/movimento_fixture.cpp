@@ -18,7 +18,8 @@ const QStringList kTabelas{
     "GER_DEPARTAMENTO",    "OFI_ATENDIMENTO",      "OFI_ORDEM_SERVICO",     "OFI_FICHA_MOVIMENTO", "CAC_CONTATO",
     "CAC_PROVIDENCIA",     "PEC_PECA_BALCAO",      "PEC_ITEM_PEDIDO",       "OFI_PECA_PENDENTE",   "PEC_PEDIDO",
     "PEC_GRUPO",           "OFI_ORCAMENTO",        "CUM_NF_ORDEM_ITEM",     "OFI_PECA_SOLICITADA", "OFI_SOLICITACAO",
-    "OFI_PECA_OS",         "PEC_ITEM_REVENDA_FCI", "PEC_BOUTIQUE_CAPA",     "PEC_BOUTIQUE_ITEM",   "GER_NUMERADOR"};
+    "OFI_PECA_OS",         "PEC_ITEM_REVENDA_FCI", "PEC_BOUTIQUE_CAPA",     "PEC_BOUTIQUE_ITEM",   "GER_NUMERADOR",
+    "GER_MENSAGEM",        "FOR_PARAMETRO",        "GMC_PARAMETRO"};
 
 const char* const kTipos[][3] = {{"VS", "S", "N"}, {"CE", "E", "N"}, {"DV", "E", "D"}, {"DF", "S", "D"},
                                  {"TS", "S", "T"}, {"TE", "E", "T"}, {"RT", "S", "S"}, {"RR", "E", "D"},
