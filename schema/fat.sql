@@ -687,7 +687,7 @@ CREATE TABLE FAT_PROCESSO_DESPESA (
     CONSTRAINT PK_FAT_PROCESSO_DESPESA PRIMARY KEY (EMPRESA, REVENDA, NRO_PROCESSO)
 );
 
--- Key chosen from the columns the statements use to find a row.
+-- Key chosen from the columns the statements use to find a row: one row per approver of an allocation line.
 CREATE TABLE FAT_PROCESSO_DESPESA_APROVADOR (
     -- Column order matters: rows are inserted without a column list.
     EMPRESA                         INTEGER NOT NULL,
@@ -695,10 +695,10 @@ CREATE TABLE FAT_PROCESSO_DESPESA_APROVADOR (
     NRO_PROCESSO                    INTEGER NOT NULL,
     CENTRO_CUSTO                    INTEGER NOT NULL,
     SEQUENCIA                       INTEGER NOT NULL,
-    USUARIO_APROV                   INTEGER,
+    USUARIO_APROV                   INTEGER NOT NULL,
     REVENDA_CENTRO_CUSTO            INTEGER,
     APROVADO                        VARCHAR(1),
-    CONSTRAINT PK_FAT_PROCESSO_DESPESA_APROVAD PRIMARY KEY (EMPRESA, REVENDA, NRO_PROCESSO, CENTRO_CUSTO, SEQUENCIA)
+    CONSTRAINT PK_FAT_PROCESSO_DESPESA_APROVAD PRIMARY KEY (EMPRESA, REVENDA, NRO_PROCESSO, CENTRO_CUSTO, SEQUENCIA, USUARIO_APROV)
 );
 
 CREATE TABLE FAT_PROCESSO_DESPESA_PAGTO (

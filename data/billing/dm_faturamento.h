@@ -94,6 +94,16 @@ public:
 
     cnx::TdmConexao* Conexao() const { return conexao_; }
 
+    // --- expense approval levels, forwarded to the server module (dm_faturamento_alcadas.cpp) ---
+    QString BuscaUsuarioPorAlcada(int PEmpresa, int pRevenda, int pCentro_Custo, double pValor, bool pValidaUsuario);
+    // Sends the data packet of the allocation data set.
+    QString EnviaMensagemPoliticaAlcada(int pEmpresa, int pRevenda, dal::TClientDataSet* pDataset, int pDepartamento,
+                                        int pNroProcesso, int pOrigem, double pValorOc, bool pUsaAprovacaoCompleta);
+    void GravaAprovadores(int PEmpresa, int PRevenda, int PNroProcesso, int PCentroCusto, int PSequencia,
+                          int PUsuarioAprov, int PRevendaCC, const QString& PSituacao);
+    bool TodosUsuariosAprovaram(int PEmpresa, int PRevendaCC, int PCentroCusto, int PNroProcesso,
+                                double PValLancamento);
+
     struct TMembroLog;  // a row of the change-log table
 
 private:

@@ -44,7 +44,28 @@ public:
         CriadmServer(naoUsada);
     }
 
+    // --- expense approval levels (dm_faturamento_server_alcadas.cpp) ---
+    // The users (joined by ";") whose positions the dealer's policy names for the amount on the cost centre:
+    // from the level covering the amount up to level 3 with pValidaUsuario, else that level only.
+    QString BuscaUsuarioPorAlcada(int PEmpresa, int pRevenda, int pCentro_Custo, double pValor, bool pValidaUsuario);
+    // Sends the approval requests of a process by internal mail, all or nothing (inside the caller's
+    // transaction when one is open); returns the warnings joined by CR LF.
+    QString EnviaMensagemPoliticaAlcada(int pEmpresa, int pRevenda, const dal::TDataPacket& pDataset,
+                                        int pDepartamento, int pNroProcesso, int pOrigem, double pValorOc,
+                                        bool pUsaAprovacaoCompleta);
+    // Records one approver's state for one allocation line.
+    void GravaAprovadores(int PEmpresa, int PRevenda, int PNroProcesso, int PCentroCusto, int PSequencia,
+                          int PUsuarioAprov, int PRevendaCC, const QString& PSituacao);
+    // True when every approver required for the value has approved (and when none is required).
+    bool TodosUsuariosAprovaram(int PEmpresa, int PRevendaCC, int PCentroCusto, int PNroProcesso,
+                                double PValLancamento);
+
     dal::TSQLDataSet* sdsConsultaLoc = nullptr;  // work data set of the server methods (no provider)
+
+private:
+    // Runs a DML statement through sdsAux.
+    void ExecutaAux(const QString& sql);
+    void EnviaSolicitacao(int usuario, int nroProcesso, const QString& descricao, double valor);
 };
 
 // The one server module of the pair (null until the client module creates it).
