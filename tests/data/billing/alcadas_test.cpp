@@ -24,10 +24,8 @@ protected:
     void SetUp() override {
         FaturamentoTest::SetUp();
         if (HasFatalFailure()) return;
-        Executa({"delete from FAT_ALCADAS", "delete from FAT_POLITICA_ALCADAS", "delete from CAC_CARGO",
-                 "delete from GER_USUARIO where USUARIO >= 500", "delete from GER_MENSAGEM",
-                 "delete from FAT_PROCESSO_DESPESA", "delete from FAT_PROCESSO_DESPESA_RATEIO",
-                 "delete from FAT_PROCESSO_DESPESA_APROVADOR", "delete from CTB_REL_CCUSTO_DEPTO",
+        Limpa();
+        Executa({
                  // Dealers 1 and 2: limits 1000 / 5000 / 10000 on cost centre 40.
                  "insert into FAT_ALCADAS values (1, 1, 1000, 5000, 10000)",
                  "insert into FAT_ALCADAS values (1, 2, 1000, 5000, 10000)",
@@ -49,7 +47,15 @@ protected:
 
     void TearDown() override {
         if (gatilho) Executa({"drop trigger TST_FALHA_MENSAGEM"});
+        Limpa(); // other tests of the program count these tables' rows
         FaturamentoTest::TearDown();
+    }
+
+    void Limpa() {
+        Executa({"delete from FAT_ALCADAS", "delete from FAT_POLITICA_ALCADAS", "delete from CAC_CARGO",
+                 "delete from GER_USUARIO where USUARIO >= 500", "delete from GER_MENSAGEM",
+                 "delete from FAT_PROCESSO_DESPESA", "delete from FAT_PROCESSO_DESPESA_RATEIO",
+                 "delete from FAT_PROCESSO_DESPESA_APROVADOR", "delete from CTB_REL_CCUSTO_DEPTO"});
     }
 
     // Every request message, in stamp order, as "to stamp text".
