@@ -104,6 +104,23 @@ public:
     bool TodosUsuariosAprovaram(int PEmpresa, int PRevendaCC, int PCentroCusto, int PNroProcesso,
                                 double PValLancamento);
 
+    // --- invoice checks and look-ups (dm_faturamento_notas.cpp); the first four forwarded to the server ---
+    bool ValidarChaveNFe(const QString& pChaveNFe, const QString& pUFCliente, const QString& pAnoMes,
+                         const QString& pModeloNFe, const QString& pSerieNota, const QString& pNumeroNota,
+                         int pCliente, QString& pMensagem);
+    int ValidarAlteracaoNotaFiscal(int pEmpresa, int pRevenda, int pNumeroNotaFiscal, int pContador,
+                                   const QString& pSerie, const QString& pTipoTransacao, dal::TSQLConnection* Conexao,
+                                   QVariant& pMensagem);
+    bool BuscaDadosNotaOrigem(const QString& pChaveNFe, QString& pRevenda, QString& pOrigem, QString& pDepto);
+    QString BuscaConvenio(int pEmpresa, int pRevenda, int pCliente, const QString& pTipo);
+    // Whether another customer already has the CPF ("F") or CNPJ, with a warning naming that customer. A CPF
+    // that is not a whole number raises rtl::EConvertError naming it, before any statement runs.
+    bool ExisteCPFCNPJ(const QString& sPfCodigo, const QString& sPfTipoPessoa, int iPfCliente);
+    // The service fiscal code of the transaction for the customer's delivery place (the dealer's when empty).
+    QString BuscaCFPS(int PCliente, double PTotalServicos, double PTotalMercadorias, const QString& PTipoTransacao);
+    // Loads the customer into cdsDadosCliente; True when it exists.
+    bool BuscaCliente(int PCliente);
+
     struct TMembroLog;  // a row of the change-log table
 
 private:

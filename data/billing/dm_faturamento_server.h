@@ -60,6 +60,24 @@ public:
     bool TodosUsuariosAprovaram(int PEmpresa, int PRevendaCC, int PCentroCusto, int PNroProcesso,
                                 double PValLancamento);
 
+    // --- invoice checks and look-ups (dm_faturamento_server_notas.cpp) ---
+    // Checks an NF-e access key against the customer's state and document and the typed year-month, model,
+    // series and number; the labels of the parts that differ go to pMensagem. A series or number that is not
+    // a whole number raises rtl::EConvertError; a key whose series or number part is not one gives False with
+    // pMensagem untouched.
+    bool ValidarChaveNFe(const QString& pChaveNFe, const QString& pUFCliente, const QString& pAnoMes,
+                         const QString& pModeloNFe, const QString& pSerieNota, const QString& pNumeroNota,
+                         int pCliente, QString& pMensagem);
+    // The billing module library's code (0 = the invoice may be changed), asked on the caller's connection.
+    int ValidarAlteracaoNotaFiscal(int pEmpresa, int pRevenda, int pNumeroNotaFiscal, int pContador,
+                                   const QString& pSerie, const QString& pTipoTransacao, dal::TSQLConnection* Conexao,
+                                   QVariant& pMensagem);
+    // Dealer, financial origin and department of the invoice with the access key (the outputs keep what they
+    // held when there is none); any error gives False.
+    bool BuscaDadosNotaOrigem(const QString& pChaveNFe, QString& pRevenda, QString& pOrigem, QString& pDepto);
+    // The customer's agreements valid on the processing date, each label followed by ";" (type "C" only).
+    QString BuscaConvenio(int pEmpresa, int pRevenda, int pCliente, const QString& pTipo);
+
     dal::TSQLDataSet* sdsConsultaLoc = nullptr;  // work data set of the server methods (no provider)
 
 private:
