@@ -109,6 +109,13 @@ inline QVariant Valor(dal::TSQLConnection* conexao, const QString& sql, Valores 
     return dal::FirstValue(conexao, sql, valores);
 }
 
+// The same for a read repeated many times in one transaction (once a document line): the statement is
+// prepared once in the connection's transaction and only bound and run again.
+inline QVariant ValorRepetido(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
+    const dal::TQueryResult r = conexao->QueryKept(sql, NamedParams(valores));
+    return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
+}
+
 // The first row as name -> value (empty when none).
 inline QVariantHash Linha(dal::TSQLConnection* conexao, const QString& sql, Valores valores) {
     const dal::TQueryResult r = conexao->Query(sql, NamedParams(valores));

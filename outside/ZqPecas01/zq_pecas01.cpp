@@ -54,7 +54,7 @@ ZQ_EXPORT double DLL_MovimentaItemCon(dal::TSQLConnection* conexao, int empresa,
     const QString nome = campo.trimmed().toUpper();
     if (nome == QLatin1String("DISPONIVEL") && quantidade == 0) {
         const QVariant disponivel =
-            Valor(conexao,
+            ValorRepetido(conexao,
                   QStringLiteral("select coalesce(QTD_CONTABIL, 0) - coalesce(QTD_ORCADA, 0) - coalesce(QTD_ALOCADA, 0)"
                                  " - coalesce(QTD_COMPROMETIDA, 0) - coalesce(QTD_RES_OFICINA, 0) from PEC_ITEM_REVENDA"
                                  " where EMPRESA = :E and REVENDA = :R and ITEM_ESTOQUE = :I"),
@@ -71,7 +71,7 @@ ZQ_EXPORT double DLL_MovimentaItemCon(dal::TSQLConnection* conexao, int empresa,
                                        .arg(coluna),
                                    {{"Q", quantidade}, {"E", empresa}, {"R", revenda}, {"I", codigoInterno}});
         if (linhas != 1) throw rtl::Exception(QStringLiteral("Item %1 não encontrado na revenda").arg(codigoInterno));
-        return dal::ValueToFloat(Valor(conexao,
+        return dal::ValueToFloat(ValorRepetido(conexao,
                                        QStringLiteral("select %1 from PEC_ITEM_REVENDA where EMPRESA = :E and REVENDA = :R"
                                                       " and ITEM_ESTOQUE = :I")
                                            .arg(coluna),

@@ -53,6 +53,14 @@ QString ErrorText(const QSqlError& e) {
 
 QAtomicInt gConnectionCounter;
 
+// DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would hand that
+// row back on every fetch, so reading stops after it.
+bool AnswersOneRow(const QString& text) {
+    static const QRegularExpression singleton(QStringLiteral("^\\s*(insert|update|delete|merge|execute)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return singleton.match(text).hasMatch();
+}
+
 // Prepares the text, binds the values in order and runs it; a failure raises the database's error text.
 void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values) {
     if (!q.prepare(text)) DatabaseError(ErrorText(q.lastError()));
@@ -182,6 +190,7 @@ void TSQLConnection::Open() {
 void TSQLConnection::Close() {
     if (!connected_) return;
     if (BeforeDisconnect) BeforeDisconnect(this);
+    kept_.reset();
     if (inTransaction_) {
         try {
             Rollback();
@@ -246,6 +255,7 @@ int TSQLConnection::RecordStatement(const QString& sql, const QVariantList& valu
 void TSQLConnection::StartTransaction() {
     CheckConnected();
     if (inTransaction_) Fail(QStringLiteral("A transaction is already active"));
+    kept_.reset();
     if (!recording_) {
         QSqlDatabase db = Database();
         if (!db.transaction()) Fail(ErrorText(db.lastError()));
@@ -255,6 +265,7 @@ void TSQLConnection::StartTransaction() {
 
 void TSQLConnection::Commit() {
     if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
+    kept_.reset(); // a kept statement holds the transaction it was prepared in
     if (!recording_) {
         QSqlDatabase db = Database();
         if (!db.commit()) Fail(ErrorText(db.lastError()));
@@ -265,6 +276,7 @@ void TSQLConnection::Commit() {
 void TSQLConnection::Rollback() {
     if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
     inTransaction_ = false;
+    kept_.reset();
     if (!recording_) {
         QSqlDatabase db = Database();
         if (!db.rollback()) Fail(ErrorText(db.lastError()));
@@ -306,9 +318,16 @@ QString CutPadding(const QString& text, int chars) {
 }
 } // namespace
 
-TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow) {
+QSqlRecord TSQLConnection::Columns(const QString& text, const QSqlQuery& q) {
+    if (!inTransaction_) return q.record();
+    if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
+    auto it = kept_->records_.constFind(text);
+    if (it == kept_->records_.constEnd()) it = kept_->records_.insert(text, q.record());
+    return *it;
+}
+
+TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRecord& rec) {
     TQueryResult r;
-    const QSqlRecord rec = q.record();
     const int n = rec.count();
     QList<bool> textBlob(n, false);
     // The driver scales NUMERIC values by multiplying with a power of ten that is no exact double, so 0.009
@@ -426,11 +445,31 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     QSqlQuery q(Database());
     q.setForwardOnly(true);
     RunPrepared(q, parsed.Text, values);
-    // DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would
-    // hand that row back on every fetch, so reading stops after it.
-    static const QRegularExpression singleton(QStringLiteral("^\\s*(insert|update|delete|merge|execute)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    return Fetch(q, singleton.match(parsed.Text).hasMatch());
+    return Fetch(q, AnswersOneRow(parsed.Text), Columns(parsed.Text, q));
+}
+
+TQueryResult TSQLConnection::QueryKept(const QString& sql, const TParams& params) {
+    if (recording_ || !inTransaction_) return Query(sql, params);
+    CheckConnected();
+    Trace(sql);
+    const TParsedSQL parsed = ParseParameters(sql);
+    const QVariantList values = params.ValuesFor(parsed.Names);
+    TraceBound(parsed.Text, values);
+    if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
+    QSqlQuery* q = kept_->queries_.value(parsed.Text, nullptr);
+    if (!q) {
+        auto prepared = std::make_unique<QSqlQuery>(Database());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(parsed.Text)) Fail(ErrorText(prepared->lastError()));
+        q = prepared.get();
+        kept_->queries_.insert(parsed.Text, prepared.release());
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
+    if (!q->exec()) Fail(ErrorText(q->lastError()));
+    TQueryResult r = Fetch(*q, AnswersOneRow(parsed.Text), Columns(parsed.Text, *q));
+    q->finish();
+    return r;
 }
 
 int TSQLConnection::Execute(const QString& sql, const TParams& params) {
@@ -457,7 +496,12 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment|savepoint|release|rollback)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch() ? 0 : q.numRowsAffected();
+    if (!ddl.match(sql).hasMatch()) return q.numRowsAffected();
+    // A definition may change what a kept statement or description stands for.
+    static const QRegularExpression definition(QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (definition.match(sql).hasMatch()) kept_.reset();
+    return 0;
 }
 
 int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache) {

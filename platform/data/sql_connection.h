@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -126,9 +127,14 @@ public:
         friend class TSQLConnection;
         TSQLConnection* connection_;
         QHash<QString, QSqlQuery*> queries_;
+        QHash<QString, QSqlRecord> records_; // the columns of a kept query, as first described
     };
     // A statement with "?" placeholders; returns the rows affected.
     int ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache = nullptr);
+    // Query, with the statement prepared once in the transaction in progress and kept until the transaction
+    // ends (commit, rollback or close): a text repeated inside one transaction is only bound and run again.
+    // Outside a transaction it is Query.
+    TQueryResult QueryKept(const QString& sql, const TParams& params);
 
     // --- trace ---
     using TTraceListener = std::function<void(const QString& text)>;
@@ -150,13 +156,18 @@ private:
     void Record(const QString& sql, const QVariantList& values) const;
     int RecordStatement(const QString& sql, const QVariantList& values) const; // canned rows affected
     [[noreturn]] void Fail(const QString& text) const;
-    static TQueryResult Fetch(QSqlQuery& q, bool atMostOneRow);
+    // The columns of a query. The driver describes a scaled column with a catalogue query of its own, so in a
+    // transaction the description of a text is kept with QueryKept's statements.
+    QSqlRecord Columns(const QString& text, const QSqlQuery& q);
+    static TQueryResult Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRecord& rec);
 
     TDatabaseKind kind_ = dkUnknown;
     bool connected_ = false;
     bool inTransaction_ = false;
     QString qtName_;
     std::shared_ptr<RecordingState> recording_;
+    // QueryKept's statements and the query descriptions of the transaction in progress
+    std::unique_ptr<TStatementCache> kept_;
     QList<QPair<int, TTraceListener>> listeners_;
     QList<QPair<int, TBoundTraceListener>> boundListeners_;
     int nextListener_ = 1;
