@@ -167,6 +167,20 @@ public:
                                         dal::TUpdateKind UpdateKind, dal::TReconcileAction& Action);
 
 private:
+    friend class NfeCancelamentoTest;
+
+    // Cancels a denied invoice's NF-e at the authority (dm_nota_fiscal_eletronica_server_cancelamento.cpp): up to
+    // seven tries of the cancellation event, each after a pause of 4000 ms. Once the authority accepts (101 or
+    // 135) the header's cancellation columns are committed on their own, then the parts stock, finance and
+    // accounting are reversed in one transaction. An invoice without the NF-e data, seven failed tries, a header
+    // that cannot be written or a reversal that failed leave a message to the responsible user (the first user
+    // of group 0 or with the NF-e menu; 0 when none). A consultation answering "101" ends it with nothing done;
+    // the service check answering false ends it silently. PContato, PTipo and POrigem are not used and
+    // PRetorno is never changed.
+    void CancelaNFeAutomatica(int PEmpresa, int PRevenda, int PNroNota, int PContato, int PFormulario,
+                              const QString& PSerie, const QString& PTipoTransacao, const QString& PTipo,
+                              const QString& POrigem, QString& PRetorno, TDBXCallback* cbPfMensagem, int pFuso);
+
     // Runs the work on the connection of the history and recording statements: in the caller's transaction when
     // there is one, else in one of its own that a key conflict runs again.
     template <class F> void GravaTudoOuNada(F&& work);
