@@ -1,14 +1,15 @@
 // The stock movement of one sale invoice of 2,000 lines over distinct items, on a dealer with 20,000 items,
 // posted and then cancelled, in the database's month (so that the monthly demand restart and the sales demand
 // run), every line with an FCI batch and the invoice a future sale, beside a bare-SQL reference in the same run: the
-// statement texts the movement executed (caught by the connection's trace listener) replayed with bare QSqlQuery, in
-// one transaction, on an identical copy of the database, every row of every query read.
+// statements the movement executed, with their bound values (caught by the connection's trace listener), replayed
+// with bare QSqlQuery, in one transaction, on an identical copy of the database, every row of every query read.
 //
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "bench/ratio_reporter.h"
 #include "bench/sql_replay.h"
 #include "data/billing/dm_peca_server.h"
+#include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
 namespace {
@@ -23,13 +25,18 @@ namespace {
 const int kItens = bench::EnvironmentSize("BENCH_STOCK_ITEMS", 20000);
 const int kLinhas = std::min(bench::EnvironmentSize("BENCH_STOCK_LINES", 2000), kItens);
 
-struct Base {
+// Set when a movement fails: the program then ends in error rather than print a ratio of a run cut short.
+bool falhou = false;
+
+// The movement runs in a session with the general module connected, as in the program: its recount posts the
+// month-closing entry of each item through that module.
+struct Base : testsupport::SessaoGeral {
     testsupport::TestDatabase movimento;
     testsupport::TestDatabase copia{testsupport::TestDatabase::Content::Empty};
-    std::unique_ptr<dal::TSQLConnection> conexao;
+    QTemporaryDir pasta;
     std::unique_ptr<TdmPecaServer> peca;
     QSqlDatabase puro;
-    QStringList comandos; // what the movement ran, in order
+    QList<std::pair<QString, QVariantList>> comandos; // what the movement ran, with its bound values, in order
 
     Base() {
         const int passo = kItens / kLinhas;
@@ -77,16 +84,15 @@ struct Base {
         // The reference works on a copy of the same file.
         QFile::remove(copia.path());
         if (!QFile::copy(movimento.path(), copia.path())) throw std::runtime_error("cannot copy the database");
-        conexao = std::make_unique<dal::TSQLConnection>(nullptr, QStringLiteral("SQLConnection"));
-        conexao->DriverName = QStringLiteral("Firebird");
-        conexao->Params << QStringLiteral("Database=") + movimento.path() << QStringLiteral("User_Name=sysdba");
-        conexao->Open();
-        peca = std::make_unique<TdmPecaServer>(nullptr, conexao.get());
+        if (!AbreSessao(movimento.path(), pasta.path())) throw std::runtime_error("cannot open the session");
+        peca = std::make_unique<TdmPecaServer>(nullptr, Conexao());
         puro = copia.open(QStringLiteral("puro"));
     }
 
+    dal::TSQLConnection* Conexao() const { return conexao->SQLConnection; }
+
     int Movimenta(const char* operacao) {
-        return peca->MovimentaEstoqueNota(conexao.get(), 1, 1, 1, QStringLiteral("1"), QStringLiteral("VS"), 1,
+        return peca->MovimentaEstoqueNota(Conexao(), 1, 1, 1, QStringLiteral("1"), QStringLiteral("VS"), 1,
                                           QStringLiteral("INTERBASE"), QLatin1String(operacao),
                                           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr,
                                           QStringLiteral("null"));
@@ -103,12 +109,19 @@ void BM_Movimento(benchmark::State& state) {
     for (auto _ : state) {
         const bool primeira = b.comandos.isEmpty();
         const int escuta =
-            primeira ? b.conexao->AddTraceListener([&b](const QString& texto) { b.comandos << texto; }) : 0;
+            primeira ? b.Conexao()->AddBoundTraceListener(
+                                  [&b](const QString& texto, const QVariantList& valores) {
+                                      b.comandos.append({texto, valores});
+                                  }) : 0;
         const int postada = b.Movimenta("N");
         const int cancelada = b.Movimenta("C");
-        if (primeira) b.conexao->RemoveTraceListener(escuta);
+        if (primeira) b.Conexao()->RemoveTraceListener(escuta);
         if (postada != 0 || cancelada != 0) {
-            state.SkipWithError(b.peca->sPvMensagemErro.toStdString().c_str());
+            falhou = true;
+            const std::string erro = (postada != 0 ? "posting ended with " + std::to_string(postada)
+                                                   : "cancelling ended with " + std::to_string(cancelada)) +
+                                     ": " + b.peca->sPvMensagemErro.toStdString();
+            state.SkipWithError(erro.c_str());
             return;
         }
     }
@@ -121,9 +134,10 @@ void BM_SQLPuro(benchmark::State& state) {
     Base& b = B();
     for (auto _ : state) {
         b.puro.transaction();
-        for (const QString& texto : b.comandos) {
-            const QString erro = bench::ReplaySql(b.puro, texto);
+        for (const auto& [texto, valores] : b.comandos) {
+            const QString erro = bench::ReplaySql(b.puro, texto, valores);
             if (!erro.isEmpty()) {
+                falhou = true;
                 state.SkipWithError(erro.toStdString().c_str());
                 b.puro.rollback();
                 return;
@@ -144,8 +158,13 @@ BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench::RunComparing(
+    bench::RunComparing(
         &argc, argv,
         "Generating " + std::to_string(kItens) + " items and an invoice of " + std::to_string(kLinhas) + " lines",
         [] { B(); }, "stock movement / bare SQL", "post and cancel the invoice", "BM_Movimento", "BM_SQLPuro");
+    if (falhou) {
+        std::cerr << "A run failed: its time and the ratio above do not measure the movement." << std::endl;
+        return 1;
+    }
+    return 0;
 }
