@@ -302,7 +302,8 @@ CREATE TABLE GER_REVENDA (
     TIPOVIA                         VARCHAR(8),
     TIPO_LANCAMENTO_PREVISAO        VARCHAR(10),
     TIPO_MARCA                      VARCHAR(1),
-    TIPO_UTILIZACAO_NFE             INTEGER,
+    -- Holds the codes "DL" and "WS": chosen as text.
+    TIPO_UTILIZACAO_NFE             VARCHAR(2),
     TRIBUTA_ENCARGOS                INTEGER,
     TRIBUTA_FRANQUIA                INTEGER,
     TRIBUTA_FRETE                   INTEGER,

@@ -3,8 +3,9 @@
 # numeric and money editors with their calculator, the data grid (selection column, two fixed columns; a
 # user's saved layout under two interface skins), the two export file boxes, the record pickers (selection
 # form, key edit), the month/year edit with its month picker, the value combo box, the search form (detail
-# grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog and
-# a report preview to PNG files under Xvfb (on an embedded demo database of the test suite).
+# grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog, a
+# report preview and every page of the company and dealer form to PNG files under Xvfb (on an embedded demo
+# database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,9 +15,11 @@ mkdir -p "$out"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja "${launcher[@]}" >/dev/null
-cmake --build build --target test_shell
+cmake --build build --target test_shell test_shell_empresa_revenda
 cd build/bin
 PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   ./test_shell --gtest_filter='ScreenshotsTest.*'
+PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  ./test_shell_empresa_revenda --gtest_filter='*Screenshots'
 echo "Screenshots in $out:"
 ls -1 "$out"/*.png

@@ -14,6 +14,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
+#include "shell/empresa_revenda/frm_mnt_empresa_revenda.h"
 #include "shell/frm_login.h"
 #include "shell/frm_mnt_senha.h"
 #include "shell/frm_tela.h"
@@ -267,6 +268,11 @@ void TfrmTela::mniItemFixoClick(int Codigo) {
     case 16000:
         ExibeCorreio();
         break;
+    case 220100: {
+        TfrmMntEmpresaRevenda empresas(this);
+        empresas.exec();
+        break;
+    }
     case 19000:
         close();
         break;

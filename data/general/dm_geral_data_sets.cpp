@@ -20,6 +20,9 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsUsuarioConAlt"},
         {"cdsUsuarioCon"},
         {"cdsPreparaCampos"},
+        // Lists of the company and dealer form: the company's printed forms and its dealers by name.
+        {"cdsFormularios", false, true, {"EMPRESA"}},
+        {"cdsRevendaCon", false, true, {"EMPRESA"}},
         {"cdsItemGPDesconto", false, true, {"Empresa", "Revenda", "Item_Estoque"}},
         // The maintained general tables.
         {"cdsDepartamento", false, true, {"EMPRESA", "REVENDA"}},

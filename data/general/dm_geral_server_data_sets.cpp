@@ -43,6 +43,9 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
          " PIE.ITEM_ESTOQUE = PIR.ITEM_ESTOQUE) left join PEC_GRUPO_DESCONTO PGD on (PGD.EMPRESA = PIE.EMPRESA and"
          " PGD.GRUPO_DESCONTO = PIE.GRUPO_DESCONTO) where PIR.EMPRESA = :Empresa and PIR.REVENDA = :Revenda"
          " and PIR.ITEM_ESTOQUE = :Item_Estoque"},
+        {"sdsFormularios", "select * from GER_FORMULARIO_CAPA where EMPRESA = :EMPRESA order by FORMULARIO"},
+        {"sdsRevendaCon",
+         "select EMPRESA, REVENDA, NOME_FANTASIA from GER_REVENDA where EMPRESA = :EMPRESA order by NOME_FANTASIA"},
         // The maintained general tables.
         {"sdsDepartamento", kDepartamentos, {}, upWhereKeyOnly},
         {"sdsCadDepartamento", kDepartamentos, {}, upWhereKeyOnly},

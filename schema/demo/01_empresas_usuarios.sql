@@ -35,5 +35,9 @@ INSERT INTO GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, 
                              EMPRESA, REVENDA, ULTIMA_GERACAO)
     VALUES (982000, 1, 'Form1', 'pnlConversor', 'btnGerar', 'M', 'MENSAL', 'A', 1, 1, 1, CURRENT_TIMESTAMP - 31);
 
+-- The main menu: the company and dealer form under "Cadastros".
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (220005, NULL, 'Cadastros', 'M', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (220100, 220005, 'Empresas e Revendas', 'F', 'S');
+
 -- The conversion of this database version is pending.
 UPDATE GER_DBVERSAO SET ATUALIZADO = 'N';
