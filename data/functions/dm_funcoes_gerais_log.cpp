@@ -52,6 +52,8 @@ QList<TdmFuncoesGerais::TCampoLog> TdmFuncoesGerais::CamposAlterados(TDataSet* D
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* campo = DataSet->Fields()[i];
         if (campo->FieldKind != fkData) continue;
+        // A binary value (a picture, a document) has no text to log; as text it would break the statement.
+        if (campo->DataType == ftBlob) continue;
         QString anterior = ValueToText(ValorDe(campo, excluido, true));
         QString atual = ValueToText(ValorDe(campo, excluido, false));
         if (tipo == QLatin1String("E")) atual.clear();

@@ -88,7 +88,9 @@ protected:
         case TTipoCaixa::Escala: return 1;
         case TTipoCaixa::Senha: return Cript("abc");
         default:
-            if (c.Coluna == "REVENDA" || c.Coluna == "EMPRESA" || c.Coluna == "CNPJ") return f->Value();
+            // Kept: the key, the tax number (checked on post) and the name the dealer lists show.
+            if (c.Coluna == "REVENDA" || c.Coluna == "EMPRESA" || c.Coluna == "CNPJ" || c.Coluna == "NOME_FANTASIA")
+                return f->Value();
             if (Inteira(f)) return 12;
             return QString("ab").left(Limite(c, f));
         }
@@ -142,15 +144,12 @@ protected:
         switch (c.Tipo) {
         case TTipoCaixa::Marca: {
             auto* b = static_cast<QAbstractButton*>(caixa);
-            if (b->isVisible())
-                QTest::mouseClick(b, Qt::LeftButton);
-            else
-                b->click();
+            b->click();
             return atual.toString() == "S" ? "N" : "S";
         }
         case TTipoCaixa::Opcoes: {
             const QString novo = atual.toString() == c.Codigos.last() ? c.Codigos.first() : c.Codigos.last();
-            QTest::mouseClick(static_cast<TDBRadioGroup*>(caixa)->Botao(novo), Qt::LeftButton);
+            static_cast<TDBRadioGroup*>(caixa)->Botao(novo)->click();
             return novo;
         }
         case TTipoCaixa::Lista: {
@@ -246,6 +245,7 @@ protected:
             ASSERT_TRUE(caixa) << c.Coluna.toStdString();
             EXPECT_EQ(caixa->objectName(), TConstrutorFormulario::NomeCaixa(c.Coluna, passo));
             MostraPagina(c.Pagina);
+            if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();  // numbers show formatted unfocused
             ConfereMostra(c, caixa, Banco(c));
             const QVariant esperado = Digita(c, caixa, Banco(c), DataSet(c)->FieldByName(c.Coluna), passo);
             if (esperado.isValid()) esperados.append({&c, esperado});

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -60,6 +61,7 @@ protected:
     // Opens the form, shown and active, on dealer 1.
     void Abre() {
         form = std::make_unique<TfrmMntEmpresaRevenda>();
+        form->resize(800, 600);  // within the offscreen screen, where the mouse reaches
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -77,6 +79,16 @@ protected:
             pgc->setCurrentWidget(c.Pagina(atual));
             acima = atual;
         }
+    }
+    // Scrolls a box into view: a mouse click lands on what the window shows at its place.
+    void Ve(QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
+        QApplication::processEvents();
+    }
+    void Clica(QWidget* w) {
+        Ve(w);
+        QTest::mouseClick(w, Qt::LeftButton);
     }
     template <class W = QWidget> W* Caixa(const QString& nome) { return form->findChild<W*>(nome); }
     // Puts the focus into a box, selects its text and types, one key at a time.

@@ -140,10 +140,10 @@ TEST_F(FormularioTest, FormOptionThreeStandsApartFromTheOthers) {
     const QString texto = static_cast<QAbstractButton*>(opcao3)->text();
     EXPECT_TRUE(texto.startsWith("3 - ")) << texto.toStdString();
     for (const char* outra : {"dbIMPRIME_NFSERVICOS_OUTROFORM", "dbPERGUNTA_SEPARA_PECSERV", "dbEMITIR_NFE_CONJUGADA"}) {
-        QTest::mouseClick(Caixa<QAbstractButton>(outra), Qt::LeftButton);
+        Clica(Caixa<QAbstractButton>(outra));
         EXPECT_TRUE(opcao3->isEnabled());
     }
-    QTest::mouseClick(static_cast<QAbstractButton*>(opcao3), Qt::LeftButton);
+    Clica(opcao3);
     Grava();
     EXPECT_EQ(Valor("IMPNF_PECSERV_FORM_SEPARADO").toString(), "S");
 }
