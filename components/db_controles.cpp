@@ -422,3 +422,6 @@ void TDBNavigator::BtnClick(TNavigateBtn b) {
     });
     AtualizaBotoes();
 }
+
+// The meta-object code of the controls (moc of the header, built with this file).
+#include "moc_db_controles.cpp"

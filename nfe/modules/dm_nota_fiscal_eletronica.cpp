@@ -25,3 +25,5 @@ TdmNotaFiscalEletronica::TdmNotaFiscalEletronica(QObject* owner, cnx::TdmConexao
 TdmNotaFiscalEletronica::~TdmNotaFiscalEletronica() {
     if (dmNotaFiscalEletronica == this) dmNotaFiscalEletronica = nullptr;
 }
+
+#include "moc_dm_nota_fiscal_eletronica.cpp"

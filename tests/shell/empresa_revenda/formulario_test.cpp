@@ -211,7 +211,9 @@ TEST_F(FormularioTest, PasswordBoxesShowEachDealersPasswordsAndWriteOnlyWhatChan
     EXPECT_EQ(DeCript(Valor("SENHA_SMS").toString()), "Nova#Senha9");
     // No password in the clear in the SQL trace or the change log.
     QFile monitor(QDir(pasta.path()).filePath("monitor.txt"));
-    if (monitor.open(QIODevice::ReadOnly)) EXPECT_FALSE(monitor.readAll().contains("Nova#Senha9"));
+    if (monitor.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(monitor.readAll().contains("Nova#Senha9"));
+    }
     EXPECT_EQ(Inteiro("select count(*) from GER_LOG_CADASTROS_ITENS where VALOR_ATUAL containing 'Nova#Senha9' "
                       "or VALOR_ANTERIOR containing 'senha_sms'"),
               0);
