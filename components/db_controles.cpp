@@ -422,6 +422,3 @@ void TDBNavigator::BtnClick(TNavigateBtn b) {
     });
     AtualizaBotoes();
 }
-
-// The meta-object code of the controls (moc of the header, built with this file).
-#include "moc_db_controles.cpp"

@@ -4,7 +4,8 @@
 // a memo, a picture, a slider and a navigator. Each shows its field when the record moves; typing or
 // clicking puts the data set into edit mode; an edit or memo writes its text into the field when it is left
 // (or Enter is pressed in an edit), the others write at once. A value the field refuses is reported through
-// the dialog service and the field keeps its value.
+// the dialog service and the field keeps its value. The controls add no signals of their own: they are found
+// by name and cast with dynamic_cast.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +43,6 @@ private:                                                                        
 
 // A text edit. MaxLength 0 takes the field's own length (text fields). An integer field takes digits only.
 class TDBEdit : public QLineEdit {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
@@ -64,7 +64,6 @@ private:
 
 // A check box storing ValueChecked or ValueUnchecked ("S" / "N").
 class TDBCheckBox : public QCheckBox {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBCheckBox(QWidget* parent = nullptr);
@@ -80,7 +79,6 @@ private:
 
 // A group of options, one radio button per item; the field stores the Values entry of the chosen item.
 class TDBRadioGroup : public QGroupBox {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBRadioGroup(QWidget* parent = nullptr);
@@ -102,7 +100,6 @@ private:
 // A combo box listing the ListField texts of the rows of ListSource; the field holds the KeyField value of
 // the chosen row. A key with no row in the list shows no text.
 class TDBLookupComboBox : public QComboBox {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBLookupComboBox(QWidget* parent = nullptr);
@@ -123,7 +120,6 @@ private:
 
 // A memo over a text field; MaxLength 0 takes the field's own length.
 class TDBMemo : public QPlainTextEdit {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBMemo(QWidget* parent = nullptr);
@@ -143,7 +139,6 @@ private:
 
 // A picture held in a binary field, shown scaled into the control.
 class TDBImage : public QLabel {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBImage(QWidget* parent = nullptr);
@@ -158,7 +153,6 @@ private:
 
 // A slider over an integer field.
 class TDBTrackBar : public QSlider {
-    Q_OBJECT
     PELMAR_DB_CONTROLE
 public:
     explicit TDBTrackBar(Qt::Orientation orientation, QWidget* parent = nullptr);
@@ -174,7 +168,6 @@ enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit
 // ("nbFirst" ... "nbRefresh"). BeforeAction runs first and may stop the action by returning false. Before
 // Post the control with the focus writes its text (it loses the focus to the button). Delete asks first.
 class TDBNavigator : public QWidget {
-    Q_OBJECT
 public:
     explicit TDBNavigator(QWidget* parent = nullptr);
     TDataSource* DataSource() const { return FDataSource; }

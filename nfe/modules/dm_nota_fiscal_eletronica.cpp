@@ -25,5 +25,3 @@ TdmNotaFiscalEletronica::TdmNotaFiscalEletronica(QObject* owner, cnx::TdmConexao
 TdmNotaFiscalEletronica::~TdmNotaFiscalEletronica() {
     if (dmNotaFiscalEletronica == this) dmNotaFiscalEletronica = nullptr;
 }
-
-#include "moc_dm_nota_fiscal_eletronica.cpp"

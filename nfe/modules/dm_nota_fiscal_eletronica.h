@@ -16,7 +16,6 @@ class TdmConexao;
 class TdmNotaFiscalEletronicaServer;
 
 class TdmNotaFiscalEletronica : public dal::TDataModule {
-    Q_OBJECT
 public:
     // The first module created becomes the program's (dmNotaFiscalEletronica).
     TdmNotaFiscalEletronica(QObject* owner, cnx::TdmConexao* conexao);

@@ -90,7 +90,7 @@ protected:
         Ve(w);
         QTest::mouseClick(w, Qt::LeftButton);
     }
-    template <class W = QWidget> W* Caixa(const QString& nome) { return form->findChild<W*>(nome); }
+    template <class W = QWidget> W* Caixa(const QString& nome) { return dynamic_cast<W*>(form->findChild<QWidget*>(nome)); }
     // Puts the focus into a box, selects its text and types, one key at a time.
     void Digita(QWidget* w, const QString& texto) {
         w->setFocus(Qt::TabFocusReason);
