@@ -111,18 +111,18 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-// --- TDBCheckBox ------------------------------------------------------------------------------------------------
+// --- TDBCheckBoxSN ------------------------------------------------------------------------------------------------
 
-TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), FDataLink(new TFieldDataLink(this)) {
+TDBCheckBoxSN::TDBCheckBoxSN(QWidget* parent) : QCheckBox(parent), FDataLink(new TFieldDataLink(this)) {
     FDataLink->OnDataChange = [this] { DataChange(); };
 }
 
-void TDBCheckBox::DataChange() {
+void TDBCheckBoxSN::DataChange() {
     const dal::TField* f = Field();
     setChecked(f && f->AsString() == ValueChecked);
 }
 
-void TDBCheckBox::nextCheckState() {
+void TDBCheckBoxSN::nextCheckState() {
     const bool marcar = !isChecked();
     if (!Field()) {
         QCheckBox::nextCheckState();

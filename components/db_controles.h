@@ -63,10 +63,10 @@ private:
 };
 
 // A check box storing ValueChecked or ValueUnchecked ("S" / "N").
-class TDBCheckBox : public QCheckBox {
+class TDBCheckBoxSN : public QCheckBox {
     PELMAR_DB_CONTROLE
 public:
-    explicit TDBCheckBox(QWidget* parent = nullptr);
+    explicit TDBCheckBoxSN(QWidget* parent = nullptr);
     QString ValueChecked = QStringLiteral("S");
     QString ValueUnchecked = QStringLiteral("N");
 

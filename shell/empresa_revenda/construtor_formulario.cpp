@@ -198,7 +198,7 @@ QWidget* TConstrutorFormulario::CriaCaixa(const TCampo& c, QWidget* pai, const Q
             caixa = new QCheckBox(c.Rotulo, pai);
             break;
         }
-        auto* m = new TDBCheckBox(pai);
+        auto* m = new TDBCheckBoxSN(pai);
         m->setText(c.Rotulo);
         m->SetDataSource(fonte);
         m->SetDataField(c.Coluna);

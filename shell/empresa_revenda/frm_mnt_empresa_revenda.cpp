@@ -241,7 +241,7 @@ void TfrmMntEmpresaRevenda::FormCreate() {
     geral_->cdsConsulta->Open();
     const bool temEncerramento = geral_->cdsConsulta->FindField(QStringLiteral("EH_ENCERRAMES_CONVERSAO"));
     geral_->cdsConsulta->Close();
-    if (auto* caixa = dynamic_cast<TDBCheckBox*>(construtor_->Caixas(QStringLiteral("EH_ENCERRAMES_CONVERSAO")).value(0))) {
+    if (auto* caixa = dynamic_cast<TDBCheckBoxSN*>(construtor_->Caixas(QStringLiteral("EH_ENCERRAMES_CONVERSAO")).value(0))) {
         caixa->SetDataField(temEncerramento ? QStringLiteral("EH_ENCERRAMES_CONVERSAO") : QString());
         caixa->setVisible(temEncerramento);
         if (QWidget* linha = caixa->parentWidget(); linha && linha->objectName().isEmpty()) linha->setVisible(temEncerramento);
