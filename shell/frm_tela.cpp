@@ -35,6 +35,7 @@
 #include "shell/frm_conversor.h"
 #include "shell/frm_login.h"
 #include "shell/frm_segmentos.h"
+#include "shell/frm_telas_programa.h"
 #include "utilities/zubo_utils.h"
 
 TfrmTela* frmTela = nullptr;
@@ -94,7 +95,10 @@ TfrmTela::TfrmTela(QWidget* parent) : QMainWindow(parent) {
     popMenu = new QMenu(this);
     popMenu->setObjectName(QStringLiteral("popMenu"));
     popMenu->addAction(QStringLiteral("Monitor de SQL (monitor.txt)"));
-    popMenu->addAction(QStringLiteral("Abre tela programa"));
+    // "Abre tela programa" opens the report tools over the session dealer's parts stock; the SQL monitor
+    // entry has no action.
+    connect(popMenu->addAction(QStringLiteral("Abre tela programa")), &QAction::triggered, this,
+            [this] { AbreTelaPrograma(); });
     tmrMonitorando = new QTimer(this);
     tmrMonitorando->setObjectName(QStringLiteral("tmrMonitorando"));
     dtsMensagemRec = new TDataSource(this, QStringLiteral("dtsMensagemRec"));
@@ -284,6 +288,14 @@ void TfrmTela::MostraConversor() {
     Form1 = new TForm1(mdiArea, dmConexao, Aplicacao);
     mdiArea->addSubWindow(Form1);
     Form1->show();
+}
+
+void TfrmTela::AbreTelaPrograma() {
+    if (!Aplicacao || Aplicacao->Usuario() == 0 || !dmFuncoesGerais) return;
+    Protege([this] {
+        TfrmTelasPrograma tela(this, dmConexao, dmFuncoesGerais, Aplicacao);
+        tela.exec();
+    });
 }
 
 void TfrmTela::MostraFilho(QPointer<QWidget>& form, const std::function<QWidget*()>& cria, int codigo) {

@@ -59,6 +59,9 @@ public:
     QWidget* ComponenteDaAplicacao(const QString& nome) const;
     // The converter form brought to the front, or created again when it no longer exists.
     void MostraConversor();
+    // The report tools over the session dealer's parts stock (pop-up entry "Abre tela programa"); nothing
+    // before a login.
+    void AbreTelaPrograma();
     // The close steps: SQL monitor off, the user's workstation address cleared.
     void FormClose();
     // The background picture for a screen width, in the program's folder.

@@ -39,5 +39,8 @@ INSERT INTO GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, 
 INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (220005, NULL, 'Cadastros', 'M', 'S');
 INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (220100, 220005, 'Empresas e Revendas', 'F', 'S');
 
+-- The function that lets a user open the spreadsheets the grids export.
+INSERT INTO GER_FUNCAO (FUNCAO, DES_FUNCAO) VALUES (269, 'Abrir planilha exportada');
+
 -- The conversion of this database version is pending.
 UPDATE GER_DBVERSAO SET ATUALIZADO = 'N';
