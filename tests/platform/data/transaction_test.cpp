@@ -95,3 +95,43 @@ TEST_F(RunInTransactionTest, BoundTraceTellsThePreparedTextAndItsValues) {
     EXPECT_EQ(vistos[1].first, "delete from GER_TESTE where ID = 3");
     EXPECT_TRUE(vistos[1].second.isEmpty());
 }
+
+// Statements kept for a transaction: a repeated text sees the transaction's own changes, and nothing kept
+// outlives the transaction (a table changed after a commit or a rollback is described anew).
+TEST_F(RunInTransactionTest, KeptStatementsSeeTheirTransactionAndEndWithIt) {
+    conn->ExecuteDirect("recreate table GER_TESTE_KEPT (ID integer not null primary key, VALOR numeric(15,2))");
+    dal::TParams p;
+    p.CreateParam(dal::ftInteger, "ID")->SetValue(1);
+    const QString sql = "select * from GER_TESTE_KEPT where ID = :ID";
+
+    conn->StartTransaction();
+    EXPECT_TRUE(conn->QueryKept(sql, p).Rows.Rows.isEmpty());
+    conn->ExecuteDirect("insert into GER_TESTE_KEPT (ID, VALOR) values (1, 2.5)");
+    dal::TQueryResult r = conn->QueryKept(sql, p);
+    ASSERT_EQ(r.Rows.Rows.size(), 1);
+    EXPECT_EQ(r.Fields.size(), 2);
+    EXPECT_EQ(r.Fields[1].Precision, 2);
+    EXPECT_DOUBLE_EQ(r.Rows.Rows[0].Values[1].toDouble(), 2.5);
+    p.ParamByName("ID")->SetValue(2); // bound again, no row
+    EXPECT_TRUE(conn->QueryKept(sql, p).Rows.Rows.isEmpty());
+    conn->Commit();
+
+    conn->ExecuteDirect("alter table GER_TESTE_KEPT add NOME varchar(10)");
+    p.ParamByName("ID")->SetValue(1);
+    conn->StartTransaction();
+    r = conn->QueryKept(sql, p);
+    EXPECT_EQ(r.Fields.size(), 3);
+    ASSERT_EQ(r.Rows.Rows.size(), 1);
+    conn->ExecuteDirect("delete from GER_TESTE_KEPT");
+    EXPECT_TRUE(conn->QueryKept(sql, p).Rows.Rows.isEmpty());
+    conn->Rollback();
+
+    conn->ExecuteDirect("alter table GER_TESTE_KEPT alter VALOR type numeric(18,4)");
+    conn->StartTransaction();
+    r = conn->QueryKept(sql, p);
+    ASSERT_EQ(r.Rows.Rows.size(), 1); // the rolled-back delete left the row
+    EXPECT_EQ(r.Fields[1].Precision, 4);
+    conn->Rollback();
+    // Outside a transaction it is a plain query.
+    EXPECT_EQ(conn->QueryKept(sql, p).Rows.Rows.size(), 1);
+}
