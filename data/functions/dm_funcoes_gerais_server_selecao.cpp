@@ -250,35 +250,44 @@ void TdmFuncoesGeraisServer::InsereUmItem(
 }
 
 void TdmFuncoesGeraisServer::LeItensSelecao(TSelecao& s, const QList<int>& itens) {
-    constexpr int kPorConsulta = 500;
+    // The codes go in blocks of a fixed number of bound parameters (the last block repeats its last code), so
+    // the statement has one text: prepared once in the transaction and only bound and run again per block.
+    constexpr int kPorConsulta = 50;
     // The margin is the dealer's for a base from the public price, else the category's.
     const QString margem = s.Para_ICMS_Retido == QLatin1String("V") ? QStringLiteral("PIR") : QStringLiteral("PC");
     const QString preco = ColunaPreco(s.pValorizacao, s.pUsaPrecoMarkUp, QStringLiteral("PIE."));
+    QStringList marcadores;
+    for (int i = 0; i < kPorConsulta; ++i)
+        marcadores << QStringLiteral(":I%1").arg(i);
+    const QString sql =
+        QStringLiteral("select PIE.ITEM_ESTOQUE, PIE.ITEM_ESTOQUE_PUB, PIE.ALIQUOTA_IPI, PIE.IPI_VENDA,"
+                       " PIE.PRECO_PUBLICO_ATUAL, PIE.CODIGO_TRIBUTACAO_S, PIE.DES_ITEM_ESTOQUE, PIE.CATEGORIA,"
+                       " PIE.LOTE_ECONOMICO, PIE.FORNECEDOR, PIE.POSICAO_FISCAL, PIR.BASE_ICMS_RETIDO,"
+                       " PIR.QTD_CONTABIL, PIR.VAL_ESTOQUE_SEM_ICMSRET, PIE.PCT_PIS_IMPORTA, %1.PCT_MARGEM_LUCRO,"
+                       " GCT.SUBSTITUICAO, PIR.LOCACAO_ZONA, PIR.LOCACAO_RUA, PIR.LOCACAO_ESTANTE,"
+                       " PIR.LOCACAO_PRATELEIRA, PIR.LOCACAO_NUMERO, %2 PRECO_VALORIZACAO"
+                       " from PEC_ITEM_ESTOQUE PIE"
+                       " left join PEC_ITEM_REVENDA PIR on PIR.EMPRESA = PIE.EMPRESA and PIR.REVENDA = :REVENDA"
+                       " and PIR.ITEM_ESTOQUE = PIE.ITEM_ESTOQUE"
+                       " left join PEC_CATEGORIA PC on PC.EMPRESA = PIE.EMPRESA and PC.CATEGORIA = PIE.CATEGORIA"
+                       " left join GER_CODIGO_TRIBUTACAO GCT on GCT.EMPRESA = PIE.EMPRESA"
+                       " and GCT.CODIGO_TRIBUTACAO = PIE.CODIGO_TRIBUTACAO_S"
+                       " where PIE.EMPRESA = :EMPRESA and PIE.ITEM_ESTOQUE in (%3)")
+            .arg(margem, preco, marcadores.join(QLatin1Char(',')));
+    TParams parametros;
+    parametros.CreateParam(ftInteger, QStringLiteral("REVENDA"))->SetValue(Aplicacao->Revenda());
+    parametros.CreateParam(ftInteger, QStringLiteral("EMPRESA"))->SetValue(Aplicacao->Empresa());
+    for (int i = 0; i < kPorConsulta; ++i)
+        parametros.CreateParam(ftInteger, QStringLiteral("I%1").arg(i));
     for (int inicio = 0; inicio < itens.size(); inicio += kPorConsulta) {
-        // The codes are whole numbers, written as such.
-        QStringList codigos;
-        for (int item : itens.mid(inicio, kPorConsulta))
-            codigos << QString::number(item);
-        TSQLDataSet* ds = Abre(
-            sdsAux,
-            QStringLiteral("select PIE.ITEM_ESTOQUE, PIE.ITEM_ESTOQUE_PUB, PIE.ALIQUOTA_IPI, PIE.IPI_VENDA,"
-                           " PIE.PRECO_PUBLICO_ATUAL, PIE.CODIGO_TRIBUTACAO_S, PIE.DES_ITEM_ESTOQUE, PIE.CATEGORIA,"
-                           " PIE.LOTE_ECONOMICO, PIE.FORNECEDOR, PIE.POSICAO_FISCAL, PIR.BASE_ICMS_RETIDO,"
-                           " PIR.QTD_CONTABIL, PIR.VAL_ESTOQUE_SEM_ICMSRET, PIE.PCT_PIS_IMPORTA, %1.PCT_MARGEM_LUCRO,"
-                           " GCT.SUBSTITUICAO, PIR.LOCACAO_ZONA, PIR.LOCACAO_RUA, PIR.LOCACAO_ESTANTE,"
-                           " PIR.LOCACAO_PRATELEIRA, PIR.LOCACAO_NUMERO, %2 PRECO_VALORIZACAO"
-                           " from PEC_ITEM_ESTOQUE PIE"
-                           " left join PEC_ITEM_REVENDA PIR on PIR.EMPRESA = PIE.EMPRESA and PIR.REVENDA = :REVENDA"
-                           " and PIR.ITEM_ESTOQUE = PIE.ITEM_ESTOQUE"
-                           " left join PEC_CATEGORIA PC on PC.EMPRESA = PIE.EMPRESA and PC.CATEGORIA = PIE.CATEGORIA"
-                           " left join GER_CODIGO_TRIBUTACAO GCT on GCT.EMPRESA = PIE.EMPRESA"
-                           " and GCT.CODIGO_TRIBUTACAO = PIE.CODIGO_TRIBUTACAO_S"
-                           " where PIE.EMPRESA = :EMPRESA and PIE.ITEM_ESTOQUE in (%3)")
-                .arg(margem, preco, codigos.join(QLatin1Char(','))),
-            {{"REVENDA", Aplicacao->Revenda()}, {"EMPRESA", Aplicacao->Empresa()}});
-        auto numero = [ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsFloat(); };
-        auto texto = [ds](const char* c) { return ds->FieldByName(QLatin1String(c))->AsString(); };
-        for (; !ds->Eof(); ds->Next()) {
+        const QList<int> bloco = itens.mid(inicio, kPorConsulta);
+        for (int i = 0; i < kPorConsulta; ++i)
+            parametros.ParamByName(QStringLiteral("I%1").arg(i))->SetValue(bloco.value(i, bloco.last()));
+        const TQueryResult r = Conexao()->QueryKept(sql, parametros);
+        for (const TStoredRow& linha : r.Rows.Rows) {
+            auto valor = [&](const char* c) { return linha.Values.value(r.Fields.IndexOf(QLatin1String(c))); };
+            auto numero = [&](const char* c) { return valor(c).toDouble(); };
+            auto texto = [&](const char* c) { return valor(c).toString(); };
             TItemSelecao i;
             i.Publico = texto("ITEM_ESTOQUE_PUB");
             i.IpiVenda = texto("IPI_VENDA");
@@ -298,10 +307,9 @@ void TdmFuncoesGeraisServer::LeItensSelecao(TSelecao& s, const QList<int>& itens
             i.PctPisImporta = numero("PCT_PIS_IMPORTA");
             i.Margem = numero("PCT_MARGEM_LUCRO");
             i.PrecoValorizacao = numero("PRECO_VALORIZACAO");
-            i.CodigoTributacao = ds->FieldByName(QStringLiteral("CODIGO_TRIBUTACAO_S"))->AsInteger();
-            s.itens.insert(ds->FieldByName(QStringLiteral("ITEM_ESTOQUE"))->AsInteger(), i);
+            i.CodigoTributacao = valor("CODIGO_TRIBUTACAO_S").toInt();
+            s.itens.insert(valor("ITEM_ESTOQUE").toInt(), i);
         }
-        ds->Close();
     }
 }
 
