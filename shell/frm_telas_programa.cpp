@@ -53,13 +53,17 @@ TfrmTelasPrograma::TfrmTelasPrograma(QWidget* parent, cnx::TdmConexao* conexao, 
     grdEstoque->SetNomeFormPai(objectName());
     grdEstoque->SQLConnection = conexao_->SQLConnection;
     tvEstoque = new TcxGridDBTableView(nullptr, QStringLiteral("tvEstoque"));
-    tvEstoque->CreateColumn(QStringLiteral("colItem"), QStringLiteral("ITEM_ESTOQUE"), QStringLiteral("Item"));
-    tvEstoque->CreateColumn(QStringLiteral("colDescricao"), QStringLiteral("DES_ITEM_ESTOQUE"),
-                            QStringLiteral("Descrição"));
-    tvEstoque->CreateColumn(QStringLiteral("colQuantidade"), QStringLiteral("QTD_CONTABIL"),
-                            QStringLiteral("Quantidade"));
-    tvEstoque->CreateColumn(QStringLiteral("colValor"), QStringLiteral("VAL_ESTOQUE"), QStringLiteral("Valor"));
-    tvEstoque->CreateColumn(QStringLiteral("colDias"), QStringLiteral("DIAS"), QStringLiteral("Dias em estoque"));
+    const struct {
+        const char *nome, *campo, *titulo;
+        int largura;
+    } colunas[] = {{"colItem", "ITEM_ESTOQUE", "Item", 70},
+                   {"colDescricao", "DES_ITEM_ESTOQUE", "Descrição", 280},
+                   {"colQuantidade", "QTD_CONTABIL", "Quantidade", 90},
+                   {"colValor", "VAL_ESTOQUE", "Valor", 100},
+                   {"colDias", "DIAS", "Dias em estoque", 110}};
+    for (const auto& c : colunas)
+        tvEstoque->CreateColumn(QLatin1String(c.nome), QLatin1String(c.campo), QString::fromUtf8(c.titulo))->Width =
+            c.largura;
     tvEstoque->OnCustomDrawCell = [](TcxGridDBTableView*, TcxCanvas& canvas, const TcxGridTableDataCellViewInfo& c) {
         TdmFuncoesGerais::CorDiasEstoque(4, c, canvas);
     };

@@ -61,6 +61,9 @@ TEST_F(TelasPrograma, ToolsOpenTheirDialogsAndWriteTheirFiles) {
     TfrmTelasPrograma t(nullptr, conexao.get(), funcoes.get(), aplicacao.get());
     t.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    // scripts/screenshots.sh renders the dialog.
+    if (const QByteArray pasta = qgetenv("PELMAR_SCREENSHOTS"); !pasta.isEmpty())
+        EXPECT_TRUE(t.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath("telas_programa.png")));
     ASSERT_EQ(t.cdsEstoque->RecordCount(), 2);
     t.cdsEstoque->First();
     EXPECT_EQ(t.cdsEstoque->FieldByName("DIAS")->AsInteger(), 40);
