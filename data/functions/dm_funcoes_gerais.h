@@ -523,6 +523,18 @@ public:
     // started.
     static bool VisualizaLink(const QString& PNavegador, const QString& PLink);
 
+    // --- fiscal printer control (dm_funcoes_gerais_ecf.cpp) ---
+    // Forwarders of the server's fiscal printer services (the date of the last reduction read back).
+    bool ImpressoraFiscalOK(const QString& PCaixa);
+    void AtualizaVendaBrutaEcf(const QString& PPastaArqCriptECF, const QString& PSerieECF, double PGrandeTotal);
+    void RetornaDadosUltimaRedZBrisar(const QString& Pimpressora, rtl::TDateTime& PDataReducao,
+                                      QString& PUltimaContadorReducaoZ, QString& PUltimaContadorCOO,
+                                      QString& PUltimaContadorCRO, QString& PUltimaVendaBruta);
+    bool PodeRecomporArquivoEcfSC(int PContadorReducaoZ, int PContadorCRO, double PVendaBruta,
+                                  const QString& PConteudo, const QString& PSerieOuValor, const QString& PImpressora);
+    // The MD5 code registered for the session dealer's state (GER_DADOS_PAF_ECF), empty without one.
+    QString RetornaCodigoMD5();
+
     // --- state ---
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");

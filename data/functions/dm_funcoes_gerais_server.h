@@ -397,6 +397,26 @@ public:
     int BuscaFrequenciaAgendaFord(int pEmpresa, int pRevenda);
     int BuscaFrequenciaPartnet(int iPfTipo, int iPfEmpresa, int iPfRevenda);
 
+    // --- fiscal printer control (dm_funcoes_gerais_server_ecf.cpp) ---
+    // Whether the cash box may print: its printer registered complete, its control file present with the
+    // printer's serial, grand total and (with UsaPAFECF) the fiscal programme's MD5, and no Z reduction on the
+    // processing date. A file that only the printer's counters contradict is rewritten and the answer is true.
+    // Each refusal is told once through the callback ("mtWarning") and answered false. PCaixa must read as a
+    // whole number (rtl::EConvertError); a control file that cannot be read or written raises naming it.
+    bool ImpressoraFiscalOK(const QString& PCaixa, TDBXCallback* cbPfMensagem);
+    // Rewrites the control file in the folder (line 1 only when empty, the grand total, the session's MD5):
+    // the new file is written whole and then replaces the old one.
+    void AtualizaVendaBrutaEcf(const QString& PPastaArqCriptECF, const QString& PSerieECF, double PGrandeTotal);
+    // The printer's last Z reduction: its date as a date-time text and its counters as texts ("0" and the
+    // text of date 0 without one).
+    void RetornaDadosUltimaRedZBrisar(const QString& Pimpressora, QString& PDataReducao,
+                                      QString& PUltimaContadorReducaoZ, QString& PUltimaContadorCOO,
+                                      QString& PUltimaContadorCRO, QString& PUltimaVendaBruta);
+    // Whether the control file may be rewritten: a restart since the last reduction for a value ("V"), else
+    // an empty stored content with the printer's counters and gross sales equal to the last reduction's.
+    bool PodeRecomporArquivoEcfSC(int PContadorReducaoZ, int PContadorCRO, double PVendaBruta,
+                                  const QString& PConteudo, const QString& PSerieOuValor, const QString& PImpressora);
+
     // The session's library hand-over before an operation.
     const TZqFuncoesGerais01& FuncoesGerais01();
 
