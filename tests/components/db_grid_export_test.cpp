@@ -214,10 +214,12 @@ TEST_F(CaixaExportacaoTest, BrowsingSetsTheFiltersAndAsksBeforeOverwriting) {
     EXPECT_EQ(dialogs->shown()[1].type, ui::MsgType::Confirmation);
     EXPECT_TRUE(dialogs->shown()[1].text.contains(existente));
 
-    // A folder that does not exist is refused.
+    // A folder that does not exist is refused. (The box opens its dialog on the name it holds; an existing
+    // file there would be selected again when the folder's listing arrives, racing the typed name.)
     dialogs->clear();
+    b.edtArquivo->setText("antes");
     Escolhe(b, pasta.filePath("falta/novo.txt"));
-    EXPECT_EQ(b.edtArquivo->text(), existente);
+    EXPECT_EQ(b.edtArquivo->text(), "antes");
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Warning);
 }
