@@ -158,6 +158,19 @@ public:
     // The sentence of a situation letter that ends the history text (empty for other letters).
     static QString FraseSituacao(const QString& Situacao, const QString& Protocolo);
 
+    // --- NFS-e cancellation (dm_nota_fiscal_eletronica_server_nfse.cpp) ---
+    // The user and password of the municipal NFS-e service for a dealer and a user: the dealer's USUARIO_NFSE,
+    // else the user's CPF, else the dealer's CNPJ; the dealer's SENHA_NFSE deciphered, else its NFS_AEDF as it
+    // is, else the user's NFE_SERVICO_SENHA_ACESSO deciphered.
+    void CarregaUsuarioSenha(int PEmpresa, int PRevenda, int PUsuario, QString& PUsuarioRevenda,
+                             QString& PSenhaRevenda);
+    // Cancels an invoice's NFS-e of the session's dealer through the outside module TarnekZovNfseCon; the
+    // module's status and description come back also when it raises (which then propagates). The module is
+    // loaded at the first call and kept loaded. A module that cannot be loaded or lacks its export answers false
+    // with status "9000" and a description naming it. Nothing is written here.
+    bool CancelaNFSe(QString& PDescrStatusNFE, QString& PStatusNFE, const QString& pSerieNF,
+                     const QString& pTipoTransacao, int pNumeroNF, int pContador);
+
     // --- handlers ---
     static void cdsWebServicesAfterInsert(dal::TDataSet* DataSet);  // ATIVO "N", OPERACAO "S"
     static void cdsPadraoAfterCancel(dal::TDataSet* DataSet);

@@ -8,13 +8,20 @@
 #include "platform/os/sleeper.h"
 #include "tests/data/functions/nfe_fixture.h"
 
+// The financial module with the invoice flag of its last call open to the tests.
+class FinanceiroAberto : public TdmIntegracaoFinanceiraServer {
+public:
+    using TdmIntegracaoFinanceiraServer::NotaFiscalFatura;
+    using TdmIntegracaoFinanceiraServer::TdmIntegracaoFinanceiraServer;
+};
+
 class NfeCancelamentoTest : public NfeFuncoesTest {
 protected:
     void SetUp() override {
         NfeFuncoesTest::SetUp();
         Funcoes();
         nfe = std::make_unique<TdmNotaFiscalEletronicaServer>(nullptr, conexao.get());
-        financeiro = std::make_unique<TdmIntegracaoFinanceiraServer>(nullptr, conexao.get(), geral.get());
+        financeiro = std::make_unique<FinanceiroAberto>(nullptr, conexao.get(), geral.get());
         chave = Chave();
         Executa({"insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('P21', 'S', 'V')"});
     }
@@ -64,7 +71,7 @@ protected:
     }
 
     std::unique_ptr<TdmNotaFiscalEletronicaServer> nfe;
-    std::unique_ptr<TdmIntegracaoFinanceiraServer> financeiro;
+    std::unique_ptr<FinanceiroAberto> financeiro;
     QString chave;
     QList<int> pausas;
     os::ScopedSleeper sono{[this](int ms) { pausas << ms; }};
@@ -207,4 +214,194 @@ TEST_F(NfeCancelamentoTest, FailuresAfterTheAuthorityAcceptedAreTold) {
     ASSERT_EQ(Mensagens().size(), 1);
     EXPECT_TRUE(Mensagens().first().contains(kNaoCancelou + " - ")) << Mensagens().first().toStdString();
     EXPECT_TRUE(Mensagens().first().contains("Falha injetada"));
+}
+
+// A denied parts sale that was integrated: two units of item 1 left the stock (8 remain, worth 80.00), a
+// receivable of 100.00 was launched for operation 8750 (invoice operation 7500, one condition of 30 days) and
+// the accounting was posted. The service check, consultation and event run against the simulator.
+class NfeEstornoTest : public NfeCancelamentoTest {
+protected:
+    void SetUp() override {
+        NfeCancelamentoTest::SetUp();
+        Nota("D", chave, "135240000000001");
+        Autorizada(chave, "135240000000001");
+        QStringList quantidades;
+        for (const char* c : {"QTD_NEGOCIACAO", "QTD_BOUTIQUE", "QTD_ALOCADA", "QTD_ORCADA", "QTD_LITIGIO",
+                              "QTD_TERCEIROS", "QTD_CONFERENCIA", "QTD_COMPROMETIDA", "QTD_TRANSITO",
+                              "QTD_PERTENCE_TERCEIROS", "QTD_ENTREGA_FUTURA", "QTD_VENDA_FUTURA", "QTD_ORDEM",
+                              "QTD_NEGOCIACAO_BOUTIQUE", "QTD_FABRICACAO", "QTD_PEDIDA", "QTD_RES_OFICINA",
+                              "VAL_ESTOQUE_SEM_ICMSRET", "BASE_ICMS_RETIDO", "VAL_ICMS_RETIDO", "ORDEM_TRANSACAO"})
+            quantidades << c;
+        Executa({"update FAT_TIPO_TRANSACAO set SUBTIPO_TRANSACAO = 'N' where TIPO_TRANSACAO = 'P21'",
+                 "update FAT_MOVIMENTO_CAPA set FATOPERACAO = 7500, OPERACAO = 8750, DEPARTAMENTO = 10, "
+                 "CLIENTE = 100, USUARIO = 7, CONTATO = 0, STATUS = 'F', TOT_NOTA_FISCAL = 100.00, TOT_MERCADORIA = "
+                 "100.00, DTA_ENTRADA_SAIDA = '2024-03-10', DTA_DOCUMENTO = '2024-03-10'",
+                 "insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+                 "TIPO_TRANSACAO, CONTADOR, ORDEM, ITEM_ESTOQUE, QUANTIDADE, VAL_CUSTO_MEDIO, "
+                 "VAL_CUSTO_MEDIO_SEM_ICMSRET, VAL_TOTAL_NOTA_ITEM, VAL_DESCONTO, VAL_BASE_ICM_RETIDO, "
+                 "VAL_ICMS_RETIDO, BASE_ICMS_RETIDO_UNITARIO_AUX, VAL_ICMS_RETIDO_UNITARIO_AUX, CONFERENCIA, "
+                 "ATUALIZA_DEMANDA) values (1, 1, 4321, '1', 'P21', 0, 1, 1, 2, 20, 20, 100.00, 0, 0, 0, 0, 0, "
+                 "'N', 'N')",
+                 "insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB) values (1, 1, 'P1')",
+                 "insert into PEC_ITEM_REVENDA (EMPRESA, REVENDA, ITEM_ESTOQUE, QTD_CONTABIL, VAL_ESTOQUE, " +
+                     quantidades.join(", ") + ") values (1, 1, 1, 8, 80" + QString(", 0").repeated(quantidades.size()) +
+                     ")",
+                 "insert into GER_DEPARTAMENTO (EMPRESA, REVENDA, DEPARTAMENTO, NOME, IDENTIFICACAO, COBRA_TAXA) "
+                 "values (1, 1, 10, 'Pecas', 'P', 'N')",
+                 "update or insert into FAT_CLIENTE (CLIENTE, NOME, FISJUR, TIPO_COBRANCA, COBRA_TAXA) values (100, "
+                 "'Joao da Silva', 'F', 'C', 'N') matching (CLIENTE)",
+                 "update or insert into FIN_PARAMETRO (EMPRESA, REVENDA, TITULO_PECA_SERVICO_SEPARADO, "
+                 "TITULO_UNICO_OS_GARANTIA) values (1, 1, 'N', 'N') matching (EMPRESA, REVENDA)",
+                 "insert into FAT_CONDICAO_PAGAMENTO (EMPRESA, CONDICAO, DES_CONDICAO, TIPO_PAGTO, ORIGEM, "
+                 "REVENDA_ORIGEM) values (1, 2, '30 dias', 'F', 1, 1)",
+                 "insert into FAT_OPERACAO_CONDICAO (EMPRESA, REVENDA, OPERACAO, CONDICAO, CONTADOR, "
+                 "VAL_OPERACAO_CONDICAO, FAT_NUMCONDICAO) values (1, 1, 7500, 2, 1, 100.00, 1)",
+                 "insert into FIN_TITULO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO, PAGAR_RECEBER, "
+                 "VAL_TITULO, STATUS, OPERACAO, EXCLUI_TITULO_NA_DEVOLUCAO) values (1, 1, 4321, '01', 100, 'CR', "
+                 "'R', 100.00, 'EM', 8750, 'S')",
+                 "insert into CTB_LANCAMENTO (EMPRESA, REVENDA, ANO_MES, LANCAMENTO, HIS_COMPLEMENTAR, OPERACAO, "
+                 "REVENDA_OPERACAO) values (1, 1, 202403, 1, 'INTEGRACAO N NF 4321', 8750, 1)"});
+    }
+    void TearDown() override {
+        Executa({"drop trigger TST_FALHA_CAPA", "drop trigger TST_FALHA_CTB", "drop exception TST_FALHA"}, false);
+        NfeCancelamentoTest::TearDown();
+    }
+    void Executa(const QStringList& comandos, bool exige = true) {
+        for (const QString& c : comandos) {
+            if (exige)
+                NfeCancelamentoTest::Executa({c});
+            else
+                conexao->ExecutaDML(c);
+        }
+    }
+    QString Valor(const QString& sql) {
+        const auto r = conexao->SQLConnection->Query(sql, {});
+        return r.Rows.Rows.isEmpty() ? QString() : r.Rows.Rows.first().Values.value(0).toString().trimmed();
+    }
+    // Stock, invoice status, the receivable and the reversing postings, in one line.
+    QString Estado() {
+        return Valor("select cast(QTD_CONTABIL as integer) || ' ' || VAL_ESTOQUE from PEC_ITEM_REVENDA where ITEM_ESTOQUE = 1") +
+               " | " + Valor("select STATUS from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321") + " | " +
+               Valor("select STATUS from FIN_TITULO where TITULO = 4321") + " | " +
+               Valor("select count(*) from CTB_LANCAMENTO where HIS_COMPLEMENTAR starting with 'INTEGRACAO C'");
+    }
+};
+
+namespace {
+const QString kIntacto = QStringLiteral("8 80.00 | F | EM | 0");
+// The request numbers drawn so far.
+const QString kNumero = QStringLiteral(
+    "select coalesce(max(PROXIMO_NUMERO), 0) from GER_NUMERADOR where TABELA = 'FAT_REQUISICAO_NFE'");
+}
+
+// The authority accepts: stock back, the receivable cancelled, the accounting reversed, the header of the
+// invoice's own dealer written although the session works for dealer 2, and nobody told.
+TEST_F(NfeEstornoTest, AcceptedCancellationReversesStockTitlesAndAccounting) {
+    aplicacao->SetRevenda(2);
+    Cancela();
+    EXPECT_EQ(Mensagens(), QStringList());
+    EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
+    EXPECT_EQ(Cabecalho(),
+              (QStringList{"135240000000001", "135", "Erro na emissao de nota de servico", "S", "S", "D"}));
+}
+
+// All or nothing: a reversal that fails leaves stock, titles and accounting as they were, the header keeps the
+// authority's answer and the responsible user is told the cause; a header that cannot be written reverses
+// nothing.
+TEST_F(NfeEstornoTest, FailuresLeaveEverythingAsItWas) {
+    struct Caso {
+        const char* nome;
+        QStringList semente;
+        QString cstat, causa;
+    };
+    const QString falhou = "A NF-e 4321 série: 1 foi cancelada na Receita, mas o estorno de estoque, financeiro e "
+                           "contabilidade falhou: ";
+    const QList<Caso> casos = {
+        {"the financial integration answers false (a paid receivable)",
+         {"insert into FIN_TITULO_PAGAMENTO (EMPRESA, REVENDA, TITULO, DUPLICATA, CLIENTE, TIPO, NRO_PAGAMENTO, "
+          "VAL_PAGAMENTO, TIPO_COBRANCA) values (1, 1, 4321, '01', 100, 'CR', 1, 0.50, 'C')"},
+         "135",
+         falhou + "a integração financeira não foi desfeita."},
+        {"the accounting reversal fails",
+         {"create exception TST_FALHA 'Falha contabil injetada'",
+          "create trigger TST_FALHA_CTB for CTB_LANCAMENTO active before insert as begin if "
+          "(new.HIS_COMPLEMENTAR starting with 'INTEGRACAO C') then exception TST_FALHA; end"},
+         "135",
+         falhou},
+        {"the header cannot be written",
+         {"create exception TST_FALHA 'Falha contabil injetada'",
+          "create trigger TST_FALHA_CAPA for FAT_MOVIMENTO_CAPA active before update as begin if "
+          "(new.CSTAT is not null) then exception TST_FALHA; end"},
+         "",
+         kNaoCancelou + " - "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa({"delete from GER_MENSAGEM", "delete from FIN_TITULO_PAGAMENTO",
+                 "update FAT_MOVIMENTO_CAPA set CSTAT = null, NFE_PROTOCOLO_CANCEL = null"});
+        Executa({"drop trigger TST_FALHA_CAPA", "drop trigger TST_FALHA_CTB", "drop exception TST_FALHA"}, false);
+        Executa(c.semente);
+        Autorizada(chave, "135240000000001");
+        Cancela();
+        EXPECT_EQ(Estado(), kIntacto);
+        EXPECT_EQ(Cabecalho().value(1), c.cstat);
+        const QStringList mensagens = Mensagens();
+        ASSERT_EQ(mensagens.size(), 1);
+        EXPECT_TRUE(mensagens.first().contains(c.causa)) << mensagens.first().toStdString();
+        if (c.causa.endsWith(": ") || c.causa.endsWith(" - ")) {
+            EXPECT_TRUE(mensagens.first().contains("Falha contabil injetada")) << mensagens.first().toStdString();
+        }
+    }
+}
+
+// The invoice flag handed to the financial integration: the invoice's own form, else the one the send looked
+// up; "N" without a form row.
+TEST_F(NfeEstornoTest, InvoiceFlagComesFromTheForm) {
+    Executa({"insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, TIPO_FORMULARIO, NF_FATURA) values "
+             "(1, 12, 'NF', 'S')",
+             "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, TIPO_FORMULARIO, NF_FATURA) values "
+             "(1, 30, 'NF', 'X')"});
+    struct Caso {
+        int formularioNota, formularioEnvio;
+        QChar esperado;
+    } casos[] = {{0, 12, 'S'}, {30, 12, 'X'}, {0, 44, 'N'}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formularioNota * 100 + c.formularioEnvio);
+        Executa({QStringLiteral("update FAT_MOVIMENTO_CAPA set STATUS = 'F', FORMULARIO = %1").arg(c.formularioNota),
+                 "update FIN_TITULO set STATUS = 'EM', DTA_CANCELAMENTO = null"});
+        Autorizada(chave, "135240000000001");
+        financeiro->NotaFiscalFatura = QChar();
+        Cancela(c.formularioEnvio);
+        EXPECT_EQ(Mensagens(), QStringList());
+        EXPECT_EQ(financeiro->NotaFiscalFatura, c.esperado);
+    }
+}
+
+// An invoice that does not exist takes the missing-data road: one message, nothing asked of the authority.
+TEST_F(NfeEstornoTest, MissingInvoiceGetsTheMissingDataMessage) {
+    Executa({"delete from FAT_MOVIMENTO_NFE", "delete from FAT_MOVIMENTO_ITEM", "delete from FAT_MOVIMENTO_CAPA"});
+    LimpaDiario();
+    Cancela();
+    EXPECT_EQ(sim.Diario(), QStringList());
+    EXPECT_EQ(Valor(kNumero), "0");
+    EXPECT_TRUE(pausas.isEmpty());
+    const QStringList mensagens = Mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens.first().contains("que possibilitem o seu cancelamento junto à Receita!" + kNaoCancelou));
+}
+
+// The service check answering false ends before a request number is drawn.
+TEST_F(NfeEstornoTest, OfflineDrawsNoRequestNumber) {
+    const QString antes = Valor(kNumero);
+    QFile f(sim.Simulador("offline"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Cancela();
+    EXPECT_EQ(Valor(kNumero), antes);
+    EXPECT_EQ(Estado(), kIntacto);
+    EXPECT_TRUE(Mensagens().isEmpty());
+    QFile::remove(sim.Simulador("offline"));
+    Autorizada(chave, "135240000000001");
+    Cancela();
+    EXPECT_NE(Valor(kNumero), antes); // the same road online draws one
 }
