@@ -101,6 +101,8 @@ TEST_F(NfeCancelamentoTest, TriesAndMessages) {
         sete.push_back({{"NfeCStat", "155"}});
     const QList<Caso> casos = {
         {"already cancelled", "D", chave, "135240000000001", {}, true, 1, 0, {}, {}},
+        // Right after a consultation answering "101": that answer is not this invoice's.
+        {"no key, situation D", "D", {}, "135240000000001", {}, false, 0, 7, kNaoCancelou, {}},
         {"no protocol, situation A", "A", chave, {}, {}, false, 0, 0, faltam, {}},
         {"accepted on the third try",
          "D",
@@ -113,7 +115,6 @@ TEST_F(NfeCancelamentoTest, TriesAndMessages) {
          {},
          "135"},
         {"seven failures", "D", chave, "135240000000001", {{"EventoNfe", sete}}, false, 1, 7, kNaoCancelou, {}},
-        {"no key, situation D", "D", {}, "135240000000001", {}, false, 0, 7, kNaoCancelou, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -297,8 +298,12 @@ const QString kNumero = QStringLiteral(
 // The authority accepts: stock back, the receivable cancelled, the accounting reversed, the header of the
 // invoice's own dealer written although the session works for dealer 2, and nobody told.
 TEST_F(NfeEstornoTest, AcceptedCancellationReversesStockTitlesAndAccounting) {
+    const QString xml = "select XML_NFE from FAT_MOVIMENTO_NFE";
+    Executa({"update FAT_MOVIMENTO_NFE set XML_NFE = '<nfeProc versao=\"3.10\"/>'"});
     aplicacao->SetRevenda(2);
     Cancela();
+    // The authorised document stays as it was: the event's answer is kept in its own file.
+    EXPECT_EQ(Valor(xml), "<nfeProc versao=\"3.10\"/>");
     EXPECT_EQ(Mensagens(), QStringList());
     EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
     EXPECT_EQ(Cabecalho(),
