@@ -238,10 +238,10 @@ void TICarrosMetodosClass::Envia(int servico, const JsonMessage& envio, JsonMess
     retorno.AssignFromJSON(sPvRetorno);
 }
 
-void TICarrosMetodosClass::Falha(int servico, const QString& sufixo) {
+void TICarrosMetodosClass::Falha(int servico, const QString& sufixo, bool gravaRetorno) {
     const QString causa = MensagemAtual();
     oPvErro->Erro = QStringLiteral("Erro ao processar serviço [") + Rotulo(servico) + QStringLiteral("]: ") + causa;
-    sPvRetorno = oPvErro->AsJSON(false, false);
+    if (gravaRetorno) sPvRetorno = oPvErro->AsJSON(false, false);
     throw rtl::Exception(sufixo.isEmpty() ? oPvErro->Erro : oPvErro->Erro + QStringLiteral(" - ") + sufixo);
 }
 

@@ -85,6 +85,21 @@ public:
     // The dealers of the dealer's CNPJ and their publishing plans, into ICA_PLANO_REVENDA.
     void ICarrosServico11(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda);
 
+    // ---- vehicle-sale transmission -------------------------------------------------------------------------
+    // Reports the new vehicle sales of registered dealers (service 80) and the cancellations of reported ones
+    // (service 81) on the connection already bound. The sales range from the day of the most recent reported
+    // sale (today at the latest; 1 January 2017 when FAT_MOVIMENTO_VEICULO.PENDENTE_ICA was missing, which is
+    // then added with its check) to tomorrow. An invoice that fails is written to the internal log and the
+    // walk goes on; the first such error is raised at the end.
+    void BuscaNotasPendentesTransmissaoVendas();
+    // Sends one sale and stores the marketplace's operation id on the invoice's vehicle line (-2 when it gave
+    // none). No dealer check; Envio and Retorno stay as they were; a null connection keeps the current binding.
+    void ICarrosServico80(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, int Proposta,
+                          int NumeroNota, const QString& SerieNota, const QString& Transacao, int Contador);
+    // Reports the cancellation of a reported sale: PENDENTE_ICA 'N' when the marketplace answers "Ok", else 'S'.
+    void ICarrosServico81(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, double IdOperacao,
+                          int NumeroNota, const QString& SerieNota, const QString& Transacao, int Contador);
+
 private:
     friend struct TICarrosMetodosTestAccess;
 
@@ -108,8 +123,9 @@ private:
     // Envio := the request's text (service 1 keeps it without passwords), module call, Retorno := reply,
     // reply object filled from it.
     void Envia(int servico, const JsonMessage& envio, JsonMessage& retorno);
-    // The error path: envelope into Retorno and a new error with its text (plus " - " + sufixo when given).
-    [[noreturn]] void Falha(int servico, const QString& sufixo = QString());
+    // The error path: envelope into Retorno (unless gravaRetorno is false) and a new error with its text (plus
+    // " - " + sufixo when given).
+    [[noreturn]] void Falha(int servico, const QString& sufixo = QString(), bool gravaRetorno = true);
     // A reply status other than 0 raises "Código=<code> Descrição=<description>".
     static void TestaStatus(const Ref<TStatusClass>& status);
 

@@ -14,7 +14,7 @@
 #include "platform/ui/dialog_service.h"
 #include "updater/connection_setup.h"
 #include "updater/ddl_translator.h"
-#include "updater/firebird_ddl.h"
+#include "platform/data/autonomous_ddl.h"
 #include "updater/script_directives.h"
 #include "updater/updater_engine.h"
 
@@ -185,7 +185,7 @@ UpdaterEngine::Step UpdaterEngine::ExecutaComando(const AssembledCommand& comman
 }
 
 QString UpdaterEngine::ParaExecucao(const QString& sql) const {
-    return BancoDados == kInterbase ? AutonomousDdl(sql) : sql;
+    return BancoDados == kInterbase ? dal::AutonomousDdl(sql) : sql;
 }
 
 // On Firebird, consecutive data changes share one transaction, committed before the next metadata change,

@@ -1,7 +1,9 @@
 // Stand-in for the outside marketplace module: a local simulator that makes no network call.
 //
 // The folder named by the environment variable TARNEKICARROS_FIXTURES holds the replies:
-//   servico<N>.json            the reply to service N, returned byte for byte (8-bit code page);
+//   servico<N>.<k>.json        the reply to the k-th call (from 1) of service N since the module was last
+//                              initialised, so each call of a run can get its own reply;
+//   servico<N>.json            the reply to service N otherwise, returned byte for byte (8-bit code page);
 //   servico8_<MarcaID>.json    the versions of one make (else servico8.json).
 // Every call is appended to <folder>/journal.txt, one line each: "INICIALIZA", "FINALIZA", or the
 // service number, a tab and the request text exactly as received (service 1 without its passwords).
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string lastReply;  // stays valid until the next call, as the module's callers expect
+std::map<int, int> calls; // calls of each service since the module was last initialised
 
 std::optional<fs::path> FixtureFolder()
 {
@@ -77,6 +81,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) void DLL_Inicializa_iCarros()
 {
+    calls.clear();
     Journal("INICIALIZA");
 }
 
@@ -88,7 +93,11 @@ __attribute__((visibility("default"))) void DLL_Finaliza_iCarros()
 __attribute__((visibility("default"))) const char* DLL_Integra_iCarros(int servico, const char* json)
 {
     JournalRequest(servico, json);
-    lastReply = ReadFixture("servico" + std::to_string(servico) + ".json").value_or(MissingReply(servico));
+    const std::string name = "servico" + std::to_string(servico);
+    auto reply = ReadFixture(name + "." + std::to_string(++calls[servico]) + ".json");
+    if (!reply)
+        reply = ReadFixture(name + ".json");
+    lastReply = reply.value_or(MissingReply(servico));
     return lastReply.c_str();
 }
 

@@ -25,6 +25,15 @@ constexpr TCatalogQuery kTableQueries[] = {
     {dkDB2, "select count(*) from SYSCAT.TABLES where TABNAME = :NOME"},
 };
 
+// The catalogue's count of columns :COLUNA of the table :NOME (both upper case), by database kind.
+constexpr TCatalogQuery kColumnQueries[] = {
+    {dkFirebird,
+     "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :NOME and RDB$FIELD_NAME = :COLUNA"},
+    {dkOracle, "select count(*) from ALL_TAB_COLUMNS where TABLE_NAME = :NOME and COLUMN_NAME = :COLUNA"},
+    {dkSQLServer, "select count(*) from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME = :NOME and COLUMN_NAME = :COLUNA"},
+    {dkDB2, "select count(*) from SYSCAT.COLUMNS where TABNAME = :NOME and COLNAME = :COLUNA"},
+};
+
 } // namespace
 
 bool CatalogHasTable(TSQLConnection* connection, const QString& name) {
@@ -32,6 +41,16 @@ bool CatalogHasTable(TSQLConnection* connection, const QString& name) {
     for (const TCatalogQuery& q : kTableQueries)
         if (q.Kind == connection->DatabaseKind())
             return FirstValue(connection, QLatin1String(q.Text), {{"NOME", name.toUpper()}}).toInt() > 0;
+    return false;
+}
+
+bool CatalogHasColumn(TSQLConnection* connection, const QString& table, const QString& column) {
+    if (!connection || !IsPlainIdentifier(table) || !IsPlainIdentifier(column)) return false;
+    for (const TCatalogQuery& q : kColumnQueries)
+        if (q.Kind == connection->DatabaseKind())
+            return FirstValue(connection, QLatin1String(q.Text),
+                              {{"NOME", table.toUpper()}, {"COLUNA", column.toUpper()}})
+                       .toInt() > 0;
     return false;
 }
 

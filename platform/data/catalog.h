@@ -14,5 +14,9 @@ bool IsPlainIdentifier(const QString& name);
 // false for any other name). The catalogue query fits the connection's database kind; a failure raises the
 // database's error.
 bool CatalogHasTable(TSQLConnection* connection, const QString& name);
+// Whether the catalogue knows a column of that name in that table (plain identifiers, any letter case; false
+// for any other name). The names are bound, never written into the statement; a failure raises the
+// database's error.
+bool CatalogHasColumn(TSQLConnection* connection, const QString& table, const QString& column);
 
 } // namespace dal

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace updater {
+namespace dal {
 
 // Firebird checks a metadata change (a NOT NULL over stored nulls, a key over duplicates, ...) only when its
 // transaction commits, and the Qt driver reports such a failed commit as success while leaving the
@@ -11,4 +11,4 @@ namespace updater {
 // stays open. DML and any other statement come back unchanged.
 QString AutonomousDdl(const QString& sql);
 
-} // namespace updater
+} // namespace dal
