@@ -85,6 +85,40 @@ public:
     // The dealers of the dealer's CNPJ and their publishing plans, into ICA_PLANO_REVENDA.
     void ICarrosServico11(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda);
 
+    // ---- ads -------------------------------------------------------------------------------------------------
+    // Services 12 to 19 send nothing and change nothing for a dealer not registered on the marketplace: text
+    // results are then empty and service 17 gives -1. pOpcionais is a list of equipment ids separated by ","
+    // (each a decimal integer, else the service fails before sending). None of them tests the reply's status.
+
+    // Recounts the usage counters of every plan of the dealer from the marketplace's list of its ads.
+    void ICarrosServico12(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda);
+    // Publishes a stock vehicle; the reply's Retorno (the new ad id). With an id, the ICA_ANUNCIO row is inserted
+    // and the plan's counters raised.
+    QString ICarrosServico13(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, const QString& pVeiculo,
+                             int pCor, int pPorta, int pCombustivel, int pKm, int PAnoModelo, int pAnoProd, int pVersao,
+                             int pPlanID, int pPrioridade, double pPreco, double pPrecoRevenda, const QString& pPlaca,
+                             const QString& pTexto, const QString& pOpcionais, bool pRecurso1);
+    // Withdraws an ad; the reply's Retorno. On "true" the counters of the vehicle's new-or-used plans are lowered
+    // and the ad and its pictures deleted, all in one transaction.
+    QString ICarrosServico14(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, int pAnuncioID);
+    // Reads an ad; the caller reads the reply from Retorno.
+    void ICarrosServico15(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, int pAnuncioID);
+    // Changes an ad; the reply's Retorno (the ad id after the change). The counters move from the values stored
+    // for pAnuncio to the new ones and the row is updated, or replaced under a new id, all in one transaction.
+    QString ICarrosServico16(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, const QString& pVeiculo,
+                             int pCor, int pPorta, int pCombustivel, int pKm, int PAnoModelo, int pAnoProd, int pVersao,
+                             int pAnuncio, int pPlanID, int pPrioridade, double pPreco, double pPrecoRevenda,
+                             const QString& pPlaca, const QString& pTexto, const QString& pOpcionais, bool pRecurso1);
+    // Sends a picture of an ad; the picture id the marketplace gave.
+    int ICarrosServico17(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, int pAnuncioID,
+                         const QString& pFoto, const QString& pTipoFoto);
+    // Deletes a picture; on "true" its ICA_ANUNCIO_FOTO row goes too.
+    QString ICarrosServico18(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, int pAnuncioID,
+                             int pImagemID);
+    // Orders the pictures of an ad.
+    QString ICarrosServico19(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, const QString& pOrdem,
+                             int pAnuncioID);
+
     // ---- vehicle-sale transmission -------------------------------------------------------------------------
     // Reports the new vehicle sales of registered dealers (service 80) and the cancellations of reported ones
     // (service 81) on the connection already bound. The sales range from the day of the most recent reported
@@ -128,6 +162,23 @@ private:
     [[noreturn]] void Falha(int servico, const QString& sufixo = QString(), bool gravaRetorno = true);
     // A reply status other than 0 raises "Código=<code> Descrição=<description>".
     static void TestaStatus(const Ref<TStatusClass>& status);
+
+    // ---- ads ---------------------------------------------------------------------------------------------------
+    // The ad as the caller of services 13 and 16 describes it.
+    struct TDadosAnuncio {
+        QString pVeiculo;
+        int pCor, pPorta, pCombustivel, pKm, PAnoModelo, pAnoProd, pVersao, pPlanID, pPrioridade;
+        double pPreco, pPrecoRevenda;
+        QString pPlaca, pTexto, pOpcionais;
+        bool pRecurso1;
+    };
+    // The ad sent (one publication on the plan; equipment ids from pOpcionais).
+    std::unique_ptr<TAnuncioClass> MontaAnuncio(const TDadosAnuncio& d, int id) const;
+    // The ICA_ANUNCIO row of the ad sent, under the id the marketplace gave.
+    void InsereAnuncio(int id, const TAnuncioClass& a, const TDadosAnuncio& d, int pEmpresa, int pRevenda);
+    // "update ICA_PLANO_REVENDA" + the SET list + " where ID_DEALER = <dealer>" + condicao; nothing for an
+    // empty SET list.
+    void AtualizaContadores(const QString& atribuicoes, const QString& condicao);
 
     // ---- table merges --------------------------------------------------------------------------------------
     // Opens a work query on the whole table to merge into.
