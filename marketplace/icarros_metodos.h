@@ -119,6 +119,35 @@ public:
     QString ICarrosServico19(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, const QString& pOrdem,
                              int pAnuncioID);
 
+    // ---- leads -----------------------------------------------------------------------------------------------
+    // The leads of dealer 1 of company 1; the caller reads the reply from Retorno.
+    void ICarrosServico20(dal::TSQLConnection* pSQLConnection);
+    // Searches the leads of every dealer whose marketplace id has a plan quota above 0, from its last search minus
+    // 60 minutes (midnight of today for a dealer never searched); a search that brought leads keeps their contact
+    // records (Contatos, also written to the internal log) and moves the dealer's search date to now. Then
+    // reports the pending vehicle sales. No dealer check.
+    void ICarrosServico21(dal::TSQLConnection* pSQLConnection);
+    // The contact records of the last lead search.
+    const List<TContato>& Contatos() const { return oPvContatos; }
+
+    // ---- credit analysis -----------------------------------------------------------------------------------
+    void ICarrosServico50(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda); // the transactions
+    // Creates a transaction for a CPF and stores it for the customer; both must be decimal digits.
+    void ICarrosServico51(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, const QString& pCPF,
+                          const QString& pCliente);
+    void ICarrosServico52(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda,
+                          const QString& pTransacaoID);                                   // one transaction
+    void ICarrosServico53(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda); // an empty update
+    // The bank's analysis of a transaction.
+    void ICarrosServico54(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda, const QString& pBanco,
+                          const QString& pTransacaoID);
+    // Creates a transaction for the CPF and asks the bank "ITAU" for its analysis, on the connection the object
+    // already holds; raises nothing. True when the bank answered; MensagemErro tells why no transaction came.
+    bool AnaliseCreditoCPF(double CPF, int Empresa, int Revenda, bool& AnaliseAprovada, QString& MensagemErro);
+    // An analysis of the CPF from the last five days, else a new one (as AnaliseCreditoCPF) that is stored when
+    // answered. True when an analysis is known; only a failure of the look-up is raised.
+    bool AnaliseCreditoRealizada(double CPF, double Cliente, int Empresa, int Revenda, bool& AnaliseAprovada);
+
     // ---- vehicle-sale transmission -------------------------------------------------------------------------
     // Reports the new vehicle sales of registered dealers (service 80) and the cancellations of reported ones
     // (service 81) on the connection already bound. The sales range from the day of the most recent reported
@@ -180,6 +209,20 @@ private:
     // empty SET list.
     void AtualizaContadores(const QString& atribuicoes, const QString& condicao);
 
+    // ---- leads -----------------------------------------------------------------------------------------------
+    // The contact records of one lead (one per ad lead with an id, one per financing lead), kept and logged.
+    void GuardaContatos(const TLeadsClass& lead, int empresa, int revenda);
+
+    // ---- credit analysis -----------------------------------------------------------------------------------
+    struct TAnaliseCredito {
+        bool Respondida = false; // the bank answered "Ok"
+        bool Aprovada = false;   // ... with "PRE_APPROVED"
+        QString Transacao;       // the transaction created
+        QString Mensagem;        // why none was created
+    };
+    // The two calls of a credit analysis (create the transaction, ask "ITAU"), each failure swallowed.
+    TAnaliseCredito ConsultaCredito(double CPF, int pEmpresa, int pRevenda);
+
     // ---- table merges --------------------------------------------------------------------------------------
     // Opens a work query on the whole table to merge into.
     void AbreConsulta(dal::TSQLDataSet& consulta, const QString& texto);
@@ -219,6 +262,9 @@ private:
     QString sPvCNPJ;
     std::unique_ptr<TErroProcessoClass> oPvErro;
     bool bPvUtilizaiCarros = false;
+
+    // The contact records of the last lead search.
+    List<TContato> oPvContatos;
 
     // Keys written by the merge in progress, so that a key listed twice is updated the second time.
     QList<QVariant> chavesMescladas_;
