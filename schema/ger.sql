@@ -304,7 +304,8 @@ CREATE TABLE GER_MENSAGEM (
     DTA_MENSAGEM                    TIMESTAMP NOT NULL,
     USUARIO_ORIGEM                  INTEGER NOT NULL,
     USUARIO_DESTINO                 INTEGER NOT NULL,
-    ASSUNTO                         VARCHAR(40),
+    -- Wider than the 40 characters the compose window takes: the system's own subjects are longer.
+    ASSUNTO                         VARCHAR(60),
     MENSAGEM                        VARCHAR(2000),
     SITUACAO                        VARCHAR(1),
     SITUACAO_ORIGEM                 VARCHAR(1),

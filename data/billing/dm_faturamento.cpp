@@ -65,6 +65,7 @@ void TdmFaturamento::DataModuleCreate() {
     InstalaMascaras();
     InstalaRegras();
     InstalaMovimento();
+    InstalaOrcamento();
     dmFaturamentoServer->CriadmServer();
     bPbSenhaAlterada = false;
 }

@@ -121,6 +121,30 @@ public:
     // Loads the customer into cdsDadosCliente; True when it exists.
     bool BuscaCliente(int PCliente);
 
+    // --- expense budget control and allocations (dm_faturamento_orcamento.cpp); the first two forwarded ---
+    void RetornaValDespesa(int pEmpresa, int pRevenda, int pDepartamento, int pOrigem, int pCentroCusto,
+                           int pProcesso, double& pValLanc, double& pValOrc, double& pValSaldo);
+    QString VerificaPercentual(int pEmpresa, int pRevenda, int pOrigem, int pNroProcesso, double pValor,
+                               double pValOrc);
+    // Rebuilds cdsDespesaRateioCalc from the allocation lines with each line's spent amount, budget and balance
+    // (these only when the session's dealer checks expense budgets); the lines stay on their process.
+    void CalculaSaldoRateio(dal::TClientDataSet* pDataSet);
+    void cdsDespesaRateioAfterOpen(dal::TDataSet* DataSet);
+    void cdsDespesaRateioAfterPost(dal::TDataSet* DataSet);
+    void cdsDespesaRateioAfterDelete(dal::TDataSet* DataSet);
+    void cdsDespesaRateioBeforePost(dal::TDataSet* DataSet);
+    void cdsProcessoDespesaPagtoAfterOpen(dal::TDataSet* DataSet);
+    void cdsProcessoDespesaPagtoBeforePost(dal::TDataSet* DataSet);
+    // Checks the posted line's payment cross reference and advance title, then applies it; a refused line
+    // leaves the pending changes and goes back into edit with the user's values.
+    void cdsProcessoDespesaPagtoAfterPost(dal::TDataSet* DataSet);
+    void cdsRateioDespesaAfterOpen(dal::TDataSet* DataSet);
+    void cdsRateioDespesaAfterInsert(dal::TDataSet* DataSet);
+    void cdsRateioDespesaBeforePost(dal::TDataSet* DataSet);
+    void cdsRateioDespesaGerencialAfterOpen(dal::TDataSet* DataSet);
+    void cdsRateioDespesaGerencialAfterInsert(dal::TDataSet* DataSet);
+    void cdsRateioDespesaGerencialBeforePost(dal::TDataSet* DataSet);
+
     struct TMembroLog;  // a row of the change-log table
 
 private:
@@ -132,6 +156,7 @@ private:
     void InstalaMascaras();
     void InstalaRegras();
     void InstalaMovimento();
+    void InstalaOrcamento();
     // Adds a step before whatever the data set already runs before a post.
     static void AntesDoPost(dal::TDataSet* DataSet, dal::TDataSetNotifyEvent regra);
 

@@ -78,11 +78,23 @@ public:
     // The customer's agreements valid on the processing date, each label followed by ";" (type "C" only).
     QString BuscaConvenio(int pEmpresa, int pRevenda, int pCliente, const QString& pTipo);
 
+    // --- expense budget control (dm_faturamento_server_orcamento.cpp) ---
+    // The month's spent amount of the other processes (never pProcesso), the budget and the balance for the
+    // origin, on one cost centre or, with pCentroCusto -1, on the department's cost centres.
+    void RetornaValDespesa(int pEmpresa, int pRevenda, int pDepartamento, int pOrigem, int pCentroCusto,
+                           int pProcesso, double& pValLanc, double& pValOrc, double& pValSaldo);
+    // "L" within limits, "A" above the origin's alert percentage of the budget (the alert user is mailed; a
+    // failing mail is ignored), "B" blocked.
+    QString VerificaPercentual(int pEmpresa, int pRevenda, int pOrigem, int pNroProcesso, double pValor,
+                               double pValOrc);
+
     dal::TSQLDataSet* sdsConsultaLoc = nullptr;  // work data set of the server methods (no provider)
 
 private:
     // Runs a DML statement through sdsAux.
     void ExecutaAux(const QString& sql);
+    // An unread internal mail from the session's user, stamped with the database server's time.
+    void InsereMensagem(int usuarioDestino, const QString& assunto, const QString& mensagem);
     void EnviaSolicitacao(int usuario, int nroProcesso, const QString& descricao, double valor);
 };
 

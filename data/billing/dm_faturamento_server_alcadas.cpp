@@ -92,19 +92,22 @@ QString TdmFaturamentoServer::BuscaUsuarioPorAlcada(int PEmpresa, int pRevenda, 
     return usuarios.join(u';');
 }
 
-void TdmFaturamentoServer::EnviaSolicitacao(int usuario, int nroProcesso, const QString& descricao, double valor) {
+void TdmFaturamentoServer::InsereMensagem(int usuarioDestino, const QString& assunto, const QString& mensagem) {
     if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
     const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
-    const QString mensagem = QStringLiteral("SOLICITAÇÃO: ") + N(nroProcesso) + QStringLiteral(" - ") + descricao +
-                             QStringLiteral(" VALOR: ") + rtl::FormatFloat(QStringLiteral("###,###,##0.00"), valor);
     ExecutaAux(QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
                               "MENSAGEM, SITUACAO) values (") +
                QStringList{DataHoraPSql(banco, dmGeral->DataHoraBD(false, true)),
-                           N(Aplicacao ? Aplicacao->Usuario() : 0), N(usuario),
-                           rtl::QuotedStr(QStringLiteral("SOLICITAÇÃO DE APROVAÇÃO DE DESPESA")),
+                           N(Aplicacao ? Aplicacao->Usuario() : 0), N(usuarioDestino), rtl::QuotedStr(assunto),
                            rtl::QuotedStr(mensagem), QStringLiteral("'N'")}
                    .join(QStringLiteral(", ")) +
                QStringLiteral(")"));
+}
+
+void TdmFaturamentoServer::EnviaSolicitacao(int usuario, int nroProcesso, const QString& descricao, double valor) {
+    InsereMensagem(usuario, QStringLiteral("SOLICITAÇÃO DE APROVAÇÃO DE DESPESA"),
+                   QStringLiteral("SOLICITAÇÃO: ") + N(nroProcesso) + QStringLiteral(" - ") + descricao +
+                       QStringLiteral(" VALOR: ") + rtl::FormatFloat(QStringLiteral("###,###,##0.00"), valor));
 }
 
 QString TdmFaturamentoServer::EnviaMensagemPoliticaAlcada(int pEmpresa, int pRevenda, const TDataPacket& pDataset,
