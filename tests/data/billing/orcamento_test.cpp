@@ -398,6 +398,15 @@ TEST_F(RateioNotaTest, ManagementLineCompletingAHundredPercentTakesTheRemainder)
                     "order by SEQUENCIA)"),
               "33.33 33.33 33.34");
     EXPECT_EQ(Gerencial(43, 10, 200), kSomaMaior);
+
+    // A percentage handed over with more decimals than the column keeps completes 100 at four decimals.
+    Executa({"delete from FAT_RATEIO_DESPESA_GER"});
+    Abre(Fat().cdsRateioDespesaGerencial);
+    EXPECT_EQ(Gerencial(40, 66.6667, 66.67), "");
+    EXPECT_EQ(Gerencial(41, 100.0 / 3, 33), "");
+    EXPECT_EQ(Valor("select list(VAL_LANCAMENTO, ' ') from (select VAL_LANCAMENTO from FAT_RATEIO_DESPESA_GER "
+                    "order by SEQUENCIA)"),
+              "66.67 33.33");
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST_F(Bibliotecas, ClockMessagesAndStock) {
     server.GravaMensagem(1, 2, "Assunto", "Primeira");
     server.GravaMensagem(1, 2, "Assunto", "Segunda");
     EXPECT_EQ(Valor("select count(*) from GER_MENSAGEM where USUARIO_ORIGEM = 1 and USUARIO_DESTINO = 2 and SITUACAO = 'N'"), "2");
-    EXPECT_THROW(server.GravaMensagem(1, 2, QString(41, 'a'), "longo"), rtl::EDatabaseError);
+    EXPECT_THROW(server.GravaMensagem(1, 2, QString(61, 'a'), "longo"), rtl::EDatabaseError);
 
     ZqPecas01().Biblioteca->AtualizaTAplicacao(aplicacao.get(), conexao->SQLConnection, 0);
     const auto& pecas = ZqPecas01();
