@@ -4,7 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace icarros {
 
@@ -104,9 +107,19 @@ std::optional<ordered_json> ToJson(const QVariant& v, const WriteOptions& option
 
 void FromJson(const ordered_json& j, Integer& v)
 {
-    if (j.is_number_integer() || j.is_boolean()) {
-        v = static_cast<Integer>(j.is_boolean() ? j.get<bool>() : j.get<std::int64_t>());
-    } else if (auto d = NumberOf(j)) {
+    // A number outside the field's range (or not a number at all) cannot be converted either.
+    auto cabe = [](double d) {
+        return d >= double(std::numeric_limits<Integer>::min()) && d <= double(std::numeric_limits<Integer>::max());
+    };
+    if (j.is_boolean()) {
+        v = j.get<bool>() ? 1 : 0;
+    } else if (j.is_number_integer()) {
+        const bool semSinal = j.is_number_unsigned();
+        const std::int64_t n = semSinal ? std::int64_t(std::min<std::uint64_t>(j.get<std::uint64_t>(), INT64_MAX))
+                                        : j.get<std::int64_t>();
+        if (n >= std::numeric_limits<Integer>::min() && n <= std::numeric_limits<Integer>::max())
+            v = static_cast<Integer>(n);
+    } else if (auto d = NumberOf(j); d && cabe(std::trunc(*d))) {
         v = static_cast<Integer>(std::trunc(*d));
     }
 }

@@ -175,7 +175,9 @@ public:
         value = 0;
         length = 0;
         while (pos_ < s_.size() && length < maxDigits && s_[pos_] >= QLatin1Char('0') && s_[pos_] <= QLatin1Char('9')) {
-            value = value * 10 + (s_[pos_++].unicode() - '0');
+            // Digits past the ninth are read but not added: an int holds nine digits whole.
+            if (length < 9) value = value * 10 + (s_[pos_].unicode() - '0');
+            ++pos_;
             ++length;
         }
         return length > 0;

@@ -199,6 +199,13 @@ TEST(IcarrosClasses, ReadingRules)
     EXPECT_EQ(status.Codigo, 5);
     EXPECT_EQ(status.Descricao, QStringLiteral("kept"));
     EXPECT_EQ(status.Versao, QStringLiteral("2"));
+    // A number an integer field cannot hold is unconvertible: the field keeps its value.
+    for (const char* texto : {R"({"Codigo":2.014e24})", R"({"Codigo":-3000000000})", R"({"Codigo":18446744073709551615})",
+                              R"({"Codigo":"nan"})"})
+        status.AssignFromJSON(QString::fromLatin1(texto));
+    EXPECT_EQ(status.Codigo, 5);
+    status.AssignFromJSON(QStringLiteral(R"({"Codigo":"-2147483648"})"));
+    EXPECT_EQ(status.Codigo, INT32_MIN);
 
     // Variants take the member's JSON kind; date texts become date-times; null leaves them unassigned.
     TRetornoService51Ret ret;

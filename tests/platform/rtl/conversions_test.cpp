@@ -186,6 +186,9 @@ TEST(StrToDateTime, DateTimeAndTimeAlone) {
     EXPECT_EQ(ToQDateTime(StrToDateTime("05/03/2016")), QDateTime(QDate(2016, 3, 5), QTime(0, 0)));
     EXPECT_DOUBLE_EQ(StrToDateTime("14:02"), EncodeTime(14, 2, 0, 0));
     EXPECT_DOUBLE_EQ(StrToDateTime("05/03/2016 14:02:33,5"), EncodeDate(2016, 3, 5) + EncodeTime(14, 2, 33, 500));
+    // Fractions finer than milliseconds are dropped, however many digits they have.
+    EXPECT_DOUBLE_EQ(StrToDateTime("05/03/2016 14:02:33,5001650010000123456789"),
+                     EncodeDate(2016, 3, 5) + EncodeTime(14, 2, 33, 500));
     EXPECT_EQ(errorOf([] { StrToDateTime("05/03/2016 25:00"); }),
               QStringLiteral("'05/03/2016 25:00' is not a valid date and time"));
     EXPECT_EQ(StrToDateTimeDef("x", 3), 3);

@@ -71,11 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const updater::AssembledScript script = updater::AssembleCommands(texto.split(QLatin1Char('\n')));
 
-    QString juntos;
-    for (const updater::AssembledCommand& c : script.commands)
-        juntos += c.text == QLatin1String("//;") ? QStringLiteral(";") : Imprimiveis(c.text);
-    juntos += Imprimiveis(script.unterminated);
-    if (juntos != Imprimiveis(texto)) __builtin_trap(); // the joining lost or invented text
+    // The commands, in order, are the script's printable text; "//;" stands for itself or for a lone ";".
+    const QString original = Imprimiveis(texto);
+    qsizetype pos = 0;
+    auto consome = [&](const QString& parte) {
+        if (original.mid(pos, parte.size()) != parte) return false;
+        pos += parte.size();
+        return true;
+    };
+    for (const updater::AssembledCommand& c : script.commands) {
+        const bool ok = c.text == QLatin1String("//;") ? consome(QStringLiteral("//;")) || consome(QStringLiteral(";"))
+                                                      : consome(Imprimiveis(c.text));
+        if (!ok) __builtin_trap(); // the joining lost or invented text
+    }
+    if (!consome(Imprimiveis(script.unterminated)) || pos != original.size()) __builtin_trap();
 
     for (const updater::AssembledCommand& c : script.commands) {
         const updater::PreparedCommand p = updater::PrepareCommand(c.text);
