@@ -42,9 +42,10 @@ struct TAnexoEmail {
 };
 
 // One e-mail message as the modules fill it before handing it to the SMTP sender.
-// Written as MIME: UTF-8 text; with attachments "multipart/mixed" with the text first and one part per file,
-// without attachments a single text body. The writer always chooses the boundary itself, whatever ContentType
-// says; ContentType only decides the text's subtype ("text/html" anywhere in it gives an HTML text part).
+// Written as MIME: UTF-8 text; with attachments (or a TextPartType) "multipart/mixed" with the text first and
+// one part per file, otherwise a single text body. The writer always chooses the boundary itself, whatever
+// ContentType says; ContentType (or TextPartType) only decides the text's subtype ("text/html" anywhere in it
+// gives an HTML text part).
 class TMensagemEmail {
 public:
     QString ContentType;
@@ -56,6 +57,9 @@ public:
     TListaEnderecos BccList; // envelope only, never written in the headers
     QString Subject;
     QDateTime Date; // invalid: the moment the message is written
+    // The type of the text as a part of its own ("text/html", "text/plain"; its parameters are not used): when
+    // set, the message is "multipart/mixed" with the text as its first part, attachments or not.
+    QString TextPartType;
 
     // Reads the file now and attaches it under its own name. A file that cannot be read raises rtl::Exception
     // naming it, and the message stays as it was.

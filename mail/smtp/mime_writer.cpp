@@ -162,7 +162,8 @@ QByteArray FileNameParameter(const char* name, const QString& fileName) {
 }
 
 QByteArray TextPart(const TMensagemEmail& message) {
-    const bool html = message.ContentType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive);
+    const bool html = message.ContentType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive) ||
+                      message.TextPartType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive);
     return QByteArray("Content-Type: text/") + (html ? "html" : "plain") +
            "; charset=utf-8\r\n"
            "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
@@ -191,7 +192,7 @@ QByteArray TMensagemEmail::ParaMime() const {
     Header(out, "Subject", Unstructured(Subject));
     Header(out, "Message-ID", MessageId(From));
     Header(out, "MIME-Version", "1.0");
-    if (anexos_.isEmpty()) return out + TextPart(*this);
+    if (anexos_.isEmpty() && TextPartType.isEmpty()) return out + TextPart(*this);
 
     // "=_" never occurs in quoted-printable or base64 text, so the boundary cannot appear inside a part.
     const QByteArray boundary =

@@ -86,6 +86,24 @@ TEST(MensagemEmail, PlainTextBodyWithoutAttachments) {
     EXPECT_EQ(ParseWritten(message)["content_type"].toString(), "text/html");
 }
 
+// A text part of its own: "multipart/mixed" with one HTML part, with or without attachments.
+TEST(MensagemEmail, HtmlTextAsAPartOfItsOwn) {
+    TMensagemEmail message;
+    message.ContentType = "multipart/mixed; charset=\"utf-8\"";
+    message.TextPartType = "text/html;charset=\"utf-8\"";
+    message.From.Address = "envio@revenda.com.br";
+    message.Recipients.SetText("cliente@x.com");
+    message.Body << "<html><body><p>Título</p></body></html>";
+    QJsonObject parsed = ParseWritten(message);
+    EXPECT_EQ(parsed["content_type"].toString(), "multipart/mixed");
+    EXPECT_EQ(parsed["text_type"].toString(), "text/html");
+    EXPECT_EQ(parsed["text"].toString(), "<html><body><p>Título</p></body></html>\n");
+    EXPECT_TRUE(parsed["attachments"].toArray().isEmpty());
+    EXPECT_TRUE(parsed["defects"].toArray().isEmpty());
+    message.Clear();
+    EXPECT_TRUE(message.TextPartType.isEmpty());
+}
+
 // Whatever a caller puts in a subject, a display name or an attachment name stays on its header line.
 TEST(MensagemEmail, LineBreaksInFieldsCannotAddHeaders) {
     QTemporaryDir dir;
