@@ -23,6 +23,9 @@ class QListWidget;
 class QWidget;
 class TDataSource;
 class TcxCustomGridView;
+namespace nfe {
+enum class TTipoIntegracaoNFe;
+}
 class TcxDBGridZubo;
 class TdxGridReportLink;
 class TcxGridDBChartView;
@@ -535,7 +538,36 @@ public:
     // The MD5 code registered for the session dealer's state (GER_DADOS_PAF_ECF), empty without one.
     QString RetornaCodigoMD5();
 
-    // --- state ---
+    // --- DANFE files and invoice pictures (dm_funcoes_gerais_danfe.cpp) ---
+    // The dealer's DANFE settings from the server; the road is tiBrisar (0) or tiSivorn (1), any other answer
+    // leaves it as it was.
+    void CriaImprimeDanfe(int pEmpresa, int pRevenda, const QString& pChaveNFe,
+                          nfe::TTipoIntegracaoNFe& pTipoIntegracaoNFe, QString& pLogotipo, QString& pMarcaDagua,
+                          bool PUtiliza4DecimaisPecas);
+    // Copies the DANFE file into the invoice-image folder as <customer><sep><invoice><sep><series><sep>Danfe
+    // <extension> (sPbNomeArquivo), replacing an older file only once the copy is whole. False when the folder
+    // is not set (after the notice), the source is missing, the copy fails, or the invoice or series hold a
+    // path separator or "..".
+    bool GravaArquivoDanfe(const QString& PArquivoOrigem, int PCliente, const QString& Pnota, const QString& PSerie);
+    // Opens a file of the invoice-image folder; true at once for an empty name, false when it is missing or the
+    // name holds a path separator or "..".
+    bool VisualizaArquivoDanfe(const QString& PNomeArquivo);
+    // Opens every picture of the invoice, one per configured extension (the first 12); true when one was
+    // opened, and true also when the picture parameters are incomplete.
+    bool VisualizaNota(int PCliente, const QString& Pnota, const QString& PSerie);
+
+    // --- automatic e-mails (dm_funcoes_gerais_emails.cpp): forwarders, dates sent as text ---
+    void EnviaEmails(const QString& Anexo, const QString& Padrao);
+    void EnviaEmailsNFSe(const QStringList& pMensagem);
+    void EnviaEmailsLocacao(const QString& Anexo, int Recibo, rtl::TDateTime DataEmissao, QString& Retorno,
+                            const QString& NumeroNota, const QString& SerieNota, const QString& NomeCliente);
+    void EnviaEmailPagar(const QString& PDestinatario, const QString& pempresa, const QString& prevenda,
+                         const QString& PNrotitulo, const QString& pnroduplicata, double pvalor,
+                         rtl::TDateTime pdatapagto);
+    bool EnviaEmailsTitulosReceber(const QString& pAssunto, const QString& pConteudo, const QString& pEmailUsuario,
+                                   const QString& pDestinatarios);
+    void PreparaEmailTitulosReceber(const dal::TDataPacket& pcdsPvAux);
+
     int EmpresaA = -1;
     QString RevendaA = QStringLiteral("-1");
     QString sPvTransacoes_Fora;
@@ -585,6 +617,14 @@ private:
     QHash<QString, QString> LinhaSdsAux2(const QString& sql);
     // The event receiving body of the session's state.
     QString OrgaoRecepcaoEstado();
+    // The customer's 14-digit identification (CPF or CNPJ) into Cliente; left as it was without the customer.
+    void LeIdentificacaoCliente(int PCliente);
+    // The session dealer's invoice-image folder and separator; false after the notice when there is no folder.
+    bool LePastaNotas();
+    // Opens every existing file of the name with each configured extension (the first 12); true when one was.
+    bool AbreImagens(const QString& nomeSemExtensao);
+    // The notice of incomplete picture parameters (information, OK).
+    static void AvisaParametrosImagem();
     // Opens cdsAux on the GER_AGENDAMENTO row of the menu and counter with the given columns.
     void AbreAgenda(const QString& colunas, int Menu, int Contador);
     void FechaAgenda();

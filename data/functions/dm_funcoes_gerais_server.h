@@ -12,6 +12,7 @@
 #include "data/functions/zq_funcoes_gerais01_api.h"
 #include "data/general/module_libraries.h"
 #include "data/general/server_module_frame.h"
+#include "mail/smtp/mensagem_email.h"
 
 // The general-functions module library with the functions this module calls. Its life-cycle functions are
 // bound when it is loaded (the program does not start without them); the others at their first call.
@@ -417,7 +418,39 @@ public:
     bool PodeRecomporArquivoEcfSC(int PContadorReducaoZ, int PContadorCRO, double PVendaBruta,
                                   const QString& PConteudo, const QString& PSerieOuValor, const QString& PImpressora);
 
-    // The session's library hand-over before an operation.
+    // --- DANFE print settings (dm_funcoes_gerais_server_danfe.cpp) ---
+    // The dealer's DANFE settings: the printing road (always 0), the logo (LOGOMARCA, empty when null) and the
+    // watermark (empty). PUtiliza4DecimaisPecas is accepted and not used.
+    void CriaImprimeDanfe(int pEmpresa, int pRevenda, const QString& pChaveNFe, int& pTipoIntegracaoNFe,
+                          QString& pLogotipo, QString& pMarcaDagua, bool PUtiliza4DecimaisPecas);
+
+    // --- automatic e-mails (dm_funcoes_gerais_server_emails.cpp) ---
+    // A message the sender did not deliver is a failure like any other. The scheduled report (subject: the
+    // attachment's file name when Padrao is set, else "E-mail Automático") and the NFS-e notice go to the
+    // session's scheduled recipients from the general account; a failure, the missing automatic-login menu or
+    // process included, becomes an internal message to the dealer's USUARIO_RETORNO (nothing when it is null).
+    void EnviaEmails(const QString& Anexo, const QString& Padrao);
+    void EnviaEmailsNFSe(const QStringList& pMensagem);
+    // The rental receipt from the NF-e account with its template filled; a failure's text in Retorno (empty
+    // when sent). Recibo and SerieNota are not used.
+    void EnviaEmailsLocacao(const QString& Anexo, int Recibo, const QString& DataEmissao, QString& Retorno,
+                            const QString& NumeroNota, const QString& SerieNota, const QString& NomeCliente);
+    // The payment notice to the supplier's addresses flagged for it (none: nothing is sent); a failure goes to
+    // the program's log. PDestinatario must read as a whole number (rtl::EConvertError).
+    void EnviaEmailPagar(const QString& PDestinatario, const QString& pempresa, const QString& prevenda,
+                         const QString& PNrotitulo, const QString& pnroduplicata, double pvalor,
+                         const QString& pdatapagto);
+    // One HTML notice from the general account; false after a failure (told to USUARIO_RETORNO when set).
+    bool EnviaEmailsTitulosReceber(const QString& pAssunto, const QString& pConteudo, const QString& pEmailUsuario,
+                                   const QString& pDestinatarios);
+    // The notice of open titles to each customer of the packet (in customer order; a customer met again after
+    // another is notified again, with all its titles each time); the customer's titles are marked as notified
+    // in one transaction once its message was accepted. A failed mark undoes that customer's marks and reaches
+    // the caller.
+    void PreparaEmailTitulosReceber(const dal::TDataPacket& pcdsPvAux);
+    // The module's message component, filled and cleared within one scheduled or rental e-mail.
+    TMensagemEmail IdMsg;
+
     const TZqFuncoesGerais01& FuncoesGerais01();
 
     QString sPvMensagemErro;

@@ -40,15 +40,18 @@ bool TdmFuncoesGerais::BuscaParametrosImagem() {
     }
     if (dir_imagem_cliente.isEmpty() || dir_imagem_nota_fiscal.isEmpty() || separador.isEmpty() ||
         terminacao.isEmpty()) {
-        ExibeMensagem(QString::fromUtf8("Parâmetros de visualização de imagens incorretos."), ui::MsgType::Information,
-                      ui::mbOK);
+        AvisaParametrosImagem();
         return false;
     }
     return true;
 }
 
-bool TdmFuncoesGerais::VisualizaImagemCliente(int PCliente, int PSequencia) {
-    if (!BuscaParametrosImagem()) return true;
+void TdmFuncoesGerais::AvisaParametrosImagem() {
+    ExibeMensagem(QString::fromUtf8("Parâmetros de visualização de imagens incorretos."), ui::MsgType::Information,
+                  ui::mbOK);
+}
+
+void TdmFuncoesGerais::LeIdentificacaoCliente(int PCliente) {
     const auto documento =
         Consulta(QStringLiteral("SELECT COALESCE(PF.CPF,0) + COALESCE(CAST(PJ.CGC AS NUMERIC(14)),0) CNPJ_CPF "
                                 "FROM FAT_CLIENTE CL "
@@ -59,16 +62,23 @@ bool TdmFuncoesGerais::VisualizaImagemCliente(int PCliente, int PSequencia) {
     if (!documento->IsEmpty())
         Cliente = rtl::FormatFloat(QStringLiteral("00000000000000"),
                                    documento->FieldByName(QStringLiteral("CNPJ_CPF"))->AsFloat());
-    const QStringList terminacoes = terminacao.split(QLatin1Char(',')).mid(0, kMaximoTerminacoes);
+}
+
+bool TdmFuncoesGerais::AbreImagens(const QString& nomeSemExtensao) {
     bool aberto = false;
-    for (const QString& extensao : terminacoes) {
-        const QString arquivo =
-            dir_imagem_cliente + Cliente + separador + QString::number(PSequencia) + QLatin1Char('.') + extensao;
+    for (const QString& extensao : terminacao.split(QLatin1Char(',')).mid(0, kMaximoTerminacoes)) {
+        const QString arquivo = nomeSemExtensao + QLatin1Char('.') + extensao;
         if (!QFileInfo(arquivo).isFile()) continue;
         os::OpenWithDefaultApplication(arquivo);
         aberto = true;
     }
     return aberto;
+}
+
+bool TdmFuncoesGerais::VisualizaImagemCliente(int PCliente, int PSequencia) {
+    if (!BuscaParametrosImagem()) return true;
+    LeIdentificacaoCliente(PCliente);
+    return AbreImagens(dir_imagem_cliente + Cliente + separador + QString::number(PSequencia));
 }
 
 void TdmFuncoesGerais::AbrePastaAnexos(int pfEmpresa, int pfRevenda, const QString& pfChassi) {

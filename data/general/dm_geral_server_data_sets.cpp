@@ -33,6 +33,7 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
         {"sdsPermissaoFuncao", "select USUARIO, FUNCAO from GER_FUNCAO_USUARIO where USUARIO = :USUARIO"},
         {"sdsAgenda", "SELECT * FROM GER_AGENDAMENTO WHERE MENU = :Menu AND CONTADOR = :Contador order by FREQUENCIA",
          {}, upWhereKeyOnly},
+        {"sdsRevendaAtual", "select * from GER_REVENDA where EMPRESA = :Empresa and REVENDA = :Revenda"},
         {"sdsUsuarioCon", "select * from GER_USUARIO where USUARIO >= 0 order by NOME"},
         {"sdsUsuarioConAlt", "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME",
          poAllowCommandText},
