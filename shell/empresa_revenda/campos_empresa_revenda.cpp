@@ -356,7 +356,9 @@ QList<TCampo> Monta() {
         .Opc("NFE_VERIFICA_EMAIL", "Emissão de NF-e para cliente sem e-mail",
              {"N=Não emitir nota fiscal", "P=Perguntar antes", "E=Emitir nota"})
         .Chk("DOWNLOAD_NFE", "Download de NF-e destinadas automático:")
+        .Grupo("Download de NF-e destinadas")
         .Chk("DOWNLOAD_RAIZ_CNPJ", "Download de NF-e de fornecedores com mesma raiz de CNPJ")
+        .Grupo({})
         .Chk("IMPRIMIR_ROMANEIO_DANFE", "Imprimir o número de romaneio nos dados adicionais do DANFE.")
         .Chk("EMITE_NFE_DEPOIS_TEF", "Emitir a NF-e depois da transação com o TEF");
 
@@ -367,6 +369,7 @@ QList<TCampo> Monta() {
         .Txt("PASTA_NFE_EMITIDA", "Pasta p/ armazenamento de notas emitidas");
 
     t.Pagina("NF-e>e-Mail")
+        .Grupo("Configuração de E-mail:")
         .Txt("NFE_USUARIO_EMAIL", "Usuário", 40)
         .Txt("NFE_SERVIDOR_EMAIL", "Host (SMTP)", 50)
         .Txt("NFE_PORTA_EMAIL", "Porta", 5)

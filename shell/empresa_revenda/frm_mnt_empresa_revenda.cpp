@@ -1,6 +1,7 @@
 #include "shell/empresa_revenda/frm_mnt_empresa_revenda.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "components/data_source.h"
+#include "components/date_picker.h"
 #include "components/db_controles.h"
 #include "components/edit_sel_registro.h"
 #include "connection/dm_conexao.h"
@@ -22,6 +24,8 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/dataset_model.h"
 #include "platform/data/param.h"
+#include "platform/data/run_in_transaction.h"
+#include "platform/data/sql_connection.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -88,11 +92,54 @@ TfrmMntEmpresaRevenda::TfrmMntEmpresaRevenda(QWidget* parent)
     dsCondicaoPagto = fonte("dsCondicaoPagto", faturamento_->cdsCondicaoPagto);
     dsMotivoCanNFSe = fonte("dsMotivoCanNFSe", faturamento_->cdsMotivoCanNFSe);
     dsWebServices = fonte("dsWebServices", nfe_->cdsWebServices);
+    EscolheArquivo = [this](const QString& filtro, const QString& extensao) {
+        // "Description|*.ext" as the file dialog writes it: "Description (*.ext)".
+        const QStringList partes = filtro.split(QLatin1Char('|'));
+        QString filtroQt;
+        for (int i = 0; i + 1 < partes.size(); i += 2)
+            filtroQt += (filtroQt.isEmpty() ? QString() : QStringLiteral(";;")) + partes[i] + QStringLiteral(" (") +
+                        QString(partes[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        QFileDialog dialogo(this);
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        dialogo.setNameFilter(filtroQt);
+        dialogo.setDefaultSuffix(extensao);
+        return dialogo.exec() == QDialog::Accepted ? dialogo.selectedFiles().value(0) : QString();
+    };
     MontaTela();
+    MontaBotoes();
+    MontaLegendas();
     FormCreate();
+    LigaRegras();
+
+    // The dealer set's steps the form adds while it is open: the EIS boxes read before each post, the pages of
+    // a new dealer, and the EIS mapping after each post.
+    dal::TClientDataSet* revenda = geral_->cdsRevenda;
+    beforePostAnterior_ = revenda->BeforePost;
+    afterInsertAnterior_ = revenda->AfterInsert;
+    revenda->BeforePost = [this](dal::TDataSet* ds) {
+        bool ok = false;
+        iPvEmpresaEIS = edtEmpresaEIS->text().trimmed().toInt(&ok);
+        if (!ok) iPvEmpresaEIS = 0;
+        iPvRevendaEIS = edtRevendaEIS->text().trimmed().toInt(&ok);
+        if (!ok) iPvRevendaEIS = 0;
+        if (beforePostAnterior_) beforePostAnterior_(ds);
+    };
+    revenda->AfterInsert = [this](dal::TDataSet* ds) {
+        if (afterInsertAnterior_) afterInsertAnterior_(ds);
+        pgcRevenda->setCurrentWidget(construtor_->Pagina(QStringLiteral("&Propriedades")));
+        construtor_->SubPaginas(QStringLiteral("P&arâmetros"))->setCurrentIndex(0);
+        if (QWidget* codigo = construtor_->Caixas(QStringLiteral("REVENDA")).value(0)) codigo->setFocus();
+    };
+    geral_->AtualizaRevendaEIS = [this] { AtualizaRevendaEIS(); };
+    // Enter in a box writes its text; it never presses a button of the form.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 }
 
-TfrmMntEmpresaRevenda::~TfrmMntEmpresaRevenda() = default;
+TfrmMntEmpresaRevenda::~TfrmMntEmpresaRevenda() {
+    geral_->AtualizaRevendaEIS = nullptr;
+    geral_->cdsRevenda->BeforePost = beforePostAnterior_;
+    geral_->cdsRevenda->AfterInsert = afterInsertAnterior_;
+}
 
 void TfrmMntEmpresaRevenda::MontaTela() {
     QHash<QString, TDataSource*> listas;
@@ -126,6 +173,7 @@ void TfrmMntEmpresaRevenda::MontaTela() {
     navRevenda->SetDataSource(dsRevenda);
     navRevenda->SetVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel});
+    navRevenda->BeforeAction = [this](TNavigateBtn b) { return ChecaNavegadorRevenda(b); };
     lr->addWidget(navRevenda);
     baixo->addWidget(grpRevendas);
     pgcRevenda = construtor_->CriaPaginas(this, QStringLiteral("pgcRevenda"), PaginasRevenda());
@@ -146,6 +194,7 @@ void TfrmMntEmpresaRevenda::MontaTela() {
         QList<TNavigateBtn> botoes = todos;
         if (k == 2) botoes.removeAll(nbEdit);
         (*nav)->SetVisibleButtons(botoes);
+        (*nav)->BeforeAction = [this](TNavigateBtn) { return ChecaNavegadorEmpresa(); };
         auto* fecha = new QPushButton(QStringLiteral("Fecha janela"), pagina);
         fecha->setObjectName(QStringLiteral("btnFechaJanela") + (k ? N(k + 1) : QString()));
         connect(fecha, &QPushButton::clicked, this, &QWidget::close);
@@ -197,6 +246,12 @@ void TfrmMntEmpresaRevenda::MontaTela() {
     }
 
     edtRevendaMatriz = qobject_cast<TDBEditSelRegistro*>(construtor_->Caixas(QStringLiteral("NFS_REVENDA_MATRIZ")).value(0));
+    edtEmpresaEIS = findChild<QLineEdit*>(QStringLiteral("edtEmpresaEIS"));
+    edtRevendaEIS = findChild<QLineEdit*>(QStringLiteral("edtRevendaEIS"));
+    chkLogaSQL = findChild<QAbstractButton*>(QStringLiteral("chkLogaSQL"));
+    // Entering an EIS box edits the dealer.
+    edtEmpresaEIS->installEventFilter(this);
+    edtRevendaEIS->installEventFilter(this);
     resize(1100, 760);
 }
 
@@ -232,6 +287,7 @@ void TfrmMntEmpresaRevenda::FormCreate() {
             });
     connect(geral_->cdsRevenda, &dal::TDataSet::CurrentRecordChanged, this, [this] { RevendaMudou(); });
     connect(geral_->cdsRevenda, &dal::TDataSet::DataSetChanged, this, [this] { RevendaMudou(); });
+    connect(geral_->cdsRevenda, &dal::TDataSet::CurrentRecordChanged, this, [this] { PrestadoraMudou(); });
 
     // 2. The conversion month-end box exists only where the database has its column.
     geral_->cdsConsulta->Close();
@@ -260,7 +316,42 @@ void TfrmMntEmpresaRevenda::FormCreate() {
         btnLegendaBancoDados->hide();
     }
 
+    // 5. The company's NF-e integration: the integration's own page, or the dealer's e-mail box.
+    const bool integracao = geral_->cdsEmpresa->Active() &&
+                            geral_->cdsEmpresa->FieldByName(QStringLiteral("TIPOINT_NFE"))->AsString() ==
+                                QLatin1String("M");
+    QTabWidget* nfe = construtor_->SubPaginas(QStringLiteral("NF-e"));
+    nfe->setTabVisible(nfe->indexOf(construtor_->Pagina(QStringLiteral("NF-e>Sivorn Tarnek NFe"))), integracao);
+    if (QWidget* envia = construtor_->Caixas(QStringLiteral("NFE_ENVIA_EMAIL")).value(1)) envia->setVisible(!integracao);
+    if (integracao)
+        construtor_->Grupo(QStringLiteral("NF-e>e-Mail"), QStringLiteral("Configuração de E-mail:"))
+            ->setTitle(QStringLiteral("Configuração de envio E-mail:"));
+
+    // The provider rules of the dealer row, before the municipality's own label below.
+    RegrasPrestadora();
+    // 6. The municipality of the dealer's CEP; a CEP that is not a number has none.
+    bool cepNumero = false;
+    const int cep = Inteiro(geral_->cdsRevenda, "EMPRESA") ? CampoRevenda("CEP")->AsString().trimmed().toInt(&cepNumero) : 0;
+    if (cepNumero && dmConexao) {
+        const QVariant municipio = dal::FirstValue(dmConexao->SQLConnection,
+                                                   QStringLiteral("select COD_MUNICIPIO from FAT_CEP where CEP = :CEP"),
+                                                   {{"CEP", cep}});
+        if (municipio.toInt() == 4205407) {
+            QLabel* rotulo = findChild<QLabel*>(QStringLiteral("lblNFS_AEDF"));
+            rotulo->setText(QStringLiteral("Número da AEDF:"));
+            rotulo->setToolTip(
+                QStringLiteral("Número da Autorização para Emissão de Documentos Fiscais Eletrônicos."));
+        }
+    }
+
     // 7. The head-office dealer: a dealer of the session's company.
+    ConfiguraRevendaMatriz();
+    iPvEmpresa1 = Inteiro(geral_->cdsEmpresa, "EMPRESA");
+    MostraCodigosEIS();
+}
+
+void TfrmMntEmpresaRevenda::ConfiguraRevendaMatriz() {
+    const int empresaSessao = Aplicacao->Empresa();
     edtRevendaMatriz->Connection = dmConexao ? dmConexao->SQLConnection : nullptr;
     edtRevendaMatriz->FieldIndex = QStringLiteral("REVENDA");
     edtRevendaMatriz->FieldLabel = QStringLiteral("NOME_FANTASIA");
@@ -283,6 +374,110 @@ void TfrmMntEmpresaRevenda::AbreListasDaRevenda() {
     trib->SetFiltered(true);
 }
 
+void TfrmMntEmpresaRevenda::EmpresaMudou() {
+    const int empresa = Inteiro(geral_->cdsEmpresa, "EMPRESA");
+    if (empresa == iPvEmpresa1 || geral_->cdsEmpresa->State() != dal::dsBrowse) return;
+    iPvEmpresa1 = empresa;
+    Reabre(cdsFormularios_, {{"EMPRESA", empresa}});
+    ConfiguraRevendaMatriz();
+    navEmpresa->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbPost, nbCancel, nbRefresh});
+    RegraIntegracaoSAP();
+}
+
+void TfrmMntEmpresaRevenda::MostraCodigosEIS() {
+    const int empresa = Inteiro(geral_->cdsRevenda, "EMPRESA"), revenda = Inteiro(geral_->cdsRevenda, "REVENDA");
+    QString codEmpresa, codRevenda;
+    if (empresa && revenda && dmConexao) {
+        const dal::TQueryResult r = dmConexao->SQLConnection->Query(
+            QStringLiteral(" select EMPRESA,                 REVENDA             from EIS_REVENDA "
+                           "       where EMPRESA_BRISAR = :EMPRESA    and REVENDA_BRISAR = :REVENDA"),
+            dal::NamedParams({{"EMPRESA", empresa}, {"REVENDA", revenda}}));
+        if (!r.Rows.Rows.isEmpty()) {
+            codEmpresa = r.Rows.Rows.first().Values.value(0).toString();
+            codRevenda = r.Rows.Rows.first().Values.value(1).toString();
+        }
+    }
+    edtEmpresaEIS->setText(codEmpresa);
+    edtRevendaEIS->setText(codRevenda);
+}
+
+void TfrmMntEmpresaRevenda::AtualizaRevendaEIS() {
+    const int empresa = Inteiro(geral_->cdsRevenda, "EMPRESA"), revenda = Inteiro(geral_->cdsRevenda, "REVENDA");
+    dal::TSQLConnection* c = dmConexao ? dmConexao->SQLConnection : nullptr;
+    if (!c || !empresa || !revenda) return;
+    // The old mapping cleared and the new one written together: a failure leaves the old one in place.
+    try {
+        dal::RunInTransaction(c, [&] {
+            c->Execute(QStringLiteral("update EIS_REVENDA set EMPRESA_BRISAR = 0, REVENDA_BRISAR = 0 "
+                                      "where EMPRESA_BRISAR = :EMPRESA and REVENDA_BRISAR = :REVENDA"),
+                       dal::NamedParams({{"EMPRESA", empresa}, {"REVENDA", revenda}}));
+            if (iPvEmpresaEIS <= 0 || iPvRevendaEIS <= 0) return;
+            const dal::TParams chave =
+                dal::NamedParams({{"EIS_EMPRESA", iPvEmpresaEIS}, {"EIS_REVENDA", iPvRevendaEIS},
+                                  {"EMPRESA", empresa}, {"REVENDA", revenda}});
+            if (c->Execute(QStringLiteral("update EIS_REVENDA set EMPRESA_BRISAR = :EMPRESA, REVENDA_BRISAR = :REVENDA "
+                                          "where EMPRESA = :EIS_EMPRESA and REVENDA = :EIS_REVENDA"),
+                           chave) > 0)
+                return;
+            if (dal::FirstValue(c, QStringLiteral("select EMPRESA from EIS_EMPRESA where EMPRESA = :EMPRESA"),
+                                {{"EMPRESA", iPvEmpresaEIS}})
+                    .isNull())
+                c->Execute(QStringLiteral(" insert into EIS_EMPRESA (EMPRESA) values (:EMPRESA) "),
+                           dal::NamedParams({{"EMPRESA", iPvEmpresaEIS}}));
+            c->Execute(QStringLiteral("insert into EIS_REVENDA (EMPRESA, REVENDA, EMPRESA_BRISAR, REVENDA_BRISAR) "
+                                      "values (:EIS_EMPRESA, :EIS_REVENDA, :EMPRESA, :REVENDA)"),
+                       chave);
+        });
+    } catch (const rtl::Exception& e) {
+        ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
+    }
+}
+
+bool TfrmMntEmpresaRevenda::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == edtEmpresaEIS || watched == edtRevendaEIS)) {
+        dal::TDataSet* revenda = geral_->cdsRevenda;
+        if (revenda->Active() && revenda->State() == dal::dsBrowse && !revenda->IsEmpty()) revenda->Edit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmMntEmpresaRevenda::ChecaNavegadorRevenda(int botao) {
+    if (!EditandoRevenda()) return true;
+    const QString obrigatorio = QStringLiteral("Obrigatório informar o(s) seguinte(s) campo(s): \r\n");
+    // 1. The customer code: a reminder only.
+    if (CampoRevenda("CLIENTE")->AsString().trimmed().isEmpty())
+        ui::Dialogs().messageDlg(obrigatorio + QStringLiteral("Código de Cliente"), ui::MsgType::Warning, ui::mbOK);
+    // 2. Periodic password change needs its days.
+    if (CampoRevenda("TROCA_SENHA_PERIODICA")->AsString() == QLatin1String("S") &&
+        CampoRevenda("QTDE_DIAS_TROCA_SENHA")->AsString().trimmed().isEmpty()) {
+        ui::Dialogs().messageDlg(obrigatorio + QStringLiteral("Quantidade de dias para troca da senha"),
+                                 ui::MsgType::Warning, ui::mbOK);
+        return false;
+    }
+    // 3. The point-of-sale registration rows of the dealer's state.
+    if (!Aplicacao->Homologacao() && CampoRevenda("USA_PAF_ECF")->AsString() == QLatin1String("S")) GravaDadosPaf();
+    // 4. Services form series must differ from the parts form's.
+    if (botao != nbCancel && CampoRevenda("GERA_NFSE_APOS_CUPOM")->AsString() == QLatin1String("S") &&
+        SeriesIguais()) {
+        RegraSerieServicos(true);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmMntEmpresaRevenda::ChecaNavegadorEmpresa() {
+    dal::TDataSet* revenda = geral_->cdsRevenda;
+    if (revenda->Active() && !revenda->IsEmpty() &&
+        CampoRevenda("TROCA_SENHA_PERIODICA")->AsString() == QLatin1String("S") &&
+        CampoRevenda("QTDE_DIAS_TROCA_SENHA")->AsString().trimmed().isEmpty()) {
+        ui::Dialogs().messageDlg(QStringLiteral("Obrigatório informar o(s) seguinte(s) campo(s): \r\n"
+                                                "Quantidade de dias para troca da senha"),
+                                 ui::MsgType::Warning, ui::mbOK);
+        return false;
+    }
+    return true;
+}
+
 void TfrmMntEmpresaRevenda::RevendaMudou() {
     dal::TDataSet* revenda = geral_->cdsRevenda;
     if (!revenda->Active()) return;
@@ -290,8 +485,13 @@ void TfrmMntEmpresaRevenda::RevendaMudou() {
     if (empresa != iPvEmpresa || codigo != iPvRevenda) {
         iPvEmpresa = empresa;
         iPvRevenda = codigo;
-        if (revenda->State() == dal::dsBrowse) AbreListasDaRevenda();
+        if (revenda->State() == dal::dsBrowse) {
+            MostraCodigosEIS();
+            AbreListasDaRevenda();
+        }
+        if (navEmpresa) navEmpresa->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbCancel, nbRefresh});
         MostraSenhas(true);
+        RegraMarcaHyundai();
         if (modeloRevendas_ && revenda->RecNo() > 0) {
             const QSignalBlocker bloqueio(grdRevendas->selectionModel());
             grdRevendas->selectRow(revenda->RecNo() - 1);
@@ -300,6 +500,14 @@ void TfrmMntEmpresaRevenda::RevendaMudou() {
     }
     // Same row: a box follows its column when the column changed under it (a cancel, a refresh).
     MostraSenhas(false);
+}
+
+void TfrmMntEmpresaRevenda::PrestadoraMudou() {
+    dal::TDataSet* revenda = geral_->cdsRevenda;
+    if (!revenda->Active() || revenda->IsEmpty()) return;
+    if (CampoRevenda("NFSE_MODELO_LAYOUT")->AsString() != layoutVisto_ ||
+        CampoRevenda("NFSE_EMPRESA_SERVICO")->AsString() != prestadoraVista_)
+        RegrasPrestadora();
 }
 
 void TfrmMntEmpresaRevenda::MostraSenhas(bool todas) {
@@ -350,10 +558,30 @@ void TfrmMntEmpresaRevenda::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     // The first page of each page control.
     for (QTabWidget* pgc : findChildren<QTabWidget*>()) pgc->setCurrentIndex(0);
+    RegraTrocaSenha();
     if (geral_->cdsRevenda->Active()) geral_->cdsRevenda->First();
+    construtor_->Grupo(QStringLiteral("&Formulários"),
+                       QStringLiteral("Seleção de Revendas para Imprimir no Rodapé das O.S e Propostas"))
+        ->setVisible(Aplicacao->MostrarParametrosVW() && Aplicacao->BrisarVW());
+    construtor_->Grupo(QStringLiteral("NF-e>Parâmetros"), QStringLiteral("Download de NF-e destinadas"))
+        ->setEnabled(Marca(QStringLiteral("DOWNLOAD_NFE"))->isChecked());
+    RegraIntegracaoSAP();
+    PaginaRevendaMudou();
 }
 
 void TfrmMntEmpresaRevenda::done(int r) {
+    // Refused while the company or the dealer holds changes not saved.
+    bool recusa = false;
+    for (const auto& [ds, tabela] : {std::pair{geral_->cdsEmpresa, "EMPRESA"}, std::pair{geral_->cdsRevenda, "REVENDA"}}) {
+        if (!ds->Active()) continue;
+        if (ds->State() != dal::dsEdit && ds->State() != dal::dsInsert && ds->ChangeCount() == 0) continue;
+        if (ds->State() == dal::dsBrowse) ds->Edit();
+        ui::Dialogs().messageDlg(
+            QStringLiteral("Registro ainda não foi gravado. Tabela [%1]").arg(QLatin1String(tabela)),
+            ui::MsgType::Warning, ui::mbOK);
+        recusa = true;
+    }
+    if (recusa) return;
     QDialog::done(r);
     cdsFormularios_->Close();
     faturamento_->cdsCondicaoPagto->Close();

@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         for (const char* sql : {
-                 "update GER_REVENDA set CNPJ = '11222333000181', NOME_FANTASIA = 'MATRIZ' where REVENDA = 1",
-                 "update GER_REVENDA set CNPJ = '11222333000262', NOME_FANTASIA = 'FILIAL' where REVENDA = 2",
+                 "update GER_REVENDA set CNPJ = '11222333000181', NOME_FANTASIA = 'MATRIZ', CLIENTE = 10 where REVENDA = 1",
+                 "update GER_REVENDA set CNPJ = '11222333000262', NOME_FANTASIA = 'FILIAL', CLIENTE = 20 where REVENDA = 2",
                  "insert into GER_MARCA (MARCA, NOME_MARCA) values ('FIAT', 'FIAT AUTOMOVEIS')",
                  "insert into GER_MARCA (MARCA, NOME_MARCA) values ('VW', 'VOLKSWAGEN')",
                  "insert into GER_ESTADO (UF, NOME) values ('RS', 'RIO GRANDE DO SUL')",
@@ -43,8 +43,8 @@ protected:
                  "values (1, 1, 5102, 'VENDA')",
                  "insert into FAT_CODFISCAL_OPERACAO (EMPRESA, REVENDA, CODFISCAL_OPERACAO, DES_CODFISCAL_OPERACAO) "
                  "values (1, 1, 6102, 'VENDA FORA')",
-                 "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, DES_FORMULARIO) values (1, 101, 'NOTA PECAS')",
-                 "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, DES_FORMULARIO) values (1, 102, 'NOTA SERV')",
+                 "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, DES_FORMULARIO, SERIE) values (1, 101, 'NOTA PECAS', '1')",
+                 "insert into GER_FORMULARIO_CAPA (EMPRESA, FORMULARIO, DES_FORMULARIO, SERIE) values (1, 102, 'NOTA SERV', '2')",
                  "insert into GER_NFE_WEBSERVICE (WS_UF, DESCRICAO) values ('RS', 'SEFAZ RS')",
                  "insert into GER_NFE_WEBSERVICE (WS_UF, DESCRICAO) values ('AN', 'SEFAZ VIRTUAL')",
              })

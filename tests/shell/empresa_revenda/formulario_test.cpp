@@ -41,9 +41,9 @@ TEST_F(FormularioTest, OpensWithEveryPageAndCaption) {
                            "PIS/COFINS/CSLL/ ISSQN Retido / INSS", "Impressão Frente Caixa", "SMS", "PAF-ECF",
                            "NT 2015/003"}));
     EXPECT_EQ(Abas(c.SubPaginas("P&arâmetros>Impressão Frente Caixa")), QStringList({"Dados", "Outras informações"}));
+    // The integration's own page only for a company whose NF-e integration is "M".
     EXPECT_EQ(Abas(c.SubPaginas("NF-e")),
-              QStringList({"Parâmetros", "Sivorn Tarnek NFe", "e-Mail", "Outras Informações NF-e",
-                           "Configuração de Acesso", "Contingência"}));
+              QStringList({"Parâmetros", "e-Mail", "Outras Informações NF-e", "Configuração de Acesso", "Contingência"}));
     // The cancellation reasons sit on an NFS-e page that is not shown.
     EXPECT_EQ(Abas(c.SubPaginas("NFS-e")), QStringList({"Principal", "Outras Informações NFS-e", "Prefeitura",
                                                         "E-Mail", "Observações Padrões"}));
