@@ -175,7 +175,9 @@ void TfrmMntEmpresaRevenda::RegraFormularios(int opcao) {
 }
 
 void TfrmMntEmpresaRevenda::RegraContingencia() {
-    const QString tipo = CampoRevenda("NFE_TIPO_CONTINGENCIA")->AsString();
+    // The option chosen (its click comes before the group writes the column).
+    auto* grupo = dynamic_cast<TDBRadioGroup*>(W(QStringLiteral("dbNFE_TIPO_CONTINGENCIA")));
+    const QString tipo = grupo->ItemIndex() >= 0 ? grupo->Values().value(grupo->ItemIndex()) : QString();
     const QString pagina = QStringLiteral("NF-e>Contingência");
     construtor_->Grupo(pagina, QStringLiteral("DPEC"))->setEnabled(tipo == QLatin1String("D"));
     construtor_->Grupo(pagina, QStringLiteral("SVC"))->setEnabled(tipo == QLatin1String("S"));
