@@ -25,6 +25,21 @@ cp "$bin/$prog" "$bin"/lib*.so "$bin/embaralha.dat" "$demo/"
 export PELMAR_KEY_FILE="$demo/pelmar.key"
 "$bin/chave_tool" "$PELMAR_KEY_FILE" >/dev/null
 
+# The point-of-sale registration data (fictitious) beside the program, with a random private key (mode 0600).
+cp "$bin/paf_ecf.dat" "$demo/"
+(umask 077; openssl rand -hex 128 | tr 'a-f' 'A-F' > "$demo/paf_ecf.key")
+# The personal certificate store: a folder of certificate files, with two fictitious certificates.
+export PELMAR_CERT_STORE="$demo/certificados"
+mkdir -p "$PELMAR_CERT_STORE"
+for n in 1 2; do
+  openssl req -x509 -newkey rsa:2048 -nodes -days 365 -set_serial "$((4096 + n))" \
+    -subj "/C=BR/O=REVENDA DEMO $n LTDA/CN=REVENDA DEMO $n LTDA:1122233300018$n" \
+    -keyout "$demo/cert$n.key" -out "$demo/cert$n.pem" 2>/dev/null
+  openssl pkcs12 -export -in "$demo/cert$n.pem" -inkey "$demo/cert$n.key" -passout pass: \
+    -out "$PELMAR_CERT_STORE/revenda$n.pfx"
+  rm -f "$demo/cert$n.key" "$demo/cert$n.pem"
+done
+
 printf '%s\n' "$demo" > "$demo/brisar.ini"
 cat > "$demo/conexao.dat" <<CONEXAO
 // Demo: embedded Firebird database in this folder, which is also the update folder.

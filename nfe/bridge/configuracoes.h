@@ -54,7 +54,7 @@ public:
     QString Password;
 
     // Shows the store's certificates; the one the user picks gives NumeroSerie. Cancelling, or choosing
-    // nothing, leaves it as it was.
+    // nothing, leaves it as it was. A store folder that does not exist raises rtl::Exception naming it.
     void SelecionarCertificado(QWidget* parent = nullptr);
     // The store's first certificate (in file-name order) whose serial equals NumeroSerie exactly; raises
     // rtl::Exception with the not-found message when there is none.

@@ -1,6 +1,7 @@
 #include "nfe/bridge/selecao_certificado.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "nfe/bridge/configuracoes.h"
+#include "platform/rtl/exceptions.h"
 
 namespace nfe {
 
@@ -56,6 +58,9 @@ QString TfrmSelecionaCertificado::SerialEscolhido() const {
 }
 
 void TCertificadosConf::SelecionarCertificado(QWidget* parent) {
+    const QString pasta = PastaRepositorioCertificados();
+    if (!QDir(pasta).exists())
+        throw rtl::Exception(QStringLiteral("Repositório de certificados não encontrado: ") + pasta);
     TfrmSelecionaCertificado dialogo(CertificadosDoRepositorio(), parent);
     if (dialogo.exec() != QDialog::Accepted) return;
     const QString serial = dialogo.SerialEscolhido();

@@ -155,6 +155,17 @@ TEST_F(CertificadosTest, TheDialogKeepsTheChosenSerialAndCancelChangesNothing) {
         QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
     });
     EXPECT_EQ(conf.Certificados().NumeroSerie, "ABCDEF01");
+
+    // A store folder that does not exist is named, and no dialog shows.
+    const QString sumida = vazio.filePath("nao-existe");
+    qputenv("PELMAR_CERT_STORE", QFile::encodeName(sumida));
+    try {
+        conf.Certificados().SelecionarCertificado();
+        ADD_FAILURE() << "nothing raised";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message, "Repositório de certificados não encontrado: " + sumida);
+    }
+    EXPECT_EQ(conf.Certificados().NumeroSerie, "ABCDEF01");
 }
 
 TEST_F(CertificadosTest, GetCertificadoComparesSerialsExactly) {
