@@ -157,6 +157,7 @@ void TfrmMntEmpresaRevenda::MontaBotoes() {
     h->addWidget(new QLabel(QStringLiteral("Data Última Troca de Senha"), linha));
     dtpDataTrocaSenha = new TDatePicker(linha);
     dtpDataTrocaSenha->setObjectName(QStringLiteral("dtpDataTrocaSenha"));
+    dtpDataTrocaSenha->Clear();  // no date until the user types one
     h->addWidget(dtpDataTrocaSenha);
     btnInicializar = NovoBotao(linha, QStringLiteral("btnInicializar"), QStringLiteral("Inicializar"));
     h->addWidget(btnInicializar);
@@ -360,19 +361,23 @@ void TfrmMntEmpresaRevenda::SelecionaNFSe(const QString& coluna, const QString& 
     RegrasPrestadora();
 }
 
+// The note's columns hold its code: the picker lists the code beside the text and returns the code.
 void TfrmMntEmpresaRevenda::SelecionaObservacaoNFSe(const QString& coluna) {
     auto sel = Seletor(this,
-                       QStringLiteral(" select OBSERVACAO    from GER_OBSERVACAO_PADRAO   where EMPRESA = ") +
+                       QStringLiteral(" select OBSERVACAO_PADRAO, OBSERVACAO    from GER_OBSERVACAO_PADRAO   "
+                                      "where EMPRESA = ") +
                            QString::number(Aplicacao->Empresa()) + QStringLiteral("  and REVENDA = ") +
                            QString::number(Aplicacao->Revenda()),
                        false);
-    sel->Columns().Add(QStringLiteral("Observação"), 60, true, QString());
-    sel->SetCampoChave(QStringLiteral("Observação"));
+    sel->Columns().Add(QStringLiteral("Cód."), 6, true, QString());
+    sel->Columns().Add(QStringLiteral("Observação"), 60, QString());
+    sel->SetCampoChave(QStringLiteral("Cód."));
+    sel->SetCampoDescricao(QStringLiteral("Observação"));
     dal::TField* campo = geral_->cdsRevenda->FieldByName(coluna);
     sel->Selecionados = campo->AsString();
     if (!Executa(*sel) || sel->Selecionados.isEmpty()) return;
     Edita(geral_->cdsRevenda);
-    campo->SetAsString(sel->Selecionados);
+    campo->SetAsInteger(sel->Selecionados.toInt());
 }
 
 // --- pictures and certificates --------------------------------------------------------------------------------
