@@ -21,6 +21,8 @@
 #include "platform/rtl/exceptions.h"
 
 class TDBXCallback;
+class TdmFuncoesGerais;
+class TdmGeral;
 
 // A refusal of the availability checks: the movement ends with its result (1 or 2), undoing what it did.
 class ERecusaMovimento : public rtl::Exception {
@@ -158,6 +160,14 @@ private:
     void AvisosDivergencia(TContextoMovimento& m, TValoresLinha& l);
     void RecebimentoPedido(TContextoMovimento& m, TValoresLinha& l);
     void ChegadaPendentes(TContextoMovimento& m, TValoresLinha& l);
+    // --- pieces of the arrival (dm_peca_server_chegada.cpp) ---
+    struct TChegada; // the working values of one item's arrival
+    void DistribuiChegada(TContextoMovimento& m, TValoresLinha& l, TChegada& c);
+    // Marks the pending rows of the conditions as arrived ("5", or "1" at the ordering dealership of another
+    // dealership's contact) on the moving moment's date.
+    void ChegamPendentes(TContextoMovimento& m, const TChegada& c, const QString& condicoes);
+    void AvisosChegada(TContextoMovimento& m, TValoresLinha& l, const TChegada& c);
+    void SMSChegada(const TContextoMovimento& m, int cliente, const QString& descricao);
     // Steps the movement's message moment back one second, and on while sender and recipient already have a
     // message at it; the moment's date-time literal.
     QString CarimboLivre(TContextoMovimento& m, int origem, int destino);
@@ -185,6 +195,10 @@ private:
     void MovimentaComPiso(const QString& tabela, const QString& condicoes, const QString& coluna, bool comNulo,
                           const QString& sinal, const QString& q, const QString& piso, bool ordemTransacao,
                           bool guarda = false);
+
+    // The program's general and general-functions modules; rtl::Exception when they do not exist yet.
+    static TdmGeral& Geral();
+    static TdmFuncoesGerais& FuncoesGerais();
 
     dal::TSQLConnection* conexao_;
 };

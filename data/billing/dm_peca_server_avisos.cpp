@@ -73,8 +73,7 @@ void TdmPecaServer::AvisosDivergencia(TContextoMovimento& m, TValoresLinha& l) {
 
     double unitario = 0;
     if (ford) {
-        if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
-        const double custo = dmGeral->CalculaCustoFidelidade(m.Empresa, m.Revenda, itemLinha, lote, false);
+        const double custo = Geral().CalculaCustoFidelidade(m.Empresa, m.Revenda, itemLinha, lote, false);
         if (custo < 0) return;
         unitario = Centesimos(custo);
     } else {
@@ -114,6 +113,3 @@ void TdmPecaServer::AvisosDivergencia(TContextoMovimento& m, TValoresLinha& l) {
                        : QStringLiteral("DIVERGÊNCIA DE VALORES ENTR. PEÇAS GM"),
                   linhas.join(QStringLiteral("\n\n")));
 }
-
-// Arrival of pending parts and its notices: not carried out yet.
-void TdmPecaServer::ChegadaPendentes(TContextoMovimento&, TValoresLinha&) {}

@@ -21,12 +21,12 @@ double Soma(dal::TSQLDataSet* sds, const QString& campo) {
     return f->IsNull() ? 0 : f->AsFloat();
 }
 
-TdmGeral& Geral() {
+} // namespace
+
+TdmGeral& TdmPecaServer::Geral() {
     if (!dmGeral || !dmGeral->Conexao()) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
     return *dmGeral;
 }
-
-} // namespace
 
 void TdmPecaServer::RecontagemReservas(TContextoMovimento& m) {
     Abre(sdsTrNF02, QStringLiteral("select ITEM_ESTOQUE from FAT_MOVIMENTO_ITEM where ") + ChavesNota(m));

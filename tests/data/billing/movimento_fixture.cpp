@@ -19,7 +19,8 @@ const QStringList kTabelas{
     "CAC_PROVIDENCIA",     "PEC_PECA_BALCAO",      "PEC_ITEM_PEDIDO",       "OFI_PECA_PENDENTE",   "PEC_PEDIDO",
     "PEC_GRUPO",           "OFI_ORCAMENTO",        "CUM_NF_ORDEM_ITEM",     "OFI_PECA_SOLICITADA", "OFI_SOLICITACAO",
     "OFI_PECA_OS",         "PEC_ITEM_REVENDA_FCI", "PEC_BOUTIQUE_CAPA",     "PEC_BOUTIQUE_ITEM",   "GER_NUMERADOR",
-    "GER_MENSAGEM",        "FOR_PARAMETRO",        "GMC_PARAMETRO"};
+    "GER_MENSAGEM",        "FOR_PARAMETRO",        "GMC_PARAMETRO",         "GER_USUARIO_REVENDA", "FAT_CLIENTE",
+    "CAC_PARAMETRO",       "CAC_TEXTO_CARTA"};
 
 const char* const kTipos[][3] = {{"VS", "S", "N"}, {"CE", "E", "N"}, {"DV", "E", "D"}, {"DF", "S", "D"},
                                  {"TS", "S", "T"}, {"TE", "E", "T"}, {"RT", "S", "S"}, {"RR", "E", "D"},
@@ -65,6 +66,7 @@ void MovimentoTest::SetUp() {
     pastaAnterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
     ASSERT_TRUE(AbreSessao(Banco().path(), pasta.path()));
+    funcoes = std::make_unique<TdmFuncoesGerais>(nullptr, conexao.get(), geral.get());
     Limpa();
 }
 
@@ -86,6 +88,7 @@ void MovimentoTest::Limpa() {
 
 void MovimentoTest::TearDown() {
     peca.reset();
+    funcoes.reset();
     FechaSessao();
     QDir::setCurrent(pastaAnterior);
 }
@@ -171,6 +174,13 @@ double MovimentoTest::Estoque(int item, const QString& coluna, int revenda) cons
                       .arg(coluna)
                       .arg(revenda)
                       .arg(item));
+}
+
+QStringList MovimentoTest::Diario(const char* biblioteca, const char* sufixo) {
+    QStringList linhas;
+    ModuleLibrary(biblioteca, sufixo)
+        ->Bind<void(QStringList&, bool)>(QStringLiteral("DLL_Diario") + sufixo)(linhas, true);
+    return linhas;
 }
 
 QStringList MovimentoTest::Retrato(const QStringList& semColunas) const {

@@ -4,7 +4,7 @@
 // movement touches are emptied and the base rows written again (company 1 with dealers 1 and 2, the
 // transaction types below). The session object is on company 1, dealer 1, user 7, with the connection module
 // connected through the general module, and the parts server module on its connection. The current folder is
-// a folder of the test, where "integrapecas.txt" goes.
+// a folder of the test, where "integrapecas.txt" goes. The general-functions module exists (the SMS of an arrival).
 //
 // Transaction types: "VS" sale (exit "N"), "CE" purchase (entry "N"), "DV" return (entry "D"), "DF" return to
 // the supplier (exit "D"), "TS" transfer exit, "TE" transfer entry, "RT" exit to third parties ("S"),
@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "data/billing/dm_peca_server.h"
+#include "data/functions/dm_funcoes_gerais.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/sessao_geral.h"
@@ -60,6 +61,9 @@ protected:
     // Column of the item's stock at the dealership, as a number.
     double Estoque(int item, const QString& coluna, int revenda = 1) const;
 
+    // The journal of a module library stand-in ("ZqPecas02", "Pecas02"), emptied as it is read.
+    static QStringList Diario(const char* biblioteca, const char* sufixo);
+
     // --- snapshot ---
     // The rows of the touched tables as text lines ("TABLE|COL=value|..."), sorted; the named columns left out.
     QStringList Retrato(const QStringList& semColunas = {}) const;
@@ -70,4 +74,5 @@ protected:
     QString pastaAnterior;
     ui::ScriptedDialogsGuard dialogs;
     std::unique_ptr<TdmPecaServer> peca;
+    std::unique_ptr<TdmFuncoesGerais> funcoes; // the arrival's SMS goes through it
 };

@@ -2,21 +2,9 @@
 // from those documents, the invoice's own counter reservations released, the month-closing entry and the stock
 // adjustment of the second parts library, in that order, all or nothing.
 
-#include "data/general/module_libraries.h"
 #include "tests/data/billing/movimento_fixture.h"
 
 using RecontagemTest = MovimentoTest;
-
-namespace {
-
-QStringList Diario(const char* biblioteca, const char* sufixo) {
-    QStringList linhas;
-    ModuleLibrary(biblioteca, sufixo)
-        ->Bind<void(QStringList&, bool)>(QStringLiteral("DLL_Diario") + sufixo)(linhas, true);
-    return linhas;
-}
-
-} // namespace
 
 TEST_F(RecontagemTest, OtherDocumentsGiveTheQuantitiesWhateverTheyWereBefore) {
     const struct {
