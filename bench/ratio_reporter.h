@@ -9,8 +9,10 @@
 #include <QMap>
 #include <QString>
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -44,11 +46,17 @@ inline int EnvironmentSize(const char* name, int fallback) {
     return v > 0 ? v : fallback;
 }
 
-// The main of a program comparing two runs: builds the data (saying what and how long it took), runs the
-// benchmarks and prints, under the heading, the ratio of the runs named a to the runs named b.
+// One ratio a program prints: "<what>" and the runs named a over the runs named b.
+struct Comparison {
+    const char* what;
+    QString a, b;
+};
+
+// The main of a program comparing runs: builds the data (saying what and how long it took), runs the
+// benchmarks and prints, under the heading, each comparison's ratio.
 template <typename Build>
 int RunComparing(int* argc, char** argv, const std::string& generating, Build&& build, const char* heading,
-                 const char* what, const QString& a, const QString& b) {
+                 std::initializer_list<Comparison> comparisons) {
     benchmark::Initialize(argc, argv);
     std::cout << generating << "..." << std::endl;
     QElapsedTimer t;
@@ -58,9 +66,17 @@ int RunComparing(int* argc, char** argv, const std::string& generating, Build&& 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%s\n", heading);
-    RatioReporter::Print(what, reporter.times, a, b);
+    for (const Comparison& c : comparisons)
+        RatioReporter::Print(c.what, reporter.times, c.a, c.b);
     benchmark::Shutdown();
     return 0;
+}
+
+// The same with one comparison: the runs named a to the runs named b.
+template <typename Build>
+int RunComparing(int* argc, char** argv, const std::string& generating, Build&& build, const char* heading,
+                 const char* what, const QString& a, const QString& b) {
+    return RunComparing(argc, argv, generating, std::forward<Build>(build), heading, {{what, a, b}});
 }
 
 } // namespace bench

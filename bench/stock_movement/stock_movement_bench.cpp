@@ -1,8 +1,13 @@
 // The stock movement of one sale invoice of 2,000 lines over distinct items, on a dealer with 20,000 items,
 // posted and then cancelled, in the database's month (so that the monthly demand restart and the sales demand
-// run), every line with an FCI batch and the invoice a future sale, beside a bare-SQL reference in the same run: the
-// statements the movement executed, with their bound values (caught by the connection's trace listener), replayed
-// with bare QSqlQuery, in one transaction, on an identical copy of the database, every row of every query read.
+// run), every line with an FCI batch and the invoice a future sale; and of one supplier entry of 2,000 lines over
+// the same items, each line receiving an order three contacts wait for (1, 2 and 3 units, 2 to 6 received: some
+// contacts served, some partly), so that the arrival distributes, marks the pending rows and writes the notices
+// to the contacts' users and the parts notice user, posted and then cancelled; both end with the recount. Each
+// beside a bare-SQL reference in the same run: the statements the movement executed, with their bound values
+// (caught by the connection's trace listener), replayed with bare QSqlQuery, in one transaction, on an identical
+// copy of the database, every row of every query read. Between two entry runs the pending rows wait again and
+// the notices go, in both databases, outside the time measured.
 //
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
 
@@ -17,6 +22,7 @@
 #include "bench/ratio_reporter.h"
 #include "bench/sql_replay.h"
 #include "data/billing/dm_peca_server.h"
+#include "data/functions/dm_funcoes_gerais.h"
 #include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
@@ -28,27 +34,43 @@ const int kLinhas = std::min(bench::EnvironmentSize("BENCH_STOCK_LINES", 2000), 
 // Set when a movement fails: the program then ends in error rather than print a ratio of a run cut short.
 bool falhou = false;
 
-// The movement runs in a session with the general module connected, as in the program: its recount posts the
-// month-closing entry of each item through that module.
+// The movement runs in a session with the general and general-functions modules, as in the program: its recount
+// posts the month-closing entry of each item through the first, an arrival asks the second about SMS.
 struct Base : testsupport::SessaoGeral {
     testsupport::TestDatabase movimento;
     testsupport::TestDatabase copia{testsupport::TestDatabase::Content::Empty};
     QTemporaryDir pasta;
+    std::unique_ptr<TdmFuncoesGerais> funcoes;
     std::unique_ptr<TdmPecaServer> peca;
     QSqlDatabase puro;
-    QList<std::pair<QString, QVariantList>> comandos; // what the movement ran, with its bound values, in order
+    // What the movements ran, with their bound values, in order: the sale's and the entry's.
+    QList<std::pair<QString, QVariantList>> comandos, comandosEntrada;
 
     Base() {
         const int passo = kItens / kLinhas;
         movimento.isql(
             QStringLiteral(
                 "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('VS', 'S', 'N');\n"
+                "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('CE', 'E', 'N');\n"
+                "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+                "  TIPO_TRANSACAO, CONTADOR, STATUS, CONTATO, CLIENTE, USUARIO, DTA_DOCUMENTO, DTA_ENTRADA_SAIDA)\n"
+                "  values (1, 1, 2, '1', 'CE', 1, 'A', 0, 950, 7, current_date, current_date);\n"
+                "insert into PEC_PARAMETRO (EMPRESA, REVENDA, COMPROMETE_ITEM_PENDENTE, TIPO_AVISO_RECEBIMENTO,\n"
+                "  NOTIFICACAO_SEM_PEDIDO) values (1, 1, 'N', 'T', 'N');\n"
+                "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, NOTIFICACAO_PECA) values (8, 1, 1, 'S');\n"
+                "insert into FAT_CLIENTE (CLIENTE, NOME) values (900, 'CLIENTE DO BALCAO');\n"
                 "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
                 "  TIPO_TRANSACAO, CONTADOR, STATUS, CONTATO, CLIENTE, DTA_DOCUMENTO, DTA_ENTRADA_SAIDA,\n"
                 "  ENCOMENDA_VENDA_FUTURA)\n"
                 "  values (1, 1, 1, '1', 'VS', 1, 'A', 0, 900, current_date, current_date, 'S');\n"
                 "set term ^ ;\n"
-                "execute block as declare i integer = 1; declare q integer; begin\n"
+                "execute block as declare i integer = 1; declare q integer; declare c integer; begin\n"
+                "  c = 1;\n"
+                "  while (c <= 3) do begin\n"
+                "    insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, DTA_CONTATO, USUARIO_ABRIU, CLIENTE)\n"
+                "      values (1, 1, :c, dateadd(:c day to timestamp '2024-03-01 09:00:00'), 20 + :c, 900);\n"
+                "    c = c + 1;\n"
+                "  end\n"
                 "  while (i <= %1) do begin\n"
                 "    insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB) values (1, :i, 'P' || "
                 ":i);\n"
@@ -73,6 +95,22 @@ struct Base : testsupport::SessaoGeral {
                 "      0, 0, 0, 0, 0, 'N', 'S', 'FCI' || :i);\n"
                 "    insert into PEC_ITEM_REVENDA_FCI (EMPRESA, REVENDA, ITEM_ESTOQUE, CODIGO_FCI, QTD_ENTRADA,\n"
                 "      QTD_SAIDA) values (1, 1, (:i - 1) * %3 + 1, 'FCI' || :i, 10, 0);\n"
+                "    insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL,\n"
+                "      TIPO_TRANSACAO, CONTADOR, ORDEM, ITEM_ESTOQUE, QUANTIDADE, VAL_CUSTO_MEDIO,\n"
+                "      VAL_CUSTO_MEDIO_SEM_ICMSRET, VAL_TOTAL_NOTA_ITEM, VAL_DESCONTO, VAL_BASE_ICM_RETIDO,\n"
+                "      VAL_ICMS_RETIDO, BASE_ICMS_RETIDO_UNITARIO_AUX, VAL_ICMS_RETIDO_UNITARIO_AUX, CONFERENCIA,\n"
+                "      ATUALIZA_DEMANDA, PEDIDO, REVENDA_PEDIDO)\n"
+                "      values (1, 1, 2, '1', 'CE', 1, :i, (:i - 1) * %3 + 1, 2 + mod(:i, 5), 10, 10, 10,\n"
+                "      0, 0, 0, 0, 0, 'N', 'N', 'PED' || :i, 1);\n"
+                "    insert into PEC_ITEM_PEDIDO (EMPRESA, REVENDA, PEDIDO, ITEM_ESTOQUE, QTDE_PEDIDA, QTDE_BAIXADA,\n"
+                "      SITUACAO) values (1, 1, 'PED' || :i, (:i - 1) * %3 + 1, 6, 0, '0');\n"
+                "    c = 1;\n"
+                "    while (c <= 3) do begin\n"
+                "      insert into OFI_PECA_PENDENTE (EMPRESA, REVENDA, CONTATO, ITEM_ESTOQUE, CONTADOR, PEDIDO,\n"
+                "        QUANTIDADE, REVENDA_PEDIDO, STATUS_PROVIDENCIA)\n"
+                "        values (1, 1, :c, (:i - 1) * %3 + 1, 1, 'PED' || :i, :c, 1, '0');\n"
+                "      c = c + 1;\n"
+                "    end\n"
                 "    i = i + 1;\n"
                 "  end\n"
                 "end^\n"
@@ -85,36 +123,49 @@ struct Base : testsupport::SessaoGeral {
         QFile::remove(copia.path());
         if (!QFile::copy(movimento.path(), copia.path())) throw std::runtime_error("cannot copy the database");
         if (!AbreSessao(movimento.path(), pasta.path())) throw std::runtime_error("cannot open the session");
+        funcoes = std::make_unique<TdmFuncoesGerais>(nullptr, conexao.get(), geral.get());
         peca = std::make_unique<TdmPecaServer>(nullptr, Conexao());
         puro = copia.open(QStringLiteral("puro"));
     }
 
     dal::TSQLConnection* Conexao() const { return conexao->SQLConnection; }
 
-    int Movimenta(const char* operacao) {
-        return peca->MovimentaEstoqueNota(Conexao(), 1, 1, 1, QStringLiteral("1"), QStringLiteral("VS"), 1,
+    // Moves the sale (invoice 1) or the entry (invoice 2).
+    int Movimenta(const char* operacao, int nota = 1) {
+        return peca->MovimentaEstoqueNota(Conexao(), 1, 1, nota, QStringLiteral("1"),
+                                          nota == 1 ? QStringLiteral("VS") : QStringLiteral("CE"), 1,
                                           QStringLiteral("INTERBASE"), QLatin1String(operacao),
                                           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr,
                                           QStringLiteral("null"));
     }
 };
 
+// The entry's pending rows waiting again and its notices gone.
+const char* const kEsperaDeNovo[] = {"update OFI_PECA_PENDENTE set STATUS_PROVIDENCIA = '0', DTA_ULT_ALT = null",
+                                     "delete from GER_MENSAGEM"};
+
 Base& B() {
     static Base base;
     return base;
 }
 
-void BM_Movimento(benchmark::State& state) {
+// Posts and cancels the invoice, catching the statements of the first run; between runs (not measured) the
+// entry's pending rows wait again.
+void Movimento(benchmark::State& state, int nota, QList<std::pair<QString, QVariantList>>& comandos) {
     Base& b = B();
     for (auto _ : state) {
-        const bool primeira = b.comandos.isEmpty();
+        state.PauseTiming();
+        for (const char* comando : kEsperaDeNovo)
+            b.Conexao()->Execute(QLatin1String(comando), dal::TParams());
+        state.ResumeTiming();
+        const bool primeira = comandos.isEmpty();
         const int escuta =
             primeira ? b.Conexao()->AddBoundTraceListener(
-                                  [&b](const QString& texto, const QVariantList& valores) {
-                                      b.comandos.append({texto, valores});
+                                  [&comandos](const QString& texto, const QVariantList& valores) {
+                                      comandos.append({texto, valores});
                                   }) : 0;
-        const int postada = b.Movimenta("N");
-        const int cancelada = b.Movimenta("C");
+        const int postada = b.Movimenta("N", nota);
+        const int cancelada = b.Movimenta("C", nota);
         if (primeira) b.Conexao()->RemoveTraceListener(escuta);
         if (postada != 0 || cancelada != 0) {
             falhou = true;
@@ -127,14 +178,25 @@ void BM_Movimento(benchmark::State& state) {
     }
     state.counters["linhas/s"] =
         benchmark::Counter(double(state.iterations()) * 2 * kLinhas, benchmark::Counter::kIsRate);
-    state.counters["comandos/linha"] = double(b.comandos.size()) / (2 * kLinhas);
+    state.counters["comandos/linha"] = double(comandos.size()) / (2 * kLinhas);
 }
 
-void BM_SQLPuro(benchmark::State& state) {
+// Replays the statements on the copy, in one transaction per run, the copy prepared the same way between runs.
+void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantList>>& comandos) {
     Base& b = B();
     for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* comando : kEsperaDeNovo) {
+            const QString erro = bench::ReplaySql(b.puro, QLatin1String(comando));
+            if (!erro.isEmpty()) {
+                falhou = true;
+                state.SkipWithError(erro.toStdString().c_str());
+                return;
+            }
+        }
+        state.ResumeTiming();
         b.puro.transaction();
-        for (const auto& [texto, valores] : b.comandos) {
+        for (const auto& [texto, valores] : comandos) {
             const QString erro = bench::ReplaySql(b.puro, texto, valores);
             if (!erro.isEmpty()) {
                 falhou = true;
@@ -147,11 +209,26 @@ void BM_SQLPuro(benchmark::State& state) {
     }
     state.counters["linhas/s"] =
         benchmark::Counter(double(state.iterations()) * 2 * kLinhas, benchmark::Counter::kIsRate);
-    state.counters["comandos/linha"] = double(b.comandos.size()) / (2 * kLinhas);
+    state.counters["comandos/linha"] = double(comandos.size()) / (2 * kLinhas);
+}
+
+void BM_Movimento(benchmark::State& state) {
+    Movimento(state, 1, B().comandos);
+}
+void BM_SQLPuro(benchmark::State& state) {
+    SQLPuro(state, B().comandos);
+}
+void BM_ChegadaEntrada(benchmark::State& state) {
+    Movimento(state, 2, B().comandosEntrada);
+}
+void BM_ChegadaSQLPuro(benchmark::State& state) {
+    SQLPuro(state, B().comandosEntrada);
 }
 
 BENCHMARK(BM_Movimento)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ChegadaEntrada)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ChegadaSQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -160,8 +237,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::RunComparing(
         &argc, argv,
-        "Generating " + std::to_string(kItens) + " items and an invoice of " + std::to_string(kLinhas) + " lines",
-        [] { B(); }, "stock movement / bare SQL", "post and cancel the invoice", "BM_Movimento", "BM_SQLPuro");
+        "Generating " + std::to_string(kItens) + " items, a sale and an entry of " + std::to_string(kLinhas) +
+            " lines",
+        [] { B(); }, "stock movement / bare SQL",
+        {{"post and cancel the sale", "BM_Movimento", "BM_SQLPuro"},
+         {"post and cancel the entry (arrivals)", "BM_ChegadaEntrada", "BM_ChegadaSQLPuro"}});
     if (falhou) {
         std::cerr << "A run failed: its time and the ratio above do not measure the movement." << std::endl;
         return 1;
