@@ -114,17 +114,28 @@ TEST_F(ChegadaTest, TheEntryIsDistributedOverTheWaitingContactsOldestFirst) {
 }
 
 TEST_F(ChegadaTest, AnotherDealershipsContactArrivesAtTheOrderingDealershipFirst) {
-    Prepara();
-    // Contact 13 of dealer 2 waits for an order of dealer 1; dealer 1 knows no such contact.
-    Pendentes({{10, 1}, {13, 2, "0", "P1", 2, 1}});
-    ASSERT_EQ(Entrada({3}), 0) << Peca().sPvMensagemErro.toStdString();
-    EXPECT_EQ(Status(), "10:5 13:1");
-    ASSERT_EQ(Entrada({2}, "P1", 101), 0) << Peca().sPvMensagemErro.toStdString();
-    EXPECT_EQ(Status(), "10:5 13:5");
-    // Without a contact row the notice goes to user 0 with no customer name.
-    EXPECT_EQ(Valor("select list(MENSAGEM, '|') from GER_MENSAGEM where USUARIO_DESTINO = 0"),
-              "ITEM [P1 - PECA UM] DO PEDIDO [P1] PENDENTE CONFORME CONTATO [13] CLIENTE [] DEU ENTRADA NO ESTOQUE.|"
-              "ITEM [P1 - PECA UM] DO PEDIDO [P1] PENDENTE CONFORME CONTATO [13] CLIENTE [] DEU ENTRADA NO ESTOQUE.");
+    // The second arrival: another purchase at the ordering dealership, or the transfer entry at the contact's
+    // (whose pending rows it finds by the contact's dealership).
+    for (const char* segunda : {"CE", "TE"}) {
+        Limpa();
+        Prepara();
+        Item(1, {{"QTD_CONTABIL", 1}, {"VAL_ESTOQUE", 10}}, 2);
+        // Contact 13 of dealer 2 waits for an order of dealer 1; dealer 1 knows no such contact.
+        Pendentes({{10, 1}, {13, 2, "0", "P1", 2, 1}});
+        ASSERT_EQ(Entrada({3}), 0) << segunda << ": " << Peca().sPvMensagemErro.toStdString();
+        EXPECT_EQ(Status(), "10:5 13:1") << segunda;
+        const NotaTeste n{.Revenda = segunda == QLatin1String("CE") ? 1 : 2, .Numero = 101, .Tipo = segunda};
+        Capa(n, {{"USUARIO", 7}});
+        Linha(n, 1, 1, 2, 20, {{"PEDIDO", "P1"}, {"REVENDA_PEDIDO", 1}});
+        ASSERT_EQ(Movimenta(n, "N"), 0) << segunda << ": " << Peca().sPvMensagemErro.toStdString();
+        EXPECT_EQ(Status(), "10:5 13:5") << segunda;
+        // Without a contact row the notice goes to user 0 with no customer name.
+        EXPECT_EQ(Valor("select list(MENSAGEM, '|') from GER_MENSAGEM where USUARIO_DESTINO = 0"),
+                  "ITEM [P1 - PECA UM] DO PEDIDO [P1] PENDENTE CONFORME CONTATO [13] CLIENTE [] DEU ENTRADA NO "
+                  "ESTOQUE.|ITEM [P1 - PECA UM] DO PEDIDO [P1] PENDENTE CONFORME CONTATO [13] CLIENTE [] DEU "
+                  "ENTRADA NO ESTOQUE.")
+            << segunda;
+    }
 }
 
 TEST_F(ChegadaTest, AnEntryWithoutOrderTellsEveryWaitingContactWhenConfigured) {
