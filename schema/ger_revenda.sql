@@ -183,6 +183,8 @@ CREATE TABLE GER_REVENDA (
     NFE_SERVICO_URL_ENTRADA         VARCHAR(255),
     NFE_SERVICO_URL_SAIDA           VARCHAR(255),
     NFE_SERVIDOR_EMAIL              VARCHAR(100),
+    -- How the dealer reaches the NF-e service (a code; read by the send, not used there).
+    NFE_TIPO_CONEXAO                VARCHAR(10),
     NFE_TIPO_CONTINGENCIA           VARCHAR(10),
     NFE_TIPO_SVC                    VARCHAR(10),
     NFE_TRANSP_BRANCO               VARCHAR(30),

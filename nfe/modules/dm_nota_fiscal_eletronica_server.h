@@ -23,6 +23,8 @@
 namespace cnx {
 class TdmConexao;
 }
+struct TEnvioNfe;
+struct TRegistroEnvio;
 
 // The per-invoice switches: type, name, creation value. Each has a get and a set method named get/set + name.
 #define NFE_SERVER_SWITCHES(X)                                                                                         \
@@ -158,6 +160,32 @@ public:
     // The sentence of a situation letter that ends the history text (empty for other letters).
     static QString FraseSituacao(const QString& Situacao, const QString& Protocolo);
 
+    // --- sending (dm_nota_fiscal_eletronica_server_envio*.cpp) ---
+    // Sends one stored invoice with the session's settings: the four numbers joined by ";" and EnviaNfeServer.
+    bool EnviaNfe(int PEmpresa, int PRevenda, int PRequisicao, int PNroNota, const QString& PTipoTransacao,
+                  const QString& PSerie, const QString& PSituacaoEnvio, QString& PStatusNFE, QString& PDescrStatusNFE,
+                  QString& PSituacaoNFE, QString& vEmailCliente, QString& vChaveNFe, QString& vXMLNFe,
+                  TDBXCallback* cbPfMensagem, int pFuso);
+    // One run of the send: asks whether the authority knows the document already, checks the service, falls
+    // back to the virtual authority or to a DPEC/EPEC registration, signs, sends, polls, records every outcome
+    // and writes the authorised document to <PPathNfeEmitida>/<key>-nfe.xml. True when the document ended
+    // authorised (or an NFC-e was accepted offline/in contingency). PEmpRevReqNroNota is "company;dealer;
+    // requisition;number" (rtl::EConvertError before any query when a part is missing or not a number). The
+    // address parameters other than PWsRecepcaoDpec, and PPathSchemaNfe, are not used: the addresses come from
+    // the session. Pauses go through os::Sleep.
+    bool EnviaNfeServer(const QString& PEmpRevReqNroNota, const QString& PTipoTransacao, const QString& PSerie,
+                        const QString& PSituacaoEnvio, const QString& PCNPJ, const QString& PNfeTipoUtilizacao,
+                        const QString& PWsIntegracaoNfe, const QString& PPathSchemaNfe, int PNfeAmbiente,
+                        int PNfeCodigoUf, const QString& PNfeCertificado, const QString& PPathCertificado,
+                        const QString& PPasswordCertificado, const QString& PWsRecepcaoDpec,
+                        const QString& PWsNferecepcao, const QString& PWsNferetrecepcao,
+                        const QString& PWsNfecancelamento, const QString& PWsNfeinutilizacao,
+                        const QString& PWsNfeconsultaprotocolo, const QString& PWsNfestatusservico,
+                        const QString& PWsNfeevento, const QString& PWsNfeCartaCorrecao,
+                        const QString& PPathNfeEmitida, QString& PStatusNFE, QString& PDescrStatusNFE,
+                        QString& PSituacaoNFE, QString& vEmailCliente, QString& vChaveNFe, QString& vXMLNFe,
+                        TDBXCallback* cbPfMensagem, int pFuso);
+
     // --- NFS-e cancellation (dm_nota_fiscal_eletronica_server_nfse.cpp) ---
     // The user and password of the municipal NFS-e service for a dealer and a user: the dealer's USUARIO_NFSE,
     // else the user's CPF, else the dealer's CNPJ; the dealer's SENHA_NFSE deciphered, else its NFS_AEDF as it
@@ -181,6 +209,46 @@ public:
 
 private:
     friend class NfeCancelamentoTest;
+    friend class NfeEnvioTest;
+
+    // --- the send's steps (dm_nota_fiscal_eletronica_server_envio_passos.cpp) ---
+    // Each bridge step makes its object from the run's common settings and its own, runs it, copies the answers
+    // back into the run and frees it; the result is the object's.
+    bool ConsultaNfeChave(TEnvioNfe& E, const QString& Chave);
+    // Receipt: NroRecibo, else the protocol. On failure the reason gets " - [" + detail + "]".
+    bool EnviaLote(TEnvioNfe& E, const QString& Xml);
+    bool ConsultaRecibo(TEnvioNfe& E, const QString& Recibo);
+    // Signs into E.XmlAssinado with the run's status and reason; an NFC-e run signs nothing (true).
+    bool AssinaXml(TEnvioNfe& E, const QString& Tipo, const QString& Xml);
+    // The signing itself, leaving the run's answers alone.
+    bool Assina(const TEnvioNfe& E, const QString& Tipo, const QString& Xml, QString& Assinado, QString& Status,
+                QString& Motivo);
+    // The contingency registration of the document: EPEC when "RecepcaoEvento" stands after the first character
+    // of the DPEC address, else DPEC. An EPEC answered "136" is kept as <PathNfeEmitida>/<key>01-eve.xml.
+    bool EnviaDpec(TEnvioNfe& E, const QString& Xml, QString& Status, QString& Motivo, QString& XmlResposta,
+                   rtl::TDateTime& DthrRegistro, QString& NroRegistro);
+    // Marks the state's web service inactive and tells the administrators (group 0 and holders of menu 15195),
+    // all or nothing.
+    void AtivaDpecAutomatico(const QString& Uf);
+    // The authorised document (nfeProc) of the XML and the authority's answer; an unsigned NFe element is signed
+    // in place first (left unsigned when the signing fails).
+    QString MontaXmlAutorizado(const TEnvioNfe& E, const QString& Xml, const QString& XmlResposta);
+    // Writes the text as CR LF lines in windows-1252 to folder/name, creating the folder; false on any error.
+    static bool GravaArquivoXml(const QString& Pasta, const QString& NomeArquivo, const QString& Texto);
+    // The same to folder/<name>-<suffix>.xml; errors are swallowed.
+    static void GravaArquivoEvento(const QString& Pasta, const QString& Nome, const QString& Sufixo,
+                                   const QString& Texto);
+    // The history row of the run (counter 0, the session user) under the key given, else the run's key.
+    void LogEnvio(const TEnvioNfe& E, const QString& Texto, const QString* Chave = nullptr);
+    // Sets the situation and records the outcome with the run's batch, status and reason.
+    void Registra(TEnvioNfe& E, const QString& Situacao, const TRegistroEnvio& R);
+
+    // --- the send's roads ---
+    void EstradaNfce(TEnvioNfe& E);
+    void EstradaNormal(TEnvioNfe& E);
+    void EstradaContingencia(TEnvioNfe& E);
+    void Consulta(TEnvioNfe& E); // up to 25 rounds of 5 s and a consultation while "104"/"105"
+    void AutorizadaA1(TEnvioNfe& E, const QString& Xml);
 
     // Cancels a denied invoice's NF-e at the authority (dm_nota_fiscal_eletronica_server_cancelamento.cpp): up to
     // seven tries of the cancellation event, each after a pause of 4000 ms. Once the authority accepts (101 or
