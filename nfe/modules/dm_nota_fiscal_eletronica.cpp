@@ -8,6 +8,7 @@ TdmNotaFiscalEletronica* dmNotaFiscalEletronica = nullptr;
 const QList<TClientDataSetDecl>& TdmNotaFiscalEletronica::ClientDataSets() {
     static const QList<TClientDataSetDecl> table{
         {"cdsWebServices"},
+        {"cdsAux"},
     };
     return table;
 }
@@ -16,6 +17,7 @@ TdmNotaFiscalEletronica::TdmNotaFiscalEletronica(QObject* owner, cnx::TdmConexao
     : TDataModule(owner, QStringLiteral("dmNotaFiscalEletronica")) {
     CriaClientDataSets(*this, ClientDataSets());
     cdsWebServices = FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsWebServices"));
+    cdsAux = FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsAux"));
     dal::TSQLConnection* sql = conexao ? conexao->SQLConnection : nullptr;
     dmNotaFiscalEletronicaServer = new TdmNotaFiscalEletronicaServer(this, conexao);
     dal::PairWithServer(this, dmNotaFiscalEletronicaServer, sql, dal::TNameCase::Exact);

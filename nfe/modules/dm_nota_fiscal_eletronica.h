@@ -26,6 +26,15 @@ public:
     TdmNotaFiscalEletronicaServer* dmNotaFiscalEletronicaServer = nullptr;
     // The state web services (WS_UF set), by WS_UF.
     dal::TClientDataSet* cdsWebServices = nullptr;
+    dal::TClientDataSet* cdsAux = nullptr;
+
+private:
+    friend class AvisoVendaTest;
+
+    // After a send: for the invoice's first vehicle and a situation "A" or "C", has the server build the
+    // vehicle's sales notice and writes the file it hands back (never over an existing file).
+    void ProcessaAvisoDeVenda(int PEmpresa, int PRevenda, int PNroNota, const QString& PSerie,
+                              const QString& PTipoTransacao, const QString& PSituacao);
 };
 
 // The one NF-e client module of the program (null until created).

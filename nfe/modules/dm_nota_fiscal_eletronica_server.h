@@ -10,6 +10,7 @@
 // only into texts with a nested select, the session's dealer before each open, design texts translated at
 // creation, no module library).
 
+#include <QBuffer>
 #include <QString>
 #include <memory>
 
@@ -198,6 +199,24 @@ public:
     // with status "9000" and a description naming it. Nothing is written here.
     bool CancelaNFSe(QString& PDescrStatusNFE, QString& PStatusNFE, const QString& pSerieNF,
                      const QString& pTipoTransacao, int pNumeroNF, int pContador);
+
+    // --- sales notice to the maker (dm_nota_fiscal_eletronica_server_aviso_venda.cpp) ---
+    // When GMC_AVISO_VENDA has a row for the company and vehicle, runs GravaAvisoDeVenda with the session's
+    // processing date and the current time of day.
+    void VerificaAvisoDeVenda(const QString& PVeiculo, const QString& PEmpresa, const QString& PRevenda,
+                              const QString& PNroNota, const QString& PContadorNota, const QString& PSerieNota,
+                              const QString& PTipoTransacao, const QString& PContato, QString& pNomeArqConn,
+                              std::unique_ptr<QBuffer>& pArqConn);
+    // Builds the sales-notice file of a new vehicle's sale (three lines of 700 characters, CR LF, windows-1252)
+    // or, when data is missing or wrong, leaves the list of problems to the salesperson in GER_MENSAGEM; either
+    // way GMC_AVISO_VENDA is marked generated, in one transaction with the message. The file comes back as a
+    // memory stream with its target path (the dealer's output folder and a name that no file there has yet).
+    // Returns the problems, empty when the file was built. A used vehicle, one without an outgoing type or one
+    // whose type's subtype is not "N" produces nothing. PContato is not used.
+    QString GravaAvisoDeVenda(const QString& Data_Providencia, const QString& PEmpresa, const QString& PRevenda,
+                              const QString& PVeiculo, const QString& PNroNota, const QString& PContadorNota,
+                              const QString& PSerieNota, const QString& PTipoTransacao, const QString& PContato,
+                              QString& pNomeArqConn, std::unique_ptr<QBuffer>& pArqConn);
 
     // --- handlers ---
     static void cdsWebServicesAfterInsert(dal::TDataSet* DataSet);  // ATIVO "N", OPERACAO "S"
