@@ -16,6 +16,7 @@
 #include "session/aplicacao.h"
 #include "shell/empresa_revenda/frm_mnt_empresa_revenda.h"
 #include "shell/frm_login.h"
+#include "shell/frm_mnt_ambiente.h"
 #include "shell/frm_mnt_senha.h"
 #include "shell/frm_tela.h"
 #include "utilities/zubo_utils.h"
@@ -303,6 +304,10 @@ void TfrmTela::TrocaAmbiente() {
     }
     rtl::TDateTime novaData = 0;
     int novaEmpresa = 0, novaRevenda = 0;
+    // The environment form sets these for the new dealer and moves the session row; a refused dealer puts
+    // them and the row back.
+    const int vendedor = Aplicacao->VendedorUsuario(), departamento = Aplicacao->DepartamentoUsuario(),
+              caixa = Aplicacao->CaixaUsuarioRevenda();
     if (!MostraAmbiente(novaData, novaEmpresa, novaRevenda)) return;
     const rtl::TDateTime data = Aplicacao->DataProcessamento();
     const int empresa = Aplicacao->Empresa(), revenda = Aplicacao->Revenda();
@@ -313,6 +318,11 @@ void TfrmTela::TrocaAmbiente() {
         Aplicacao->SetDataProcessamento(data);
         Aplicacao->SetEmpresa(empresa);
         Aplicacao->SetRevenda(revenda);
+        Aplicacao->SetVendedorUsuario(vendedor);
+        Aplicacao->SetDepartamentoUsuario(departamento);
+        Aplicacao->SetCaixaUsuarioRevenda(caixa);
+        QString erro;
+        if (!MoveSessaoUsuario(empresa, revenda, erro)) ExibeMensagem(erro, ui::MsgType::Error, ui::mbOK);
         Aplicacao->BuscaDadosRevenda(true);
         return;
     }

@@ -42,6 +42,7 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsPermissaoFuncao = ds("cdsPermissaoFuncao");
     cdsPreparaCampos = ds("cdsPreparaCampos");
     cdsUsuarioCon = ds("cdsUsuarioCon");
+    cdsUsuarioRevendaCon = ds("cdsUsuarioRevendaCon");
     sdsAux = ds("sdsAux");
     sdsConsulta = ds("sdsConsulta");
     sdsAuxiliar = ds("sdsAuxiliar");

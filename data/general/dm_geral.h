@@ -45,6 +45,8 @@ public:
                         *cdsPermissaoFuncao = nullptr, *cdsPreparaCampos = nullptr;
     // The users (every one but the system's), by name: the logins the message lists show.
     dal::TClientDataSet* cdsUsuarioCon = nullptr;
+    // The dealer links of a user (parameter Usuario), in the order the database gives them.
+    dal::TClientDataSet* cdsUsuarioRevendaCon = nullptr;
     // The maintained general tables (geral_manutencao.cpp).
     dal::TClientDataSet *cdsDepartamento = nullptr, *cdsCadDepartamento = nullptr, *cdsConDepartamento = nullptr,
                         *cdsEstado = nullptr, *cdsMarca = nullptr, *cdsTipoVia = nullptr, *cdsImpressora = nullptr,

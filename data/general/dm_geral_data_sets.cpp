@@ -19,6 +19,7 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsAgenda", false, true, {"Menu", "Contador"}},
         {"cdsUsuarioConAlt"},
         {"cdsUsuarioCon"},
+        {"cdsUsuarioRevendaCon", false, true, {"Usuario"}},
         {"cdsPreparaCampos"},
         // Lists of the company and dealer form: the company's printed forms and its dealers by name.
         {"cdsFormularios", false, true, {"EMPRESA"}},

@@ -35,6 +35,7 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
          {}, upWhereKeyOnly},
         {"sdsRevendaAtual", "select * from GER_REVENDA where EMPRESA = :Empresa and REVENDA = :Revenda"},
         {"sdsUsuarioCon", "select * from GER_USUARIO where USUARIO >= 0 order by NOME"},
+        {"sdsUsuarioRevendaCon", "select * from GER_USUARIO_REVENDA where USUARIO = :Usuario"},
         {"sdsUsuarioConAlt", "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME",
          poAllowCommandText},
         // The dealer's stock value and quantity of an item, its prices and its discount group's ceiling.
@@ -120,6 +121,7 @@ const QList<TdmGeralServer::TChaveDataSets>& TdmGeralServer::Chaves() {
         {{"sdsMotivo", "sdsMotivo1"}, {{"ID_MOTIVO"}}},
         {{"sdsServidorNFe"}, {{"COD_SERVIDOR"}}},
         {{"sdsRomaneioUsuario"}, {{"EMPRESA", "REVENDA", "USUARIO"}}},
+        {{"sdsUsuarioRevendaCon"}, {{"USUARIO", "EMPRESA", "REVENDA"}}},
         {{"sdsDefault"}, {{"EMPRESA", "REVENDA", "FORMULARIO", "USUARIO", "CONTADOR"}, true}},
         {{"sdsAcessoRapido"}, {{"EMPRESA", "REVENDA", "FORMULARIO", "USUARIO", "CONTADOR", "ORDEM"}}},
         {{"sdsDocumento"}, {{"EMPRESA", "DOCUMENTO"}, true}},

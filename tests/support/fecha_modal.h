@@ -14,7 +14,7 @@ public:
     explicit FechaModal(std::function<void(D*)> olha) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this, olha = std::move(olha)] {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget())) {
                 olha(d);
                 d->accept();
             }
