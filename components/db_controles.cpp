@@ -162,6 +162,18 @@ QAbstractButton* TDBRadioGroup::Botao(const QString& Value) const {
     return i < 0 ? nullptr : FGrupo->button(i);
 }
 
+void TDBRadioGroup::SetItemIndex(int Index) {
+    QAbstractButton* b = FGrupo->button(Index);
+    if (!b) {
+        FGrupo->setExclusive(false);
+        for (QAbstractButton* outro : FGrupo->buttons()) outro->setChecked(false);
+        FGrupo->setExclusive(true);
+        return;
+    }
+    b->setChecked(true);
+    if (Field()) Escolhe(Index);
+}
+
 void TDBRadioGroup::DataChange() {
     const QScopedValueRollback<bool> mostrando(FMostrando, true);
     const dal::TField* f = Field();
@@ -231,6 +243,20 @@ void TDBLookupComboBox::DataChange() {
             if (FKeys[k].toString() == chave) i = k;
     }
     setCurrentIndex(i);
+}
+
+QVariant TDBLookupComboBox::KeyValue() const {
+    const int i = currentIndex();
+    return i >= 0 && i < FKeys.size() ? FKeys[i] : QVariant();
+}
+
+void TDBLookupComboBox::SetKeyValue(const QVariant& Value) {
+    int i = -1;
+    if (Value.isValid() && !Value.isNull())
+        for (int k = 0; k < FKeys.size() && i < 0; ++k)
+            if (FKeys[k].toString() == Value.toString()) i = k;
+    setCurrentIndex(i);
+    if (Field()) Escolhe(i);
 }
 
 void TDBLookupComboBox::Escolhe(int Index) {

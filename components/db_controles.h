@@ -86,6 +86,8 @@ public:
     void SetItems(const QStringList& Items, const QStringList& Values);
     const QStringList& Values() const { return FValues; }
     int ItemIndex() const;
+    // Checks the item (none for -1) and writes its value into the field, as a click would.
+    void SetItemIndex(int Index);
     // The button of a stored value (null when none).
     QAbstractButton* Botao(const QString& Value) const;
 
@@ -108,6 +110,10 @@ public:
     QString KeyField, ListField;
     // Reads the list again (its data set was reopened or re-sorted).
     void CarregaLista();
+    // The key of the chosen row (null when none). Setting a key of the list chooses its row and writes it into
+    // the field, as a choice would; a null key or one the list lacks leaves no row chosen.
+    QVariant KeyValue() const;
+    void SetKeyValue(const QVariant& Value);
 
 private:
     void DataChange();

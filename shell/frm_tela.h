@@ -85,6 +85,21 @@ public:
     // The menu entry of a code (null when it was not created).
     QAction* EntradaMenu(int Codigo) const;
 
+    // --- form defaults (frm_tela_default.cpp) ---
+    // The values of the controls under PPai (PForm's, containers walked depth first) kept in GER_DEFAULT for the
+    // session's company, dealer and user and the form's name: saved (PGravar) or the row deleted.
+    void GravaDefault(QWidget* PForm, QWidget* PPai, bool PGravar);
+    // Puts the saved values back when the row exists; a control without an entry (or with a value that does
+    // not convert) keeps its value.
+    void RestauraDefault(QWidget* PForm, QWidget* PPai);
+    // Appends the entries of the controls under PPai to Config, and applies Config to them.
+    void ObjetoToDefault(QWidget* PForm, QWidget* PPai);
+    void DefaultToObjeto(QWidget* PForm, QWidget* PPai);
+    // Makes the data controls inside Compo editable or read-only (input blocked where Qt has no read-only
+    // state); the data-aware value combo boxes and date pickers, navigators and every tool button but
+    // "btnFechar" are enabled or disabled.
+    void HabilitaDesabilitaCampos(QWidget* Compo, bool Habilita);
+
     // --- components ---
     QMdiArea* mdiArea;
     QStatusBar* barAmbiente;

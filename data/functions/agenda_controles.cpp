@@ -23,8 +23,9 @@ namespace {
 
 const QString kFimValor = QStringLiteral(";;");
 const QString kFimNome = QStringLiteral("||");
-// Escapes ";" inside a value (a private-use character that nobody types).
-const QChar kEscape(0xE000);
+// Escapes ";" inside a value: a character rarely typed that every database character set stores (itself
+// escaped when a value holds it).
+const QChar kEscape(0x00A4);
 const QString kQuebra = QStringLiteral("\r\n");
 
 QString Codifica(const QString& texto) {
@@ -156,6 +157,8 @@ QString NomeItem(const QWidget* c, const QListWidgetItem* item) {
     return c->objectName() + QLatin1Char('[') + Codifica(item->text()) + QLatin1Char(']');
 }
 
+} // namespace
+
 void GravaControle(QWidget* c, QString& config) {
     const QString nome = c->objectName();
     auto escreve = [&](const QString& valor) { config += Entrada(nome, valor); };
@@ -270,8 +273,6 @@ void RestauraControle(QWidget* c, const QString& config) {
         break;
     }
 }
-
-} // namespace
 
 TTipoControle TipoControle(const QWidget* c) {
     for (const TClasse& classe : kClasses)

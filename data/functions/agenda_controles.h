@@ -58,6 +58,11 @@ void GravaControles(QWidget* painel, QString& config);
 // value that does not convert raises rtl::EConvertError and stops there.
 void RestauraControles(QWidget* painel, const QString& config);
 
+// One control's entries, and its value put back from the text (a control without an entry keeps its value; a
+// value that does not convert raises rtl::EConvertError before the control changes).
+void GravaControle(QWidget* controle, QString& config);
+void RestauraControle(QWidget* controle, const QString& config);
+
 // The text of a control (an edit's, a combo's, a memo's, or its "Text" property) and its chosen item index.
 QString TextoControle(const QWidget* controle);
 int IndiceControle(const QWidget* controle);
