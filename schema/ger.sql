@@ -535,6 +535,7 @@ CREATE TABLE GER_SESSAO_USUARIO (
 CREATE TABLE GER_SOBRE (
     ID_SOBRE                        BIGINT NOT NULL,
     DES_CLIENTE                     VARCHAR(100),
+    OPCAO_MENU                      INTEGER,
     PROGRAMA                        VARCHAR(100),
     SCRIPT                          VARCHAR(50),
     VER_BD                          VARCHAR(10),

@@ -34,8 +34,10 @@
 #include "session/aplicacao.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_login.h"
+#include "shell/frm_mnt_ambiente.h"
 #include "shell/frm_segmentos.h"
 #include "shell/frm_telas_programa.h"
+#include "shell/frm_sobre.h"
 #include "utilities/zubo_utils.h"
 
 TfrmTela* frmTela = nullptr;
@@ -107,6 +109,16 @@ TfrmTela::TfrmTela(QWidget* parent) : QMainWindow(parent) {
     ArquivoPrograma = QCoreApplication::applicationFilePath();
     Parametros = QCoreApplication::arguments().mid(1);
     if (!frmTela) frmTela = this;
+
+    MostraAmbiente = [this](rtl::TDateTime& NovaData, int& NovaEmpresa, int& NovaRevenda) {
+        TfrmMntAmbiente ambiente(this);
+        if (ambiente.exec() != QDialog::Accepted) return false;
+        NovaData = ambiente.NovaData;
+        NovaEmpresa = ambiente.NovaEmpresa;
+        NovaRevenda = ambiente.NovaRevenda;
+        return true;
+    };
+    CriaSobre = [] { return new TFrmSobre; };
 }
 
 TfrmTela::~TfrmTela() {

@@ -42,5 +42,32 @@ INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (220100, 220
 -- The function that lets a user open the spreadsheets the grids export.
 INSERT INTO GER_FUNCAO (FUNCAO, DES_FUNCAO) VALUES (269, 'Abrir planilha exportada');
 
+-- The fixed commands under "Sistema", "Janelas" and "Ajuda", granted to every user in each of his dealers.
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (10000, NULL, 'Sistema', 'M', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (11000, 10000, 'Troca de Ambiente', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (12000, 10000, 'Efetuar Login Novamente', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (14000, 10000, 'Alterar Senha', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (16000, 10000, 'Correio Eletrônico', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (19000, 10000, 'Sair', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (980000, NULL, 'Janelas', 'M', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (982000, 980000, 'Cascata', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (983000, 980000, 'Lado a Lado', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (984000, 980000, 'Fechar Janelas', 'F', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (990000, NULL, 'Ajuda', 'M', 'S');
+INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (999000, 990000, 'Sobre', 'F', 'S');
+INSERT INTO GER_USUARIO_MENU (USUARIO, MENU, EMPRESA, REVENDA, POP_UP)
+    SELECT UR.USUARIO, M.MENU, UR.EMPRESA, UR.REVENDA, 'N' FROM GER_USUARIO_REVENDA UR, GER_MENU M
+     WHERE M.MENU IN (10000, 11000, 12000, 14000, 16000, 19000, 980000, 982000, 983000, 984000, 990000, 999000);
+
+-- Release notes of the last versions; a note with a menu option is sent to the users of that option.
+INSERT INTO GER_SOBRE (PROGRAMA, VER_PROGRAMA, VER_BD, SCRIPT, DES_CLIENTE, OPCAO_MENU)
+    VALUES ('Brisar', '3.02U05', '3.02U05', 'script_30205.sql', 'Cadastro de empresas com páginas de NF-e.', 220100);
+INSERT INTO GER_SOBRE (PROGRAMA, VER_PROGRAMA, VER_BD, SCRIPT, DES_CLIENTE, OPCAO_MENU)
+    VALUES ('Brisar', '3.03U01', '3.03U01', 'script_30301.sql', 'Troca de ambiente mostra todas as revendas do usuário.', 11000);
+INSERT INTO GER_SOBRE (PROGRAMA, VER_PROGRAMA, VER_BD, SCRIPT, DES_CLIENTE, OPCAO_MENU)
+    VALUES ('Brisar', '3.03U01', '3.03U01', 'script_30301.sql', 'Avisos de versão pelo correio interno.', 999000);
+INSERT INTO GER_SOBRE (PROGRAMA, VER_PROGRAMA, VER_BD, SCRIPT, DES_CLIENTE, OPCAO_MENU)
+    VALUES ('Brisar', '3.03U01', '3.03U01', 'script_30301.sql', 'Conversor de fechamento mensal revisado.', NULL);
+
 -- The conversion of this database version is pending.
 UPDATE GER_DBVERSAO SET ATUALIZADO = 'N';
