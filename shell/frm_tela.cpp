@@ -404,7 +404,7 @@ bool TfrmTela::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        TrocaAmbiente();
+        Protege([this] { TrocaAmbiente(); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
