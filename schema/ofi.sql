@@ -310,6 +310,9 @@ CREATE TABLE OFI_PECA_PENDENTE (
     CONSTRAINT PK_OFI_PECA_PENDENTE PRIMARY KEY (EMPRESA, REVENDA, CONTATO, ITEM_ESTOQUE, CONTADOR)
 );
 
+-- The parts waiting for an item: read by item when it arrives, whichever dealership column names the invoice's.
+CREATE INDEX IX_OFI_PECA_PENDENTE_ITEM ON OFI_PECA_PENDENTE (EMPRESA, ITEM_ESTOQUE);
+
 CREATE TABLE OFI_PECA_SOLICITADA (
     EMPRESA                         INTEGER NOT NULL,
     REVENDA                         INTEGER NOT NULL,
