@@ -91,6 +91,8 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
                 Registra(E, QStringLiteral("A"),
                          {.Chave = E.Chave, .Recibo = E.Recibo, .Protocolo = E.Protocolo, .Xml = E.XmlNfe});
                 E.Resultado = true;
+                // Settled: signing a document that is not sent again could only overwrite this outcome.
+                return;
             } else if (E.Status == QLatin1String("217")) {
                 E.SituacaoEnvio = QStringLiteral("P");
             } else if (Denegada(E.Status) || E.Status == QLatin1String("888")) {
@@ -101,6 +103,7 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
                                      E.TipoTransacao, E.TipoMovimento, QString(), retorno, E.Callback,
                                      E.FusoParametro);
                 E.Resultado = false;
+                return;
             } else {
                 LogEnvio(E, ComStatus(QStringLiteral("NF-e com status retornado sem tratamento. Status de retorno "
                                                      "difewrente de 100 e de 217."),

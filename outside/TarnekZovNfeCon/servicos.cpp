@@ -155,10 +155,31 @@ Resposta ConsultaStatus(Contexto& c) {
 Resposta ConsultaNfe(Contexto& c) {
     const QString chave = c.chamada.Arg(QStringLiteral("ChaveNfe"));
     const json* nota = Nota(c.pasta, chave);
-    const QString situacao = Situacao(nota);
+    QString situacao = Situacao(nota);
     Resposta r;
     QString prot;
-    if (situacao == QLatin1String("autorizada") || situacao == QLatin1String("denegada") ||
+    // A key whose batch is in processing answers 105 while its receipt has queries pending (each consultation
+    // counts one down), then the batch's result.
+    const std::string recibo =
+        situacao == QLatin1String("em processamento") ? S(Texto(nota->value("recibo", json("")))) : std::string();
+    json& sefaz = c.pasta.Sefaz();
+    if (!recibo.empty() && sefaz.contains("recibos") && sefaz["recibos"].is_object() &&
+        sefaz["recibos"].contains(recibo)) {
+        json& lote = sefaz["recibos"][recibo];
+        const qint64 pendentes = lote.value("pendentes", qint64(0));
+        if (pendentes > 0) {
+            lote["pendentes"] = pendentes - 1;
+            r.Autoridade(105);
+        } else if (!lote.value("processado", false)) {
+            Autoriza(c, chave, Codigo(lote, 100));
+            lote["processado"] = true;
+        }
+        nota = Nota(c.pasta, chave);
+        situacao = Situacao(nota);
+    }
+    if (r.cStat == QLatin1String("105")) {
+        r.Adiciona(QStringLiteral("NfeChave"), chave);
+    } else if (situacao == QLatin1String("autorizada") || situacao == QLatin1String("denegada") ||
         situacao == QLatin1String("cancelada")) {
         AdicionaProtocolo(r, chave, *nota);
         prot = ProtNFe(chave, *nota, c.chamada.Arg(QStringLiteral("Ambiente")));

@@ -26,7 +26,7 @@
 //                 distribuicao/<NSU>.b64 is handed out as the docZip text as it stands (a damaged entry, say).
 //   offline       when present, AcessoInternet answers "N".
 // Answers follow the authority: status from the table; consultation 100/150, 101 cancelled, the denial code,
-// else 217; sending 204 for a key already authorised, a synchronous 100 (Sincronia "1") or 103 with a receipt
+// 105 for a key in processing while its receipt has queries pending (then the batch's result), else 217; sending 204 for a key already authorised, a synchronous 100 (Sincronia "1") or 103 with a receipt
 // whose query answers 105 as often as configured and then the protocol; events 135 (a cancellation marks the
 // key cancelled; 217 or 218 for a key not authorised), EPEC 136; voiding 102; DPEC 124; distribution 138/137.
 // Documents are signed with the PKCS#12 file PathCertificado opened with its password or, without a file,

@@ -65,6 +65,16 @@ void NfeEnvioTest::GeraXml() {
     chaveDpec = Valor("select DPEC_CHAVE_NFE from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321").trimmed();
 }
 
+void NfeEnvioTest::Reinicia() {
+    Executa({"update FAT_MOVIMENTO_CAPA set NFE_SITUACAO = null, CSTAT = null, NFE_XMOTIVO = null, "
+             "NFE_FORMA_ENVIO = null",
+             "delete from FAT_MOVIMENTO_NFE_HISTORICO", "delete from GER_MENSAGEM"});
+    GeraXml();
+    QDir(Arquivo("emitidas")).removeRecursively();
+    LimpaDiario();
+    pausas.clear();
+}
+
 NfeEnvioTest::Saida NfeEnvioTest::Envia(const QString& situacaoEnvio, const QString& situacaoEntrada,
                                         const QString& statusEntrada) {
     Saida s;

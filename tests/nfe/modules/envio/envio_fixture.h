@@ -24,6 +24,8 @@ protected:
     void CarregaSessao();
     // The invoice generated again (its XML, key and contingency twin).
     void GeraXml();
+    // Back to the invoice as generated: no NF-e state, no history, the journal and the pauses forgotten.
+    void Reinicia();
 
     // One send of the invoice with the situation of sending and the situation the caller passes.
     struct Saida {

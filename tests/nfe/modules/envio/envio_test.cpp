@@ -80,3 +80,174 @@ TEST_F(Envio, InvoiceWithoutItsXmlRow) {
     EXPECT_FALSE(Servicos().contains("RecepcaoNfe"));
     EXPECT_FALSE(QDir(Arquivo("emitidas/nfe")).exists() && !QDir(Arquivo("emitidas/nfe")).isEmpty());
 }
+
+namespace {
+
+// The authority's answers for the first consultations of a run (the key and the contingency key).
+bridgetest::json NaoConhecida(int vezes = 2) {
+    bridgetest::json l = bridgetest::json::array();
+    for (int i = 0; i < vezes; ++i)
+        l.push_back({{"NfeCStat", "217"}});
+    return l;
+}
+
+} // namespace
+
+// Sending asynchronously: "103", the receipt query after 3 s, then polls of 5 s while "105"; a batch still in
+// processing after 25 polls is recorded "E" (not answered), so the next call re-checks it.
+TEST_F(Envio, AsynchronousAuthorisationAndPolls) {
+    Executa({"update GER_NFE_WEBSERVICE set TIPO_SINCRONIA = '0' where WS_UF = 'SP'"});
+    CarregaSessao();
+    struct Caso {
+        int pendentes;
+        bool resultado;
+        QString situacao;
+        QList<int> pausas;
+    };
+    const QList<Caso> casos = {
+        {3, true, "A", {3000, 5000, 5000, 5000}},
+        {30, false, "E", QList<int>{3000} + QList<int>(25, 5000)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pendentes);
+        Reinicia();
+        sim.Sefaz({{"configuracao", {{"consultasEmProcessamento", c.pendentes}}}});
+        const Saida s = Envia();
+        EXPECT_EQ(s.resultado, c.resultado);
+        EXPECT_EQ(s.situacao, c.situacao);
+        EXPECT_EQ(pausas, c.pausas);
+        EXPECT_EQ(Chamadas("RetRecepcaoNfe").size(), 1);
+        EXPECT_EQ(Chamadas("ConsultaNfe").size(), 2 + c.pausas.size() - 1);
+        const QStringList h = Historico();
+        ASSERT_GE(h.size(), 4);
+        // The receipt recorded with the situation of sending before the query.
+        EXPECT_TRUE(h[2].startsWith("Chave: [" + chave + "]\r\nStatus: [103]-[")) << h[2].toStdString();
+        EXPECT_EQ(Capa().section('|', 0, 0), c.situacao);
+        EXPECT_EQ(QFile::exists(ArquivoEmitido(chave)), c.resultado);
+        if (c.resultado) {
+            EXPECT_TRUE(XmlGravado().contains("<protNFe"));
+            EXPECT_EQ(bridgetest::ErrosDeEsquema(ArquivoEmitido(chave), "procNFe_v3.10.xsd"), "");
+        }
+    }
+}
+
+// A receipt answered "204": consultations at once and after each 5 s pause until one succeeds, at most 26.
+TEST_F(Envio, DuplicateAnswerLoop) {
+    Executa({"update GER_NFE_WEBSERVICE set TIPO_SINCRONIA = '0' where WS_UF = 'SP'"});
+    CarregaSessao();
+    struct Caso {
+        int falhas;
+        QString situacao;
+        int consultas;
+    };
+    for (const Caso& c : QList<Caso>{{2, "A", 3}, {30, "V", 26}}) {
+        SCOPED_TRACE(c.falhas);
+        Reinicia();
+        sim.Sefaz(bridgetest::json::object());
+        bridgetest::json consultas = NaoConhecida();
+        for (int i = 0; i < c.falhas; ++i)
+            consultas.push_back({{"NfeStatus", "9001"}, {"NfeMotivo", "Sem resposta"}});
+        sim.Roteiro({{"ConsultaNfe", consultas}, {"RetRecepcaoNfe", {{{"NfeCStat", "204"}}}}});
+        const Saida s = Envia();
+        EXPECT_EQ(s.situacao, c.situacao);
+        EXPECT_EQ(Chamadas("ConsultaNfe").size(), 2 + c.consultas);
+        EXPECT_EQ(pausas, QList<int>{3000} + QList<int>(c.consultas - 1, 5000));
+    }
+}
+
+// Denials: through the receipt and answered to a synchronous send, both recorded "D" with the key.
+TEST_F(Envio, DenialIsRecordedDenied) {
+    for (const QString sincronia : {"0", "1"}) {
+        SCOPED_TRACE(sincronia.toStdString());
+        Reinicia();
+        Executa({"update GER_NFE_WEBSERVICE set TIPO_SINCRONIA = '" + sincronia + "' where WS_UF = 'SP'"});
+        CarregaSessao();
+        bridgetest::json estado = bridgetest::json::object();
+        estado["notas"][chave.toStdString()] = {{"situacao", "denegada"}, {"cStat", 302}};
+        sim.Sefaz(estado);
+        sim.Roteiro({{"ConsultaNfe", NaoConhecida()}});
+        const Saida s = Envia();
+        EXPECT_FALSE(s.resultado);
+        EXPECT_EQ(s.situacao, "D");
+        EXPECT_EQ(s.status, "302");
+        EXPECT_EQ(Capa().section('|', 0, 1), "D|302");
+        EXPECT_TRUE(Historico().last().endsWith("NF-e denegada.")) << Historico().last().toStdString();
+        EXPECT_EQ(Valor("select INTEGRACAO_LIVRO_FISCAL from FAT_MOVIMENTO_CAPA"), "S");
+        EXPECT_FALSE(QFile::exists(ArquivoEmitido(chave)));
+    }
+}
+
+// A failed send call: "9101" is a validation problem with the stored XML; any other failure is "E", a 3 s
+// pause and a consultation that may find the document authorised.
+TEST_F(Envio, FailedSendCall) {
+    sim.Roteiro({{"RecepcaoNfe", {{{"NfeStatus", "9101"}, {"NfeMotivo", "Rejeitado pelo modulo"}}}}});
+    Saida s = Envia();
+    EXPECT_FALSE(s.resultado);
+    EXPECT_EQ(s.situacao, "V");
+    EXPECT_TRUE(pausas.isEmpty());
+    EXPECT_TRUE(Historico().last().endsWith("NF-e com problema de validação dos dados."));
+    EXPECT_FALSE(XmlGravado().contains("<X509Data>"));
+
+    Reinicia();
+    Autorizada(chave, "135240000000042");
+    sim.Roteiro({{"ConsultaNfe", NaoConhecida()}, {"RecepcaoNfe", {{{"raise", "sem comunicação"}}}}});
+    s = Envia();
+    EXPECT_TRUE(s.resultado);
+    EXPECT_EQ(s.situacao, "A");
+    EXPECT_EQ(pausas, QList<int>{3000});
+    const QStringList h = Historico();
+    ASSERT_EQ(h.size(), 4);
+    EXPECT_TRUE(h[2].endsWith("NF-e não pode ser enviada/consultada por problema técnico.")) << h[2].toStdString();
+    EXPECT_TRUE(h[3].endsWith("Protocolo: [135240000000042]"));
+    EXPECT_TRUE(QFile::exists(ArquivoEmitido(chave)));
+}
+
+// The sending situation: "E" answered "217" is signed and sent as new; a letter other than P, C, V, E signs
+// and stops.
+TEST_F(Envio, SendingSituation) {
+    Saida s = Envia("X");
+    EXPECT_FALSE(s.resultado);
+    EXPECT_EQ(Servicos(), (QStringList{"ConsultaNfe", "ConsultaNfe", "ConsultaStatus", "AssinaNfe"}));
+    EXPECT_EQ(Historico(), QStringList{kConsultando});
+
+    Reinicia();
+    s = Envia("E");
+    EXPECT_TRUE(s.resultado);
+    EXPECT_EQ(s.situacao, "A");
+    EXPECT_EQ(Servicos(), (QStringList{"ConsultaNfe", "ConsultaNfe", "ConsultaStatus", "ConsultaNfe", "AssinaNfe",
+                                       "RecepcaoNfe"}));
+}
+
+// The re-check finding the document authorised: generated again, joined with the protocol, recorded "A"; the
+// missing invoice form is told through the callback.
+TEST_F(Envio, RecheckFindsItAuthorised) {
+    Executa({"update FAT_MOVIMENTO_NFE set XML_NFE = null"});
+    Autorizada(chave, "135240000000043");
+    sim.Roteiro({{"ConsultaNfe", NaoConhecida()}});
+    const Saida s = Envia("E");
+    EXPECT_TRUE(s.resultado);
+    EXPECT_EQ(s.situacao, "A");
+    EXPECT_EQ(Capa().section('|', 0, 1), "A|100");
+    EXPECT_TRUE(XmlGravado().contains("<nfeProc")) << XmlGravado().left(100).toStdString();
+    EXPECT_TRUE(XmlGravado().contains("<X509Data>"));
+    EXPECT_TRUE(XmlGravado().contains("<nProt>135240000000043</nProt>"));
+    EXPECT_FALSE(Servicos().contains("RecepcaoNfe"));
+    ASSERT_FALSE(mensagensCallback.isEmpty());
+    EXPECT_TRUE(mensagensCallback.first().contains("[Erro 2028] Não foram encontrados dados para impressão do "
+                                                   "formulário. Não é possível realizar a impressão."))
+        << mensagensCallback.first().toStdString();
+    EXPECT_TRUE(QFile::exists(ArquivoEmitido(chave)));
+}
+
+// The re-check finding a denial: recorded "D", then the cancellation runs against the authority.
+TEST_F(Envio, RecheckFindsItDenied) {
+    bridgetest::json estado = bridgetest::json::object();
+    estado["notas"][chave.toStdString()] = {{"situacao", "denegada"}, {"cStat", 110}, {"protocolo", "135240000000044"}};
+    sim.Sefaz(estado);
+    const Saida s = Envia("E");
+    EXPECT_FALSE(s.resultado);
+    EXPECT_EQ(Capa().section('|', 0, 1), "D|110");
+    EXPECT_GE(Chamadas("EventoNfe").size(), 1);
+    EXPECT_EQ(Chamadas("EventoNfe").value(0).value("ChaveNfe", chave), chave);
+    EXPECT_FALSE(Servicos().contains("RecepcaoNfe"));
+}
