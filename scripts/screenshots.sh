@@ -4,7 +4,8 @@
 # user's saved layout under two interface skins), the two export file boxes, the record pickers (selection
 # form, key edit), the month/year edit with its month picker, the value combo box, the search form (detail
 # grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog, a
-# report preview, the report tools over the parts stock ("Abre tela programa") and every page of the company and dealer form to PNG files under Xvfb (on an embedded demo
+# report preview, the report tools over the parts stock ("Abre tela programa"), the main window with its menu
+# open, the environment dialog, the about box and every page of the company and dealer form to PNG files under Xvfb (on an embedded demo
 # database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 set -euo pipefail
@@ -18,7 +19,7 @@ cmake -S . -B build -G Ninja "${launcher[@]}" >/dev/null
 cmake --build build --target test_shell test_shell_empresa_revenda
 cd build/bin
 PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  ./test_shell --gtest_filter='ScreenshotsTest.*:TelasPrograma.ToolsOpenTheirDialogsAndWriteTheirFiles'
+  ./test_shell --gtest_filter='ScreenshotsTest*.*:TelasPrograma.ToolsOpenTheirDialogsAndWriteTheirFiles'
 PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   ./test_shell_empresa_revenda --gtest_filter='*Screenshots'
 echo "Screenshots in $out:"

@@ -153,10 +153,14 @@ TFrmSobre::TFrmSobre(QWidget* parent, TdmGeral* geral) : QWidget(parent), geral_
     memNotas->SetDataField(QStringLiteral("DES_CLIENTE"));
 
     // --- notices ---
-    pnlMensagem = new QGroupBox(QStringLiteral("Usuários para Enviar Mensagem (será enviada mensagem para todos "
-                                               "usuários com permissão nos programas alterados)"),
-                                this);
+    pnlMensagem = new QGroupBox(this);
     pnlMensagem->setObjectName(QStringLiteral("pnlMensagem"));
+    // The panel's caption, wrapped so that the whole of it shows.
+    auto* lblMensagem = new QLabel(QStringLiteral("Usuários para Enviar Mensagem (será enviada mensagem para todos "
+                                                  "usuários com permissão nos programas alterados)"),
+                                   pnlMensagem);
+    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    lblMensagem->setWordWrap(true);
     edtUsuarios = new QLineEdit(pnlMensagem);
     edtUsuarios->setObjectName(QStringLiteral("edtUsuarios"));
     edtUsuarios->setReadOnly(true);
@@ -177,7 +181,10 @@ TFrmSobre::TFrmSobre(QWidget* parent, TdmGeral* geral) : QWidget(parent), geral_
     cabecalho->addWidget(imgProduto, 0, Qt::AlignTop);
     cabecalho->addLayout(linhas, 1);
     cabecalho->addWidget(btnOK, 0, Qt::AlignTop);
-    auto* mensagem = new QHBoxLayout(pnlMensagem);
+    auto* painel = new QVBoxLayout(pnlMensagem);
+    painel->addWidget(lblMensagem);
+    auto* mensagem = new QHBoxLayout;
+    painel->addLayout(mensagem);
     mensagem->addWidget(edtUsuarios, 1);
     mensagem->addWidget(btnSelUsuarios);
     mensagem->addWidget(lblContador);
