@@ -16,6 +16,7 @@ TEST_F(AvisosTest, AFordOrGMLineAboveTheToleranceIsReported) {
         double valorNota;
         bool lote;      // the order item has a 10 % batch discount
         QString texto;  // "" for no notice
+        const char* marcaPeca = "FORD"; // another brand's part is outside the Ford loyalty rule
     } casos[] = {
         {"ford above", "FORD", "insert into FOR_PARAMETRO (EMPRESA, REVENDA, FAT_AJUSTE_SP, TOLERANCIA_FP9, "
                                "USU_EMAIL_FP9) values (1, 1, 1, 20, '5')",
@@ -29,6 +30,10 @@ TEST_F(AvisosTest, AFordOrGMLineAboveTheToleranceIsReported) {
                                            "TOLERANCIA_FP9) values (1, 1, 1, 0)",
          330, false, ""},
         {"ford without parameters", "FORD", "", 330, false, ""},
+        // No expected value to compare with: no notice, however far above the invoice is.
+        {"ford part outside the loyalty rule", "FORD", "insert into FOR_PARAMETRO (EMPRESA, REVENDA, FAT_AJUSTE_SP, "
+                                                      "TOLERANCIA_FP9, USU_EMAIL_FP9) values (1, 1, 1, 0, '5')",
+         330, false, "", "VW"},
         // 3 x (100 less 10 %) = 270; 290 is 20 above.
         {"gm batch discount, null tolerance", "GM", "insert into GMC_PARAMETRO (EMPRESA, REVENDA, USU_EMAIL_NP) "
                                                     "values (1, 1, '5')",
@@ -45,8 +50,9 @@ TEST_F(AvisosTest, AFordOrGMLineAboveTheToleranceIsReported) {
         const NotaTeste n{.Tipo = "CE"};
         Item(1, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}});
         Executa({QStringLiteral("update GER_REVENDA set MARCA = '%1' where EMPRESA = 1 and REVENDA = 1").arg(c.marca),
-                 "update PEC_ITEM_ESTOQUE set MARCA = 'FORD', PRECO_A_VISTA = 100, PRECO_ALTERNATIVO = 100, "
-                 "ITEM_EDICAO = 'E1', DES_ITEM_ESTOQUE = 'PECA ''UM''' where ITEM_ESTOQUE = 1"});
+                 QStringLiteral("update PEC_ITEM_ESTOQUE set MARCA = '%1', PRECO_A_VISTA = 100, PRECO_ALTERNATIVO = "
+                                "100, ITEM_EDICAO = 'E1', DES_ITEM_ESTOQUE = 'PECA ''UM''' where ITEM_ESTOQUE = 1")
+                     .arg(c.marcaPeca)});
         if (!c.parametro.isEmpty()) Executa({c.parametro});
         if (c.lote)
             Executa({"insert into PEC_ITEM_PEDIDO (EMPRESA, REVENDA, PEDIDO, ITEM_ESTOQUE, PERC_DESC_LOTE_ECONOMICO) "
