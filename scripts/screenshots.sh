@@ -5,7 +5,8 @@
 # form, key edit), the month/year edit with its month picker, the value combo box, the search form (detail
 # grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog, a
 # report preview, the report tools over the parts stock ("Abre tela programa"), the main window with its menu
-# open, the environment dialog, the about box and every page of the company and dealer form to PNG files under Xvfb (on an embedded demo
+# open, the environment dialog, the about box and every page of the company and dealer form with its legends
+# to PNG files under Xvfb (on an embedded demo
 # database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 set -euo pipefail

@@ -126,6 +126,8 @@ TfrmMntEmpresaRevenda::TfrmMntEmpresaRevenda(QWidget* parent)
     };
     revenda->AfterInsert = [this](dal::TDataSet* ds) {
         if (afterInsertAnterior_) afterInsertAnterior_(ds);
+        edtEmpresaEIS->clear();
+        edtRevendaEIS->clear();
         pgcRevenda->setCurrentWidget(construtor_->Pagina(QStringLiteral("&Propriedades")));
         construtor_->SubPaginas(QStringLiteral("P&arâmetros"))->setCurrentIndex(0);
         if (QWidget* codigo = construtor_->Caixas(QStringLiteral("REVENDA")).value(0)) codigo->setFocus();
@@ -434,7 +436,13 @@ void TfrmMntEmpresaRevenda::AtualizaRevendaEIS() {
 }
 
 bool TfrmMntEmpresaRevenda::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && (watched == edtEmpresaEIS || watched == edtRevendaEIS)) {
+    const auto porUsuario = [](QEvent* e) {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+               r == Qt::ShortcutFocusReason;
+    };
+    if (event->type() == QEvent::FocusIn && (watched == edtEmpresaEIS || watched == edtRevendaEIS) &&
+        porUsuario(event)) {
         dal::TDataSet* revenda = geral_->cdsRevenda;
         if (revenda->Active() && revenda->State() == dal::dsBrowse && !revenda->IsEmpty()) revenda->Edit();
     }
@@ -498,8 +506,10 @@ void TfrmMntEmpresaRevenda::RevendaMudou() {
         }
         return;
     }
-    // Same row: a box follows its column when the column changed under it (a cancel, a refresh).
+    // Same row: a box follows its column when the column changed under it (a cancel, a refresh), and the
+    // EIS boxes show the stored codes again once the row is saved or its edit cancelled.
     MostraSenhas(false);
+    if (revenda->State() == dal::dsBrowse) MostraCodigosEIS();
 }
 
 void TfrmMntEmpresaRevenda::PrestadoraMudou() {

@@ -169,7 +169,8 @@ void TfrmMntEmpresaRevenda::MontaBotoes() {
     QWidget* icarros = construtor_->Pagina(QStringLiteral("iCarros"));
     btnBuscaPlanos = NovoBotao(icarros, QStringLiteral("btnBuscaPlanos"), QStringLiteral("Busca Planos"));
     btnEnviaCredenciais = NovoBotao(icarros, QStringLiteral("btnEnviaCredenciais"), QStringLiteral("Envia Credenciais"));
-    for (QPushButton* b : {btnBuscaPlanos, btnEnviaCredenciais}) icarros->layout()->addWidget(b);
+    for (QPushButton* b : {btnBuscaPlanos, btnEnviaCredenciais})
+        static_cast<QVBoxLayout*>(icarros->layout())->addWidget(b, 0, Qt::AlignLeft);
     connect(btnBuscaPlanos, &QPushButton::clicked, this, [this] { BuscaPlanos(); });
     connect(btnEnviaCredenciais, &QPushButton::clicked, this, [this] { EnviaCredenciais(); });
     // Checkauto's two buttons have no action in this system.
@@ -179,7 +180,7 @@ void TfrmMntEmpresaRevenda::MontaBotoes() {
     btnComprarCreditos = NovoBotao(checkauto, QStringLiteral("btnComprarCreditos"), QStringLiteral("Comprar créditos"));
     for (QPushButton* b : {btnEnviaCredenciaisCheckauto, btnComprarCreditos}) {
         b->setEnabled(false);
-        checkauto->layout()->addWidget(b);
+        static_cast<QVBoxLayout*>(checkauto->layout())->addWidget(b, 0, Qt::AlignLeft);
     }
 }
 
@@ -232,7 +233,7 @@ void TfrmMntEmpresaRevenda::MontaLegendas() {
     for (const TLegenda& l : legendas) {
         QWidget* pagina = construtor_->Pagina(QString::fromUtf8(l.pagina));
         auto* b = NovoBotao(pagina, QLatin1String(l.nome), QString::fromUtf8(l.texto));
-        pagina->layout()->addWidget(b);
+        static_cast<QVBoxLayout*>(pagina->layout())->addWidget(b, 0, Qt::AlignLeft);
         connect(b, &QPushButton::clicked, this, [titulo = QString::fromUtf8(l.titulo), painel = l.painel] {
             painel->adjustSize();
             TdmFuncoesGerais::AbreFormLegenda(titulo, painel);

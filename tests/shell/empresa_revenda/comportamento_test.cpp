@@ -160,12 +160,27 @@ TEST_F(ComportamentoTest, TheEisCodesWriteMoveAndRemoveTheMapping) {
     geral->cdsRevenda->First();
     EXPECT_EQ(form->edtEmpresaEIS->text(), "7");
     EXPECT_EQ(form->edtRevendaEIS->text(), "4");
+    // A new dealer starts without codes, so that saving it cannot take this dealer's mapping; a cancelled
+    // edit shows the stored codes again.
+    form->navRevenda->BtnClick(nbInsert);
+    EXPECT_EQ(form->edtEmpresaEIS->text(), "");
+    EXPECT_EQ(form->edtRevendaEIS->text(), "");
+    form->navRevenda->BtnClick(nbCancel);
+    dialogs->clear();  // the new dealer's customer-code reminder
+    geral->cdsRevenda->First();
+    Digita(form->edtEmpresaEIS, "9");
+    form->navRevenda->BtnClick(nbCancel);
+    EXPECT_EQ(form->edtEmpresaEIS->text(), "7");
+    EXPECT_EQ(Eis(), QStringList({"7|3|0|0", "7|4|1|1"}));
     // A code that is not a number counts as 0: the mapping is removed and none written.
     Digita(form->edtEmpresaEIS, "x7");
     EXPECT_EQ(geral->cdsRevenda->State(), dal::dsEdit);
     Grava();
     EXPECT_EQ(Eis(), QStringList({"7|3|0|0", "7|4|0|0"}));
+    EXPECT_EQ(form->edtEmpresaEIS->text(), "");  // the boxes show what is stored
+    EXPECT_EQ(form->edtRevendaEIS->text(), "");
     Digita(form->edtEmpresaEIS, "7");
+    Digita(form->edtRevendaEIS, "4");
     Grava();
     EXPECT_EQ(Eis(), QStringList({"7|3|0|0", "7|4|1|1"}));
     Digita(form->edtRevendaEIS, "");
@@ -175,6 +190,7 @@ TEST_F(ComportamentoTest, TheEisCodesWriteMoveAndRemoveTheMapping) {
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join(" | ").toStdString();
 
     // A failure after the old mapping was cleared leaves the old mapping and shows the error.
+    Digita(form->edtEmpresaEIS, "7");
     Digita(form->edtRevendaEIS, "4");
     Grava();
     Sql("create exception TST_FALHA_EIS 'EIS recusado'");
