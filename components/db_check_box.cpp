@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 
+#include "components/frm_find_registro.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
@@ -10,12 +11,18 @@ TDBCheckBox::TDBCheckBox(QWidget* AOwner) : QCheckBox(AOwner), FDataLink(new TFi
     FDataLink->OnDataChange = [this] { DataChange(); };
 }
 
+void TDBCheckBox::SetAllowGrayed(bool Value) {
+    setTristate(Value);
+    DataChange();
+}
+
 // The record moved or its values changed: the field's value picks the state.
 void TDBCheckBox::DataChange() {
     const QScopedValueRollback<bool> trava(FSetting, true);
+    const Qt::CheckState outro = AllowGrayed() ? Qt::PartiallyChecked : Qt::Unchecked;
     dal::TField* f = Field();
     if (!f || f->IsNull()) {
-        setCheckState(Qt::PartiallyChecked);
+        setCheckState(outro);
         return;
     }
     const QString valor = f->AsString();
@@ -24,7 +31,7 @@ void TDBCheckBox::DataChange() {
     else if (valor.compare(ValueUnchecked, Qt::CaseInsensitive) == 0)
         setCheckState(Qt::Unchecked);
     else
-        setCheckState(Qt::PartiallyChecked);
+        setCheckState(outro);
 }
 
 // A click toggles between checked and unchecked (a grayed box becomes checked) and writes the value.
@@ -32,9 +39,19 @@ void TDBCheckBox::nextCheckState() {
     const Qt::CheckState novo = checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     dal::TField* f = Field();
     if (f && !FSetting) {
-        const QScopedValueRollback<bool> trava(FDataLink->Locked, true);
         if (!FDataLink->Edit()) return;
-        f->SetAsString(novo == Qt::Checked ? ValueChecked : ValueUnchecked);
+        bool ok = false;
+        {
+            const QScopedValueRollback<bool> trava(FDataLink->Locked, true);
+            MostraErroDe([&] {
+                f->SetAsString(novo == Qt::Checked ? ValueChecked : ValueUnchecked);
+                ok = true;
+            });
+        }
+        if (!ok) {
+            DataChange();
+            return;
+        }
     }
     setCheckState(novo);
 }

@@ -10,8 +10,10 @@ class TField;
 }
 
 // A data-aware check box bound to a field through a data source: a field holding ValueChecked shows it
-// checked, ValueUnchecked unchecked, anything else (null included) grayed. Ticking it by hand puts the data
-// set into edit mode and writes the matching value; the grayed state is never written by the box itself.
+// checked, ValueUnchecked unchecked, anything else (null included) grayed, or unchecked when AllowGrayed is
+// off. Ticking it by hand puts the data set into edit mode and writes the matching value (a value the field
+// refuses is shown through the dialog service and the box keeps its state); the grayed state is never
+// written by the box itself.
 class TDBCheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
 
     QString ValueChecked = QStringLiteral("True");
     QString ValueUnchecked = QStringLiteral("False");
+    bool AllowGrayed() const { return isTristate(); }
+    void SetAllowGrayed(bool Value);
 
     // The state: checked, unchecked or grayed (Qt::PartiallyChecked).
     Qt::CheckState State() const { return checkState(); }

@@ -111,27 +111,6 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-// --- TDBCheckBoxSN ------------------------------------------------------------------------------------------------
-
-TDBCheckBoxSN::TDBCheckBoxSN(QWidget* parent) : QCheckBox(parent), FDataLink(new TFieldDataLink(this)) {
-    FDataLink->OnDataChange = [this] { DataChange(); };
-}
-
-void TDBCheckBoxSN::DataChange() {
-    const dal::TField* f = Field();
-    setChecked(f && f->AsString() == ValueChecked);
-}
-
-void TDBCheckBoxSN::nextCheckState() {
-    const bool marcar = !isChecked();
-    if (!Field()) {
-        QCheckBox::nextCheckState();
-        return;
-    }
-    if (Escreve(FDataLink, [&](dal::TField* f) { f->SetAsString(marcar ? ValueChecked : ValueUnchecked); }))
-        setChecked(marcar);
-}
-
 // --- TDBRadioGroup ----------------------------------------------------------------------------------------------
 
 TDBRadioGroup::TDBRadioGroup(QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Plain data-aware controls over a data source: an edit, a check box, an option group, a lookup combo box,
-// a memo, a picture, a slider and a navigator. Each shows its field when the record moves; typing or
+// Plain data-aware controls over a data source: an edit, an option group, a lookup combo box, a memo, a
+// picture, a slider and a navigator (the check box is TDBCheckBox, components/db_check_box.h). Each shows its field when the record moves; typing or
 // clicking puts the data set into edit mode; an edit or memo writes its text into the field when it is left
 // (or Enter is pressed in an edit), the others write at once. A value the field refuses is reported through
 // the dialog service and the field keeps its value. The controls add no signals of their own: they are found
@@ -60,21 +60,6 @@ private:
     void AjustaLimite();
     int FMaxLength = 0;
     bool FModified = false;
-};
-
-// A check box storing ValueChecked or ValueUnchecked ("S" / "N").
-class TDBCheckBoxSN : public QCheckBox {
-    PELMAR_DB_CONTROLE
-public:
-    explicit TDBCheckBoxSN(QWidget* parent = nullptr);
-    QString ValueChecked = QStringLiteral("S");
-    QString ValueUnchecked = QStringLiteral("N");
-
-protected:
-    void nextCheckState() override;
-
-private:
-    void DataChange();
 };
 
 // A group of options, one radio button per item; the field stores the Values entry of the chosen item.

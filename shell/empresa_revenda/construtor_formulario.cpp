@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "components/calculadora.h"
+#include "components/db_check_box.h"
 #include "components/db_controles.h"
 #include "components/db_date_picker.h"
 #include "components/db_edit_numero.h"
@@ -198,7 +199,10 @@ QWidget* TConstrutorFormulario::CriaCaixa(const TCampo& c, QWidget* pai, const Q
             caixa = new QCheckBox(c.Rotulo, pai);
             break;
         }
-        auto* m = new TDBCheckBoxSN(pai);
+        auto* m = new TDBCheckBox(pai);
+        m->ValueChecked = QStringLiteral("S");
+        m->ValueUnchecked = QStringLiteral("N");
+        m->SetAllowGrayed(false);  // an empty column shows unticked
         m->setText(c.Rotulo);
         m->SetDataSource(fonte);
         m->SetDataField(c.Coluna);

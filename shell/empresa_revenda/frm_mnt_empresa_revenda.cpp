@@ -15,6 +15,7 @@
 
 #include "components/data_source.h"
 #include "components/date_picker.h"
+#include "components/db_check_box.h"
 #include "components/db_controles.h"
 #include "components/edit_sel_registro.h"
 #include "connection/dm_conexao.h"
@@ -299,7 +300,7 @@ void TfrmMntEmpresaRevenda::FormCreate() {
     geral_->cdsConsulta->Open();
     const bool temEncerramento = geral_->cdsConsulta->FindField(QStringLiteral("EH_ENCERRAMES_CONVERSAO"));
     geral_->cdsConsulta->Close();
-    if (auto* caixa = dynamic_cast<TDBCheckBoxSN*>(construtor_->Caixas(QStringLiteral("EH_ENCERRAMES_CONVERSAO")).value(0))) {
+    if (auto* caixa = dynamic_cast<TDBCheckBox*>(construtor_->Caixas(QStringLiteral("EH_ENCERRAMES_CONVERSAO")).value(0))) {
         caixa->SetDataField(temEncerramento ? QStringLiteral("EH_ENCERRAMES_CONVERSAO") : QString());
         caixa->setVisible(temEncerramento);
         if (QWidget* linha = caixa->parentWidget(); linha && linha->objectName().isEmpty()) linha->setVisible(temEncerramento);

@@ -325,6 +325,10 @@ TEST_F(Grades, GrayedCheckBoxesWriteTheUncheckedValue) {
     TDBCheckBox* padrao = caixa("PADRAO", true);
     TDBCheckBox* solta = caixa("OUTRO", false);
     solta->setCheckState(Qt::PartiallyChecked);
+    // Without the grayed state an empty column shows unticked, and the adjustment leaves it alone.
+    TDBCheckBox* semCinza = caixa("OUTRO", true);
+    semCinza->SetAllowGrayed(false);
+    EXPECT_EQ(semCinza->State(), Qt::Unchecked);
     EXPECT_EQ(ativo->State(), Qt::PartiallyChecked);
     EXPECT_EQ(padrao->State(), Qt::Checked);
 
@@ -342,4 +346,7 @@ TEST_F(Grades, GrayedCheckBoxesWriteTheUncheckedValue) {
     padrao->click();
     EXPECT_EQ(ds->State(), dal::dsEdit);
     EXPECT_EQ(ds->FieldByName("PADRAO")->AsString(), QStringLiteral("N"));
+    semCinza->click();
+    EXPECT_EQ(ds->FieldByName("OUTRO")->AsString(), QStringLiteral("S"));
+    EXPECT_EQ(semCinza->State(), Qt::Checked);
 }
