@@ -251,3 +251,21 @@ TEST_F(Envio, RecheckFindsItDenied) {
     EXPECT_EQ(Chamadas("EventoNfe").value(0).value("ChaveNfe", chave), chave);
     EXPECT_FALSE(Servicos().contains("RecepcaoNfe"));
 }
+
+// The rebuild failing during the re-check: the stored document joined with the protocol, the authority's
+// status recorded, the generator's refusal in the history.
+TEST_F(Envio, RecheckRebuildFails) {
+    Autorizada(chave, "135240000000047");
+    sim.Roteiro({{"ConsultaNfe", NaoConhecida()}});
+    qputenv("TARNEKZOVNFEDB_FALHA", "falso");
+    const Saida s = Envia("E");
+    qunsetenv("TARNEKZOVNFEDB_FALHA");
+    EXPECT_TRUE(s.resultado);
+    EXPECT_EQ(s.status, "100");
+    EXPECT_EQ(Capa().section('|', 0, 1), "A|100");
+    EXPECT_TRUE(XmlGravado().contains("Id=\"NFe" + chave + "\""));
+    EXPECT_TRUE(XmlGravado().contains("<nProt>135240000000047</nProt>"));
+    EXPECT_TRUE(Historico().contains(
+        "NF-e autorizada; a nova geração do XML falhou: [999]-[Falha simulada do gerador de XML.]"))
+        << Historico().join("\n").toStdString();
+}
