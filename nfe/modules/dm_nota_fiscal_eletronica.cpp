@@ -1,14 +1,38 @@
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
 
+#include <QCoreApplication>
+#include <QStringDecoder>
+
 #include "connection/dm_conexao.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/general/client_forwarding.h"
+#include "data/general/dm_geral.h"
+#include "data/general/message_callback.h"
+#include "nfe/bridge/nfe_bridge_texto.h"
+#include "platform/data/standard_handlers.h"
+#include "platform/rtl/exceptions.h"
+#include "session/aplicacao.h"
+
+using namespace dal;
 
 TdmNotaFiscalEletronica* dmNotaFiscalEletronica = nullptr;
 
 const QList<TClientDataSetDecl>& TdmNotaFiscalEletronica::ClientDataSets() {
     static const QList<TClientDataSetDecl> table{
         {"cdsWebServices"},
+        {"cdsConWebService", false, true, {"WSUF"}},
+        {"cdsServidorNFe"},
+        {"cdsWebServicesServidor", false, true, {"NOME_SERVIDOR", "NOME_SERVIDOR_BKP"}},
+        {"cdsStatusServidor", false, true, {"NOME_SERVIDOR"}},
+        {"cdsRequisicoes"},
         {"cdsAux"},
+        {"cdsAuxNFE", false, true, {"Empresa", "Revenda", "Contato"}},
+        {"cdsAux1NFE", false, true, {"Empresa", "Revenda", "Contato"}},
+        {"cdsNFeHist", false, true, {"CHAVE"}},
+        {"cdsNfePendente"},
+        {"cdsAutorizaDownloadXml"},
+        // The server has no provider of these names: they stay unbound.
+        {"cdsNFEletronicaCapa"},
+        {"cdsNFEletronicaItem"},
     };
     return table;
 }
@@ -16,14 +40,149 @@ const QList<TClientDataSetDecl>& TdmNotaFiscalEletronica::ClientDataSets() {
 TdmNotaFiscalEletronica::TdmNotaFiscalEletronica(QObject* owner, cnx::TdmConexao* conexao)
     : TDataModule(owner, QStringLiteral("dmNotaFiscalEletronica")) {
     CriaClientDataSets(*this, ClientDataSets());
-    cdsWebServices = FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsWebServices"));
-    cdsAux = FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsAux"));
+    auto cds = [this](const char* nome) { return FindComponentAs<TClientDataSet>(QLatin1String(nome)); };
+    cdsWebServices = cds("cdsWebServices");
+    cdsConWebService = cds("cdsConWebService");
+    cdsServidorNFe = cds("cdsServidorNFe");
+    cdsWebServicesServidor = cds("cdsWebServicesServidor");
+    cdsStatusServidor = cds("cdsStatusServidor");
+    cdsRequisicoes = cds("cdsRequisicoes");
+    cdsAux = cds("cdsAux");
+    cdsAuxNFE = cds("cdsAuxNFE");
+    cdsAux1NFE = cds("cdsAux1NFE");
+    cdsNFeHist = cds("cdsNFeHist");
+    cdsNfePendente = cds("cdsNfePendente");
+    cdsAutorizaDownloadXml = cds("cdsAutorizaDownloadXml");
+    cdsNFEletronicaCapa = cds("cdsNFEletronicaCapa");
+    cdsNFEletronicaItem = cds("cdsNFEletronicaItem");
+
+    for (TClientDataSet* ds : {cdsWebServices, cdsConWebService}) {
+        DeclaraTabelaLog(ds, QStringLiteral("GER_NFE_WEBSERVICE"), QStringLiteral("WS_UF"));
+        ds->AfterInsert = TdmNotaFiscalEletronicaServer::cdsWebServicesAfterInsert;
+        ds->BeforeDelete = [this](TDataSet* d) { cdsWebServicesBeforeDelete(d); };
+    }
+    for (QObject* c : children())
+        if (auto* ds = qobject_cast<TClientDataSet*>(c)) ds->OnReconcileError = cdsPadraoReconcileError;
+    cdsNfePendente->AfterOpen = cdsNfePendenteAfterOpen;
+
     dal::TSQLConnection* sql = conexao ? conexao->SQLConnection : nullptr;
     dmNotaFiscalEletronicaServer = new TdmNotaFiscalEletronicaServer(this, conexao);
-    dal::PairWithServer(this, dmNotaFiscalEletronicaServer, sql, dal::TNameCase::Exact);
+    ::dmNotaFiscalEletronicaServer = dmNotaFiscalEletronicaServer;
+    // Bound now and again before each open, to the program's server module in use then.
+    PairWithServer(
+        this, [] { return static_cast<TDataModule*>(::dmNotaFiscalEletronicaServer); }, sql, TNameCase::IgnoreCase);
     if (!dmNotaFiscalEletronica) dmNotaFiscalEletronica = this;
 }
 
 TdmNotaFiscalEletronica::~TdmNotaFiscalEletronica() {
     if (dmNotaFiscalEletronica == this) dmNotaFiscalEletronica = nullptr;
+}
+
+TdmNotaFiscalEletronica* NotaFiscalEletronica() {
+    if (dmNotaFiscalEletronica) return dmNotaFiscalEletronica;
+    if (!dmGeral || !dmGeral->Conexao()) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
+    return new TdmNotaFiscalEletronica(QCoreApplication::instance(), dmGeral->Conexao());
+}
+
+// --- forwarding ---------------------------------------------------------------------------------------------
+
+void TdmNotaFiscalEletronica::AtribuiConexao(dal::TSQLConnection* SQLConnection) {
+    ::dmNotaFiscalEletronicaServer->AtribuiConexao(SQLConnection);
+}
+
+int TdmNotaFiscalEletronica::BuscaFormularioNotas(int PEmpresa, int PRevenda, const QString& PSaidaEntrada,
+                                                  const QString& POrigem) {
+    return ::dmNotaFiscalEletronicaServer->BuscaFormularioNotas(PEmpresa, PRevenda, PSaidaEntrada, POrigem,
+                                                                udmGeral::cbMensagemGeral);
+}
+
+bool TdmNotaFiscalEletronica::CancelaNFSe(QString& PDescrStatusNFE, QString& PStatusNFE, const QString& pSerieNF,
+                                          const QString& pTipoTransacao, int pNumeroNF, int pContador) {
+    return ::dmNotaFiscalEletronicaServer->CancelaNFSe(PDescrStatusNFE, PStatusNFE, pSerieNF, pTipoTransacao,
+                                                       pNumeroNF, pContador);
+}
+
+bool TdmNotaFiscalEletronica::ConexaoInternet(const QString& tipoComunicacao, const QString& webNfeTarnek,
+                                              QString& Erro) {
+    Erro.clear();
+    return ::dmNotaFiscalEletronicaServer->ConexaoInternet(tipoComunicacao, webNfeTarnek, Erro);
+}
+
+bool TdmNotaFiscalEletronica::RetornaNomeEmailCliente(int PCliente, QString& PNomeCliente, QString& PEmails,
+                                                      QString& PPrimeiroEmail) {
+    return ::dmNotaFiscalEletronicaServer->RetornaNomeEmailCliente(PCliente, PNomeCliente, PEmails, PPrimeiroEmail);
+}
+
+void TdmNotaFiscalEletronica::GravaLogAcesso(int Empresa, int Revenda, double Requisicao, int Evento,
+                                             const QString& Tipo, const QString& ChaveAcesso, rtl::TDateTime Data,
+                                             int Status, const QString& Motivo) {
+    ::dmNotaFiscalEletronicaServer->GravaLogAcesso(Empresa, Revenda, Requisicao, Evento, Tipo, ChaveAcesso,
+                                                   DataComoTexto(Data), Status, Motivo);
+}
+
+void TdmNotaFiscalEletronica::GravaLogNfe(int pEmpresa, int pRevenda, int pNroNota, int pContador, int pUsuario,
+                                          const QString& pTipoTransacao, const QString& pSerie,
+                                          const QString& pChaveNfe, const QByteArray& pObservacao) {
+    ::dmNotaFiscalEletronicaServer->GravaLogNfe(pEmpresa, pRevenda, pNroNota, pContador, pUsuario, pTipoTransacao,
+                                                pSerie, pChaveNfe, QStringDecoder("windows-1252").decode(pObservacao));
+}
+
+bool TdmNotaFiscalEletronica::GeraNFeletronica(
+    int PEmpresa, int PRevenda, int PRequisicao, int PNroNota, int PContato, const QString& PTipoTransacao,
+    const QString& PSerie, const QString& PEntraSaida, const QString& POrigem, const QString& PTipoEmissao,
+    const QString& PMarca, const QString& PTipoMarca, const QString& PBancoDados, rtl::TDateTime PDataHora,
+    int PTempo_Espera_NFe, QString& PStatusNFE, QString& PDescrStatusNFE, QString& PSituacaoNFE, int PFormulario,
+    bool PValorLiquido, bool PImpTitulosVlrProporcional, const QString& PTipoPeca, const QString& PCodigoMD5,
+    const QString& Pretransmissao) {
+    return ::dmNotaFiscalEletronicaServer->GeraNFeletronica(
+        PEmpresa, PRevenda, PRequisicao, PNroNota, PContato, PTipoTransacao, PSerie, PEntraSaida, POrigem,
+        PTipoEmissao, PMarca, PTipoMarca, PBancoDados, DataComoTexto(PDataHora), PTempo_Espera_NFe, PStatusNFE,
+        PDescrStatusNFE, PSituacaoNFE, PFormulario, PValorLiquido, PImpTitulosVlrProporcional, PTipoPeca, PCodigoMD5,
+        Pretransmissao);
+}
+
+void TdmNotaFiscalEletronica::VerificaStatusServico(const QString& PWsNfeStatusServico, int PNfeAmbiente,
+                                                    int PNfeCodigoUf, const QString& PWsIntegracaoNfe,
+                                                    const QString& PCNPJ, const QString& PNfeCertificado,
+                                                    const QString& PPathCertificado,
+                                                    const QString& PPasswordCertificado,
+                                                    const QString& PNfeTipoUtilizacao, QString& vStatus,
+                                                    QString& vMotivo) {
+    ::dmNotaFiscalEletronicaServer->VerificaStatusServico(
+        Aplicacao->VersaoNfeOrigem(), PWsNfeStatusServico, PNfeAmbiente, PNfeCodigoUf, PWsIntegracaoNfe, PCNPJ,
+        PNfeCertificado, PPathCertificado, PPasswordCertificado, PNfeTipoUtilizacao, vStatus, vMotivo);
+}
+
+int TdmNotaFiscalEletronica::RetornaFusoHorario(int PEmpresa, int PRevenda) {
+    cdsAux->Close();
+    cdsAux->Params().Clear();
+    cdsAux->CommandText = QStringLiteral(
+        "SELECT COALESCE(FUSO_HORARIO, 0) AS FUSO FROM GER_REVENDA WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA");
+    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("EMPRESA"))->SetAsInteger(PEmpresa);
+    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("REVENDA"))->SetAsInteger(PRevenda);
+    cdsAux->Open();
+    const int fuso = cdsAux->IsEmpty() ? 0 : cdsAux->Fields()[0]->AsInteger();
+    cdsAux->Close();
+    cdsAux->Params().Clear();
+    return fuso != 0 ? fuso : nfe::LeFusoHorario();
+}
+
+// --- handlers -----------------------------------------------------------------------------------------------
+
+void TdmNotaFiscalEletronica::cdsWebServicesBeforeDelete(TDataSet* DataSet) {
+    TClientDataSet* foto = CopiaParaExclusao(this, static_cast<TClientDataSet*>(DataSet));
+    delete cdsLcDelete;
+    cdsLcDelete = foto;
+    StandardBeforeDelete(DataSet);
+}
+
+void TdmNotaFiscalEletronica::cdsPadraoReconcileError(TClientDataSet* DataSet, const EReconcileError& E,
+                                                      TUpdateKind UpdateKind, TReconcileAction& Action) {
+    Action = HandleReconcileError(DataSet, E, UpdateKind, QStringLiteral("Erro na Alteração"),
+                                  QStringLiteral(" Ação de Ajuste "));
+}
+
+void TdmNotaFiscalEletronica::cdsNfePendenteAfterOpen(TDataSet* DataSet) {
+    if (TField* total = DataSet->FindField(QStringLiteral("TOT_NOTA_FISCAL")))
+        total->DisplayFormat = QStringLiteral("###,###,##0.00");
 }

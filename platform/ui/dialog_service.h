@@ -79,6 +79,8 @@ struct ReconcileRequest {
     QString updateKind; // "Insert", "Modify" or "Delete"
     std::vector<ReconcileField> fields;
     ReconcileAction defaultAction = ReconcileAction::Skip;
+    QString caption;    // the dialog's title; empty: "Update Error - " + updateKind
+    QString groupTitle; // the title of the group of actions; empty: "Reconcile Action"
 };
 
 // Every message box, confirmation, input box and reconcile dialog of the system goes through here.

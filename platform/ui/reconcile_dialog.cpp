@@ -36,7 +36,8 @@ constexpr ActionInfo kActions[] = {
 
 ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReconcileDialog"));
-    setWindowTitle(QStringLiteral("Update Error - %1").arg(request.updateKind));
+    setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Update Error - %1").arg(request.updateKind)
+                                             : request.caption);
     setModal(true);
 
     auto* message = new QLabel(request.message, this);
@@ -57,7 +58,8 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* paren
     }
     fields->horizontalHeader()->setStretchLastSection(true);
 
-    auto* box = new QGroupBox(QStringLiteral("Reconcile Action"), this);
+    auto* box = new QGroupBox(request.groupTitle.isEmpty() ? QStringLiteral("Reconcile Action") : request.groupTitle,
+                              this);
     auto* boxLayout = new QHBoxLayout(box);
     actions_ = new QButtonGroup(this);
     for (const ActionInfo& info : kActions) {
