@@ -77,7 +77,7 @@ CREATE TABLE FAT_MOVIMENTO_CAPA (
     NFE_XMOTIVO                     VARCHAR(255),
     NFSE_CHAVE_ACESSO               VARCHAR(60),
     NF_ORIGINAL_TRANS               INTEGER,
-    NOTA_REFERENTE_CUPOM            INTEGER,
+    NOTA_REFERENTE_CUPOM            VARCHAR(1),
     NUMERO_CUPOM                    INTEGER,
     OPERACAO                        INTEGER,
     OPERACAO_ORIGINAL               INTEGER,

@@ -273,9 +273,11 @@ CREATE TABLE GER_LOG_ENVIO_XML (
     CLIENTE                         INTEGER,
     DTA_EMISSAO_NOTA_FISCAL         TIMESTAMP,
     DTA_ENVIO_EMAIL                 TIMESTAMP,
-    E_MAIL                          VARCHAR(100),
+    -- Width chosen: a recipient list as typed.
+    E_MAIL                          VARCHAR(1000),
     NUMERO_NOTA_FISCAL              INTEGER,
-    OCORRENCIA_ENVIO                VARCHAR(20),
+    -- Width chosen: an occurrence holds the SMTP server's reply or a file path.
+    OCORRENCIA_ENVIO                VARCHAR(1000),
     SERIE_NOTA_FISCAL               VARCHAR(5),
     CONSTRAINT PK_GER_LOG_ENVIO_XML PRIMARY KEY (EMPRESA, REVENDA, SEQUENCIA)
 );
@@ -356,7 +358,8 @@ CREATE TABLE GER_NFE_HISTORICO (
     ID_NFE_HISTORICO                BIGINT NOT NULL,
     CHAVE_ACESSO                    VARCHAR(44),
     DES_MOVIMENTO                   VARCHAR(60),
-    DES_OBSERVACAO                  VARCHAR(60),
+    -- Width chosen: the observation of an e-mail holds its recipient list.
+    DES_OBSERVACAO                  VARCHAR(1000),
     DTA_MOVIMENTO                   TIMESTAMP,
     TIPO                            VARCHAR(10),
     USUARIO                         INTEGER,

@@ -12,6 +12,8 @@ TEmailTarnekObject::~TEmailTarnekObject() {
 
 bool TEmailTarnekObject::Enviar(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta,
                                 bool UtilizaSSL, const TMensagemEmail& Mensagem, int iLcTimeOut) {
+    ultimoCodigo_ = 0;
+    ultimaResposta_.clear();
     try {
         SMTP->Host = ServidorSmtp;
         SMTP->Port = Porta;
@@ -29,7 +31,10 @@ bool TEmailTarnekObject::Enviar(const QString& ServidorSmtp, const QString& Usua
             SMTP->UseTLS = TSmtpClient::TUseTLS::ImplicitTLS;
         }
         os::Sleep(1000);
-        return SMTP->Send(Mensagem);
+        const bool enviado = SMTP->Send(Mensagem);
+        ultimoCodigo_ = SMTP->LastReplyCode();
+        ultimaResposta_ = SMTP->LastReplyText();
+        return enviado;
     } catch (...) {
         return false;
     }
@@ -37,6 +42,8 @@ bool TEmailTarnekObject::Enviar(const QString& ServidorSmtp, const QString& Usua
 
 bool TEmailTarnekObject::Enviar365(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta,
                                    const TMensagemEmail& Mensagem, int iLcTimeOut) {
+    ultimoCodigo_ = 0;
+    ultimaResposta_.clear();
     try {
         auto handler = std::make_unique<TSslIoHandler>();
         auto client = std::make_unique<TSmtpClient>();
@@ -49,7 +56,10 @@ bool TEmailTarnekObject::Enviar365(const QString& ServidorSmtp, const QString& U
         client->Username = Usuario;
         client->Password = Senha;
         client->ReadTimeout = qint64(iLcTimeOut) * 1000;
-        return client->Send(Mensagem);
+        const bool enviado = client->Send(Mensagem);
+        ultimoCodigo_ = client->LastReplyCode();
+        ultimaResposta_ = client->LastReplyText();
+        return enviado;
     } catch (...) {
         return false;
     }

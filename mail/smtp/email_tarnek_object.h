@@ -29,4 +29,12 @@ public:
     // authenticates with Usuario and Senha; no pause.
     bool Enviar365(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta,
                    const TMensagemEmail& Mensagem, int iLcTimeOut);
+
+    // The code and text of the server's last reply in the last send of either kind (0 and empty when none).
+    int UltimoCodigo() const { return ultimoCodigo_; }
+    const QString& UltimaResposta() const { return ultimaResposta_; }
+
+private:
+    int ultimoCodigo_ = 0;
+    QString ultimaResposta_;
 };

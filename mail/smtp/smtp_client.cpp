@@ -105,8 +105,24 @@ QString TSslIoHandler::ExtraCaFile() {
     return qEnvironmentVariable("PELMAR_SMTP_CA_FILE");
 }
 
+namespace {
+
+// Keeps the server's reply lines. Only what the server sends is looked at: the client's own lines (the AUTH
+// exchange among them) never reach this.
+int KeepReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type == CURLINFO_HEADER_IN) {
+        const QString line = QString::fromUtf8(data, qsizetype(size)).trimmed();
+        if (!line.isEmpty()) static_cast<QStringList*>(user)->append(line);
+    }
+    return 0;
+}
+
+} // namespace
+
 bool TSmtpClient::Send(const TMensagemEmail& message) {
     lastReplyCode_ = 0;
+    lastReplyText_.clear();
+    QStringList replies;
     try {
         if (Port < 1 || Port > 65535) return false;
         const QByteArray host = UrlHost(Host);
@@ -122,7 +138,10 @@ bool TSmtpClient::Send(const TMensagemEmail& message) {
             (UseTLS == TUseTLS::ImplicitTLS ? "smtps://" : "smtp://") + host + ':' + QByteArray::number(Port);
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_VERBOSE, 0L); // it would carry the AUTH exchange
+        // Verbose output goes to KeepReply alone, which keeps only the server's lines.
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &KeepReply);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
 
         // TLS: used only with implicit TLS or STARTTLS, but always checked and never below the minimum.
@@ -171,6 +190,13 @@ bool TSmtpClient::Send(const TMensagemEmail& message) {
         const CURLcode result = curl_easy_perform(c);
         long code = 0;
         if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK) lastReplyCode_ = int(code);
+        // The text after the code ("550 5.1.1 text" or "550-text") of the last line with the reply's code (the
+        // goodbye that may follow a refusal is not the answer that counts).
+        for (qsizetype i = replies.size() - 1; i >= 0 && lastReplyCode_ > 0; --i)
+            if (replies[i].size() > 3 && replies[i].left(3).toInt() == lastReplyCode_) {
+                lastReplyText_ = replies[i].mid(4).trimmed();
+                break;
+            }
         return result == CURLE_OK;
     } catch (...) {
         return false;

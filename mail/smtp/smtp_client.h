@@ -37,7 +37,10 @@ public:
     bool Send(const TMensagemEmail& message);
     // The numeric code of the server's last reply in the last send (0 when it never answered).
     int LastReplyCode() const { return lastReplyCode_; }
+    // The text of that reply (after its code), trimmed; empty when it never answered.
+    const QString& LastReplyText() const { return lastReplyText_; }
 
 private:
     int lastReplyCode_ = 0;
+    QString lastReplyText_;
 };

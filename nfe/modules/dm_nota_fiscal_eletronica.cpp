@@ -38,7 +38,7 @@ const QList<TClientDataSetDecl>& TdmNotaFiscalEletronica::ClientDataSets() {
 }
 
 TdmNotaFiscalEletronica::TdmNotaFiscalEletronica(QObject* owner, cnx::TdmConexao* conexao)
-    : TDataModule(owner, QStringLiteral("dmNotaFiscalEletronica")) {
+    : TDataModule(owner, QStringLiteral("dmNotaFiscalEletronica")), conexao_(conexao) {
     CriaClientDataSets(*this, ClientDataSets());
     auto cds = [this](const char* nome) { return FindComponentAs<TClientDataSet>(QLatin1String(nome)); };
     cdsWebServices = cds("cdsWebServices");

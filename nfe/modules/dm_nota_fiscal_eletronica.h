@@ -12,6 +12,7 @@
 
 #include "data/general/client_data_sets.h"
 #include "mail/smtp/mensagem_email.h"
+#include "nfe/bridge/danfe.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
@@ -80,6 +81,37 @@ public:
     // time-zone bias.
     int RetornaFusoHorario(int PEmpresa, int PRevenda);
 
+    // --- DANFE (dm_nota_fiscal_eletronica_danfe.cpp) ---
+    // Prints the DANFE of the NF-e (PPdfDanfe: a ready DANFE as base64 PDF; empty, the DANFE module draws it).
+    // Parts dealers (TipoMarca "P") get four decimals without thousands separator, others two with it.
+    void ImprimeDanfe(const QString& PChave, nfe::TTipoIntegracaoNFe PTipoIntegracaoNFe, const QString& PXml,
+                      const QString& PLogo, const QString& PMarcaDagua, const QString& PPdfDanfe, bool PImpVlrLiquido,
+                      const QString& PRegimeEspecialST, bool PUtiliza4DecimaisPecas);
+    // Prints it again with the user's name and time and the reprint and cancellation marks; never net values.
+    void ReImprimeDanfe(const QString& PChave, nfe::TTipoIntegracaoNFe PTipoIntegracaoNFe, const QString& PXml,
+                        const QString& PLogo, const QString& PMarcaDagua, const QString& PPdfDanfe,
+                        bool PImprimeMarcaReimpressao, const QString& PRegimeEspecialST, bool PUtiliza4DecimaisPecas,
+                        bool PImpMarcaAguaCancelada);
+    // Saves it as a PDF in the program's folder (two decimals with separator); vArqPdf is the file, empty when
+    // none was written.
+    void SalvarDanfePDF(const QString& PXml, const QString& PPdfDanfe, const QString& PLogo, const QString& PChaveNFe,
+                        QString& vArqPdf);
+
+    // --- NF-e e-mail (dm_nota_fiscal_eletronica_email.cpp) ---
+    // E-mails the invoice's documents to PDestinatario (addresses separated by ";" or ","): the NF-e XML (the
+    // B2B document for business customers) and the DANFE PDF when dealer and department ask for it, the
+    // cancellation XML of a cancelled invoice, or a correction letter (PXmlEnvioEventoCarta, 8-bit text, and
+    // PCartaPDF). True when sent or when there was nothing to send; false, with an error dialog, when a file is
+    // missing or the send failed. Every call leaves a row in the send log, with the list as given.
+    bool EnviaEmailNFe(int PEmpresa, int PRevenda, int PNumeroNota, int PContador, const QString& PSerie,
+                       const QString& PTransacao, const QString& PChaveNFe, const QString& PDestinatario,
+                       bool PAlteraDestinatario, bool PEnviar, const QByteArray& PXmlEnvioEventoCarta,
+                       const QString& PCartaPDF);
+    // One row of the send log GER_LOG_ENVIO_XML (the number taken in the shared connection's transaction when
+    // it is in one).
+    void GravaLogEnvioEmailXML(int pEmpresa, int pRevenda, int pNroNota, int pCliente, rtl::TDateTime pDataDocumento,
+                               const QString& pSerie, const QString& pEmail, const QString& pOcorrencia);
+
     // --- handlers ---
     void cdsWebServicesBeforeDelete(dal::TDataSet* DataSet);       // the snapshot, then the change log's step
     static void cdsPadraoReconcileError(dal::TClientDataSet* DataSet, const dal::EReconcileError& E,
@@ -88,6 +120,16 @@ public:
 
 private:
     friend class AvisoVendaTest;
+
+    cnx::TdmConexao* conexao_ = nullptr;
+    // The first row of a query on cdsAux with bound parameters, by column (empty when there is none).
+    QVariantMap LinhaAux(const QString& sql, const QVariantMap& parametros);
+    // The steps of EnviaEmailNFe after the log's data: what the log needs comes back in the last five.
+    bool EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, int PContador, const QString& PTransacao,
+                             const QString& PChaveNFe, const QString& PDestinatario, bool PAlteraDestinatario,
+                             bool PEnviar, const QByteArray& PXmlEnvioEventoCarta, const QString& PCartaPDF,
+                             int& numero, QString& serie, int& cliente, rtl::TDateTime& dataDocumento,
+                             QString& ocorrencia);
 
     // After a send: for the invoice's first vehicle and a situation "A" or "C", has the server build the
     // vehicle's sales notice and writes the file it hands back (never over an existing file).

@@ -1,0 +1,231 @@
+// The NF-e e-mail against a real SMTP server on loopback: what each kind of invoice sends, the log row of
+// every call, the history row of a send, and the failure road of a refused or unreachable server.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "tests/nfe/modules/fixture.h"
+#include "tests/support/smtp_server.h"
+
+namespace {
+
+const QString kChave = QStringLiteral("35150698765432000198550010000043211123456786");
+
+class EmailNfe : public NfeModuloTest {
+public:
+    void SetUp() override {
+        NfeModuloTest::SetUp();
+        ASSERT_TRUE(servidor.Running()) << servidor.Error().toStdString();
+        Executa({"delete from GER_LOG_ENVIO_XML", "delete from GER_NFE_HISTORICO", "delete from FAT_DADO_ADICIONAL",
+                 "delete from GER_DEPARTAMENTO"});
+        SemeiaNota();
+        emitidas = QDir(pasta.path()).filePath("emitidas");
+        QDir().mkpath(emitidas);
+        QFile::copy(NFE_XML_FIXTURES "/310_nfeproc_55.xml", QDir(emitidas).filePath(kChave + "-nfe.xml"));
+        Executa({"update FAT_MOVIMENTO_CAPA set DTA_DOCUMENTO = '2016-03-05', STATUS = 'F', NFE_CHAVE_ACESSO = '" +
+                     kChave + "', DEPARTAMENTO = 10, CONTATO = 55",
+                 "insert into FAT_MOVIMENTO_NFE (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, "
+                 "CONTADOR) values (1, 1, 4321, '1', 'P21', 0)",
+                 "insert into GER_DEPARTAMENTO (EMPRESA, REVENDA, DEPARTAMENTO, NFE_ENVIA_PDF) values (1, 1, 10, 'S')",
+                 QString("update GER_REVENDA set NFE_ENVIA_EMAIL = 'S', NFE_SERVIDOR_EMAIL = '127.0.0.1', "
+                         "NFE_PORTA_EMAIL = %1, NFE_EMAIL_ENVIO = 'nfe@revenda.com.br', READTIMEOUT = 5, "
+                         "NFE_ASSUNTO_EMAIL = 'NF-e @numero_nota@ de @NOME_CLIENTE@', NFE_MENSAGEM_EMAIL = "
+                         "'Prezado @nome_cliente@,<@#>nota @NUMERO_NOTA@ de @DATA_EMISSAO@, chave @CHAVE_NOTA@.', "
+                         "NFE_EMAIL_COPIA = ' copia@revenda.com.br ', PASTA_NFE_EMITIDA = '%2', NFE_ENVIA_PDF = 'S'")
+                     .arg(servidor.Port())
+                     .arg(emitidas)});
+        cliente = std::make_unique<TdmNotaFiscalEletronica>(nullptr, conexao.get());
+    }
+    void TearDown() override {
+        cliente.reset();
+        NfeModuloTest::TearDown();
+    }
+    bool Envia(const QString& lista, bool altera = false, bool enviar = true, const QByteArray& carta = {},
+               const QString& cartaPdf = {}) {
+        return cliente->EnviaEmailNFe(1, 1, 4321, 0, "1", "P21", kChave, lista, altera, enviar, carta, cartaPdf);
+    }
+    QString LogRow() {
+        return Valor("select NUMERO_NOTA_FISCAL || '|' || CLIENTE || '|' || E_MAIL || '|' || OCORRENCIA_ENVIO from "
+                     "GER_LOG_ENVIO_XML order by SEQUENCIA desc rows 1");
+    }
+    QJsonObject Ultima() {
+        const auto recebidas = servidor.Messages();
+        return recebidas.isEmpty() ? QJsonObject() : testsupport::SmtpServer::Parse(recebidas.last().emlPath);
+    }
+    static QStringList Enderecos(const QJsonValue& v) {
+        QStringList l;
+        for (const QJsonValue& a : v.toArray()) l << a.toObject()["address"].toString();
+        return l;
+    }
+    static QStringList Anexos(const QJsonObject& m) {
+        QStringList l;
+        for (const QJsonValue& a : m["attachments"].toArray())
+            l << a.toObject()["filename"].toString() + ":" + a.toObject()["content_type"].toString();
+        return l;
+    }
+
+    testsupport::SmtpServer servidor;
+    QString emitidas;
+    std::unique_ptr<TdmNotaFiscalEletronica> cliente;
+};
+
+}  // namespace
+
+// A complete NF-e to two recipients separated by ";": both reached, the copy, the subject and body with their
+// placeholders, the XML and the PDF, the log keeping the list as typed and the history row.
+TEST_F(EmailNfe, AnIssuedInvoiceSendsItsXmlAndPdf) {
+    EXPECT_TRUE(Envia("cliente@empresa.com.br;compras@empresa.com.br"));
+    ASSERT_EQ(servidor.Messages().size(), 1);
+    const auto recebida = servidor.Messages().first();
+    EXPECT_EQ(recebida.rcptTos,
+              (QStringList{"cliente@empresa.com.br", "compras@empresa.com.br", "copia@revenda.com.br"}));
+    const QJsonObject m = Ultima();
+    EXPECT_EQ(Enderecos(m["cc"]), QStringList{"copia@revenda.com.br"});
+    EXPECT_EQ(m["subject"].toString(), "NF-e 4321 de Oficina Modelo Ltda");
+    EXPECT_EQ(m["text"].toString().trimmed(),
+              "Prezado Oficina Modelo Ltda ,\nnota 4321 de 05/03/2016, chave " + kChave + ".");
+    EXPECT_EQ(Anexos(m), (QStringList{kChave + "-nfe.xml:application/xml", kChave + "-nfe.pdf:application/pdf"}))
+        << QStringList(Anexos(m)).join(" ").toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(kChave + "-nfe.pdf")));
+    EXPECT_EQ(LogRow(), "4321|100|cliente@empresa.com.br;compras@empresa.com.br|E-mail enviado.");
+    EXPECT_EQ(Valor("select CHAVE_ACESSO || '|' || DES_MOVIMENTO || '|' || DES_OBSERVACAO || '|' || TIPO from "
+                    "GER_NFE_HISTORICO"),
+              kChave + "|Envio de email da NFe|Destinatário(s): cliente@empresa.com.br,compras@empresa.com.br|E");
+}
+
+// The cases that send nothing or only part, each with its log row.
+TEST_F(EmailNfe, EdgeCases) {
+    struct TCaso {
+        const char* nome;
+        QStringList sql;
+        std::function<bool(EmailNfe&)> envia;
+        bool resultado;
+        QString ocorrencia;
+        QStringList anexos;  // empty: nothing received
+    };
+    const QString xml = kChave + "-nfe.xml:application/xml", pdf = kChave + "-nfe.pdf:application/pdf";
+    const QList<TCaso> casos{
+        {"sem chave", {}, [](EmailNfe& t) { return t.cliente->EnviaEmailNFe(1, 1, 4321, 0, "1", "P21", "", "a@b.com", false, true, {}, {}); },
+         true, "E-mail enviado.", {}},
+        {"sem lista", {}, [](EmailNfe& t) { return t.Envia(""); }, true, "E-mail enviado.", {}},
+        {"altera sem enviar", {}, [](EmailNfe& t) { return t.Envia("a@b.com", true, false); }, false,
+         "E-mail enviado.", {}},
+        {"e-mail desligado", {"update GER_REVENDA set NFE_ENVIA_EMAIL = 'N'"},
+         [](EmailNfe& t) { return t.Envia("a@b.com"); }, true,
+         "E-mail não enviado.(Parâmentro <Envia E-Mail da NF-e> desmarcado.)", {}},
+        {"cancelada", {"update FAT_MOVIMENTO_CAPA set STATUS = 'C'"},
+         [](EmailNfe& t) {
+             QFile::copy(NFE_XML_FIXTURES "/310_nfeproc_55.xml", QDir(t.emitidas).filePath(kChave + "-can.xml"));
+             return t.Envia("a@b.com");
+         },
+         true, "E-mail enviado.", {kChave + "-can.xml:application/xml"}},
+        {"PDF só pela revenda", {"update GER_DEPARTAMENTO set NFE_ENVIA_PDF = 'N'"},
+         [](EmailNfe& t) { return t.Envia("a@b.com"); }, true, "E-mail enviado.", {xml}},
+        {"B2B sem raiz", {"update FAT_CLIENTE set CONSIDERA_NFE_B2B = 'S'", "update GER_REVENDA set NFE_ENVIA_PDF = 'N'"},
+         [](EmailNfe& t) {
+             QFile f(QDir(t.emitidas).filePath(kChave + "-nfe.xml"));
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write("<outro/>");
+             f.close();
+             return t.Envia("a@b.com");
+         },
+         true, "E-mail enviado.", {xml}},
+        {"sem XML", {}, [](EmailNfe& t) {
+             QFile::remove(QDir(t.emitidas).filePath(kChave + "-nfe.xml"));
+             return t.Envia("a@b.com");
+         },
+         false, "", {}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& s : c.sql) Executa({s});
+        const int antes = servidor.Messages().size();
+        dialogs->queueAnswer(ui::mrOk);
+        EXPECT_EQ(c.envia(*this), c.resultado);
+        const QString log = LogRow();
+        if (c.ocorrencia.isEmpty())
+            EXPECT_TRUE(log.contains("Arquivo XML da NF-e não encontrado no PATH: <" + emitidas)) << log.toStdString();
+        else
+            EXPECT_TRUE(log.endsWith("|" + c.ocorrencia)) << log.toStdString();
+        if (c.anexos.isEmpty()) {
+            EXPECT_EQ(servidor.Messages().size(), antes);
+        } else {
+            ASSERT_EQ(servidor.Messages().size(), antes + 1);
+            EXPECT_EQ(Anexos(Ultima()), c.anexos);
+        }
+        // Back to the complete invoice.
+        Executa({"update GER_REVENDA set NFE_ENVIA_EMAIL = 'S', NFE_ENVIA_PDF = 'S'",
+                 "update GER_DEPARTAMENTO set NFE_ENVIA_PDF = 'S'", "update FAT_MOVIMENTO_CAPA set STATUS = 'F'",
+                 "update FAT_CLIENTE set CONSIDERA_NFE_B2B = null"});
+        QFile::remove(QDir(emitidas).filePath(kChave + "-nfe.xml"));
+        QFile::copy(NFE_XML_FIXTURES "/310_nfeproc_55.xml", QDir(emitidas).filePath(kChave + "-nfe.xml"));
+    }
+    EXPECT_EQ(Valor("select count(*) from GER_LOG_ENVIO_XML"), QString::number(casos.size()));
+}
+
+// A correction letter sends only the letter and its PDF, under its own subject.
+TEST_F(EmailNfe, ACorrectionLetterSendsOnlyTheLetter) {
+    const QString cartaPdf = QDir(pasta.path()).filePath("carta.pdf");
+    QFile f(cartaPdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 carta");
+    f.close();
+    EXPECT_TRUE(Envia("a@b.com", false, true, "<envEvento>corre\xe7\xe3o</envEvento>", cartaPdf));
+    const QJsonObject m = Ultima();
+    EXPECT_EQ(m["subject"].toString(), "Carta de correção - NF-e 4321 de Oficina Modelo Ltda");
+    const QStringList anexos = Anexos(m);
+    ASSERT_EQ(anexos.size(), 2) << anexos.join(" ").toStdString();
+    EXPECT_TRUE(anexos[0].startsWith("Carta_Correcao_") && anexos[0].contains("_" + kChave + ".xml"))
+        << anexos[0].toStdString();
+    EXPECT_FALSE(anexos[0].contains(":") && anexos[0].indexOf(':') < anexos[0].indexOf(".xml"));
+    EXPECT_EQ(anexos[1], "carta.pdf:application/pdf");
+}
+
+// The carrier gets a copy and a line in the body only where the template names the customer.
+TEST_F(EmailNfe, TheCarriersCopyAndLine) {
+    Executa({"update GER_REVENDA set ENVIA_NFE_TRANSPORTADORA = 'S', NFE_ENVIA_PDF = 'N'",
+             "insert into FAT_CLIENTE (CLIENTE, NOME, E_MAIL_CASA) values (300, 'Transportes Rapidos', "
+             "'frete@transportes.com.br')",
+             "insert into FAT_DADO_ADICIONAL (EMPRESA, REVENDA, CONTATO, ORIGEM, TRANSPORTADOR) values (1, 1, 55, 'F', "
+             "300)"});
+    EXPECT_TRUE(Envia("a@b.com"));
+    QJsonObject m = Ultima();
+    EXPECT_EQ(Enderecos(m["cc"]), (QStringList{"copia@revenda.com.br", "frete@transportes.com.br"}));
+    EXPECT_TRUE(m["text"].toString().startsWith("Prezado Oficina Modelo Ltda \nTransportador: Transportes Rapidos,"))
+        << m["text"].toString().toStdString();
+
+    Executa({"update GER_REVENDA set NFE_MENSAGEM_EMAIL = 'Segue a nota.'"});
+    EXPECT_TRUE(Envia("a@b.com"));
+    m = Ultima();
+    EXPECT_EQ(m["text"].toString().trimmed(), "Segue a nota.");
+    EXPECT_EQ(Enderecos(m["cc"]).size(), 2);
+
+    // A carrier without e-mail leaves the dealer's copy alone.
+    Executa({"update FAT_CLIENTE set E_MAIL_CASA = '  ' where CLIENTE = 300"});
+    EXPECT_TRUE(Envia("a@b.com"));
+    EXPECT_EQ(Enderecos(Ultima()["cc"]), QStringList{"copia@revenda.com.br"});
+}
+
+// A refused recipient and a server that is not listening take the failure road: error dialog, false, the
+// reply in the log, no history row.
+TEST_F(EmailNfe, ARefusedOrUnreachableServerFails) {
+    Executa({"update GER_REVENDA set NFE_ENVIA_PDF = 'N'"});
+    dialogs->queueAnswer(ui::mrOk);
+    EXPECT_FALSE(Envia(testsupport::SmtpServer::RefusedRecipient()));
+    const QString log = LogRow();
+    EXPECT_TRUE(log.contains("Endereço de e-mail: " + testsupport::SmtpServer::RefusedRecipient() +
+                             "\r\nResposta do Servidor: 127.0.0.1\r\nCódigo: 550\r\nDescricao: "))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Destinatario recusado")) << log.toStdString();
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "0");
+
+    // Port 1 of the loopback: nothing listens there.
+    Executa({"update GER_REVENDA set NFE_PORTA_EMAIL = 1"});
+    dialogs->queueAnswer(ui::mrOk);
+    EXPECT_FALSE(Envia("a@b.com"));
+    EXPECT_TRUE(LogRow().endsWith("|E-mail não enviado. Verifique as configurações")) << LogRow().toStdString();
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "0");
+}
