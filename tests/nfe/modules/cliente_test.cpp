@@ -135,9 +135,15 @@ TEST_F(Cliente, SwitchesAndForwardedCallsReachTheServer) {
     cliente->VerificaStatusServico("https://sefaz.local/status", 2, 35, "https://integracao.local/nfe",
                                    "98765432000198", "4660", "", "", "", status, motivo);
     EXPECT_TRUE(Diario().join("\n").contains("4.00")) << Diario().join("\n").toStdString();
+    // The municipal module answers 9000 when it is not loaded, or (loaded by an earlier test) raises for want of
+    // its answer folder: either way the call reached it.
     QString descricaoNfse, statusNfse;
-    EXPECT_FALSE(cliente->CancelaNFSe(descricaoNfse, statusNfse, "1", "P21", 4321, 0));
-    EXPECT_EQ(statusNfse, "9000");
+    try {
+        EXPECT_FALSE(cliente->CancelaNFSe(descricaoNfse, statusNfse, "1", "P21", 4321, 0));
+        EXPECT_EQ(statusNfse, "9000");
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message.contains("TarnekZovNfseCon")) << e.Message.toStdString();
+    }
 }
 
 // The dealer's offset when set, else the machine's time-zone bias (minutes west of UTC).
