@@ -5,7 +5,8 @@
 # form, key edit), the month/year edit with its month picker, the value combo box, the search form (detail
 # grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog, a
 # report preview, the report tools over the parts stock ("Abre tela programa"), the main window with its menu
-# open, the environment dialog, the about box and every page of the company and dealer form with its legends
+# open, the environment dialog, the about box, the four windows of the internal mail and every page of the
+# company and dealer form with its legends
 # to PNG files under Xvfb (on an embedded demo
 # database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
@@ -17,11 +18,13 @@ mkdir -p "$out"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja "${launcher[@]}" >/dev/null
-cmake --build build --target test_shell test_shell_empresa_revenda
+cmake --build build --target test_shell test_shell_empresa_revenda test_mail
 cd build/bin
 PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   ./test_shell --gtest_filter='ScreenshotsTest*.*:TelasPrograma.ToolsOpenTheirDialogsAndWriteTheirFiles'
 PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   ./test_shell_empresa_revenda --gtest_filter='*Screenshots'
+PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  ./test_mail --gtest_filter='*Screenshots*'
 echo "Screenshots in $out:"
 ls -1 "$out"/*.png

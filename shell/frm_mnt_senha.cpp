@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "components/maiusculas.h"
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
 #include "data/general/geral_senhas.h"
@@ -23,16 +24,6 @@ const char* const kSqlUsuariosAlteracao =
     "select USUARIO, SENHA, DTA_ULT_TROCA_SENHA from GER_USUARIO where USUARIO >= 0 order by NOME";
 const char* const kSqlUsuarios =
     "select NOME, USUARIO, SENHA, DTA_ULT_TROCA_SENHA   from GER_USUARIO where USUARIO >= 0 order by NOME";
-
-// Turns every typed letter into a capital (passwords without a policy are kept in capitals).
-class TMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override {
-        texto = rtl::AnsiUpperCase(texto);
-        return Acceptable;
-    }
-};
 
 void MostraPainel(QLabel* painel, bool visivel, const QString& texto, const QColor& cor) {
     painel->setVisible(visivel);
@@ -135,7 +126,7 @@ void TfrmMntSenha::FormShow() {
 
     for (QLineEdit* e : {edtSenhaAtual, edtNovaSenha, edtConfirmaSenha}) {
         delete e->validator();
-        e->setValidator(iPvForcaSenha < 1 ? new TMaiusculas(e) : nullptr);
+        e->setValidator(iPvForcaSenha < 1 ? new TValidadorMaiusculas(e) : nullptr);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/os/process.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/application.h"
 #include "session/aplicacao.h"
 #include "shell/empresa_revenda/frm_mnt_empresa_revenda.h"
 #include "shell/frm_login.h"
@@ -61,16 +62,7 @@ QString N(qint64 v) {
 } // namespace
 
 bool TfrmTela::Protege(const std::function<void()>& f) {
-    try {
-        f();
-        return true;
-    } catch (const rtl::EAbort&) {
-    } catch (const rtl::Exception& e) {
-        ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
-    } catch (const std::exception& e) {
-        ui::Dialogs().messageDlg(QString::fromUtf8(e.what()), ui::MsgType::Error, ui::mbOK);
-    }
-    return false;
+    return ui::ShowErrors(f);
 }
 
 QString TfrmTela::ConsultaMenu(const QString& condicao, bool primeiroFilho) const {

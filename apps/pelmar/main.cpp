@@ -6,6 +6,7 @@
 // the login failed, 143 a signal's close that did not finish within a few seconds.
 #include <QApplication>
 
+#include "mail/frm_correio.h"
 #include "platform/os/termination_signals.h"
 #include "shell/dialogos_programa.h"
 #include "shell/frm_login.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     os::TerminationSignals sinais;
 
     auto* tela = new TfrmTela;
+    tela->CriaCorreio = [] { return new TfrmCorreio; };
     if (!tela->FormCreate()) {
         delete tela;
         os::ShutdownDatabaseEngine(false);

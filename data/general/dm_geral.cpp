@@ -68,6 +68,7 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsGrupoMenu->AfterInsert = [this](TDataSet* d) { cdsGrupoMenuAfterInsert(d); };
     cdsUsuario->AfterOpen = cdsUsuarioAfterOpen;
     cdsUsuarioCon->AfterOpen = cdsUsuarioAfterOpen;
+    FindComponentAs<TClientDataSet>(QStringLiteral("cdsUsuarioConUsuLog"))->AfterOpen = cdsUsuarioAfterOpen;
     InstalaManutencao();
     dxSkinController1 = new TdxSkinController(this, QStringLiteral("dxSkinController1"));
     dxSkinController1->SetSkinName(TdxSkinController::UserSkin());

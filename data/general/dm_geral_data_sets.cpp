@@ -23,7 +23,11 @@ const QList<TdmGeral::TClientDataSetDecl>& TdmGeral::ClientDataSets() {
         {"cdsPreparaCampos"},
         // Lists of the company and dealer form: the company's printed forms and its dealers by name.
         {"cdsFormularios", false, true, {"EMPRESA"}},
-        {"cdsRevendaCon", false, true, {"EMPRESA"}},
+        {"cdsConRevenda", false, true, {"EMPRESA"}},
+        // Lists of the internal mail: recipients checked by login, the picker's groups and dealers.
+        {"cdsUsuarioConUsuLog"},
+        {"cdsGrupoCon"},
+        {"cdsRevendaCon"},
         {"cdsItemGPDesconto", false, true, {"Empresa", "Revenda", "Item_Estoque"}},
         // The maintained general tables.
         {"cdsDepartamento", false, true, {"EMPRESA", "REVENDA"}},

@@ -46,8 +46,11 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
          " PGD.GRUPO_DESCONTO = PIE.GRUPO_DESCONTO) where PIR.EMPRESA = :Empresa and PIR.REVENDA = :Revenda"
          " and PIR.ITEM_ESTOQUE = :Item_Estoque"},
         {"sdsFormularios", "select * from GER_FORMULARIO_CAPA where EMPRESA = :EMPRESA order by FORMULARIO"},
-        {"sdsRevendaCon",
+        {"sdsConRevenda",
          "select EMPRESA, REVENDA, NOME_FANTASIA from GER_REVENDA where EMPRESA = :EMPRESA order by NOME_FANTASIA"},
+        {"sdsUsuarioConUsuLog", "select USUARIO, LOGIN from GER_USUARIO where USUARIO >= 0 order by NOME"},
+        {"sdsGrupoCon", "select * from GER_GRUPO order by GRUPO"},
+        {"sdsRevendaCon", "select * from GER_REVENDA where EMPRESA < 100 order by EMPRESA, REVENDA"},
         // The maintained general tables.
         {"sdsDepartamento", kDepartamentos, {}, upWhereKeyOnly},
         {"sdsCadDepartamento", kDepartamentos, {}, upWhereKeyOnly},

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/dialog_service.h"
+
 namespace ui {
 
 BusyCursor::BusyCursor() {
@@ -35,6 +38,19 @@ void CloseModalWindows() {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->close()) break;
     }
+}
+
+bool ShowErrors(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const rtl::EAbort&) {
+    } catch (const rtl::Exception& e) {
+        Dialogs().messageDlg(e.Message, MsgType::Error, mbOK);
+    } catch (const std::exception& e) {
+        Dialogs().messageDlg(QString::fromUtf8(e.what()), MsgType::Error, mbOK);
+    }
+    return false;
 }
 
 } // namespace ui

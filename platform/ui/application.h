@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace ui {
 
 // Shows the busy cursor while it lives; guards nest. Does nothing without a GUI application.
@@ -23,5 +25,9 @@ void ProcessMessages();
 // Closes the modal windows that are open (message boxes, dialogs run with exec), innermost first, as the
 // user closing them would: each gives the answer a close gives. For a program that has been asked to end.
 void CloseModalWindows();
+
+// Runs an event handler as the application's default error handler would: an error is shown in an error
+// dialog, a silent abort is dropped, and neither travels on. False when the handler failed.
+bool ShowErrors(const std::function<void()>& handler);
 
 } // namespace ui

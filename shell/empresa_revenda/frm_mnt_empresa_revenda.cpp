@@ -73,7 +73,7 @@ TfrmMntEmpresaRevenda::TfrmMntEmpresaRevenda(QWidget* parent)
     setModal(true);
     if (!nfe_) nfe_ = new TdmNotaFiscalEletronica(qApp, dmConexao);
     cdsFormularios_ = geral_->FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsFormularios"));
-    cdsRevendaCon_ = geral_->FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsRevendaCon"));
+    cdsRevendaCon_ = geral_->FindComponentAs<dal::TClientDataSet>(QStringLiteral("cdsConRevenda"));
     const auto fonte = [this](const char* nome, dal::TDataSet* ds) {
         auto* f = new TDataSource(this, QLatin1String(nome));
         f->SetDataSet(ds);
