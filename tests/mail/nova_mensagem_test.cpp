@@ -51,6 +51,10 @@ TEST_F(NovaMensagem, RequiredFieldsInOrderEachTakingTheFocus) {
     Abre();
     EXPECT_EQ(nova->windowTitle(), "Nova Mensagem");
     EXPECT_TRUE(nova->edtPara->hasFocus());
+    EXPECT_EQ(nova->edtAssunto->maxLength(), 40);
+    // A reply opens with its recipient filled in: the focus goes to the body.
+    Abre("BRUNO", "RESPOSTA: x", "texto");
+    EXPECT_TRUE(nova->mmoMensagem->hasFocus());
     struct Caso {
         QString para, assunto, mensagem, campo;
         QWidget* foco;
