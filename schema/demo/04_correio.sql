@@ -1,9 +1,4 @@
--- Internal mail: the mailbox on the main menu (fixed command 16000) and a few messages between the demo users.
-INSERT INTO GER_MENU (MENU, MENU_PAI, DES_MENU, TIPO, ATIVO) VALUES (16000, NULL, 'Correio', 'F', 'S');
--- Every demo user may open it at each of the user's dealers.
-INSERT INTO GER_USUARIO_MENU (USUARIO, MENU, EMPRESA, REVENDA)
-    SELECT USUARIO, 16000, EMPRESA, REVENDA FROM GER_USUARIO_REVENDA;
-
+-- Internal mail: a few messages between the demo users (the mailbox is on the "Sistema" menu).
 INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, MENSAGEM, SITUACAO)
     VALUES (CURRENT_TIMESTAMP - 3, 2, 1, 'Fechamento do mês', 'O fechamento de peças está pronto para conferência.', 'L');
 INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, MENSAGEM, SITUACAO)
