@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "connection/dm_conexao.h"
 #include "data/general/client_forwarding.h"
@@ -151,6 +152,47 @@ void TdmNotaFiscalEletronica::VerificaStatusServico(const QString& PWsNfeStatusS
     ::dmNotaFiscalEletronicaServer->VerificaStatusServico(
         Aplicacao->VersaoNfeOrigem(), PWsNfeStatusServico, PNfeAmbiente, PNfeCodigoUf, PWsIntegracaoNfe, PCNPJ,
         PNfeCertificado, PPathCertificado, PPasswordCertificado, PNfeTipoUtilizacao, vStatus, vMotivo);
+}
+
+bool TdmNotaFiscalEletronica::EnviaNfe(int PEmpresa, int PRevenda, int PRequisicao, int PNroNota,
+                                       const QString& PTipoTransacao, const QString& PSerie,
+                                       const QString& PSituacaoEnvio, QString& PStatusNFE, QString& PDescrStatusNFE,
+                                       QString& PSituacaoNFE, QString& vEmailCliente, QString& vChaveNFe,
+                                       QByteArray& vXMLNFe) {
+    QString xml = QStringDecoder("windows-1252").decode(vXMLNFe);
+    const bool enviada = ::dmNotaFiscalEletronicaServer->EnviaNfe(
+        PEmpresa, PRevenda, PRequisicao, PNroNota, PTipoTransacao, PSerie, PSituacaoEnvio, PStatusNFE,
+        PDescrStatusNFE, PSituacaoNFE, vEmailCliente, vChaveNFe, xml, udmGeral::cbMensagemGeral,
+        RetornaFusoHorario(PEmpresa, PRevenda));
+    vXMLNFe = QStringEncoder("windows-1252").encode(xml);
+    ProcessaAvisoDeVenda(PEmpresa, PRevenda, PNroNota, PSerie, PTipoTransacao, PSituacaoNFE);
+    return enviada;
+}
+
+bool TdmNotaFiscalEletronica::EnviaNfeServer(
+    int PEmpresa, int PRevenda, int PRequisicao, int PNroNota, const QString& PTipoTransacao, const QString& PSerie,
+    const QString& PSituacaoEnvio, const QString& PCNPJ, const QString& PNfeTipoUtilizacao,
+    const QString& PWsIntegracaoNfe, const QString& PPathSchemaNfe, int PNfeAmbiente, int PNfeCodigoUf,
+    const QString& PNfeCertificado, const QString& PPathCertificado, const QString& PPasswordCertificado,
+    const QString& PWsRecepcaoDpec, const QString& PWsNferecepcao, const QString& PWsNferetrecepcao,
+    const QString& PWsNfecancelamento, const QString& PWsNfeinutilizacao, const QString& PWsNfeconsultaprotocolo,
+    const QString& PWsNfestatusservico, const QString& PWsNfeevento, const QString& PWsNfeCartaCorrecao,
+    const QString& PPathNfeEmitida, QString& PStatusNFE, QString& PDescrStatusNFE, QString& PSituacaoNFE,
+    QString& vEmailCliente, QString& vChaveNFe, QByteArray& vXMLNFe) {
+    const QString empRevReqNro = QStringList{QString::number(PEmpresa), QString::number(PRevenda),
+                                             QString::number(PRequisicao), QString::number(PNroNota)}
+                                     .join(QLatin1Char(';'));
+    QString xml = QStringDecoder("windows-1252").decode(vXMLNFe);
+    const bool enviada = ::dmNotaFiscalEletronicaServer->EnviaNfeServer(
+        empRevReqNro, PTipoTransacao, PSerie, PSituacaoEnvio, PCNPJ, PNfeTipoUtilizacao, PWsIntegracaoNfe,
+        PPathSchemaNfe, PNfeAmbiente, PNfeCodigoUf, PNfeCertificado, PPathCertificado, PPasswordCertificado,
+        PWsRecepcaoDpec, PWsNferecepcao, PWsNferetrecepcao, PWsNfecancelamento, PWsNfeinutilizacao,
+        PWsNfeconsultaprotocolo, PWsNfestatusservico, PWsNfeevento, PWsNfeCartaCorrecao, PPathNfeEmitida, PStatusNFE,
+        PDescrStatusNFE, PSituacaoNFE, vEmailCliente, vChaveNFe, xml, udmGeral::cbMensagemGeral,
+        RetornaFusoHorario(PEmpresa, PRevenda));
+    vXMLNFe = QStringEncoder("windows-1252").encode(xml);
+    ProcessaAvisoDeVenda(PEmpresa, PRevenda, PNroNota, PSerie, PTipoTransacao, PSituacaoNFE);
+    return enviada;
 }
 
 int TdmNotaFiscalEletronica::RetornaFusoHorario(int PEmpresa, int PRevenda) {

@@ -77,6 +77,25 @@ public:
                                const QString& PPathCertificado, const QString& PPasswordCertificado,
                                const QString& PNfeTipoUtilizacao, QString& vStatus, QString& vMotivo);
 
+    // The sends, with the general module's callback and the dealer's time zone; the XML is 8-bit text in the
+    // windows-1252 code page both ways. Afterwards the sales notice of the invoice's vehicle, for the situation
+    // the send returned.
+    bool EnviaNfe(int PEmpresa, int PRevenda, int PRequisicao, int PNroNota, const QString& PTipoTransacao,
+                  const QString& PSerie, const QString& PSituacaoEnvio, QString& PStatusNFE, QString& PDescrStatusNFE,
+                  QString& PSituacaoNFE, QString& vEmailCliente, QString& vChaveNFe, QByteArray& vXMLNFe);
+    bool EnviaNfeServer(int PEmpresa, int PRevenda, int PRequisicao, int PNroNota, const QString& PTipoTransacao,
+                        const QString& PSerie, const QString& PSituacaoEnvio, const QString& PCNPJ,
+                        const QString& PNfeTipoUtilizacao, const QString& PWsIntegracaoNfe,
+                        const QString& PPathSchemaNfe, int PNfeAmbiente, int PNfeCodigoUf,
+                        const QString& PNfeCertificado, const QString& PPathCertificado,
+                        const QString& PPasswordCertificado, const QString& PWsRecepcaoDpec,
+                        const QString& PWsNferecepcao, const QString& PWsNferetrecepcao,
+                        const QString& PWsNfecancelamento, const QString& PWsNfeinutilizacao,
+                        const QString& PWsNfeconsultaprotocolo, const QString& PWsNfestatusservico,
+                        const QString& PWsNfeevento, const QString& PWsNfeCartaCorrecao,
+                        const QString& PPathNfeEmitida, QString& PStatusNFE, QString& PDescrStatusNFE,
+                        QString& PSituacaoNFE, QString& vEmailCliente, QString& vChaveNFe, QByteArray& vXMLNFe);
+
     // The dealer's time-zone offset in minutes: GER_REVENDA.FUSO_HORARIO when not 0, else the machine's
     // time-zone bias.
     int RetornaFusoHorario(int PEmpresa, int PRevenda);
