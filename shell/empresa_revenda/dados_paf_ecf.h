@@ -27,7 +27,8 @@ struct TRegistroPafEcf {
     QString ChavePrivada;             // 256 upper-case hexadecimal digits, in the clear (never logged)
 };
 
-// The requirements-specification version of a programme version ("" for an unknown one).
+// The fiscal point-of-sale requirements version (ER-PAF-ECF) a programme version is certified under ("" for an
+// unknown one).
 QString VersaoErPafEcf(const QString& versao);
 // The authorised fiscal printers of a version, one bracketed entry each.
 QStringList ImpressorasAutorizadas(const QString& versao);
