@@ -1,7 +1,7 @@
 #pragma once
 
 // A console reporter that keeps each run's time and counters, so that a benchmark program can print the
-// ratio of two runs made in the same process.
+// ratio of two runs made in the same process, and the runs that failed, so that it can end in error.
 
 #include <benchmark/benchmark.h>
 
@@ -11,16 +11,36 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace bench {
+
+// The error a run ended with (state.SkipWithError), if any. The run record names it error_occurred and
+// error_message up to library version 1.7, skipped and skip_message after; a run skipped for any reason has
+// no time to compare.
+template <typename R>
+std::optional<std::string> RunError(const R& r) {
+    if constexpr (requires { r.error_occurred; }) {
+        if (r.error_occurred) return r.error_message;
+    } else {
+        if (r.skipped != decltype(r.skipped){}) return r.skip_message;
+    }
+    return std::nullopt;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (const std::optional<std::string> erro = RunError(r)) {
+                failed.emplace_back(r.benchmark_name(), *erro);
+                continue;  // its time and counters measure a run cut short
+            }
             const QString nome = QString::fromStdString(r.benchmark_name());
             times[nome] = r.GetAdjustedRealTime();
             for (const auto& [chave, contador] : r.counters) counters[QString::fromStdString(chave)][nome] = contador.value;
@@ -36,8 +56,15 @@ public:
         }
     }
 
-    QMap<QString, double> times;                    // by run name
+    // Names each failed run on the error output; the program's exit status: 1 when a run failed, else 0.
+    int Status() const {
+        for (const auto& [nome, erro] : failed) std::cerr << "Failed: " << nome << ": " << erro << std::endl;
+        return failed.empty() ? 0 : 1;
+    }
+
+    QMap<QString, double> times;                    // by run name, the runs that did not fail
     QMap<QString, QMap<QString, double>> counters;  // by counter name, then run name
+    std::vector<std::pair<std::string, std::string>> failed;  // run name and error
 };
 
 // A size from the environment, or the default when it is unset or not above 0.
@@ -52,8 +79,18 @@ struct Comparison {
     QString a, b;
 };
 
+// The main of a program running benchmarks without comparing them: 1 when a run failed.
+inline int RunReporting(int* argc, char** argv) {
+    benchmark::Initialize(argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.Status();
+}
+
 // The main of a program comparing runs: builds the data (saying what and how long it took), runs the
-// benchmarks and prints, under the heading, each comparison's ratio.
+// benchmarks and prints, under the heading, each comparison's ratio. The program ends with 1, no ratio of
+// theirs printed, when a run failed, or when build returns false.
 template <typename Build>
 int RunComparing(int* argc, char** argv, const std::string& generating, Build&& build, const char* heading,
                  std::initializer_list<Comparison> comparisons) {
@@ -61,7 +98,14 @@ int RunComparing(int* argc, char** argv, const std::string& generating, Build&& 
     std::cout << generating << "..." << std::endl;
     QElapsedTimer t;
     t.start();
-    build();
+    if constexpr (std::is_same_v<std::invoke_result_t<Build>, bool>) {
+        if (!build()) {
+            benchmark::Shutdown();
+            return 1;
+        }
+    } else {
+        build();
+    }
     std::cout << "Generated in " << t.elapsed() << " ms" << std::endl;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -69,7 +113,7 @@ int RunComparing(int* argc, char** argv, const std::string& generating, Build&& 
     for (const Comparison& c : comparisons)
         RatioReporter::Print(c.what, reporter.times, c.a, c.b);
     benchmark::Shutdown();
-    return 0;
+    return reporter.Status();
 }
 
 // The same with one comparison: the runs named a to the runs named b.

@@ -214,5 +214,5 @@ int main(int argc, char** argv) {
                                 "BM_Memory_QSqlQuery");
     gDb.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.Status();
 }

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <iostream>
-#include <map>
 
+#include "bench/ratio_reporter.h"
 #include "nfe/xml/nfe_serializer.h"
 
 namespace {
@@ -97,34 +97,22 @@ void BM_XmllintParse50Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_XmllintParse50Itens)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then documents per second of both and their ratio.
-class Resumo : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                taxas[run.benchmark_name()] = it->second.value;
-        }
-    }
-    std::map<std::string, double> taxas;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Resumo resumo;
-    benchmark::RunSpecifiedBenchmarks(&resumo);
-    const double leitura = resumo.taxas["BM_LeituraNFe50Itens"];
-    const double xmllint = resumo.taxas["BM_XmllintParse50Itens/iterations:10/manual_time"];
+    // The usual table, then documents per second of both and their ratio.
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QMap<QString, double>& taxas = reporter.counters["items_per_second"];
+    const double leitura = taxas.value(QStringLiteral("BM_LeituraNFe50Itens"));
+    const double xmllint = taxas.value(QStringLiteral("BM_XmllintParse50Itens/iterations:10/manual_time"));
     std::cout << "\n50-item NF-e (" << Doc().texto.toUtf8().size() / 1024 << " KB)\n"
               << "  reading into the invoice model: " << leitura << " documents/s\n"
               << "  xmllint --noout parse:          " << xmllint << " documents/s\n";
     if (leitura > 0 && xmllint > 0)
         std::cout << "  ratio reading / xmllint:        " << leitura / xmllint << "\n";
     benchmark::Shutdown();
-    return 0;
+    return reporter.Status();
 }

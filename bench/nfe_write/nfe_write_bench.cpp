@@ -22,6 +22,7 @@ std::unique_ptr<TNotaFiscalEletronica> Nota50Itens() {
         p.set_infAdProd(QStringLiteral("Garantia de 90 dias"));
         TIcms& icms = p.Imposto().ICMS();
         icms.set_CST(QLatin1String(csts[i % 9]));
+        if (icms.CST() == u"41") icms.set_motDesICMS(QStringLiteral("9")); // a relieved item says why
         icms.set_pRedBC(10);
         icms.set_modBCST(TModDetBaseCalculoICMSST::msMargemValorAgregado);
         icms.set_pMVAST(40);

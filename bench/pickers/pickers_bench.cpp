@@ -143,5 +143,5 @@ int main(int argc, char** argv) {
                                 "BM_Carga_QSqlQuery");
     gDb.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.Status();
 }

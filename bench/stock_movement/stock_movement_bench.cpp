@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <iostream>
 #include <memory>
 
 #include "bench/ratio_reporter.h"
@@ -30,9 +29,6 @@ namespace {
 
 const int kItens = bench::EnvironmentSize("BENCH_STOCK_ITEMS", 20000);
 const int kLinhas = std::min(bench::EnvironmentSize("BENCH_STOCK_LINES", 2000), kItens);
-
-// Set when a movement fails: the program then ends in error rather than print a ratio of a run cut short.
-bool falhou = false;
 
 // The movement runs in a session with the general and general-functions modules, as in the program: its recount
 // posts the month-closing entry of each item through the first, an arrival asks the second about SMS.
@@ -168,7 +164,6 @@ void Movimento(benchmark::State& state, int nota, QList<std::pair<QString, QVari
         const int cancelada = b.Movimenta("C", nota);
         if (primeira) b.Conexao()->RemoveTraceListener(escuta);
         if (postada != 0 || cancelada != 0) {
-            falhou = true;
             const std::string erro = (postada != 0 ? "posting ended with " + std::to_string(postada)
                                                    : "cancelling ended with " + std::to_string(cancelada)) +
                                      ": " + b.peca->sPvMensagemErro.toStdString();
@@ -189,8 +184,7 @@ void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantLis
         for (const char* comando : kEsperaDeNovo) {
             const QString erro = bench::ReplaySql(b.puro, QLatin1String(comando));
             if (!erro.isEmpty()) {
-                falhou = true;
-                state.SkipWithError(erro.toStdString().c_str());
+                    state.SkipWithError(erro.toStdString().c_str());
                 return;
             }
         }
@@ -199,8 +193,7 @@ void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantLis
         for (const auto& [texto, valores] : comandos) {
             const QString erro = bench::ReplaySql(b.puro, texto, valores);
             if (!erro.isEmpty()) {
-                falhou = true;
-                state.SkipWithError(erro.toStdString().c_str());
+                    state.SkipWithError(erro.toStdString().c_str());
                 b.puro.rollback();
                 return;
             }
@@ -235,16 +228,11 @@ BENCHMARK(BM_ChegadaSQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::RunComparing(
+    return bench::RunComparing(
         &argc, argv,
         "Generating " + std::to_string(kItens) + " items, a sale and an entry of " + std::to_string(kLinhas) +
             " lines",
         [] { B(); }, "stock movement / bare SQL",
         {{"post and cancel the sale", "BM_Movimento", "BM_SQLPuro"},
          {"post and cancel the entry (arrivals)", "BM_ChegadaEntrada", "BM_ChegadaSQLPuro"}});
-    if (falhou) {
-        std::cerr << "A run failed: its time and the ratio above do not measure the movement." << std::endl;
-        return 1;
-    }
-    return 0;
 }

@@ -91,5 +91,5 @@ int main(int argc, char** argv) {
     std::printf("\nSQL Server statements, literals masked / not masked (time)\n");
     bench::RatioReporter::Print("TraduzSQL", reporter.times, "BM_TraduzSQL_SqlServer", "BM_SemMascara_SqlServer");
     benchmark::Shutdown();
-    return 0;
+    return reporter.Status();
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "tests/support/test_database.h"
 #include "updater/ddl_translator.h"
 #include "updater/script_directives.h"
@@ -132,8 +133,5 @@ BENCHMARK(BM_QuindleBesideIsql)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunReporting(&argc, argv);
 }
