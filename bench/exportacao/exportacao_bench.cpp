@@ -4,17 +4,11 @@
 //
 // Size: BENCH_EXPORTACAO_ROWS (environment) changes the default.
 
-#include <QApplication>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <iostream>
 #include <memory>
 
-#include "bench/ratio_reporter.h"
+#include "bench/texto_referencia.h"
 #include "connection/dm_conexao.h"
 #include "connection/sessao_conexao.h"
 #include "data/functions/dm_funcoes_gerais.h"
@@ -22,20 +16,22 @@
 #include "data/general/module_libraries.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/sql_connection.h"
-#include "platform/data/values.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
 #include "tests/support/test_database.h"
-#include "utilities/ansi_text.h"
 
 namespace {
 
-const int kLinhas = [] {
-    const int v = qEnvironmentVariableIntValue("BENCH_EXPORTACAO_ROWS");
-    return v > 0 ? v : 100000;
-}();
+const int kLinhas = bench::EnvironmentSize("BENCH_EXPORTACAO_ROWS", 100000);
 
 const QString kSelect = QStringLiteral("select * from BENCH_RELATORIO order by ID");
+
+// The module's lines: a value loses its ";" and its line breaks become blanks; ";" after every column.
+QString Valor(QString v) {
+    v.remove(QLatin1Char(';'));
+    return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+const bench::TextoReferencia kReferencia{kSelect, Valor, true};
 
 struct Base {
     testsupport::TestDatabase db;
@@ -106,41 +102,6 @@ void ExportaPeloModulo(Base& b) {
     b.funcoes->GeraTextoRelatorios(&dados, false);
 }
 
-QString Valor(QString v) {
-    v.remove(QLatin1Char(';'));
-    return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-// The bare road: the same SELECT with a forward-only query, the same lines written with QFile.
-bool ExportaDireto(Base& b, const QString& arquivo) {
-    QSqlQuery q(b.puro);
-    q.setForwardOnly(true);
-    if (!q.exec(kSelect)) return false;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    TAnsiText ansi;
-    const int n = q.record().count();
-    QString linha;
-    for (int i = 0; i < n; ++i)
-        linha += q.record().fieldName(i) + QLatin1Char(';');
-    QByteArray bloco = ansi(linha + QStringLiteral("\r\n"));
-    while (q.next()) {
-        linha.clear();
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            linha += (dal::IsNullValue(v) ? QString() : Valor(dal::ValueToText(v))) + QLatin1Char(';');
-        }
-        linha += QStringLiteral("\r\n");
-        bloco += ansi(linha);
-        if (bloco.size() >= 1 << 20) {
-            f.write(bloco);
-            bloco.clear();
-        }
-    }
-    f.write(bloco);
-    return true;
-}
-
 void BM_GeraTextoRelatorios(benchmark::State& state) {
     Base& b = B();
     for (auto _ : state)
@@ -149,43 +110,28 @@ void BM_GeraTextoRelatorios(benchmark::State& state) {
 }
 
 void BM_BareQuery(benchmark::State& state) {
-    Base& b = B();
-    for (auto _ : state)
-        if (!ExportaDireto(b, b.Arquivo("direto.txt"))) state.SkipWithError("bare export failed");
-    state.counters["rows"] = kLinhas;
+    kReferencia.Roda(state, B().puro, B().Arquivo("direto.txt"), kLinhas);
 }
 
 BENCHMARK(BM_GeraTextoRelatorios)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-QByteArray Le(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::ScopedDialogs dialogos(std::make_unique<ui::ScriptedDialogs>()); // "Arquivo Texto [...] gerado."
-    benchmark::Initialize(&argc, argv);
-    std::cout << "Generating " << kLinhas << " rows..." << std::endl;
-    Base& b = B();
-    // Both roads write the same bytes.
-    ExportaPeloModulo(b);
-    if (!ExportaDireto(b, b.Arquivo("direto.txt")) || Le(b.Arquivo("modulo.txt")) != Le(b.Arquivo("direto.txt"))) {
-        std::cerr << "The two exports differ" << std::endl;
-        return 1;
-    }
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nGeraTextoRelatorios / bare QSqlQuery + QFile\n");
-    bench::RatioReporter::Print("export 12 columns to text", reporter.times, "BM_GeraTextoRelatorios", "BM_BareQuery");
-    benchmark::Shutdown();
-    b.funcoes.reset();
-    b.geral.reset();
-    b.conexao.reset();
-    Aplicacao = nullptr;
-    return 0;
+    return bench::RunTextExport(
+        argc, argv, kLinhas,
+        [] {
+            Base& b = B();
+            ExportaPeloModulo(b);
+            return kReferencia.Confere(b.puro, b.Arquivo("modulo.txt"), b.Arquivo("direto.txt"));
+        },
+        [] {
+            Base& b = B();
+            b.funcoes.reset();
+            b.geral.reset();
+            b.conexao.reset();
+            Aplicacao = nullptr;
+        },
+        "GeraTextoRelatorios / bare QSqlQuery + QFile", "export 12 columns to text", "BM_GeraTextoRelatorios");
 }

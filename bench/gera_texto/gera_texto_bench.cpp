@@ -4,17 +4,11 @@
 //
 // Size: BENCH_GERA_TEXTO_ROWS (environment) changes the default.
 
-#include <QApplication>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <iostream>
 #include <memory>
 
-#include "bench/ratio_reporter.h"
+#include "bench/texto_referencia.h"
 #include "components/data_source.h"
 #include "components/db_grid_zubo.h"
 #include "connection/dm_conexao.h"
@@ -22,20 +16,25 @@
 #include "data/general/dm_geral.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/sql_connection.h"
-#include "platform/data/values.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "session/aplicacao.h"
 #include "tests/support/test_database.h"
-#include "utilities/ansi_text.h"
 
 namespace {
 
-const int kLinhas = [] {
-    const int v = qEnvironmentVariableIntValue("BENCH_GERA_TEXTO_ROWS");
-    return v > 0 ? v : 50000;
-}();
+const int kLinhas = bench::EnvironmentSize("BENCH_GERA_TEXTO_ROWS", 50000);
 
 const QString kSelect = QStringLiteral("select ID, CODIGO, DESCRICAO, QTD, DATA, OBS from BENCH_TEXTO order by ID");
+
+// The grid's lines: a value holding ";", a quote or a line break is quoted, its quotes doubled; ";" after every
+// column.
+QString Valor(QString v) {
+    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\n')) &&
+        !v.contains(QLatin1Char('\r')))
+        return v;
+    return QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+const bench::TextoReferencia kReferencia{kSelect, Valor, true};
 
 struct Base {
     testsupport::TestDatabase db;
@@ -99,43 +98,6 @@ void ExportaPeloModulo(Base& b) {
     b.geral->GeraTexto(&grade, QStringLiteral("modulo"));
 }
 
-QString Valor(const QString& v) {
-    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\n')) &&
-        !v.contains(QLatin1Char('\r')))
-        return v;
-    return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-// The bare road: the same SELECT with a forward-only query, the same lines written with QFile.
-bool ExportaDireto(Base& b, const QString& arquivo) {
-    QSqlQuery q(b.puro);
-    q.setForwardOnly(true);
-    if (!q.exec(kSelect)) return false;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    TAnsiText ansi;
-    const int n = q.record().count();
-    QString linha;
-    for (int i = 0; i < n; ++i)
-        linha += Valor(q.record().fieldName(i)) + QLatin1Char(';');
-    QByteArray bloco = ansi(linha + QStringLiteral("\r\n"));
-    while (q.next()) {
-        linha.clear();
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            linha += (dal::IsNullValue(v) ? QString() : Valor(dal::ValueToText(v))) + QLatin1Char(';');
-        }
-        linha += QStringLiteral("\r\n");
-        bloco += ansi(linha);
-        if (bloco.size() >= 1 << 20) {
-            f.write(bloco);
-            bloco.clear();
-        }
-    }
-    f.write(bloco);
-    return true;
-}
-
 void BM_GeraTexto(benchmark::State& state) {
     Base& b = B();
     for (auto _ : state)
@@ -144,42 +106,27 @@ void BM_GeraTexto(benchmark::State& state) {
 }
 
 void BM_BareQuery(benchmark::State& state) {
-    Base& b = B();
-    for (auto _ : state)
-        if (!ExportaDireto(b, b.Arquivo("direto.txt"))) state.SkipWithError("bare export failed");
-    state.counters["rows"] = kLinhas;
+    kReferencia.Roda(state, B().puro, B().Arquivo("direto.txt"), kLinhas);
 }
 
 BENCHMARK(BM_GeraTexto)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-QByteArray Le(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::ScopedDialogs dialogos(std::make_unique<ui::ScriptedDialogs>()); // "Arquivo Texto [...] gerado."
-    benchmark::Initialize(&argc, argv);
-    std::cout << "Generating " << kLinhas << " rows..." << std::endl;
-    Base& b = B();
-    // Both roads write the same bytes.
-    ExportaPeloModulo(b);
-    if (!ExportaDireto(b, b.Arquivo("direto.txt")) || Le(b.Arquivo("modulo.txt")) != Le(b.Arquivo("direto.txt"))) {
-        std::cerr << "The two exports differ" << std::endl;
-        return 1;
-    }
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nGeraTexto / bare QSqlQuery + QFile\n");
-    bench::RatioReporter::Print("export 6 columns to text", reporter.times, "BM_GeraTexto", "BM_BareQuery");
-    benchmark::Shutdown();
-    b.geral.reset();
-    b.conexao.reset();
-    Aplicacao = nullptr;
-    return 0;
+    return bench::RunTextExport(
+        argc, argv, kLinhas,
+        [] {
+            Base& b = B();
+            ExportaPeloModulo(b);
+            return kReferencia.Confere(b.puro, b.Arquivo("modulo.txt"), b.Arquivo("direto.txt"));
+        },
+        [] {
+            Base& b = B();
+            b.geral.reset();
+            b.conexao.reset();
+            Aplicacao = nullptr;
+        },
+        "GeraTexto / bare QSqlQuery + QFile", "export 6 columns to text", "BM_GeraTexto");
 }

@@ -4,34 +4,29 @@
 //
 // Size: BENCH_GRID_EXPORT_ROWS (environment) changes the default.
 
-#include <QApplication>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <iostream>
 
-#include "bench/ratio_reporter.h"
+#include "bench/texto_referencia.h"
 #include "components/data_source.h"
 #include "components/db_grid_zubo.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_dataset.h"
-#include "platform/data/values.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
 namespace {
 
-const int kLinhas = [] {
-    const int v = qEnvironmentVariableIntValue("BENCH_GRID_EXPORT_ROWS");
-    return v > 0 ? v : 100000;
-}();
+const int kLinhas = bench::EnvironmentSize("BENCH_GRID_EXPORT_ROWS", 100000);
 
 const QString kSelect = QStringLiteral(
     "select ID, CODIGO, DESCRICAO, QTD, PRECO, CUSTO, DATA, OBS from BENCH_EXPORTA order by ID");
+
+// The grid's lines: a value loses its ";"; ";" between the columns.
+QString Valor(QString v) {
+    return v.remove(QLatin1Char(';'));
+}
+
+const bench::TextoReferencia kReferencia{kSelect, Valor, false};
 
 struct Base {
     testsupport::TestDatabase db{testsupport::TestDatabase::Content::Empty};
@@ -83,40 +78,6 @@ bool ExportaPelaGrade(Base& b, const QString& arquivo) {
     return grade.ExportToFile(arquivo);
 }
 
-// The bare road: the same SELECT with a forward-only query, the same text written with QFile.
-bool ExportaDireto(Base& b, const QString& arquivo) {
-    QSqlQuery q(b.conn.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(kSelect)) return false;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    QStringEncoder ansi("windows-1252");
-    const int n = q.record().count();
-    QString linha;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) linha += QLatin1Char(';');
-        linha += q.record().fieldName(i);
-    }
-    f.write(ansi(linha + QStringLiteral("\r\n")));
-    QByteArray bloco;
-    while (q.next()) {
-        linha.clear();
-        for (int i = 0; i < n; ++i) {
-            if (i > 0) linha += QLatin1Char(';');
-            const QVariant v = q.value(i);
-            if (!dal::IsNullValue(v)) linha += dal::ValueToText(v).remove(QLatin1Char(';'));
-        }
-        linha += QStringLiteral("\r\n");
-        bloco += ansi(linha);
-        if (bloco.size() >= 1 << 20) {
-            f.write(bloco);
-            bloco.clear();
-        }
-    }
-    f.write(bloco);
-    return true;
-}
-
 void BM_GridExport(benchmark::State& state) {
     Base& b = B();
     for (auto _ : state)
@@ -125,40 +86,22 @@ void BM_GridExport(benchmark::State& state) {
 }
 
 void BM_BareQuery(benchmark::State& state) {
-    Base& b = B();
-    for (auto _ : state)
-        if (!ExportaDireto(b, b.Arquivo("direto.csv"))) state.SkipWithError("bare export failed");
-    state.counters["rows"] = kLinhas;
+    kReferencia.Roda(state, B().conn.Database(), B().Arquivo("direto.csv"), kLinhas);
 }
 
 BENCHMARK(BM_GridExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-QByteArray Le(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::ScopedDialogs dialogos(std::make_unique<ui::ScriptedDialogs>()); // "Arquivo Texto [...] gerado."
-    benchmark::Initialize(&argc, argv);
-    std::cout << "Generating " << kLinhas << " rows..." << std::endl;
-    Base& b = B();
-    // Both roads write the same bytes.
-    if (!ExportaPelaGrade(b, b.Arquivo("grade.csv")) || !ExportaDireto(b, b.Arquivo("direto.csv")) ||
-        Le(b.Arquivo("grade.csv")) != Le(b.Arquivo("direto.csv"))) {
-        std::cerr << "The two exports differ" << std::endl;
-        return 1;
-    }
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\ngrid export / bare QSqlQuery + QFile\n");
-    bench::RatioReporter::Print("export 8 columns to text", reporter.times, "BM_GridExport", "BM_BareQuery");
-    benchmark::Shutdown();
-    b.conn.Close();
-    return 0;
+    return bench::RunTextExport(
+        argc, argv, kLinhas,
+        [] {
+            Base& b = B();
+            return ExportaPelaGrade(b, b.Arquivo("grade.csv")) &&
+                   kReferencia.Confere(b.conn.Database(), b.Arquivo("grade.csv"), b.Arquivo("direto.csv"));
+        },
+        [] { B().conn.Close(); }, "grid export / bare QSqlQuery + QFile", "export 8 columns to text",
+        "BM_GridExport");
 }
