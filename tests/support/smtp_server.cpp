@@ -124,9 +124,11 @@ QList<SmtpServer::Received> SmtpServer::Messages() const {
     return list;
 }
 
-QJsonObject SmtpServer::Parse(const QString& emlPath) {
+QJsonObject SmtpServer::Parse(const QString& emlPath, const QString& saveAttachmentsTo) {
+    QStringList arguments{Script(), QStringLiteral("parse"), emlPath};
+    if (!saveAttachmentsTo.isEmpty()) arguments << QStringLiteral("--save") << saveAttachmentsTo;
     QProcess p;
-    p.start(Python(), {Script(), QStringLiteral("parse"), emlPath});
+    p.start(Python(), arguments);
     p.waitForFinished(30000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

@@ -62,8 +62,9 @@ public:
     // The record folder (each message as NNNN.eml and NNNN.json).
     QString RecordFolder() const { return dir_.path(); }
 
-    // What Python's email parser reads in a message file (see the script's "parse" command).
-    static QJsonObject Parse(const QString& emlPath);
+    // What Python's email parser reads in a message file (see the script's "parse" command). With a folder,
+    // each attachment is also written there and its entry names the file as "saved".
+    static QJsonObject Parse(const QString& emlPath, const QString& saveAttachmentsTo = {});
 
     // A CA and a server certificate for 127.0.0.1 and "localhost" made with openssl in the folder; false, with
     // the reason, when that fails.

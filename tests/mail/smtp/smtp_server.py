@@ -163,7 +163,7 @@ async def serve(args):
     server.close()
 
 
-def parse(path):
+def parse(path, save=None):
     import email
     from email import policy
     with open(path, "rb") as f:
@@ -179,8 +179,15 @@ def parse(path):
     attachments = []
     for part in message.iter_attachments():
         content = part.get_payload(decode=True)
-        attachments.append({"filename": part.get_filename(), "content_type": part.get_content_type(),
-                            "size": len(content), "sha256": hashlib.sha256(content).hexdigest()})
+        attachment = {"filename": part.get_filename(), "content_type": part.get_content_type(),
+                      "size": len(content), "sha256": hashlib.sha256(content).hexdigest()}
+        if save:
+            # Each attachment as a file of the folder, numbered so that equal names never collide.
+            attachment["saved"] = os.path.join(save, "%02d_%s" % (len(attachments), os.path.basename(
+                part.get_filename() or "anexo")))
+            with open(attachment["saved"], "wb") as out:
+                out.write(content)
+        attachments.append(attachment)
     result = {
         "defects": [type(d).__name__ for d in message.defects] +
                    [type(d).__name__ for p in message.walk() for d in p.defects],
@@ -210,13 +217,14 @@ def main():
     s.add_argument("--certs")
     p = sub.add_parser("parse")
     p.add_argument("file")
+    p.add_argument("--save", help="folder to write each attachment into")
     args = parser.parse_args()
     if args.command == "certs":
         make_certs(args.folder)
     elif args.command == "serve":
         asyncio.run(serve(args))
     else:
-        parse(args.file)
+        parse(args.file, args.save)
 
 
 if __name__ == "__main__":

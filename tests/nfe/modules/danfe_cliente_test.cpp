@@ -2,7 +2,6 @@
 // type, the reprint's user and marks without net values, the ready PDF road and the saved PDF.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
 #include "platform/os/default_application.h"
@@ -18,14 +17,6 @@ QString Nota() {
     QString xml = QString::fromUtf8(f.readAll());
     xml.replace(QStringLiteral("<vUnCom>120.00</vUnCom>"), QStringLiteral("<vUnCom>1234.5678</vUnCom>"));
     return xml;
-}
-
-QString TextoDoPdf(const QString& arquivo) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), arquivo, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 class DanfeCliente : public NfeModuloTest {

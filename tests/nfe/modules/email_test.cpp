@@ -6,8 +6,10 @@
 #include <QJsonObject>
 
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "platform/rtl/sysutils.h"
 #include "tests/nfe/modules/fixture.h"
 #include "tests/support/smtp_server.h"
+#include "utilities/zubo_utils.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ public:
     }
     void TearDown() override {
         cliente.reset();
+        qunsetenv("PELMAR_SMTP_CA_FILE");
+        qunsetenv("PELMAR_KEY_FILE");
         NfeModuloTest::TearDown();
     }
     bool Envia(const QString& lista, bool altera = false, bool enviar = true, const QByteArray& carta = {},
@@ -47,8 +51,8 @@ public:
         return cliente->EnviaEmailNFe(1, 1, 4321, 0, "1", "P21", kChave, lista, altera, enviar, carta, cartaPdf);
     }
     QString LogRow() {
-        return Valor("select NUMERO_NOTA_FISCAL || '|' || CLIENTE || '|' || E_MAIL || '|' || OCORRENCIA_ENVIO from "
-                     "GER_LOG_ENVIO_XML order by SEQUENCIA desc rows 1");
+        return Valor("select NUMERO_NOTA_FISCAL || '|' || SERIE_NOTA_FISCAL || '|' || CLIENTE || '|' || E_MAIL || '|' "
+                     "|| OCORRENCIA_ENVIO from GER_LOG_ENVIO_XML order by SEQUENCIA desc rows 1");
     }
     QJsonObject Ultima() {
         const auto recebidas = servidor.Messages();
@@ -88,8 +92,16 @@ TEST_F(EmailNfe, AnIssuedInvoiceSendsItsXmlAndPdf) {
               "Prezado Oficina Modelo Ltda ,\nnota 4321 de 05/03/2016, chave " + kChave + ".");
     EXPECT_EQ(Anexos(m), (QStringList{kChave + "-nfe.xml:application/xml", kChave + "-nfe.pdf:application/pdf"}))
         << QStringList(Anexos(m)).join(" ").toStdString();
+    // The DANFE as received: the invoice's key and its total, as the PDF reader sees them.
+    const QString recebidos = QDir(pasta.path()).filePath("recebidos");
+    QDir().mkpath(recebidos);
+    const QJsonArray salvos = testsupport::SmtpServer::Parse(recebida.emlPath, recebidos)["attachments"].toArray();
+    ASSERT_EQ(salvos.size(), 2);
+    const QString danfe = TextoDoPdf(salvos[1].toObject()["saved"].toString());
+    EXPECT_TRUE(QString(danfe).remove(' ').contains(kChave)) << danfe.toStdString();
+    EXPECT_TRUE(danfe.contains("51.373,88")) << danfe.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(kChave + "-nfe.pdf")));
-    EXPECT_EQ(LogRow(), "4321|100|cliente@empresa.com.br;compras@empresa.com.br|E-mail enviado.");
+    EXPECT_EQ(LogRow(), "4321|1|100|cliente@empresa.com.br;compras@empresa.com.br|E-mail enviado.");
     EXPECT_EQ(Valor("select CHAVE_ACESSO || '|' || DES_MOVIMENTO || '|' || DES_OBSERVACAO || '|' || TIPO from "
                     "GER_NFE_HISTORICO"),
               kChave + "|Envio de email da NFe|Destinatário(s): cliente@empresa.com.br,compras@empresa.com.br|E");
@@ -104,6 +116,8 @@ TEST_F(EmailNfe, EdgeCases) {
         bool resultado;
         QString ocorrencia;
         QStringList anexos;  // empty: nothing received
+        QString inicioLog = {}, assunto = {};  // when given: the log row's start, the subject received
+        QStringList copia = {};                // when given: the copy list received
     };
     const QString xml = kChave + "-nfe.xml:application/xml", pdf = kChave + "-nfe.pdf:application/pdf";
     const QList<TCaso> casos{
@@ -132,6 +146,23 @@ TEST_F(EmailNfe, EdgeCases) {
              return t.Envia("a@b.com");
          },
          true, "E-mail enviado.", {xml}},
+        // An invoice for a fiscal-printer receipt is found by its key; its own number and series are used.
+        {"série ECF", {},
+         [](EmailNfe& t) { return t.cliente->EnviaEmailNFe(1, 1, 0, 0, "ECF", "P21", kChave, "a@b.com", false, true, {}, {}); },
+         true, "E-mail enviado.", {xml, pdf}, "4321|1|100|", "NF-e 4321 de Oficina Modelo Ltda"},
+        // An invoice referring to a receipt takes customer, PDF flag and carrier from the receipt's movement.
+        {"nota de cupom",
+         {"update FAT_MOVIMENTO_CAPA set NOTA_REFERENTE_CUPOM = 'S', NUMERO_CUPOM = 880",
+          "update GER_REVENDA set ENVIA_NFE_TRANSPORTADORA = 'S'",
+          "insert into FAT_CLIENTE (CLIENTE, NOME, E_MAIL_TRABALHO) values (200, 'Maria do Cupom', 'maria@cupom.com.br')",
+          "insert into FAT_CLIENTE (CLIENTE, NOME, E_MAIL_TRABALHO) values (300, 'Transportes Rapidos', "
+          "'frete@transportes.com.br')",
+          "insert into GER_DEPARTAMENTO (EMPRESA, REVENDA, DEPARTAMENTO, NFE_ENVIA_PDF) values (1, 1, 20, 'N')",
+          "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, "
+          "CONTADOR, CLIENTE, CONTATO, DEPARTAMENTO, STATUS) values (1, 1, 880, 'ECF', 'P21', 0, 200, 66, 20, 'F')",
+          "insert into FAT_DADO_ADICIONAL (EMPRESA, REVENDA, CONTATO, ORIGEM, TRANSPORTADOR) values (1, 1, 66, 'F', 300)"},
+         [](EmailNfe& t) { return t.Envia("a@b.com"); }, true, "E-mail enviado.", {xml}, "4321|1|200|",
+         "NF-e 4321 de Maria do Cupom", {"copia@revenda.com.br", "frete@transportes.com.br"}},
         {"sem XML", {}, [](EmailNfe& t) {
              QFile::remove(QDir(t.emitidas).filePath(kChave + "-nfe.xml"));
              return t.Envia("a@b.com");
@@ -153,12 +184,18 @@ TEST_F(EmailNfe, EdgeCases) {
             EXPECT_EQ(servidor.Messages().size(), antes);
         } else {
             ASSERT_EQ(servidor.Messages().size(), antes + 1);
-            EXPECT_EQ(Anexos(Ultima()), c.anexos);
+            const QJsonObject m = Ultima();
+            EXPECT_EQ(Anexos(m), c.anexos);
+            if (!c.assunto.isEmpty()) EXPECT_EQ(m["subject"].toString(), c.assunto);
+            if (!c.copia.isEmpty()) EXPECT_EQ(Enderecos(m["cc"]), c.copia);
         }
+        if (!c.inicioLog.isEmpty()) EXPECT_TRUE(log.startsWith(c.inicioLog)) << log.toStdString();
         // Back to the complete invoice.
         Executa({"update GER_REVENDA set NFE_ENVIA_EMAIL = 'S', NFE_ENVIA_PDF = 'S'",
                  "update GER_DEPARTAMENTO set NFE_ENVIA_PDF = 'S'", "update FAT_MOVIMENTO_CAPA set STATUS = 'F'",
-                 "update FAT_CLIENTE set CONSIDERA_NFE_B2B = null"});
+                 "update FAT_CLIENTE set CONSIDERA_NFE_B2B = null", "update GER_REVENDA set ENVIA_NFE_TRANSPORTADORA = 'N'",
+                 "delete from FAT_MOVIMENTO_CAPA where SERIE_NOTA_FISCAL = 'ECF'",
+                 "update FAT_MOVIMENTO_CAPA set NOTA_REFERENTE_CUPOM = null, NUMERO_CUPOM = null"});
         QFile::remove(QDir(emitidas).filePath(kChave + "-nfe.xml"));
         QFile::copy(NFE_XML_FIXTURES "/310_nfeproc_55.xml", QDir(emitidas).filePath(kChave + "-nfe.xml"));
     }
@@ -228,4 +265,42 @@ TEST_F(EmailNfe, ARefusedOrUnreachableServerFails) {
     EXPECT_FALSE(Envia("a@b.com"));
     EXPECT_TRUE(LogRow().endsWith("|E-mail não enviado. Verifique as configurações")) << LogRow().toStdString();
     EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "0");
+}
+
+// The dealer's Office 365 setting sends through the STARTTLS sender, signed in with the deciphered password. The
+// ordinary sender without TLS is refused by that server: the reply and the configuration hint are logged, never
+// the password.
+TEST_F(EmailNfe, Office365SendsThroughStartTls) {
+    using testsupport::SmtpServer;
+    SmtpServer seguro({.tls = SmtpServer::Tls::StartTls, .authRequired = true});
+    ASSERT_TRUE(seguro.Running()) << seguro.Error().toStdString();
+    qputenv("PELMAR_SMTP_CA_FILE", SmtpServer::CaFile().toLocal8Bit());
+    const QString chave = QDir(pasta.path()).filePath("pelmar.key");
+    qputenv("PELMAR_KEY_FILE", chave.toLocal8Bit());
+    GeraArquivoChaveCript(chave);
+    Executa({QString("update GER_REVENDA set NFE_UTILIZA_OFFICE_365 = 'S', NFE_ENVIA_PDF = 'N', "
+                     "NFE_SERVIDOR_EMAIL = 'localhost', NFE_PORTA_EMAIL = %1, NFE_USUARIO_EMAIL = %2, "
+                     "NFE_SENHA_EMAIL = %3")
+                 .arg(seguro.Port())
+                 .arg(rtl::QuotedStr(SmtpServer::User()), rtl::QuotedStr(Cript(SmtpServer::Password())))});
+    EXPECT_TRUE(Envia("a@b.com"));
+    ASSERT_EQ(seguro.Messages().size(), 1);
+    const SmtpServer::Received r = seguro.Messages().first();
+    EXPECT_TRUE(r.tls);
+    EXPECT_EQ(r.authLogin, SmtpServer::User());
+    EXPECT_EQ(r.rcptTos, (QStringList{"a@b.com", "copia@revenda.com.br"}));
+    EXPECT_TRUE(servidor.Messages().isEmpty());
+    EXPECT_TRUE(LogRow().endsWith("|E-mail enviado.")) << LogRow().toStdString();
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "1");
+
+    Executa({"update GER_REVENDA set NFE_UTILIZA_OFFICE_365 = 'N'"});
+    dialogs->queueAnswer(ui::mrOk);
+    EXPECT_FALSE(Envia("a@b.com"));
+    EXPECT_EQ(seguro.Messages().size(), 1);
+    const QString log = LogRow();
+    EXPECT_TRUE(log.contains("\r\nCódigo: 530\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\r\nSolução: Verifique a configuração de e-mail do cadastro de Empresa/Revenda."))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(SmtpServer::Password()));
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "1");
 }

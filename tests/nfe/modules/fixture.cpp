@@ -1,5 +1,7 @@
 #include "tests/nfe/modules/fixture.h"
 
+#include <QProcess>
+
 #include "data/general/module_libraries.h"
 #include "platform/data/sql_connection.h"
 
@@ -18,6 +20,14 @@ QStringList& Gatilhos() {
 }
 
 }  // namespace
+
+QString TextoDoPdf(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), arquivo, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
 
 testsupport::TestDatabase& NfeModuloTest::Banco() {
     static testsupport::TestDatabase banco;

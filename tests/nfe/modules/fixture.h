@@ -18,6 +18,9 @@
 #include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
+// The text pdftotext reads in a PDF, blanks folded.
+QString TextoDoPdf(const QString& arquivo);
+
 class NfeModuloTest : public bridgetest::SimuladorTest, protected testsupport::SessaoGeral {
 protected:
     void SetUp() override;
