@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
 #include "nfe/xml/nfe_serializer.h"
 #include "writer_invoices.h"
 
@@ -83,4 +84,6 @@ BENCHMARK(BM_LeituraNFe50Itens)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunReporting(&argc, argv);
+}
