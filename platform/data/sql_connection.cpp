@@ -318,22 +318,22 @@ QString CutPadding(const QString& text, int chars) {
 }
 } // namespace
 
-QSqlRecord TSQLConnection::Columns(const QString& text, const QSqlQuery& q) {
-    if (!inTransaction_) return q.record();
+TSQLConnection::TResultShape TSQLConnection::Columns(const QString& text, const QSqlQuery& q) {
+    if (!inTransaction_) return Describe(q.record());
     if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
-    auto it = kept_->records_.constFind(text);
-    if (it == kept_->records_.constEnd()) it = kept_->records_.insert(text, q.record());
+    auto it = kept_->shapes_.constFind(text);
+    if (it == kept_->shapes_.constEnd()) it = kept_->shapes_.insert(text, Describe(q.record()));
     return *it;
 }
 
-TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRecord& rec) {
-    TQueryResult r;
+TSQLConnection::TResultShape TSQLConnection::Describe(const QSqlRecord& rec) {
+    TResultShape s;
     const int n = rec.count();
-    QList<bool> textBlob(n, false);
+    s.TextBlob = QList<bool>(n, false);
     // The driver scales NUMERIC values by multiplying with a power of ten that is no exact double, so 0.009
     // arrives as 0.009000000000000001; they are brought back to the double nearest their decimal value.
-    QList<double> scale(n, 0);
-    QList<int> fixedChars(n, 0);
+    s.Scale = QList<double>(n, 0);
+    s.FixedChars = QList<int>(n, 0);
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
         TFieldDef def;
@@ -352,14 +352,14 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRe
             def.Precision = f.precision();
             if (def.DataType == ftFMTBcd) def.Size = def.Precision;
             if (def.DataType == ftFMTBcd && def.Precision > 0 && def.Precision <= 15)
-                scale[i] = std::pow(10.0, def.Precision);
+                s.Scale[i] = std::pow(10.0, def.Precision);
             break;
         case QMetaType::QString:
             def.DataType = ftString;
             def.Size = f.length() > 0 && f.length() % 4 == 0 ? int(f.length() / 4) : int(f.length());
             // A fixed-width text (a literal such as 'E' TIPO) comes padded to its byte width: four bytes a
             // character under UTF8.
-            if (sqlType == 452 && f.length() > 0 && f.length() % 4 == 0) fixedChars[i] = def.Size;
+            if (sqlType == 452 && f.length() > 0 && f.length() % 4 == 0) s.FixedChars[i] = def.Size;
             break;
         case QMetaType::QDateTime:
             def.DataType = ftTimeStamp;
@@ -375,19 +375,29 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRe
             break;
         case QMetaType::QByteArray:
             // A text blob carries its character set where a binary blob has none: its UTF-8 bytes become text.
-            textBlob[i] = sqlType == 520 && f.precision() != 0;
-            def.DataType = textBlob[i] ? ftMemo : ftBlob;
+            s.TextBlob[i] = sqlType == 520 && f.precision() != 0;
+            def.DataType = s.TextBlob[i] ? ftMemo : ftBlob;
             break;
         default:
             def.DataType = FieldTypeOf(f.metaType());
             break;
         }
-        r.Fields.append(def);
+        s.Fields.append(def);
     }
     // A select list may name two columns alike; each field needs a name of its own.
-    r.Fields.MakeNamesUnique();
+    s.Fields.MakeNamesUnique();
+    return s;
+}
+
+TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResultShape& shape) {
+    TQueryResult r;
+    r.Fields = shape.Fields;
+    const int n = shape.Fields.size();
     // A statement without columns has nothing to fetch (and the Firebird driver fails when asked to).
     if (n == 0) return r;
+    const bool* textBlob = shape.TextBlob.constData();
+    const double* scale = shape.Scale.constData();
+    const int* fixedChars = shape.FixedChars.constData();
     while (q.next()) {
         if (atMostOneRow && !r.Rows.Rows.isEmpty()) break;
         QVariantList values;
@@ -396,12 +406,12 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRe
             QVariant v = q.value(i);
             if (v.isNull())
                 values.append(QVariant());
-            else if (textBlob.at(i))
+            else if (textBlob[i])
                 values.append(QString::fromUtf8(v.toByteArray()));
-            else if (fixedChars.at(i) > 0 && v.metaType().id() == QMetaType::QString)
-                values.append(CutPadding(v.toString(), fixedChars.at(i)));
-            else if (scale.at(i) > 0 && v.metaType().id() == QMetaType::Double)
-                values.append(std::round(v.toDouble() * scale.at(i)) / scale.at(i));
+            else if (fixedChars[i] > 0 && v.metaType().id() == QMetaType::QString)
+                values.append(CutPadding(v.toString(), fixedChars[i]));
+            else if (scale[i] > 0 && v.metaType().id() == QMetaType::Double)
+                values.append(std::round(v.toDouble() * scale[i]) / scale[i]);
             else
                 values.append(std::move(v));
         }
@@ -452,23 +462,31 @@ TQueryResult TSQLConnection::QueryKept(const QString& sql, const TParams& params
     if (recording_ || !inTransaction_) return Query(sql, params);
     CheckConnected();
     Trace(sql);
-    const TParsedSQL parsed = ParseParameters(sql);
-    const QVariantList values = params.ValuesFor(parsed.Names);
-    TraceBound(parsed.Text, values);
     if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
-    QSqlQuery* q = kept_->queries_.value(parsed.Text, nullptr);
-    if (!q) {
-        auto prepared = std::make_unique<QSqlQuery>(Database());
-        prepared->setForwardOnly(true);
-        if (!prepared->prepare(parsed.Text)) Fail(ErrorText(prepared->lastError()));
-        q = prepared.get();
-        kept_->queries_.insert(parsed.Text, prepared.release());
+    // Parsed, prepared and (after its first run) described once; afterwards only bound, run and fetched.
+    auto found = kept_->kept_.find(sql);
+    if (found == kept_->kept_.end()) {
+        TStatementCache::TKept k;
+        k.Parsed = ParseParameters(sql);
+        k.OneRow = AnswersOneRow(k.Parsed.Text);
+        k.Query = std::make_shared<QSqlQuery>(Database());
+        k.Query->setForwardOnly(true);
+        if (!k.Query->prepare(k.Parsed.Text)) Fail(ErrorText(k.Query->lastError()));
+        found = kept_->kept_.emplace(sql, std::move(k)).first;
     }
+    TStatementCache::TKept& k = found->second;
+    const QVariantList values = params.ValuesFor(k.Parsed.Names);
+    TraceBound(k.Parsed.Text, values);
+    QSqlQuery& q = *k.Query;
     for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values.at(i));
-    if (!q->exec()) Fail(ErrorText(q->lastError()));
-    TQueryResult r = Fetch(*q, AnswersOneRow(parsed.Text), Columns(parsed.Text, *q));
-    q->finish();
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) Fail(ErrorText(q.lastError()));
+    if (!k.Described) {
+        k.Shape = Columns(k.Parsed.Text, q);
+        k.Described = true;
+    }
+    TQueryResult r = Fetch(q, k.OneRow, k.Shape);
+    q.finish();
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/data/component.h"
@@ -115,6 +116,15 @@ public:
     int Execute(const QString& sql, const TParams& params);
     TQueryResult Query(const QString& sql, const TParams& params);
 
+    // How the columns of a result become fields: their definitions and how each column's driver value is
+    // brought to its field.
+    struct TResultShape {
+        TFieldDefs Fields;
+        QList<bool> TextBlob;     // a text blob, read as UTF-8 bytes
+        QList<double> Scale;      // a scaled number, rounded back to its decimals (0: none)
+        QList<int> FixedChars;    // a fixed-width text, cut back to its characters (0: none)
+    };
+
     // Prepared statements kept for one batch (a provider's apply); free it before committing.
     class TStatementCache {
     public:
@@ -126,8 +136,17 @@ public:
     private:
         friend class TSQLConnection;
         TSQLConnection* connection_;
+        // A query kept by QueryKept, by the text as given: parsed, prepared and described once.
+        struct TKept {
+            TParsedSQL Parsed;
+            bool OneRow = false;
+            std::shared_ptr<QSqlQuery> Query; // shared: QSqlQuery is incomplete here
+            bool Described = false;
+            TResultShape Shape;
+        };
         QHash<QString, QSqlQuery*> queries_;
-        QHash<QString, QSqlRecord> records_; // the columns of a kept query, as first described
+        QHash<QString, TResultShape> shapes_; // the columns of a query, as first described
+        std::unordered_map<QString, TKept> kept_;
     };
     // A statement with "?" placeholders; returns the rows affected.
     int ExecutePositional(const QString& sql, const QVariantList& values, TStatementCache* cache = nullptr);
@@ -158,8 +177,9 @@ private:
     [[noreturn]] void Fail(const QString& text) const;
     // The columns of a query. The driver describes a scaled column with a catalogue query of its own, so in a
     // transaction the description of a text is kept with QueryKept's statements.
-    QSqlRecord Columns(const QString& text, const QSqlQuery& q);
-    static TQueryResult Fetch(QSqlQuery& q, bool atMostOneRow, const QSqlRecord& rec);
+    TResultShape Columns(const QString& text, const QSqlQuery& q);
+    static TResultShape Describe(const QSqlRecord& rec);
+    static TQueryResult Fetch(QSqlQuery& q, bool atMostOneRow, const TResultShape& shape);
 
     TDatabaseKind kind_ = dkUnknown;
     bool connected_ = false;

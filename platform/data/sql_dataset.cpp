@@ -16,7 +16,7 @@ TSQLConnection* TSQLDataSet::CheckConnection() const {
 void TSQLDataSet::InternalOpen() {
     TSQLConnection* c = CheckConnection();
     if (commandText_.trimmed().isEmpty()) Error(QStringLiteral("No SQL statement available"));
-    TQueryResult r = c->Query(commandText_, params_);
+    TQueryResult r = KeepStatements ? c->QueryKept(commandText_, params_) : c->Query(commandText_, params_);
     fieldDefs_ = std::move(r.Fields);
     store_ = std::move(r.Rows);
 }

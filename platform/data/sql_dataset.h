@@ -24,6 +24,9 @@ public:
     bool ParamCheck = true;
     bool GetMetadata = false; // kept for the callers that set it; metadata is never read
     int MaxBlobSize = -1;
+    // Inside a transaction, open through the connection's kept statements (QueryKept): for a data set opened
+    // again and again with the same bound texts in one transaction, each text is prepared once.
+    bool KeepStatements = false;
 
     TParams& Params() { return params_; }
     const TParams& Params() const { return params_; }

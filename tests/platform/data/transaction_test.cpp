@@ -135,3 +135,28 @@ TEST_F(RunInTransactionTest, KeptStatementsSeeTheirTransactionAndEndWithIt) {
     // Outside a transaction it is a plain query.
     EXPECT_EQ(conn->QueryKept(sql, p).Rows.Rows.size(), 1);
 }
+
+// A data set kept open through kept statements reads each run with the description of its first: scaled
+// numbers and fixed-width texts come back as on a plain open, run after run; a text that cannot be prepared
+// keeps nothing and raises each time.
+TEST_F(RunInTransactionTest, ADataSetOnKeptStatementsConvertsEveryRunAlike) {
+    conn->ExecuteDirect("recreate table GER_TESTE_KEPT2 (ID integer not null primary key, VALOR numeric(15,3))");
+    conn->ExecuteDirect("insert into GER_TESTE_KEPT2 values (1, 0.009)");
+    conn->ExecuteDirect("insert into GER_TESTE_KEPT2 values (2, 1.25)");
+    dal::TSQLDataSet ds;
+    ds.SetSQLConnection(conn.get());
+    ds.KeepStatements = true;
+    ds.SetCommandText("select VALOR, 'E' TIPO from GER_TESTE_KEPT2 where ID = :ID");
+    conn->StartTransaction();
+    for (const auto& [id, valor] : {std::pair{1, 0.009}, {2, 1.25}, {1, 0.009}}) {
+        ds.ParamByName("ID")->SetValue(id);
+        ds.Open();
+        EXPECT_EQ(ds.FieldByName("VALOR")->AsFloat(), valor) << id;
+        EXPECT_EQ(ds.FieldByName("TIPO")->AsString(), "E") << id;
+        ds.Close();
+    }
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_THROW(conn->QueryKept("select NADA from GER_TESTE_KEPT2", dal::TParams()), rtl::Exception) << vez;
+    EXPECT_EQ(conn->QueryKept("select count(*) from GER_TESTE_KEPT2", dal::TParams()).Rows.Rows[0].Values[0].toInt(), 2);
+    conn->Rollback();
+}
