@@ -40,6 +40,8 @@ struct Sessao {
     dal::TSQLConnection* conexao = nullptr;
 };
 
+// A library's one module object. Each library keeps it allocated and never destroyed: a server module
+// destroyed while the program's statics are destroyed at exit still finalises its session with it.
 class Modulo {
 public:
     explicit Modulo(QString sufixo) : sufixo_(std::move(sufixo)) {}
@@ -138,7 +140,7 @@ inline int Executa(dal::TSQLConnection* conexao, const QString& sql, Valores val
 #define ZQ_MODULO_PADRAO(Sufixo, versao)                                                                               \
     namespace {                                                                                                        \
     zqstandin::Modulo& modulo() {                                                                                      \
-        static zqstandin::Modulo m(QStringLiteral(#Sufixo));                                                           \
+        static zqstandin::Modulo& m = *new zqstandin::Modulo(QStringLiteral(#Sufixo)); /* never destroyed */           \
         return m;                                                                                                      \
     }                                                                                                                  \
     }                                                                                                                  \

@@ -9,7 +9,7 @@ using namespace zqstandin;
 namespace {
 
 Modulo& modulo() {
-    static Modulo m(QStringLiteral("CRM01"));
+    static Modulo& m = *new Modulo(QStringLiteral("CRM01")); // never destroyed
     return m;
 }
 

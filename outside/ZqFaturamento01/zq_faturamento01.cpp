@@ -18,7 +18,7 @@ using namespace zqstandin;
 namespace {
 
 Modulo& modulo() {
-    static Modulo m(QStringLiteral("Faturamento01"));
+    static Modulo& m = *new Modulo(QStringLiteral("Faturamento01")); // never destroyed
     return m;
 }
 

@@ -16,7 +16,7 @@ using namespace zqstandin;
 namespace {
 
 Modulo& modulo() {
-    static Modulo m(QStringLiteral("FuncoesGerais01"));
+    static Modulo& m = *new Modulo(QStringLiteral("FuncoesGerais01")); // never destroyed
     return m;
 }
 

@@ -4,6 +4,6 @@
 
 // The sessions and the journal of this library.
 inline zqstandin::Modulo& ModuloGeral01() {
-    static zqstandin::Modulo m(QStringLiteral("Geral01"));
+    static zqstandin::Modulo& m = *new zqstandin::Modulo(QStringLiteral("Geral01")); // never destroyed
     return m;
 }

@@ -50,7 +50,7 @@ ZQ_EXPORT int DLL_RetornaCFO(int empresa, int revenda, const QString& uf, const 
     const qint64 n = semNcm ? 0 : ncm.trimmed().toLongLong(&numero);
     if (!numero) return -1;
     const QString estado = ufForaMunicipio.trimmed().isEmpty() ? uf : ufForaMunicipio;
-    const QVariant cfop = Valor(s.conexao,
+    const QVariant cfop = ValorRepetido(s.conexao,
                             QStringLiteral("select CODFISCAL_OPERACAO from FAT_REF_NCM_COD_TRIB where EMPRESA = :E and REVENDA = :R"
                                            " and (:SEM = 1 or :NCM between NCM_INICIAL and NCM_FINAL) and TIPO_TRANSACAO = :T"
                                            " and UF = :UF and COD_TRIBUTACAO_ORI = :TRIB order by NCM_INICIAL"),

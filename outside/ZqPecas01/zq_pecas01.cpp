@@ -21,7 +21,7 @@ using namespace zqstandin;
 namespace {
 
 Modulo& modulo() {
-    static Modulo m(QStringLiteral("Pecas01"));
+    static Modulo& m = *new Modulo(QStringLiteral("Pecas01")); // never destroyed
     return m;
 }
 

@@ -13,7 +13,7 @@ using namespace zqstandin;
 namespace {
 
 Modulo& modulo() {
-    static Modulo m(QStringLiteral("Pecas02"));
+    static Modulo& m = *new Modulo(QStringLiteral("Pecas02")); // never destroyed
     return m;
 }
 
