@@ -101,6 +101,7 @@ struct TdmFuncoesGeraisServer::TSelecao {
     QHash<int, TOperacaoFiscal> operacoes; // CFOP
     QHash<int, bool> enquadrados;          // translated code -> IPI classification
     QHash<QString, double> margens;        // code | NCM -> margin
+    QHash<const char*, TField*> campos;    // the document's fields, by the name's literal
 };
 
 struct TdmFuncoesGeraisServer::TLinhaSelecao {
@@ -139,6 +140,20 @@ Selecao(const QString& Para_ICMS_Retido, const QString& TipoTransacao, bool pEnq
     s.pPctCargaTribMedia = pPctCargaTribMedia;
     return s;
 }
+
+// For one call the work data set opens through the transaction's kept statements: the tax-code, fiscal
+// operation, IPI and margin reads are bound texts repeated for every tax code of the picked rows.
+class TComandosMantidos {
+public:
+    explicit TComandosMantidos(TSQLDataSet* ds) : ds_(ds), antes_(ds->KeepStatements) { ds->KeepStatements = true; }
+    ~TComandosMantidos() { ds_->KeepStatements = antes_; }
+    TComandosMantidos(const TComandosMantidos&) = delete;
+    TComandosMantidos& operator=(const TComandosMantidos&) = delete;
+
+private:
+    TSQLDataSet* ds_;
+    bool antes_;
+};
 
 // The document packet in a transient data set, checked for every column a line needs.
 void AbreDocumento(TClientDataSet& cds, const TDataPacket& pacote) {
@@ -187,6 +202,7 @@ void TdmFuncoesGeraisServer::InsereSelecao(
 
     // The lines are read in one transaction (one snapshot, and no commit after each read).
     int proximaOrdem = 1;
+    const TComandosMantidos mantidos(sdsAux);
     RunInTransaction(Conexao(), [&] {
         QList<int> itens;
         QSet<int> vistos;
@@ -245,6 +261,7 @@ void TdmFuncoesGeraisServer::InsereUmItem(
     l.P = pctdesconto;
     l.OrdemCompra = pOrdemCompraCliente;
     l.CodItemPedido = pCodItemPedidoCompra;
+    const TComandosMantidos mantidos(sdsAux);
     RunInTransaction(Conexao(), [&] { InsereItemSelecao(documento, s, l); });
     pcdsSelecao = documento.Data();
 }
@@ -252,7 +269,7 @@ void TdmFuncoesGeraisServer::InsereUmItem(
 void TdmFuncoesGeraisServer::LeItensSelecao(TSelecao& s, const QList<int>& itens) {
     // The codes go in blocks of a fixed number of bound parameters (the last block repeats its last code), so
     // the statement has one text: prepared once in the transaction and only bound and run again per block.
-    constexpr int kPorConsulta = 50;
+    constexpr int kPorConsulta = 10;
     // The margin is the dealer's for a base from the public price, else the category's.
     const QString margem = s.Para_ICMS_Retido == QLatin1String("V") ? QStringLiteral("PIR") : QStringLiteral("PC");
     const QString preco = ColunaPreco(s.pValorizacao, s.pUsaPrecoMarkUp, QStringLiteral("PIE."));
@@ -284,8 +301,13 @@ void TdmFuncoesGeraisServer::LeItensSelecao(TSelecao& s, const QList<int>& itens
         for (int i = 0; i < kPorConsulta; ++i)
             parametros.ParamByName(QStringLiteral("I%1").arg(i))->SetValue(bloco.value(i, bloco.last()));
         const TQueryResult r = Conexao()->QueryKept(sql, parametros);
+        QHash<const char*, int> colunas; // by the name's literal: each column looked up once per block
         for (const TStoredRow& linha : r.Rows.Rows) {
-            auto valor = [&](const char* c) { return linha.Values.value(r.Fields.IndexOf(QLatin1String(c))); };
+            auto valor = [&](const char* c) {
+                auto i = colunas.constFind(c);
+                if (i == colunas.constEnd()) i = colunas.insert(c, r.Fields.IndexOf(QLatin1String(c)));
+                return linha.Values.value(*i);
+            };
             auto numero = [&](const char* c) { return valor(c).toDouble(); };
             auto texto = [&](const char* c) { return valor(c).toString(); };
             TItemSelecao i;
@@ -368,7 +390,11 @@ void TdmFuncoesGeraisServer::InsereItemSelecao(TClientDataSet& cds, TSelecao& s,
 
     // 6: the line with the item's data and the available quantity.
     cds.Append();
-    auto campo = [&cds](const char* c) { return cds.FieldByName(QLatin1String(c)); };
+    auto campo = [&cds, &s](const char* c) {
+        auto f = s.campos.constFind(c);
+        if (f == s.campos.constEnd()) f = s.campos.insert(c, cds.FieldByName(QLatin1String(c)));
+        return *f;
+    };
     auto grava = [&](const char* c, double v) { campo(c)->SetAsFloat(v); };
     auto valor = [&](const char* c) { return campo(c)->AsFloat(); };
     bool numerico = false;
