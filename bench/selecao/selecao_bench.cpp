@@ -332,7 +332,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return bench::RunComparing(
-        &argc, argv, "Generating " + std::to_string(kItens) + " items under ten tax codes", [] { B(); },
+        &argc, argv, "Generating " + std::to_string(kItens) + " items under ten tax codes",
+        [] {
+            // One untimed call of each side first: the module libraries a session loads once (at login in
+            // the program) are loaded here, not in the first timed call.
+            B().Insere();
+            Referencia(B());
+        },
         "selection insert / prepared queries", "1,000 picked rows into document lines", "BM_InsereSelecao",
         "BM_ConsultasPreparadas");
 }
