@@ -107,6 +107,16 @@ TEST_F(EmailNfe, AnIssuedInvoiceSendsItsXmlAndPdf) {
               kChave + "|Envio de email da NFe|Destinatário(s): cliente@empresa.com.br,compras@empresa.com.br|E");
 }
 
+// Subject and body without placeholders go out as they are typed.
+TEST_F(EmailNfe, ATextWithoutPlaceholdersIsSentAsItIs) {
+    Executa({"update GER_REVENDA set NFE_ASSUNTO_EMAIL = 'Sua nota fiscal', NFE_MENSAGEM_EMAIL = "
+             "'Segue a nota fiscal eletrônica (100% conferida) em anexo.'"});
+    EXPECT_TRUE(Envia("a@b.com"));
+    const QJsonObject m = Ultima();
+    EXPECT_EQ(m["subject"].toString(), "Sua nota fiscal");
+    EXPECT_EQ(m["text"].toString().trimmed(), "Segue a nota fiscal eletrônica (100% conferida) em anexo.");
+}
+
 // The cases that send nothing or only part, each with its log row.
 TEST_F(EmailNfe, EdgeCases) {
     struct TCaso {
