@@ -29,14 +29,6 @@ std::optional<double> Numero(const QVariant& v) {
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
-// The text without leading and trailing blanks and control characters.
-QString Apara(const QString& texto) {
-    qsizetype inicio = 0, fim = texto.size();
-    while (inicio < fim && texto[inicio] <= QLatin1Char(' ')) ++inicio;
-    while (fim > inicio && texto[fim - 1] <= QLatin1Char(' ')) --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
 } // namespace
 
 void TICarrosMetodosClass::ICarrosServico20(dal::TSQLConnection* pSQLConnection) {
@@ -108,7 +100,7 @@ void TICarrosMetodosClass::GuardaContatos(const TLeadsClass& lead, int empresa, 
             if (!q.IsEmpty()) c->Modelo = q.FieldByName(QStringLiteral("MODELO"))->AsString();
             q.Close();
         }
-        c->Descricao = Apara(mensagem + QStringLiteral("\r\n") + titulo).left(2000);
+        c->Descricao = rtl::Trim(mensagem + QStringLiteral("\r\n") + titulo).left(2000);
         return c;
     };
     for (const auto& a : lead.leadsAnuncio) {
