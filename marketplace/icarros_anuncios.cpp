@@ -171,21 +171,25 @@ void TICarrosMetodosClass::ICarrosServico12(dal::TSQLConnection* pSQLConnection,
             sdsAux1->Close();
             if (!copiou) throw rtl::Exception(QStringLiteral("Não foi possível copiar os planos da revenda."));
 
-            const auto soma = [&](const char* coluna, int valor) {
+            // Every counter from zero, then one more per publication on a plan of the dealer.
+            for (copia->First(); !copia->Eof(); copia->Next()) {
+                copia->Edit();
+                for (const char* c : contadores) copia->FieldByName(QLatin1String(c))->SetAsInteger(0);
+                copia->Post();
+            }
+            const auto soma = [&](const char* coluna) {
                 copia->Edit();
                 dal::TField* f = copia->FieldByName(QLatin1String(coluna));
-                f->SetAsInteger(valor == 0 ? 0 : f->AsInteger() + valor);
+                f->SetAsInteger(f->AsInteger() + 1);
                 copia->Post();
             };
-            for (copia->First(); !copia->Eof(); copia->Next())
-                for (const char* c : contadores) soma(c, 0);
             for (const auto& anuncio : r.Anuncios) {
                 if (!anuncio) continue;
                 for (const auto& p : anuncio->Publishes) {
                     if (!p || !copia->Locate(QStringLiteral("ID_PLANO"), p->planId)) continue;
                     for (int n = 1; n <= 5; ++n)
-                        if (p->priority == n) soma(contadores[n - 1], 1);
-                    if (p->feature1) soma("RECURSO1_UTILIZADO", 1);
+                        if (p->priority == n) soma(contadores[n - 1]);
+                    if (p->feature1) soma("RECURSO1_UTILIZADO");
                 }
             }
             for (copia->First(); !copia->Eof(); copia->Next()) {
