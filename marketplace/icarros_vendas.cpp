@@ -185,6 +185,7 @@ void TICarrosMetodosClass::ICarrosServico80(dal::TSQLConnection* pSQLConnection,
         const auto venda = std::make_unique<TOperacaoVenda>();
         const auto retorno = std::make_unique<TOperacaoVendaRetorno>();
         venda->CNPJ = BuscaCNPJRevenda(pEmpresa, pRevenda);
+        const QString chave = ChaveNota(pEmpresa, pRevenda, NumeroNota, SerieNota, Transacao, Contador);
         dal::TSQLDataSet& q = *sdsAux1;
         const auto abre = [&q](const QString& texto) {
             q.Close();
@@ -215,7 +216,7 @@ void TICarrosMetodosClass::ICarrosServico80(dal::TSQLConnection* pSQLConnection,
         TOperacaoVendaNegociacao& negociacao = *venda->Venda->Negociacao;
         if (abre(QStringLiteral("select DTA_ENTRADA_SAIDA, (TOT_NOTA_FISCAL - VALDESCONTO) TOTAL_NF   from "
                                 "FAT_MOVIMENTO_CAPA  where EMPRESA = ") +
-                 ChaveNota(pEmpresa, pRevenda, NumeroNota, SerieNota, Transacao, Contador))) {
+                 chave)) {
             negociacao.DataVenda =
                 rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), q.FieldByName(QStringLiteral("DTA_ENTRADA_SAIDA"))->AsDateTime());
             negociacao.ValorVenda = q.FieldByName(QStringLiteral("TOTAL_NF"))->AsInteger();
@@ -232,7 +233,6 @@ void TICarrosMetodosClass::ICarrosServico80(dal::TSQLConnection* pSQLConnection,
 
         retorno->AssignFromJSON(ModuloIntegra(80, venda->AsJSON(false, false)));
 
-        const QString chave = ChaveNota(pEmpresa, pRevenda, NumeroNota, SerieNota, Transacao, Contador);
         if (retorno->OperacaoId > 0)
             ExecutaComando(QStringLiteral("update FAT_MOVIMENTO_VEICULO    set ID_REQUISICAO_VENDA = ") +
                            QString::fromStdString(JsonNumberText(retorno->OperacaoId)) +
