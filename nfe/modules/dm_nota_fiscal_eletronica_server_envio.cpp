@@ -16,15 +16,31 @@ using namespace envionfe;
 
 namespace {
 
-// An XML column: the bytes of the system's 8-bit code page, or a text as it is.
-QString Texto8Bits(const QVariant& v) {
-    if (v.typeId() == QMetaType::QByteArray) return QStringDecoder("windows-1252").decode(v.toByteArray());
-    return v.toString();
-}
-
 QString Texto(const QVariant& v) { return v.toString().trimmed(); }
 
 } // namespace
+
+TQueryResult envionfe::LeNota(TSQLConnection* conexao, const TEnvioNfe& E, const QString& colunas) {
+    return conexao->Query(
+        QStringLiteral("SELECT ") + colunas +
+            QStringLiteral(" FROM FAT_MOVIMENTO_CAPA CAPA INNER JOIN FAT_MOVIMENTO_NFE NFE ON NFE.EMPRESA = "
+                           "CAPA.EMPRESA AND NFE.REVENDA = CAPA.REVENDA AND NFE.NUMERO_NOTA_FISCAL = "
+                           "CAPA.NUMERO_NOTA_FISCAL AND NFE.SERIE_NOTA_FISCAL = CAPA.SERIE_NOTA_FISCAL "
+                           "AND NFE.TIPO_TRANSACAO = CAPA.TIPO_TRANSACAO AND NFE.CONTADOR = CAPA.CONTADOR "
+                           "WHERE CAPA.EMPRESA = :EMPRESA AND CAPA.REVENDA = :REVENDA "
+                           "AND CAPA.NUMERO_NOTA_FISCAL = :NOTA AND CAPA.SERIE_NOTA_FISCAL = :SERIE "
+                           "AND CAPA.TIPO_TRANSACAO = :TIPO"),
+        NamedParams({{"EMPRESA", E.Empresa},
+                     {"REVENDA", E.Revenda},
+                     {"NOTA", E.NroNota},
+                     {"SERIE", E.Serie},
+                     {"TIPO", E.TipoTransacao}}));
+}
+
+QString envionfe::Texto8Bits(const QVariant& v) {
+    if (v.typeId() == QMetaType::QByteArray) return QStringDecoder("windows-1252").decode(v.toByteArray());
+    return v.toString();
+}
 
 void TdmNotaFiscalEletronicaServer::LogEnvio(const TEnvioNfe& E, const QString& Texto, const QString* Chave) {
     GravaLogNfe(E.Empresa, E.Revenda, E.NroNota, 0, Aplicacao ? Aplicacao->Usuario() : 0, E.TipoTransacao, E.Serie,
@@ -119,22 +135,11 @@ bool TdmNotaFiscalEletronicaServer::EnviaNfeServer(
 
     // 4. The stored invoice (any counter).
     TSQLConnection* conexao = sdsAux->CheckConnection();
-    const TQueryResult nota = conexao->Query(
-        QStringLiteral("SELECT CAPA.NFE_CHAVE_ACESSO, CAPA.DPEC_CHAVE_NFE, CAPA.CLIENTE, NFE.XML_NFE, "
-                       "NFE.XML_NFE_DPEC, CAPA.CONTATO, CAPA.NFE_SITUACAO, CAPA.CSTAT, CAPA.NFE_XMOTIVO, "
-                       "CAPA.NFE_FORMA_ENVIO, CAPA.COD_MODELO_NF_USOFISCAL "
-                       "FROM FAT_MOVIMENTO_CAPA CAPA INNER JOIN FAT_MOVIMENTO_NFE NFE ON NFE.EMPRESA = CAPA.EMPRESA "
-                       "AND NFE.REVENDA = CAPA.REVENDA AND NFE.NUMERO_NOTA_FISCAL = CAPA.NUMERO_NOTA_FISCAL "
-                       "AND NFE.SERIE_NOTA_FISCAL = CAPA.SERIE_NOTA_FISCAL "
-                       "AND NFE.TIPO_TRANSACAO = CAPA.TIPO_TRANSACAO AND NFE.CONTADOR = CAPA.CONTADOR "
-                       "WHERE CAPA.EMPRESA = :EMPRESA AND CAPA.REVENDA = :REVENDA "
-                       "AND CAPA.NUMERO_NOTA_FISCAL = :NOTA AND CAPA.SERIE_NOTA_FISCAL = :SERIE "
-                       "AND CAPA.TIPO_TRANSACAO = :TIPO"),
-        NamedParams({{"EMPRESA", E.Empresa},
-                     {"REVENDA", E.Revenda},
-                     {"NOTA", E.NroNota},
-                     {"SERIE", E.Serie},
-                     {"TIPO", E.TipoTransacao}}));
+    const TQueryResult nota = LeNota(conexao, E,
+                                     QStringLiteral("CAPA.NFE_CHAVE_ACESSO, CAPA.DPEC_CHAVE_NFE, CAPA.CLIENTE, "
+                                                    "NFE.XML_NFE, NFE.XML_NFE_DPEC, CAPA.CONTATO, CAPA.NFE_SITUACAO, "
+                                                    "CAPA.CSTAT, CAPA.NFE_XMOTIVO, CAPA.NFE_FORMA_ENVIO, "
+                                                    "CAPA.COD_MODELO_NF_USOFISCAL"));
     if (!nota.Rows.Rows.isEmpty()) {
         const QList<QVariant>& v = nota.Rows.Rows.first().Values;
         E.Chave = Texto(v.value(0));

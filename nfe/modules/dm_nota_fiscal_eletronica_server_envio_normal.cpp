@@ -1,7 +1,5 @@
 // The normal road of a send: the re-check of an invoice whose last attempt ended in error (rebuilding the
 // authorised document, or cancelling a denied one), signing, sending, the receipt and the polls.
-#include <QStringDecoder>
-
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
 #include "nfe/modules/envio_nfe.h"
@@ -33,6 +31,14 @@ void TdmNotaFiscalEletronicaServer::Consulta(TEnvioNfe& E) {
 }
 
 void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
+    // The authorised finish: the document joined with the authority's answer, recorded "A".
+    const auto autoriza = [&](const QString& xml) {
+        E.XmlNfe = MontaXmlAutorizado(E, xml, E.XmlRetorno);
+        Registra(E, QStringLiteral("A"),
+                 {.Chave = E.Chave, .Recibo = E.Recibo, .Protocolo = E.Protocolo, .Xml = E.XmlNfe});
+        E.Resultado = true;
+    };
+
     // 1. The re-check of an invoice whose last attempt ended in error.
     if (E.SituacaoEnvio == QLatin1String("E")) {
         if (!ConsultaNfeChave(E, E.Chave)) {
@@ -63,34 +69,15 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
                 if (gerou) {
                     E.Status = status;
                     E.Motivo = motivo;
-                    const QVariant gerado = FirstValue(
-                        sdsAux->CheckConnection(),
-                        QStringLiteral(
-                            "SELECT NFE.XML_NFE, CAPA.FATOPERACAO, CAPA.OPERACAO FROM FAT_MOVIMENTO_CAPA CAPA "
-                            "INNER JOIN FAT_MOVIMENTO_NFE NFE ON NFE.EMPRESA = CAPA.EMPRESA "
-                            "AND NFE.REVENDA = CAPA.REVENDA AND NFE.NUMERO_NOTA_FISCAL = CAPA.NUMERO_NOTA_FISCAL "
-                            "AND NFE.SERIE_NOTA_FISCAL = CAPA.SERIE_NOTA_FISCAL "
-                            "AND NFE.TIPO_TRANSACAO = CAPA.TIPO_TRANSACAO AND NFE.CONTADOR = CAPA.CONTADOR "
-                            "WHERE CAPA.EMPRESA = :EMPRESA AND CAPA.REVENDA = :REVENDA "
-                            "AND CAPA.NUMERO_NOTA_FISCAL = :NOTA AND CAPA.SERIE_NOTA_FISCAL = :SERIE "
-                            "AND CAPA.TIPO_TRANSACAO = :TIPO"),
-                        {{"EMPRESA", E.Empresa},
-                         {"REVENDA", E.Revenda},
-                         {"NOTA", E.NroNota},
-                         {"SERIE", E.Serie},
-                         {"TIPO", E.TipoTransacao}});
-                    xml = gerado.typeId() == QMetaType::QByteArray
-                              ? QStringDecoder("windows-1252").decode(gerado.toByteArray())
-                              : gerado.toString();
+                    const TQueryResult gerado = LeNota(sdsAux->CheckConnection(), E, QStringLiteral("NFE.XML_NFE"));
+                    xml =
+                        Texto8Bits(gerado.Rows.Rows.isEmpty() ? QVariant() : gerado.Rows.Rows.first().Values.value(0));
                 } else {
                     // The stored document and the authority's answer stand; the generator's refusal is told.
                     LogEnvio(E, QStringLiteral("NF-e autorizada; a nova geração do XML falhou: [") + status +
                                     QStringLiteral("]-[") + motivo + QStringLiteral("]"));
                 }
-                E.XmlNfe = MontaXmlAutorizado(E, xml, E.XmlRetorno);
-                Registra(E, QStringLiteral("A"),
-                         {.Chave = E.Chave, .Recibo = E.Recibo, .Protocolo = E.Protocolo, .Xml = E.XmlNfe});
-                E.Resultado = true;
+                autoriza(xml);
                 // Settled: signing a document that is not sent again could only overwrite this outcome.
                 return;
             } else if (E.Status == QLatin1String("217")) {
@@ -122,12 +109,6 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
 
     // 4. The send.
     LogEnvio(E, QStringLiteral("NF-e início de envio para autorização"));
-    const auto autoriza = [&] {
-        E.XmlNfe = MontaXmlAutorizado(E, E.XmlAssinado, E.XmlRetorno);
-        Registra(E, QStringLiteral("A"),
-                 {.Chave = E.Chave, .Recibo = E.Recibo, .Protocolo = E.Protocolo, .Xml = E.XmlNfe});
-        E.Resultado = true;
-    };
     const auto denega = [&] {
         Registra(E, QStringLiteral("D"), {.Chave = E.Chave});
         E.Resultado = false;
@@ -144,11 +125,7 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
         os::Sleep(kPausaErro);
         if (!ConsultaNfeChave(E, E.Chave)) return;
         if (Autorizada(E.Status)) {
-            E.XmlNfe = MontaXmlAutorizado(E, E.XmlAssinado, E.XmlRetorno);
-            Registra(E, QStringLiteral("A"),
-                     {.Chave = E.Chave, .Recibo = E.Recibo, .Protocolo = E.Protocolo, .Danfe = E.Danfe,
-                      .UrlDanfe = E.UrlDanfe, .Xml = E.XmlNfe});
-            E.Resultado = true;
+            AutorizadaA1(E, E.XmlAssinado);
         } else if (E.Status != QLatin1String("217")) {
             Registra(E, QStringLiteral("V"), {.Chave = E.Chave, .Xml = E.XmlNfe});
             LogEnvio(E, ComStatus(kSemTratamento, E));
@@ -161,7 +138,7 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
     if (EmProcessamento(E.Status)) Consulta(E);
     if (!Esperado(E.Status)) LogEnvio(E, ComStatus(kSemTratamento, E));
     if (Autorizada(E.Status)) {
-        autoriza();
+        autoriza(E.XmlAssinado);
         return;
     }
     if (EmProcessamento(E.Status)) Consulta(E);
@@ -181,7 +158,7 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
             Consulta(E);
         }
         if (Autorizada(E.Status)) {
-            autoriza();
+            autoriza(E.XmlAssinado);
         } else if (Denegada(E.Status)) {
             denega();
         } else if (EmProcessamento(E.Status)) {

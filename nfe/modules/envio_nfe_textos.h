@@ -1,11 +1,12 @@
 #pragma once
 
-// Texts and status sets the roads of an NF-e send share.
+// Texts, status sets and the stored invoice's read that the roads of an NF-e send share.
 
 #include <QString>
 #include <initializer_list>
 
 #include "nfe/modules/envio_nfe.h"
+#include "platform/data/sql_connection.h"
 
 namespace envionfe {
 
@@ -28,5 +29,11 @@ inline QString ComStatus(const QString& texto, const TEnvioNfe& E) {
     return texto + kCRLF + QStringLiteral(" Status: [") + E.Status + QStringLiteral("]-[") + E.Motivo +
            QStringLiteral("]");
 }
+
+// The run's stored invoice (its FAT_MOVIMENTO_CAPA row CAPA joined with its FAT_MOVIMENTO_NFE row NFE, any
+// counter) with the columns given.
+dal::TQueryResult LeNota(dal::TSQLConnection* conexao, const TEnvioNfe& E, const QString& colunas);
+// An XML column: the bytes of the system's 8-bit code page, or a text as it is.
+QString Texto8Bits(const QVariant& v);
 
 } // namespace envionfe
