@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <cmath>
 
+#include "data/general/consulta_servidor.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/sysutils.h"
@@ -57,14 +58,6 @@ QVariantMap Linha(TSQLConnection* conexao, const QString& sql, const QVariantMap
         }
     sds.Close();
     return linha;
-}
-
-void Executa(TSQLConnection* conexao, const QString& sql, const QVariantMap& parametros) {
-    TSQLDataSet sds;
-    sds.SetSQLConnection(conexao);
-    sds.SetCommandText(sql);
-    for (auto it = parametros.begin(); it != parametros.end(); ++it) sds.ParamByName(it.key())->SetValue(it.value());
-    sds.ExecSQL();
 }
 
 QString HoraArquivo(const QDateTime& t) { return t.toString(QStringLiteral("HHmmss")); }
@@ -327,24 +320,25 @@ QString TdmNotaFiscalEletronicaServer::GravaAvisoDeVenda(
     // 11. and 13., all or nothing.
     RunAllOrNothing(c, QStringLiteral("AVISO_VENDA"), [&] {
         if (!problemas.isEmpty())
-            Executa(c,
-                    QStringLiteral("INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
-                                   "MENSAGEM, SITUACAO) VALUES (:DTA, :ORIGEM, :DESTINO, :ASSUNTO, :MENSAGEM, 'N')"),
-                    {{"DTA", geracao},
-                     {"ORIGEM", destinatario},
-                     {"DESTINO", destinatario},
-                     {"ASSUNTO", QStringLiteral("Erro na geração do aviso de venda.")},
-                     {"MENSAGEM", resultado}});
-        Executa(c,
-                QStringLiteral("UPDATE GMC_AVISO_VENDA SET TIPO_USO = :TIPO_USO, VEICULO_TROCA = :TROCA, "
-                               "DTA_GERACAO = :GERACAO, ORIGEM_AVISO = 'V', DTA_RETORNO = NULL, "
-                               "STATUS_RETORNO = NULL, ERRO_RETORNO = NULL WHERE EMPRESA = :EMPRESA AND "
-                               "VEICULO = :VEICULO"),
-                {{"TIPO_USO", letraUso},
-                 {"TROCA", letraTroca},
-                 {"GERACAO", QDateTime(geracao.date(), QTime(0, 0))},
-                 {"EMPRESA", empresa},
-                 {"VEICULO", PVeiculo}});
+            consulta::Executa(
+                c,
+                QStringLiteral("INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
+                               "MENSAGEM, SITUACAO) VALUES (:DTA, :ORIGEM, :DESTINO, :ASSUNTO, :MENSAGEM, 'N')"),
+                {{"DTA", geracao},
+                 {"ORIGEM", destinatario},
+                 {"DESTINO", destinatario},
+                 {"ASSUNTO", QStringLiteral("Erro na geração do aviso de venda.")},
+                 {"MENSAGEM", resultado}});
+        consulta::Executa(c,
+                          QStringLiteral("UPDATE GMC_AVISO_VENDA SET TIPO_USO = :TIPO_USO, VEICULO_TROCA = :TROCA, "
+                                         "DTA_GERACAO = :GERACAO, ORIGEM_AVISO = 'V', DTA_RETORNO = NULL, "
+                                         "STATUS_RETORNO = NULL, ERRO_RETORNO = NULL WHERE EMPRESA = :EMPRESA AND "
+                                         "VEICULO = :VEICULO"),
+                          {{"TIPO_USO", letraUso},
+                           {"TROCA", letraTroca},
+                           {"GERACAO", QDateTime(geracao.date(), QTime(0, 0))},
+                           {"EMPRESA", empresa},
+                           {"VEICULO", PVeiculo}});
     });
     if (arquivo) {
         pNomeArqConn = caminho;
