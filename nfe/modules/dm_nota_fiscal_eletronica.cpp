@@ -10,6 +10,7 @@
 #include "data/general/message_callback.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "platform/data/standard_handlers.h"
+#include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "session/aplicacao.h"
 
@@ -196,17 +197,29 @@ bool TdmNotaFiscalEletronica::EnviaNfeServer(
 }
 
 int TdmNotaFiscalEletronica::RetornaFusoHorario(int PEmpresa, int PRevenda) {
-    cdsAux->Close();
-    cdsAux->Params().Clear();
-    cdsAux->CommandText = QStringLiteral(
-        "SELECT COALESCE(FUSO_HORARIO, 0) AS FUSO FROM GER_REVENDA WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA");
-    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("EMPRESA"))->SetAsInteger(PEmpresa);
-    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("REVENDA"))->SetAsInteger(PRevenda);
-    cdsAux->Open();
-    const int fuso = cdsAux->IsEmpty() ? 0 : cdsAux->Fields()[0]->AsInteger();
-    cdsAux->Close();
-    cdsAux->Params().Clear();
+    const int fuso = ValueToInt64(LinhaAux(QStringLiteral("SELECT COALESCE(FUSO_HORARIO, 0) AS FUSO FROM GER_REVENDA "
+                                                          "WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA"),
+                                           {{"EMPRESA", PEmpresa}, {"REVENDA", PRevenda}})
+                                      .value("FUSO"));
     return fuso != 0 ? fuso : nfe::LeFusoHorario();
+}
+
+QVariantMap TdmNotaFiscalEletronica::LinhaAux(const QString& sql, const QVariantMap& parametros) {
+    cdsAux->Close();
+    cdsAux->Params().Clear();
+    cdsAux->CommandText = sql;
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        cdsAux->Params().CreateParam(ftUnknown, it.key())->SetValue(it.value());
+    cdsAux->Open();
+    QVariantMap linha;
+    if (!cdsAux->IsEmpty())
+        for (int i = 0; i < cdsAux->FieldCount(); ++i) {
+            TField* f = cdsAux->Fields()[i];
+            linha.insert(f->FieldName, f->IsNull() ? QVariant() : f->Value());
+        }
+    cdsAux->Close();
+    cdsAux->Params().Clear();
+    return linha;
 }
 
 // --- handlers -----------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -38,26 +39,22 @@ void GravaArquivoExclusivo(const QString& caminho, QIODevice& origem) {
 
 void TdmNotaFiscalEletronica::ProcessaAvisoDeVenda(int PEmpresa, int PRevenda, int PNroNota, const QString& PSerie,
                                                    const QString& PTipoTransacao, const QString& PSituacao) {
-    cdsAux->Close();
-    cdsAux->Params().Clear();
-    cdsAux->CommandText = QStringLiteral(
-        "SELECT FMV.VEICULO, CAPA.CONTATO, CAPA.CONTADOR FROM FAT_MOVIMENTO_CAPA CAPA "
-        "LEFT OUTER JOIN FAT_MOVIMENTO_VEICULO FMV ON FMV.EMPRESA = CAPA.EMPRESA AND FMV.REVENDA = CAPA.REVENDA "
-        "AND FMV.NUMERO_NOTA_FISCAL = CAPA.NUMERO_NOTA_FISCAL AND FMV.SERIE_NOTA_FISCAL = CAPA.SERIE_NOTA_FISCAL "
-        "AND FMV.TIPO_TRANSACAO = CAPA.TIPO_TRANSACAO AND FMV.CONTADOR = CAPA.CONTADOR "
-        "WHERE CAPA.EMPRESA = :EMPRESA AND CAPA.REVENDA = :REVENDA AND CAPA.NUMERO_NOTA_FISCAL = :NUMERO "
-        "AND CAPA.SERIE_NOTA_FISCAL = :SERIE AND CAPA.TIPO_TRANSACAO = :TIPO");
-    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("EMPRESA"))->SetAsInteger(PEmpresa);
-    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("REVENDA"))->SetAsInteger(PRevenda);
-    cdsAux->Params().CreateParam(ftInteger, QStringLiteral("NUMERO"))->SetAsInteger(PNroNota);
-    cdsAux->Params().CreateParam(ftString, QStringLiteral("SERIE"))->SetAsString(PSerie);
-    cdsAux->Params().CreateParam(ftString, QStringLiteral("TIPO"))->SetAsString(PTipoTransacao);
-    cdsAux->Open();
-    const QString veiculo = cdsAux->IsEmpty() ? QString() : cdsAux->FieldByName(QStringLiteral("VEICULO"))->AsString();
-    const QString contato = cdsAux->IsEmpty() ? QString() : cdsAux->FieldByName(QStringLiteral("CONTATO"))->AsString();
-    const QString contador = cdsAux->IsEmpty() ? QString() : cdsAux->FieldByName(QStringLiteral("CONTADOR"))->AsString();
-    cdsAux->Close();
-    cdsAux->Params().Clear();
+    const QVariantMap nota = LinhaAux(
+        QStringLiteral(
+            "SELECT FMV.VEICULO, CAPA.CONTATO, CAPA.CONTADOR FROM FAT_MOVIMENTO_CAPA CAPA "
+            "LEFT OUTER JOIN FAT_MOVIMENTO_VEICULO FMV ON FMV.EMPRESA = CAPA.EMPRESA AND FMV.REVENDA = CAPA.REVENDA "
+            "AND FMV.NUMERO_NOTA_FISCAL = CAPA.NUMERO_NOTA_FISCAL AND FMV.SERIE_NOTA_FISCAL = CAPA.SERIE_NOTA_FISCAL "
+            "AND FMV.TIPO_TRANSACAO = CAPA.TIPO_TRANSACAO AND FMV.CONTADOR = CAPA.CONTADOR "
+            "WHERE CAPA.EMPRESA = :EMPRESA AND CAPA.REVENDA = :REVENDA AND CAPA.NUMERO_NOTA_FISCAL = :NUMERO "
+            "AND CAPA.SERIE_NOTA_FISCAL = :SERIE AND CAPA.TIPO_TRANSACAO = :TIPO"),
+        {{"EMPRESA", PEmpresa},
+         {"REVENDA", PRevenda},
+         {"NUMERO", PNroNota},
+         {"SERIE", PSerie},
+         {"TIPO", PTipoTransacao}});
+    const QString veiculo = ValueToText(nota.value("VEICULO"));
+    const QString contato = ValueToText(nota.value("CONTATO"));
+    const QString contador = ValueToText(nota.value("CONTADOR"));
     if (veiculo.isEmpty() || (PSituacao != QLatin1String("A") && PSituacao != QLatin1String("C"))) return;
 
     QString caminho;

@@ -41,24 +41,6 @@ void ErroDialogo(const QString& texto) { ui::Dialogs().messageDlg(texto, ui::Msg
 
 }  // namespace
 
-QVariantMap TdmNotaFiscalEletronica::LinhaAux(const QString& sql, const QVariantMap& parametros) {
-    cdsAux->Close();
-    cdsAux->Params().Clear();
-    cdsAux->CommandText = sql;
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        cdsAux->Params().CreateParam(ftUnknown, it.key())->SetValue(it.value());
-    cdsAux->Open();
-    QVariantMap linha;
-    if (!cdsAux->IsEmpty())
-        for (int i = 0; i < cdsAux->FieldCount(); ++i) {
-            TField* f = cdsAux->Fields()[i];
-            linha.insert(f->FieldName, f->IsNull() ? QVariant() : f->Value());
-        }
-    cdsAux->Close();
-    cdsAux->Params().Clear();
-    return linha;
-}
-
 void TdmNotaFiscalEletronica::GravaLogEnvioEmailXML(int pEmpresa, int pRevenda, int pNroNota, int pCliente,
                                                     rtl::TDateTime pDataDocumento, const QString& pSerie,
                                                     const QString& pEmail, const QString& pOcorrencia) {
