@@ -230,6 +230,12 @@ int TdmPecaServer::Executa(dal::TSQLDataSet* sds, const QString& sql) {
     return sds->ExecSQL(true);
 }
 
+double TdmPecaServer::Soma(dal::TSQLDataSet* sds, const QString& campo) {
+    if (sds->IsEmpty()) return 0;
+    dal::TField* f = sds->FieldByName(campo);
+    return f->IsNull() ? 0 : f->AsFloat();
+}
+
 void TdmPecaServer::CopiaParaMemoria(dal::TSQLDataSet* origem, dal::TClientDataSet* copia) {
     dal::TDataPacket pacote;
     pacote.Fields = origem->FieldDefs();

@@ -95,6 +95,8 @@ private:
     // Closes the data set, gives it the text and opens it (Abre) or runs it (Executa).
     static void Abre(dal::TSQLDataSet* sds, const QString& sql);
     static int Executa(dal::TSQLDataSet* sds, const QString& sql);
+    // A column of the open data set as a number; 0 without a row or for a null.
+    static double Soma(dal::TSQLDataSet* sds, const QString& campo);
     // The query's rows into the client data set: field definitions rebuilt from the query (name, type, size, not
     // required), every row by position; the copy on its first row and the query closed.
     static void CopiaParaMemoria(dal::TSQLDataSet* origem, dal::TClientDataSet* copia);

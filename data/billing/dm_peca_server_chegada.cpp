@@ -13,12 +13,6 @@ namespace {
 
 const double kTolerancia = 0.001;
 
-double Soma(dal::TSQLDataSet* sds, const QString& campo) {
-    if (sds->IsEmpty()) return 0;
-    dal::TField* f = sds->FieldByName(campo);
-    return f->IsNull() ? 0 : f->AsFloat();
-}
-
 } // namespace
 
 struct TdmPecaServer::TChegada {

@@ -12,17 +12,6 @@
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 
-namespace {
-
-// A column of the open data set as a number; 0 without a row or for a null.
-double Soma(dal::TSQLDataSet* sds, const QString& campo) {
-    if (sds->IsEmpty()) return 0;
-    dal::TField* f = sds->FieldByName(campo);
-    return f->IsNull() ? 0 : f->AsFloat();
-}
-
-} // namespace
-
 TdmGeral& TdmPecaServer::Geral() {
     if (!dmGeral || !dmGeral->Conexao()) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
     return *dmGeral;
