@@ -27,8 +27,6 @@ const QString kFormatoValor = QStringLiteral("###,###,###,##0.00");
 const QString kNaoAceita = QStringLiteral("O servidor de e-mail não aceitou a mensagem.");
 const QString kFalhaAgendado = QStringLiteral("Ocorreu um erro ao enviar o relatório agendado ");
 const QString kDetalhes = QStringLiteral("Abaixo seguem maiores detalhes sobre o ocorrido:");
-// The content type the scheduled messages start with: multipart with an empty boundary.
-const QString kAlternativa = QStringLiteral("multipart/alternative; boundary=\"\"");
 
 int EmpresaSessao() { return Aplicacao ? Aplicacao->Empresa() : 0; }
 int RevendaSessao() { return Aplicacao ? Aplicacao->Revenda() : 0; }
@@ -180,7 +178,6 @@ void AvisaFalhaEmail(TdmGeralServer& geral, const QVariant& usuarioRetorno, cons
 void PreparaEmailAgendado(TMensagemEmail& m, const QString& remetente, const QStringList& corpo,
                           const QString& assunto) {
     m.Clear();
-    m.ContentType = kAlternativa;
     m.Body = corpo;
     m.From.Address = remetente;
     m.From.Name = remetente;
