@@ -228,18 +228,20 @@ void TfrmSelUsuario::chkInativosClick() {
 
 void TfrmSelUsuario::Preenche(bool porRevenda, int empresa, int revenda) {
     clbUsuarios->clear();
-    QSet<QString> vinculos; // "company-dealer-user"
+    QSet<QString> vinculos; // "company-dealer-user"; only the dealer option reads them
     auto chave = [](int e, int r, int u) { return QStringLiteral("%1-%2-%3").arg(e).arg(r).arg(u); };
-    TClientDataSet* aux = geral_->cdsAux;
-    aux->Close();
-    aux->CommandText =
-        QStringLiteral("select EMPRESA, REVENDA, USUARIO from GER_USUARIO_REVENDA order by EMPRESA, REVENDA, USUARIO");
-    aux->Open();
-    for (aux->First(); !aux->Eof(); aux->Next())
-        vinculos.insert(chave(aux->FieldByName(QStringLiteral("EMPRESA"))->AsInteger(),
-                              aux->FieldByName(QStringLiteral("REVENDA"))->AsInteger(),
-                              aux->FieldByName(QStringLiteral("USUARIO"))->AsInteger()));
-    aux->Close();
+    if (porRevenda) {
+        TClientDataSet* aux = geral_->cdsAux;
+        aux->Close();
+        aux->CommandText = QStringLiteral(
+            "select EMPRESA, REVENDA, USUARIO from GER_USUARIO_REVENDA order by EMPRESA, REVENDA, USUARIO");
+        aux->Open();
+        for (aux->First(); !aux->Eof(); aux->Next())
+            vinculos.insert(chave(aux->FieldByName(QStringLiteral("EMPRESA"))->AsInteger(),
+                                  aux->FieldByName(QStringLiteral("REVENDA"))->AsInteger(),
+                                  aux->FieldByName(QStringLiteral("USUARIO"))->AsInteger()));
+        aux->Close();
+    }
     for (usuarios_->First(); !usuarios_->Eof(); usuarios_->Next()) {
         if (!Inativos() && usuarios_->FieldByName(QStringLiteral("ATIVO"))->AsString() != QLatin1String("S")) continue;
         if (porRevenda &&
