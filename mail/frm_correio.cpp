@@ -373,11 +373,14 @@ QString TfrmCorreio::DiaEData(double momento, const QString& dataTexto) {
     return RetornaDiaSemana(momento, 1) + QStringLiteral(", ") + dataTexto;
 }
 
-void TfrmCorreio::btnNovaClick() {
+QString TfrmCorreio::Assinatura() const {
     const rtl::TDateTime agora = rtl::Now();
-    const QString assinatura = QStringLiteral("\n\n") + NomeUsuario(Aplicacao->Usuario()) + QLatin1Char('\n') +
-                               DiaEData(agora, rtl::DateTimeToStr(agora));
-    Escreve(QString(), QString(), assinatura);
+    return QStringLiteral("\n\n") + NomeUsuario(Aplicacao->Usuario()) + QLatin1Char('\n') +
+           DiaEData(agora, rtl::DateTimeToStr(agora));
+}
+
+void TfrmCorreio::btnNovaClick() {
+    Escreve(QString(), QString(), Assinatura());
 }
 
 QString TfrmCorreio::Citacao(TClientDataSet* dados, const QString& textoTeste) const {
@@ -388,10 +391,7 @@ QString TfrmCorreio::Citacao(TClientDataSet* dados, const QString& textoTeste) c
         corpo += QLatin1Char('\n') + NomeUsuario(dados->FieldByName(QStringLiteral("USUARIO_ORIGEM"))->AsInteger()) +
                  QLatin1Char('\n') + DiaEData(data->AsDateTime(), data->AsString());
     }
-    const rtl::TDateTime agora = rtl::Now();
-    return QStringLiteral("\n\n") + NomeUsuario(Aplicacao->Usuario()) + QLatin1Char('\n') +
-           DiaEData(agora, rtl::DateTimeToStr(agora)) +
-           QStringLiteral("\n-------------- MENSAGEM ORIGINAL --------------\n") + corpo;
+    return Assinatura() + QStringLiteral("\n-------------- MENSAGEM ORIGINAL --------------\n") + corpo;
 }
 
 void TfrmCorreio::btnResponderClick() {

@@ -86,6 +86,8 @@ private:
     // The quote and reply header of a reply or forward of the current row of the data set.
     QString Citacao(dal::TClientDataSet* dados, const QString& textoTeste) const;
     QString NomeUsuario(int usuario) const;
+    // Two blank lines, the session user's name and the moment of writing: how a new text begins.
+    QString Assinatura() const;
     // "Weekday, date time" of a moment (the weekday in Portuguese).
     static QString DiaEData(double momento, const QString& dataTexto);
     void Fecha();
