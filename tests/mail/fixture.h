@@ -4,23 +4,11 @@
 // linked to dealer 1.1), BRUNO (group VENDAS, logged in, receives corrective actions, linked to dealer 1.2)
 // and CAIO (inactive, group OFICINA, linked to dealers 1.1 and 1.2); a fixed clock and processing date.
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-#include <functional>
-
 #include "platform/rtl/clock.h"
 #include "tests/shell/startup_fixture.h"
+#include "tests/support/fecha_modal.h"
 
-// Runs the step on the modal window once it shows, then rejects it if the step left it open.
-inline void AoAbrirModal(std::function<void(QWidget*)> passo) {
-    QTimer::singleShot(0, [passo] {
-        QWidget* janela = QApplication::activeModalWidget();
-        ASSERT_NE(janela, nullptr);
-        passo(janela);
-        if (QApplication::activeModalWidget() == janela) qobject_cast<QDialog*>(janela)->reject();
-    });
-}
+using testsupport::AoAbrirModal;
 
 class CorreioFixture : public StartupFixture {
 protected:

@@ -16,19 +16,12 @@
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/module_libraries.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "tests/support/fecha_modal.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"
 
-// Runs the step on the next modal dialog once it shows (the step may close it; otherwise it is cancelled).
-inline void AoAbrirModal(std::function<void(QWidget*)> passo) {
-    QTimer::singleShot(0, [passo] {
-        QWidget* janela = QApplication::activeModalWidget();
-        ASSERT_NE(janela, nullptr);
-        passo(janela);
-        if (QApplication::activeModalWidget() == janela) qobject_cast<QDialog*>(janela)->reject();
-    });
-}
+using testsupport::AoAbrirModal;
 
 class FuncoesFixture : public ::testing::Test, protected testsupport::SessaoGeral {
 protected:
