@@ -2,7 +2,6 @@
 
 #include <QScopedValueRollback>
 
-#include "components/frm_find_registro.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
@@ -39,19 +38,10 @@ void TDBCheckBox::nextCheckState() {
     const Qt::CheckState novo = checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     dal::TField* f = Field();
     if (f && !FSetting) {
-        if (!FDataLink->Edit()) return;
-        bool ok = false;
-        {
-            const QScopedValueRollback<bool> trava(FDataLink->Locked, true);
-            MostraErroDe([&] {
-                f->SetAsString(novo == Qt::Checked ? ValueChecked : ValueUnchecked);
-                ok = true;
-            });
-        }
-        if (!ok) {
-            DataChange();
+        if (!FDataLink->Escreve([&](dal::TField* campo) {
+                campo->SetAsString(novo == Qt::Checked ? ValueChecked : ValueUnchecked);
+            }))
             return;
-        }
     }
     setCheckState(novo);
 }

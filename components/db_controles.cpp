@@ -30,22 +30,6 @@ bool CampoTexto(const dal::TField* f) {
     return f && (f->DataType == dal::ftString || f->DataType == dal::ftWideString);
 }
 
-// Writes into the field through the link, its notices held back; a refused value is shown and false returned.
-bool Escreve(TFieldDataLink* link, const std::function<void(dal::TField*)>& escrita) {
-    dal::TField* f = link->Field();
-    if (!f || !link->Edit()) return false;
-    bool ok = false;
-    {
-        const QScopedValueRollback<bool> trava(link->Locked, true);
-        MostraErroDe([&] {
-            escrita(f);
-            ok = true;
-        });
-    }
-    if (!ok && link->OnDataChange) link->OnDataChange();
-    return ok;
-}
-
 } // namespace
 
 // --- TDBEdit ----------------------------------------------------------------------------------------------------
@@ -90,7 +74,7 @@ bool TDBEdit::UpdateData() {
     if (!FModified) return true;
     FModified = false;
     const QString t = text();
-    return Escreve(FDataLink, [&](dal::TField* f) {
+    return FDataLink->Escreve([&](dal::TField* f) {
         if (t.trimmed().isEmpty())
             f->Clear();
         else
@@ -164,7 +148,7 @@ void TDBRadioGroup::DataChange() {
 
 void TDBRadioGroup::Escolhe(int Index) {
     if (FMostrando || !Field()) return;
-    if (!Escreve(FDataLink, [&](dal::TField* f) { f->SetAsString(FValues.value(Index)); })) DataChange();
+    if (!FDataLink->Escreve([&](dal::TField* f) { f->SetAsString(FValues.value(Index)); })) DataChange();
 }
 
 // --- TDBLookupComboBox ------------------------------------------------------------------------------------------
@@ -240,7 +224,7 @@ void TDBLookupComboBox::SetKeyValue(const QVariant& Value) {
 
 void TDBLookupComboBox::Escolhe(int Index) {
     if (FMostrando || Index < 0 || Index >= FKeys.size()) return;
-    if (!Escreve(FDataLink, [&](dal::TField* f) { f->SetValue(FKeys[Index]); })) DataChange();
+    if (!FDataLink->Escreve([&](dal::TField* f) { f->SetValue(FKeys[Index]); })) DataChange();
 }
 
 // --- TDBMemo ----------------------------------------------------------------------------------------------------
@@ -283,7 +267,7 @@ bool TDBMemo::UpdateData() {
     if (!FModified) return true;
     FModified = false;
     const QString t = toPlainText();
-    return Escreve(FDataLink, [&](dal::TField* f) {
+    return FDataLink->Escreve([&](dal::TField* f) {
         if (t.isEmpty())
             f->Clear();
         else
@@ -321,7 +305,7 @@ void TDBImage::DataChange() {
 }
 
 void TDBImage::CarregaImagem(const QByteArray& Bytes) {
-    Escreve(FDataLink, [&](dal::TField* f) {
+    FDataLink->Escreve([&](dal::TField* f) {
         if (Bytes.isEmpty())
             f->Clear();
         else
@@ -339,7 +323,7 @@ TDBTrackBar::TDBTrackBar(Qt::Orientation orientation, QWidget* parent)
     setPageStep(1);
     connect(this, &QSlider::valueChanged, this, [this](int v) {
         if (FMostrando || !Field()) return;
-        if (!Escreve(FDataLink, [&](dal::TField* f) { f->SetAsInteger(v); })) DataChange();
+        if (!FDataLink->Escreve([&](dal::TField* f) { f->SetAsInteger(v); })) DataChange();
     });
 }
 

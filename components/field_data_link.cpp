@@ -1,6 +1,9 @@
 #include "components/field_data_link.h"
 
+#include <QScopedValueRollback>
+
 #include "components/data_source.h"
+#include "components/frm_find_registro.h"
 #include "platform/data/dataset.h"
 
 TFieldDataLink::TFieldDataLink(QObject* control) : QObject(control) {}
@@ -62,4 +65,19 @@ bool TFieldDataLink::Edit() {
     if (!ds) return false;
     if (!Editing() && ds->CanModify()) ds->Edit();
     return Editing();
+}
+
+bool TFieldDataLink::Escreve(const std::function<void(dal::TField*)>& escrita) {
+    dal::TField* f = Field();
+    if (!f || !Edit()) return false;
+    bool ok = false;
+    {
+        const QScopedValueRollback<bool> trava(Locked, true);
+        MostraErroDe([&] {
+            escrita(f);
+            ok = true;
+        });
+    }
+    if (!ok && OnDataChange) OnDataChange();
+    return ok;
 }

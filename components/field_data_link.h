@@ -33,6 +33,10 @@ public:
     // Puts the data set into edit mode unless it is editing or inserting already (or cannot be changed);
     // true when it is editing afterwards.
     bool Edit();
+    // Writes into the field with the data set in edit mode, the notices held back; a value the field refuses
+    // is shown through the dialog service, the control told to show the field again (OnDataChange) and false
+    // returned. False as well without a field or when the data set cannot be edited.
+    bool Escreve(const std::function<void(dal::TField*)>& escrita);
 
     // While set, the data set's notices do not reach the control (its own writes, say).
     bool Locked = false;
