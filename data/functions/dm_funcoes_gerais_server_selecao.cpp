@@ -2,6 +2,7 @@
 // quantity, price, discount, IPI and, where the tax situation asks for it, the retained ICMS. The document
 // packet is worked on in a copy and handed back only when every picked row went in. Tax codes, fiscal
 // operations and margins are read once per call.
+#include <QScopedValueRollback>
 #include <QSet>
 #include <cmath>
 
@@ -141,20 +142,6 @@ Selecao(const QString& Para_ICMS_Retido, const QString& TipoTransacao, bool pEnq
     return s;
 }
 
-// For one call the work data set opens through the transaction's kept statements: the tax-code, fiscal
-// operation, IPI and margin reads are bound texts repeated for every tax code of the picked rows.
-class TComandosMantidos {
-public:
-    explicit TComandosMantidos(TSQLDataSet* ds) : ds_(ds), antes_(ds->KeepStatements) { ds->KeepStatements = true; }
-    ~TComandosMantidos() { ds_->KeepStatements = antes_; }
-    TComandosMantidos(const TComandosMantidos&) = delete;
-    TComandosMantidos& operator=(const TComandosMantidos&) = delete;
-
-private:
-    TSQLDataSet* ds_;
-    bool antes_;
-};
-
 // The document packet in a transient data set, checked for every column a line needs.
 void AbreDocumento(TClientDataSet& cds, const TDataPacket& pacote) {
     cds.SetData(pacote);
@@ -202,7 +189,9 @@ void TdmFuncoesGeraisServer::InsereSelecao(
 
     // The lines are read in one transaction (one snapshot, and no commit after each read).
     int proximaOrdem = 1;
-    const TComandosMantidos mantidos(sdsAux);
+    // For the call the work data set opens through the transaction's kept statements: its tax-code, fiscal
+    // operation, IPI and margin reads are bound texts repeated for every tax code of the picked rows.
+    const QScopedValueRollback<bool> mantidos(sdsAux->KeepStatements, true);
     RunInTransaction(Conexao(), [&] {
         QList<int> itens;
         QSet<int> vistos;
@@ -261,7 +250,8 @@ void TdmFuncoesGeraisServer::InsereUmItem(
     l.P = pctdesconto;
     l.OrdemCompra = pOrdemCompraCliente;
     l.CodItemPedido = pCodItemPedidoCompra;
-    const TComandosMantidos mantidos(sdsAux);
+    // The work data set on kept statements, as for a selection.
+    const QScopedValueRollback<bool> mantidos(sdsAux->KeepStatements, true);
     RunInTransaction(Conexao(), [&] { InsereItemSelecao(documento, s, l); });
     pcdsSelecao = documento.Data();
 }
@@ -296,12 +286,12 @@ void TdmFuncoesGeraisServer::LeItensSelecao(TSelecao& s, const QList<int>& itens
     parametros.CreateParam(ftInteger, QStringLiteral("EMPRESA"))->SetValue(Aplicacao->Empresa());
     for (int i = 0; i < kPorConsulta; ++i)
         parametros.CreateParam(ftInteger, QStringLiteral("I%1").arg(i));
+    QHash<const char*, int> colunas; // by the name's literal: each column looked up once (one text, one shape)
     for (int inicio = 0; inicio < itens.size(); inicio += kPorConsulta) {
         const QList<int> bloco = itens.mid(inicio, kPorConsulta);
         for (int i = 0; i < kPorConsulta; ++i)
             parametros.ParamByName(QStringLiteral("I%1").arg(i))->SetValue(bloco.value(i, bloco.last()));
         const TQueryResult r = Conexao()->QueryKept(sql, parametros);
-        QHash<const char*, int> colunas; // by the name's literal: each column looked up once per block
         for (const TStoredRow& linha : r.Rows.Rows) {
             auto valor = [&](const char* c) {
                 auto i = colunas.constFind(c);

@@ -481,11 +481,8 @@ TQueryResult TSQLConnection::QueryKept(const QString& sql, const TParams& params
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec()) Fail(ErrorText(q.lastError()));
-    if (!k.Described) {
-        k.Shape = Columns(k.Parsed.Text, q);
-        k.Described = true;
-    }
-    TQueryResult r = Fetch(q, k.OneRow, k.Shape);
+    if (!k.Shape) k.Shape = Columns(k.Parsed.Text, q);
+    TQueryResult r = Fetch(q, k.OneRow, *k.Shape);
     q.finish();
     return r;
 }

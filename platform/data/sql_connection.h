@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -141,8 +142,7 @@ public:
             TParsedSQL Parsed;
             bool OneRow = false;
             std::shared_ptr<QSqlQuery> Query; // shared: QSqlQuery is incomplete here
-            bool Described = false;
-            TResultShape Shape;
+            std::optional<TResultShape> Shape; // after its first run
         };
         QHash<QString, QSqlQuery*> queries_;
         QHash<QString, TResultShape> shapes_; // the columns of a query, as first described
