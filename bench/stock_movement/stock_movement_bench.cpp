@@ -184,7 +184,7 @@ void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantLis
         for (const char* comando : kEsperaDeNovo) {
             const QString erro = bench::ReplaySql(b.puro, QLatin1String(comando));
             if (!erro.isEmpty()) {
-                    state.SkipWithError(erro.toStdString().c_str());
+                state.SkipWithError(erro.toStdString().c_str());
                 return;
             }
         }
@@ -193,7 +193,7 @@ void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantLis
         for (const auto& [texto, valores] : comandos) {
             const QString erro = bench::ReplaySql(b.puro, texto, valores);
             if (!erro.isEmpty()) {
-                    state.SkipWithError(erro.toStdString().c_str());
+                state.SkipWithError(erro.toStdString().c_str());
                 b.puro.rollback();
                 return;
             }
