@@ -14,16 +14,21 @@ namespace nfe {
 namespace {
 
 // Loads the module for one call and releases it after. A module that does not load (a name that is not a
-// plain library name of the program's folder included), a missing function or a failure inside the call
-// leaves nothing done and says nothing.
+// plain library name of the program's folder included) or lacks the function leaves nothing done and says
+// nothing: an installation without the DANFE module. A failure inside the call reaches the caller with the
+// module's text, so a DANFE that was not made is never taken for one that was.
 template <typename Signature, typename Chamada>
 void ChamaModulo(const QString& modulo, const char* funcao, Chamada&& chamada) {
+    std::shared_ptr<os::DynamicLibrary> biblioteca;
+    Signature* funcaoModulo = nullptr;
     try {
-        const std::shared_ptr<os::DynamicLibrary> biblioteca = os::DynamicLibrary::open(modulo);
-        chamada(biblioteca->bind<Signature>(QLatin1String(funcao)));
-        ui::ProcessMessages();
-    } catch (const rtl::Exception&) {
+        biblioteca = os::DynamicLibrary::open(modulo);
+        funcaoModulo = biblioteca->bind<Signature>(QLatin1String(funcao));
+    } catch (const os::ELibraryError&) {
+        return;
     }
+    chamada(funcaoModulo);
+    ui::ProcessMessages();
 }
 
 } // namespace

@@ -50,10 +50,12 @@ class TDanfe {
     // Prints. With PdfDanfe: writes it to <program folder>/NFCeDanfe/<ChaveNfe>-nfe.pdf (folder made, file
     // replaced) and opens it with the desktop's default application; a PdfDanfe that is not base64, a key that
     // is not 44 digits or a file that cannot be written raises rtl::Exception. Otherwise calls the module's
-    // "ImprimeDanfe"; a module that does not load or lacks the function prints nothing, silently.
+    // "ImprimeDanfe"; a module that does not load or lacks the function prints nothing, silently, while a failure
+    // of the module itself (no printer, say) raises rtl::Exception with the module's text.
     void Imprime();
     // Writes the PDF into Pasta; Arquivo is its full name, empty when nothing was written. The base64 road
-    // raises as in Imprime; the module road ("GravaDanfe") fails silently.
+    // raises as in Imprime; the module road ("GravaDanfe") is silent only when the module is missing and raises
+    // the module's own failure.
     void SalvaPDF(const QString& Pasta, QString& Arquivo);
 
 private:

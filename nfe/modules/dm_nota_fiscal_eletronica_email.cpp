@@ -11,6 +11,7 @@
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_utilitarios.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -221,10 +222,7 @@ bool TdmNotaFiscalEletronica::EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, in
             const QString arquivo = nfe::ArquivoDaChave(Aplicacao->PastaPrograma(),
                                                         QStringLiteral("Carta_Correcao_") + carimbo + QLatin1Char('_'),
                                                         PChaveNFe, QStringLiteral(".xml"));
-            QFile f(arquivo);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(PXmlEnvioEventoCarta + "\r\n") < 0)
-                throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
-            f.close();
+            os::WriteWholeFile(arquivo, PXmlEnvioEventoCarta + "\r\n");
             IdMsg.AdicionaAnexo(arquivo);
             if (!PCartaPDF.isEmpty()) IdMsg.AdicionaAnexo(PCartaPDF);
             situacao = QStringLiteral("R");
@@ -250,9 +248,7 @@ bool TdmNotaFiscalEletronica::EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, in
                 if (!documentoB2B.isEmpty()) {
                     xml = documentoB2B;
                     anexo = nfe::ArquivoDaChave(Aplicacao->PastaPrograma(), {}, PChaveNFe, QStringLiteral("-nfe.xml"));
-                    QFile b(anexo);
-                    if (!b.open(QIODevice::WriteOnly | QIODevice::Truncate) || b.write(xml.toUtf8()) < 0)
-                        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + anexo);
+                    os::WriteWholeFile(anexo, xml.toUtf8());
                 }
             }
             IdMsg.AdicionaAnexo(anexo);

@@ -384,19 +384,28 @@ private:
 
 } // namespace
 
-QString Desenha(const nfe::TDanfeParam& param, QPagedPaintDevice& dispositivo) {
-    TNotaFiscalEletronica nota;
-    QString chave;
+QString Le(const nfe::TDanfeParam& param, nfe::TNotaFiscalEletronica& nota) {
     try {
         QString erro;
         nfe::ConverteXMLNota(QString::fromUtf8(param.NFe), nota, erro);
-        chave = nota.ChaveDeAcessoGravada();
+        return nota.ChaveDeAcessoGravada();
     } catch (...) {
         // a document that does not read is drawn as far as it was read
     }
+    return {};
+}
+
+void Desenha(const nfe::TDanfeParam& param, nfe::TNotaFiscalEletronica& nota, const QString& chave,
+             QPagedPaintDevice& dispositivo) {
     Desenhista desenho(param, nota, dispositivo);
     desenho.chave_ = chave;
     desenho.Executa();
+}
+
+QString Desenha(const nfe::TDanfeParam& param, QPagedPaintDevice& dispositivo) {
+    TNotaFiscalEletronica nota;
+    const QString chave = Le(param, nota);
+    Desenha(param, nota, chave, dispositivo);
     return chave;
 }
 

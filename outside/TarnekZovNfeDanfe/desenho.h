@@ -9,12 +9,18 @@ class QPagedPaintDevice;
 
 namespace nfe {
 struct TDanfeParam;
+class TNotaFiscalEletronica;
 }
 
 namespace danfe {
 
-// Reads the block's NF-e (what does not read is left blank) and paints it. Returns the access key read, empty
-// when the document gave none.
+// Reads the block's NF-e into the invoice model (what does not read is left blank). Returns the access key read,
+// empty when the document gave none.
+QString Le(const nfe::TDanfeParam& param, nfe::TNotaFiscalEletronica& nota);
+// Paints an invoice read by Le.
+void Desenha(const nfe::TDanfeParam& param, nfe::TNotaFiscalEletronica& nota, const QString& chave,
+             QPagedPaintDevice& dispositivo);
+// Both at once; returns the key read.
 QString Desenha(const nfe::TDanfeParam& param, QPagedPaintDevice& dispositivo);
 
 } // namespace danfe

@@ -23,10 +23,12 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <functional>
 
 #include "desenho.h"
 #include "nfe/bridge/danfe.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
+#include "nfe/nota_fiscal_eletronica.h"
 #include "platform/rtl/exceptions.h"
 
 #define TZ_EXPORT extern "C" __attribute__((visibility("default")))
@@ -43,25 +45,25 @@ template <class F> void Protegido(F&& f) {
     }
 }
 
-// The PDF written whole through a save file: a failure leaves no part-written file behind.
-QString GravaPdf(const nfe::TDanfeParam& param, const QString& arquivo) {
+// The PDF written whole through a save file: the pages go to a temporary file of a unique name beside the
+// target, renamed over it only when complete, so two writers never share a file and a failure leaves no
+// part-written file behind.
+void GravaPdf(const QString& arquivo, const std::function<void(QPdfWriter&)>& desenha) {
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
         throw rtl::Exception(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, saida.errorString()));
-    QString chave;
     {
         QPdfWriter pdf(&saida);
         pdf.setResolution(72);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setTitle(QStringLiteral("DANFE"));
         pdf.setCreator(QStringLiteral("TarnekZovNfeDanfe"));
-        chave = danfe::Desenha(param, pdf);
+        desenha(pdf);
     }
     if (!saida.commit())
         throw rtl::Exception(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, saida.errorString()));
-    return chave;
 }
 
 void CriaPasta(const QString& pasta) {
@@ -83,7 +85,8 @@ TZ_EXPORT void ImprimeDanfe(nfe::TDanfeParam* Param) {
                 journal.close();
             }
             const QString nome = QStringLiteral("danfe_%1.pdf").arg(impressos + 1);
-            const QString chave = GravaPdf(*Param, QDir(spool).filePath(nome));
+            QString chave;
+            GravaPdf(QDir(spool).filePath(nome), [&](QPdfWriter& pdf) { chave = danfe::Desenha(*Param, pdf); });
             if (!journal.open(QIODevice::Append | QIODevice::Text))
                 throw rtl::Exception(QStringLiteral("Não foi possível gravar \"%1\".").arg(journal.fileName()));
             journal.write(QStringLiteral("ImprimeDanfe\t%1\tchave=%2\n").arg(nome, chave).toUtf8());
@@ -102,20 +105,16 @@ TZ_EXPORT void ImprimeDanfe(nfe::TDanfeParam* Param) {
 TZ_EXPORT void GravaDanfe(nfe::TDanfeParam* Param, const QString& Pasta, QString& Arquivo) {
     Protegido([&] {
         CriaPasta(Pasta);
-        // Drawn first into a scratch name: the key that names the file comes from the document.
-        const QString rascunho = QDir(Pasta).filePath(QStringLiteral(".danfe-rascunho.pdf"));
-        const QString chave = GravaPdf(*Param, rascunho);
+        // The document is read first: its key names the file.
+        nfe::TNotaFiscalEletronica nota;
+        const QString chave = danfe::Le(*Param, nota);
         QString arquivo;
         try {
             arquivo = nfe::ArquivoDaChave(Pasta, {}, chave, QStringLiteral("-nfe.pdf"));
         } catch (const rtl::Exception&) {
             arquivo = QDir(Pasta).filePath(QStringLiteral("danfe-nfe.pdf")); // a document without a key
         }
-        QFile::remove(arquivo);
-        if (!QFile::rename(rascunho, arquivo)) {
-            QFile::remove(rascunho);
-            throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo));
-        }
+        GravaPdf(arquivo, [&](QPdfWriter& pdf) { danfe::Desenha(*Param, nota, chave, pdf); });
         Arquivo = arquivo;
     });
 }

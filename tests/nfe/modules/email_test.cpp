@@ -2,6 +2,7 @@
 // every call, the history row of a send, and the failure road of a refused or unreachable server.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -210,6 +211,23 @@ TEST_F(EmailNfe, EdgeCases) {
         QFile::copy(NFE_XML_FIXTURES "/310_nfeproc_55.xml", QDir(emitidas).filePath(kChave + "-nfe.xml"));
     }
     EXPECT_EQ(Valor("select count(*) from GER_LOG_ENVIO_XML"), QString::number(casos.size()));
+}
+
+// A DANFE the module could not make is not left out silently: the e-mail takes the failure road with the
+// module's text (error dialog, false, the text in the log, nothing sent, no history row).
+TEST_F(EmailNfe, APdfThatCouldNotBeMadeFailsTheEmail) {
+    // A folder where the PDF should be written in the program's folder.
+    const QString bloqueio = QDir(pasta.path()).filePath(kChave + "-nfe.pdf");
+    ASSERT_TRUE(QDir().mkpath(bloqueio));
+    dialogs->queueAnswer(ui::mrOk);
+    EXPECT_FALSE(Envia("a@b.com"));
+    EXPECT_TRUE(LogRow().startsWith("4321|1|100|a@b.com|Não foi possível gravar o arquivo \"" + bloqueio + "\""))
+        << LogRow().toStdString();
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
+    EXPECT_TRUE(servidor.Messages().isEmpty());
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "0");
+    EXPECT_TRUE(QFileInfo(bloqueio).isDir());
 }
 
 // A correction letter sends only the letter and its PDF, under its own subject.

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <functional>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/test_database.h"
 
 namespace {
 
@@ -227,6 +232,89 @@ TEST_F(DanfeTest, ADocumentThatDoesNotReadStillGivesAPdf) {
         ASSERT_FALSE(arquivo.isEmpty());
         EXPECT_TRUE(TextoDoPdf(arquivo).contains(QStringLiteral("DANFE")));
         EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+// A failure of the module itself reaches the caller with the module's text: no default printer, a spool that
+// cannot be written, a folder that cannot take the PDF. Nothing is left half-written.
+TEST_F(DanfeTest, AModuleThatFailsIsReported) {
+    ui::ScriptedDialogsGuard dialogos;
+    danfe_.set_NFe(Nota());
+    auto erro = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const rtl::Exception& e) {
+            return e.Message;
+        }
+        return QStringLiteral("<sem erro>");
+    };
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        qunsetenv("TARNEKZOVNFEDANFE_SPOOL");
+        EXPECT_EQ(erro([&] { danfe_.Imprime(); }), QString::fromUtf8("Nenhuma impressora padrão instalada."));
+    }
+    // A file where the spool folder should be.
+    QFile bloqueio(Pasta("spool"));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    qputenv("TARNEKZOVNFEDANFE_SPOOL", QFile::encodeName(Pasta("spool")));
+    EXPECT_EQ(erro([&] { danfe_.Imprime(); }), "Não foi possível criar a pasta \"" + Pasta("spool") + "\".");
+
+    // A folder in the place of the PDF.
+    const QString pasta = Pasta("pdf");
+    ASSERT_TRUE(QDir().mkpath(QDir(pasta).filePath(kChave + "-nfe.pdf")));
+    QString arquivo = QStringLiteral("antes");
+    EXPECT_TRUE(erro([&] { danfe_.SalvaPDF(pasta, arquivo); })
+                    .startsWith("Não foi possível gravar o arquivo \"" + QDir(pasta).filePath(kChave + "-nfe.pdf")))
+        << erro([&] { danfe_.SalvaPDF(pasta, arquivo); }).toStdString();
+    EXPECT_EQ(arquivo, "");
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// Two processes save 40 DANFEs each into one folder at the same time (as the workstations of an installation
+// do in the shared program folder): every file holds its own invoice, and no other file is left there.
+TEST_F(DanfeTest, TwoProcessesWritingIntoOneFolderNeverMixTheirInvoices) {
+    constexpr int kPorProcesso = 40;
+    const QString pasta = Pasta("compartilhada");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    std::vector<std::unique_ptr<QProcess>> processos;
+    for (int p = 0; p < 2; ++p) {
+        auto processo = std::make_unique<QProcess>();
+        processo->start(testsupport::binDir() + "/danfe_worker",
+                        {pasta, NFE_XML_FIXTURES "/310_nfeproc_55.xml", QString::number(1000 + p * kPorProcesso),
+                         QString::number(kPorProcesso)});
+        processos.push_back(std::move(processo));
+    }
+    for (auto& p : processos) {
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
+        ASSERT_EQ(QString::fromUtf8(p->readLine()).trimmed(), "PRONTO") << p->readAllStandardError().toStdString();
+    }
+    for (auto& p : processos) {
+        p->write("VAI\n");
+        p->waitForBytesWritten(10000);
+        p->closeWriteChannel();
+    }
+    QMap<QString, QString> chaves; // file -> the key it should hold
+    for (auto& p : processos) {
+        ASSERT_TRUE(p->waitForFinished(300000)) << "a process did not finish";
+        for (const QString& linha : QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            const QString arquivo = linha.section(' ', 1);
+            const QString chave = QFileInfo(arquivo).fileName().left(44);
+            EXPECT_FALSE(linha.startsWith("ERRO")) << linha.toStdString();
+            EXPECT_EQ(chave.mid(25, 9).toInt(), linha.section(' ', 0, 0).toInt()) << linha.toStdString();
+            chaves.insert(arquivo, chave);
+        }
+    }
+    ASSERT_EQ(chaves.size(), 2 * kPorProcesso);
+    QStringList esperados;
+    for (const QString& arquivo : chaves.keys()) esperados << QFileInfo(arquivo).fileName();
+    esperados.sort();
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
+    for (auto it = chaves.cbegin(); it != chaves.cend(); ++it) {
+        QString emGrupos;
+        for (int i = 0; i < 44; i += 4) emGrupos += (i ? " " : "") + it.value().mid(i, 4);
+        EXPECT_TRUE(TextoDoPdf(it.key()).contains(emGrupos)) << it.key().toStdString();
     }
 }
 
