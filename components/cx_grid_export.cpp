@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <xlsxwriter.h>
 
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_table_view.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -16,10 +18,16 @@ namespace {
 
 } // namespace
 
+// The workbook is written under a temporary name of its own beside the target and takes the target's name only
+// when complete: a failure (a full disk included) leaves no file, or the one that was there.
 void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) {
-    const QString temporario = AFileName + QStringLiteral(".tmp");
-    QFile::remove(temporario);
-    lxw_workbook* livro = workbook_new(QFile::encodeName(temporario).constData());
+    std::unique_ptr<os::PendingFile> pendente;
+    try {
+        pendente = std::make_unique<os::PendingFile>(AFileName);
+    } catch (const rtl::Exception& e) {
+        Falha(AFileName, e.Message);
+    }
+    lxw_workbook* livro = workbook_new(QFile::encodeName(pendente->temporaryPath()).constData());
     if (!livro) Falha(AFileName, QStringLiteral("o arquivo não pode ser criado"));
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
     lxw_format* titulo = workbook_add_format(livro);
@@ -36,14 +44,11 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
                 worksheet_write_string(folha, lxw_row_t(r + 1), lxw_col_t(c), texto.toUtf8().constData(), nullptr);
         }
     const lxw_error erro = workbook_close(livro);
-    if (erro != LXW_NO_ERROR) {
-        QFile::remove(temporario);
-        Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
-    }
-    QFile::remove(AFileName);
-    if (!QFile::rename(temporario, AFileName)) {
-        QFile::remove(temporario);
-        Falha(AFileName, QStringLiteral("o arquivo não pode ser gravado"));
+    if (erro != LXW_NO_ERROR) Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
+    try {
+        pendente->publish(os::ExistingFile::Replace);
+    } catch (const rtl::Exception& e) {
+        Falha(AFileName, e.Message);
     }
 }
 
