@@ -139,6 +139,7 @@ public:
 
 private:
     friend class AvisoVendaTest;
+    friend class FullDiskTest;
 
     cnx::TdmConexao* conexao_ = nullptr;
     // The first row of a query on cdsAux with bound parameters, by column (empty when there is none).
@@ -151,7 +152,9 @@ private:
                              QString& ocorrencia);
 
     // After a send: for the invoice's first vehicle and a situation "A" or "C", has the server build the
-    // vehicle's sales notice and writes the file it hands back (never over an existing file).
+    // vehicle's sales notice and writes the file it hands back (never over an existing file, never half-written);
+    // the notice is marked generated only once the file is written. A file that cannot be written raises
+    // rtl::Exception and leaves the notice unmarked.
     void ProcessaAvisoDeVenda(int PEmpresa, int PRevenda, int PNroNota, const QString& PSerie,
                               const QString& PTipoTransacao, const QString& PSituacao);
 };

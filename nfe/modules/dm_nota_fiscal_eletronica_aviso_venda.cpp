@@ -1,41 +1,15 @@
 // The client's part of the sales notice: after a send that authorised the invoice, asks the server for the
 // notice of the invoice's vehicle and writes the file it hands back into the maker's output folder.
 #include <QFile>
-#include <QFileInfo>
 
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
-#include "platform/rtl/exceptions.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 
 using namespace dal;
-
-namespace {
-
-// Writes the stream to the path without ever replacing a file there and without a half-written file under
-// the final name: the blocks go to a temporary file in the same folder, renamed at the end.
-void GravaArquivoExclusivo(const QString& caminho, QIODevice& origem) {
-    const QString temporario = caminho + QStringLiteral(".tmp");
-    QFile destino(temporario);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw rtl::Exception(QStringLiteral("Não foi possível criar o arquivo ") + temporario + QStringLiteral(": ") +
-                               destino.errorString());
-    char bloco[1024];
-    origem.seek(0);
-    for (qint64 lidos; (lidos = origem.read(bloco, sizeof bloco)) > 0;)
-        if (destino.write(bloco, lidos) != lidos) {
-            destino.remove();
-            throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + temporario);
-        }
-    destino.close();
-    if (!QFile::rename(temporario, caminho)) {
-        QFile::remove(temporario);
-        throw rtl::Exception(QStringLiteral("O arquivo ") + caminho + QStringLiteral(" já existe."));
-    }
-}
-
-}  // namespace
 
 void TdmNotaFiscalEletronica::ProcessaAvisoDeVenda(int PEmpresa, int PRevenda, int PNroNota, const QString& PSerie,
                                                    const QString& PTipoTransacao, const QString& PSituacao) {
@@ -57,10 +31,25 @@ void TdmNotaFiscalEletronica::ProcessaAvisoDeVenda(int PEmpresa, int PRevenda, i
     const QString contador = ValueToText(nota.value("CONTADOR"));
     if (veiculo.isEmpty() || (PSituacao != QLatin1String("A") && PSituacao != QLatin1String("C"))) return;
 
+    // The server marks GMC_AVISO_VENDA inside this transaction, which commits only once the file is in the
+    // maker's folder: a notice that could not be written leaves the row unmarked and the folder without it. The
+    // file never replaces one there, and is written whole under a name of its own before it takes its name.
+    TSQLConnection* conexao = dmNotaFiscalEletronicaServer->FSQLConnection;
     QString caminho;
-    std::unique_ptr<QBuffer> arquivo;
-    dmNotaFiscalEletronicaServer->VerificaAvisoDeVenda(veiculo, rtl::IntToStr(PEmpresa), rtl::IntToStr(PRevenda),
-                                                       rtl::IntToStr(PNroNota), contador, PSerie, PTipoTransacao,
-                                                       contato, caminho, arquivo);
-    if (!caminho.isEmpty() && arquivo) GravaArquivoExclusivo(caminho, *arquivo);
+    bool publicado = false;
+    try {
+        RunAllOrNothing(conexao, QStringLiteral("AVISO_VENDA_ARQUIVO"), [&] {
+            std::unique_ptr<QBuffer> arquivo;
+            dmNotaFiscalEletronicaServer->VerificaAvisoDeVenda(
+                veiculo, rtl::IntToStr(PEmpresa), rtl::IntToStr(PRevenda), rtl::IntToStr(PNroNota), contador, PSerie,
+                PTipoTransacao, contato, caminho, arquivo);
+            if (caminho.isEmpty() || !arquivo) return;
+            os::WriteWholeFile(caminho, arquivo->data(), os::ExistingFile::Keep);
+            publicado = true;
+        });
+    } catch (...) {
+        // Published, but the mark did not commit: the file goes too, so the next send makes it again.
+        if (publicado) QFile::remove(caminho);
+        throw;
+    }
 }

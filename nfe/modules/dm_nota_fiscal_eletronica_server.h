@@ -209,8 +209,9 @@ public:
                               std::unique_ptr<QBuffer>& pArqConn);
     // Builds the sales-notice file of a new vehicle's sale (three lines of 700 characters, CR LF, windows-1252)
     // or, when data is missing or wrong, leaves the list of problems to the salesperson in GER_MENSAGEM; either
-    // way GMC_AVISO_VENDA is marked generated, in one transaction with the message. The file comes back as a
-    // memory stream with its target path (the dealer's output folder and a name that no file there has yet).
+    // way GMC_AVISO_VENDA is marked generated, in one transaction with the message (within the caller's when it
+    // has one: the client commits the mark only once the file is written). The file comes back as a memory
+    // stream built in memory with its target path (the dealer's output folder and a name no file there has yet).
     // Returns the problems, empty when the file was built. A used vehicle, one without an outgoing type or one
     // whose type's subtype is not "N" produces nothing. PContato is not used.
     QString GravaAvisoDeVenda(const QString& Data_Providencia, const QString& PEmpresa, const QString& PRevenda,

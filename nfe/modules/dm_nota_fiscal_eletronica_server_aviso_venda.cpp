@@ -1,6 +1,5 @@
 // The sales notice of a new vehicle to the maker's dealer channel: a fixed-width file of a header, one detail
 // and a trailer line, or the list of what keeps it from being built, left as a message to the salesperson.
-#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <cmath>
@@ -229,7 +228,8 @@ QString TdmNotaFiscalEletronicaServer::GravaAvisoDeVenda(
     confere(dirSaida.isEmpty(), "Diretorio GM CONNECT não informado.");
     confere(numeroDN.isEmpty(), "DN da revenda não informado.");
     confere(chassi.trimmed().size() != 17, "Chassi do veículo novo diferente de 17 posições.");
-    confere(vendedorGm.trimmed().isEmpty(), "Código do vendedor GMB não cadastrado.");
+    // The stored code, not the field: an empty code (or no seller row) is written as "0000".
+    confere(codGm.trimmed().isEmpty(), "Código do vendedor GMB não cadastrado.");
     confere(nome.isEmpty(), "Nome do cliente não informado.");
     confere(nome.size() > 70, "Nome do cliente com mais de 70 posições.");
     confere(enderecoEntrega.trimmed().isEmpty(), "Endereço do cliente não informado.");
@@ -298,21 +298,13 @@ QString TdmNotaFiscalEletronicaServer::GravaAvisoDeVenda(
                                 QStringLiteral("0000") + Digitos(total, 11))
                                    .leftJustified(kLarguraLinha, QLatin1Char(' '), true);
 
-        // The lines go through a work file in the program's folder, read back whole into the stream.
-        const QString nomeArquivo = NomeArquivo(geracao);
-        QFile trabalho(QDir(Aplicacao->PastaPrograma()).filePath(nomeArquivo));
-        if (problemas.isEmpty() && trabalho.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QStringEncoder ansi("windows-1252");
-            trabalho.write(ansi.encode(cabecalho + kCRLF + detalhe + kCRLF + rodape + kCRLF));
-            trabalho.close();
-            if (trabalho.open(QIODevice::ReadOnly)) {
-                arquivo = std::make_unique<QBuffer>();
-                arquivo->setData(trabalho.readAll());
-                arquivo->open(QIODevice::ReadOnly);
-                trabalho.close();
-                caminho = dirSaida + nomeArquivo;
-            }
-            trabalho.remove();
+        // The three lines in the workstation's code page, built in memory: the client writes the file.
+        if (problemas.isEmpty()) {
+            arquivo = std::make_unique<QBuffer>();
+            arquivo->setData(
+                QStringEncoder("windows-1252").encode(cabecalho + kCRLF + detalhe + kCRLF + rodape + kCRLF));
+            arquivo->open(QIODevice::ReadOnly);
+            caminho = dirSaida + NomeArquivo(geracao);
         }
     }
     if (!problemas.isEmpty()) resultado = QStringLiteral("Veículo: ") + PVeiculo + QLatin1Char('\n') + resultado;

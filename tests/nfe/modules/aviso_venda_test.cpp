@@ -6,7 +6,9 @@
 
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "tests/nfe/modules/aviso_venda_dados.h"
 #include "tests/nfe/modules/fixture.h"
 #include "tests/support/golden.h"
 
@@ -28,40 +30,9 @@ protected:
         NfeModuloTest::TearDown();
     }
 
-    // A complete sale of the new vehicle V1 on invoice 7001 series "1" type "V21" to customer 200 (a person),
-    // with a trade-in evaluation of a GM vehicle.
+    // The complete sale of aviso_venda_dados.h.
     void Semeia() {
-        Executa({
-            "insert into GMC_PARAMETRO (EMPRESA, REVENDA, DIR_SAIDA_CONNECT, NUMERO_DN) values (1, 1, '" + saida +
-                "', '123456')",
-            "insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, SUBTIPO_TRANSACAO) values ('V21', 'N')",
-            "insert into VEI_VEICULO (EMPRESA, VEICULO, NOVO_USADO, TIPO_TRANSACAO_NFSAIDA, EMPRESA_VENDEDOR_VEICULO, "
-            "REVENDA_VENDEDOR_VEICULO, VENDEDOR_VEICULO, NUMERO_NOTA_NFENTRADA, DTA_ENTRADA, CHASSI, TIPO_VEICULO) "
-            "values (1, 'V1', 'N', 'V21', 1, 1, 5, 123456, '2016-02-10', '9BGKS48U0GB123456', 'P')",
-            "insert into FAT_VENDEDOR (EMPRESA, REVENDA, VENDEDOR, COD_GM) values (1, 1, 5, ' 12 ')",
-            "insert into FAT_CLIENTE (CLIENTE, NOME, FISJUR, TIPOVIA_ENTREGA, LOGRADOURO_ENTREGA, COMPLEMENTO_ENTREGA, "
-            "BAIRRO_ENTREGA, CEP_ENTREGA, MUNICIPIO_ENTREGA, UF_ENTREGA, DDD_TELEFONE, TELEFONE, E_MAIL_CASA, "
-            "DDD_CELULAR, CELULAR, TIPOVIA_COBRANCA, LOGRADOURO_COBRANCA, COMPLEMENTO_COBRANCA, CEP_COBRANCA, "
-            "MUNICIPIO_COBRANCA, UF_COBRANCA) values (200, 'José da Silva', 'F', 'Rua', ' das Flores, 10 ', 'ap 3', "
-            "'Cambuí', 13025000, 'Campinas', 'SP', 19, 32345678, 'jose@exemplo.com.br', 19, 998765432, 'Av', "
-            "'Brasil, 500', '', 13040000, 'Valinhos', 'SP')",
-            "insert into FAT_PESSOA_FISICA (CLIENTE, CPF, VAL_RENDA_MENSAL, SEXO, DDD_COMERCIAL, TELEFONE_COMERCIAL, "
-            "DTA_NASCIMENTO) values (200, 12345678909, 8500.50, 'M', 19, 33334444, '1980-07-15')",
-            "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, "
-            "CONTADOR, CLIENTE, CONTATO, DTA_ENTRADA_SAIDA, TOT_NOTA_FISCAL) values (1, 1, 7001, '1', 'V21', 0, 200, "
-            "900, '2016-03-05', 65432.10)",
-            "insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, "
-            "CONTADOR, ORDEM, VEICULO) values (1, 1, 7001, '1', 'V21', 0, 1, 'V1')",
-            "insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, CLIENTE) values (1, 1, 900, 200)",
-            "insert into OFI_ATENDIMENTO (EMPRESA, REVENDA, CONTATO, USUARIO) values (1, 1, 900, 7)",
-            "insert into GMC_AVISO_VENDA (EMPRESA, VEICULO, TRANSF_CONCESSIONARIA, TIPO_VENDA, FORMA_PAGAMENTO, "
-            "TIPO_USO, VEICULO_TROCA, BONUS_FABRICA, BONUS_GMCARD, NUMERO_LEASING, STATUS_RETORNO) values (1, 'V1', "
-            "'N', 1, 2, 'P', 'S', 1500, 250.75, 'L-778', 'OK')",
-            "insert into VEI_PROPOSTA (EMPRESA, REVENDA, PROPOSTA, CONTATO) values (1, 1, 31, 900)",
-            "insert into VEI_AVALIACAO_PROPOSTA (EMPRESA, REVENDA, PROPOSTA, AVALIACAO) values (1, 1, 31, 41)",
-            "insert into VEI_AVALIACAO (EMPRESA, REVENDA, AVALIACAO, CHASSI, MARCA) values (1, 1, 41, "
-            "'9BGRD08X04G654321', 'GM')",
-        });
+        for (const QString& sql : avisotest::Venda(saida)) Executa({sql});
     }
 
     static QString Providencia(int segundo = 15) {
@@ -192,7 +163,15 @@ TEST_F(AvisoVendaTest, FixturesOfTheEdgeCases) {
         {"texto mais largo que a posição", {"update GMC_AVISO_VENDA set NUMERO_NF_GMB = '12345678901'"}, false,
          {"Linha de detalhe do aviso de venda com 702 posições em vez de 700."}, {}},
         {"sem parâmetros e sem vendedor", {"delete from GMC_PARAMETRO", "delete from FAT_VENDEDOR"}, false,
-         {"Diretorio GM CONNECT não informado.", "DN da revenda não informado."}, {{"vendedor", "0000"}}},
+         {"Diretorio GM CONNECT não informado.", "DN da revenda não informado.",
+          "Código do vendedor GMB não cadastrado."},
+         {}},
+        // The stored code is checked, not the zero-filled field.
+        {"código GM em branco", {"update FAT_VENDEDOR set COD_GM = '   '"}, false,
+         {"Código do vendedor GMB não cadastrado."}, {}},
+        {"código GM nulo", {"update FAT_VENDEDOR set COD_GM = null"}, false, {"Código do vendedor GMB não cadastrado."},
+         {}},
+        {"código GM longo", {"update FAT_VENDEDOR set COD_GM = '123456'"}, false, {}, {{"vendedor", "1234"}}},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -274,4 +253,29 @@ TEST_F(AvisoVendaTest, TheClientWritesTheFileOnlyAfterAnAuthorisedSend) {
     Executa({"delete from FAT_MOVIMENTO_VEICULO", "delete from GMC_AVISO_VENDA"});
     Processa("A");
     EXPECT_EQ(ArquivosSaida().size(), 2);
+}
+
+// A file that cannot be written into the maker's folder (here: the folder is gone) is reported to the send's
+// caller, and the notice counts as not generated: the row stays unmarked and nothing is left in the folder, so
+// the next send makes it.
+TEST_F(AvisoVendaTest, ANoticeThatCannotBeWrittenLeavesTheRowUnmarked) {
+    CriaCliente();
+    rtl::ScopedClock relogio(QDateTime(QDate(2016, 3, 5), QTime(14, 30, 15)));
+    QDir(saida).removeRecursively();
+    try {
+        Processa("A");
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message.startsWith("Não foi possível gravar o arquivo " + saida + "AV143015.065: "))
+            << e.Message.toStdString();
+    }
+    EXPECT_EQ(Gerado(), "PSOK");
+    EXPECT_EQ(Valor("select count(*) from GER_MENSAGEM"), "0");
+    EXPECT_FALSE(QDir(saida).exists());
+
+    QDir().mkpath(saida);
+    Processa("A");
+    EXPECT_EQ(ArquivosSaida(), QStringList{"AV143015.065"});
+    EXPECT_EQ(QDir(saida).entryList(QDir::Files | QDir::Hidden), QStringList{"AV143015.065"});
+    EXPECT_EQ(Gerado(), "VPS-");
 }
