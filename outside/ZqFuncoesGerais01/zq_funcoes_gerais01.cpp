@@ -31,16 +31,28 @@ QString PastaSaida() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-// Appends one record to an outbox file; a file that cannot be written raises.
+// Appends one record to an outbox file; a record that does not reach the file whole raises. The bytes are
+// buffered, so a full disk shows in the flush or the close: both are checked, and a record cut short is taken
+// out again (the file back to its size, or gone when the record made it), so nothing half-sent stays.
 void Envia(const char* arquivo, const TJSONValue& registro) {
     QFile f(QDir(PastaSaida()).filePath(QLatin1String(arquivo)));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw rtl::Exception(
-            QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()));
+    auto falha = [&f](const QString& motivo) {
+        return rtl::Exception(QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), motivo));
+    };
+    const bool existia = f.exists();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) throw falha(f.errorString());
+    const qint64 antes = f.size();
     const std::string linha = registro.dump() + "\n";
-    if (f.write(linha.data(), qint64(linha.size())) != qint64(linha.size()))
-        throw rtl::Exception(
-            QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()));
+    const bool gravou = f.write(linha.data(), qint64(linha.size())) == qint64(linha.size()) && f.flush();
+    const QString motivo = f.errorString(); // the close may clear it
+    f.close();
+    if (gravou && f.error() == QFileDevice::NoError) return;
+    const rtl::Exception erro = falha(gravou ? f.errorString() : motivo);
+    if (existia)
+        f.resize(antes);
+    else
+        f.remove();
+    throw erro;
 }
 
 void Avisa(TDBXCallback* mensagem, const QString& tipo, const QString& texto) {
