@@ -10,6 +10,7 @@
 #include "data/general/dm_geral.h"
 #include "platform/os/process.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/error_watch.h"
 #include "session/aplicacao.h"
 #include "shell/frm_tela.h"
 #include "utilities/zubo_utils.h"
@@ -101,11 +102,35 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
                                            rtl::DateOf(campo("ULTIMA_GERACAO")->AsDateTime()));
             dmFuncoesGerais->GravaAgenda(form, painel, true, contadorLinha, menuLinha, campo("BOTAO")->AsString());
         }
-        agenda->Edit();
-        campo("ULTIMA_GERACAO")->SetAsDateTime(rtl::Date() + rtl::Time());
-        agenda->Post();
-        if (auto* botao = form->findChild<QAbstractButton*>(campo("BOTAO")->AsString())) botao->click();
+        // The process runs first; its period counts as generated only when it ended without an error (one
+        // it showed, or one it raised), so a failed period is generated again by the next run.
+        QString falha;
+        if (auto* botao = form->findChild<QAbstractButton*>(campo("BOTAO")->AsString())) {
+            ui::ErrorWatch erros;
+            try {
+                botao->click();
+            } catch (const rtl::Exception& e) {
+                falha = e.Message.isEmpty() ? QStringLiteral("erro sem descrição") : e.Message;
+            }
+            if (falha.isEmpty() && erros.Failed())
+                falha = erros.FirstError().isEmpty() ? QStringLiteral("erro sem descrição") : erros.FirstError();
+        } else {
+            falha = QStringLiteral("botão [%1] não encontrado").arg(campo("BOTAO")->AsString());
+        }
         form->close();
+        const QString processo = QStringLiteral("Menu [%1] Contador [%2]").arg(menuLinha).arg(contadorLinha);
+        if (falha.isEmpty()) {
+            agenda->Edit();
+            campo("ULTIMA_GERACAO")->SetAsDateTime(rtl::Date() + rtl::Time());
+            agenda->Post();
+            ui::Dialogs().messageDlg(QStringLiteral("Processo agendado concluído. ") + processo + QLatin1Char('.'),
+                                     ui::MsgType::Information, ui::mbOK);
+        } else {
+            ui::Dialogs().messageDlg(QStringLiteral("Processo agendado não concluído. ") + processo +
+                                         QStringLiteral(": ") + falha,
+                                     ui::MsgType::Error, ui::mbOK);
+            CodigoSaida = 1;
+        }
     }
     agenda->Close();
     close();

@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "components/busca_dir_exp.h"
 #include "components/date_picker.h"
 #include "finance/dm_integracao_financeira_server.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/dialog_service.h"
 #include "shell/frm_segmentos.h"
 #include "tests/components/db_grid_fixture.h"
 #include "tests/shell/startup_fixture.h"
@@ -279,7 +282,55 @@ TEST_F(Tela, ScheduledRunRestoresMovesAndSavesTheFilterThenClicks) {
     EXPECT_FALSE(relatorio.isVisible());
     EXPECT_EQ(aplicacao->AgendCamin(), "/srv/relatorios");
     EXPECT_EQ(aplicacao->AgendDest(), "gerencia@example.com");
-    EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(dialogs->texts(), QStringList("Processo agendado concluído. Menu [982000] Contador [7]."));
+    EXPECT_EQ(tela->CodigoSaida, 0);
+}
+
+// A process that fails (it shows an error, raises one, or its button is not there) leaves the last generation
+// as it was and ends the run as failed, saying why.
+TEST_F(Tela, AFailedScheduledProcessKeepsItsPeriod) {
+    QWidget relatorio;
+    relatorio.setObjectName("frmRelatorio");
+    auto* gerar = new QPushButton("Gerar", &relatorio);
+    gerar->setObjectName("btnGerar");
+    std::function<void()> processo;
+    QObject::connect(gerar, &QPushButton::clicked, [&] { processo(); });
+    relatorio.show();
+    Sql("insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, ULTIMA_GERACAO) values "
+        "(1, 7, 'frmRelatorio', 'pnlFiltro', 'btnGerar', '2024-05-31 10:00:00')");
+    tela->ProcessoLoginAutomatico = "7";
+    const struct {
+        const char* nome;
+        std::function<void()> processo;
+        const char* botao;
+        QStringList dialogos;
+    } casos[] = {
+        {"an error shown",
+         [] { ui::Dialogs().messageDlg("Falha na geração", ui::MsgType::Error, ui::mbOK); },
+         "btnGerar",
+         {"Falha na geração", "Processo agendado não concluído. Menu [1] Contador [7]: Falha na geração"}},
+        {"an error raised",
+         [] { throw rtl::Exception("Disco cheio"); },
+         "btnGerar",
+         {"Processo agendado não concluído. Menu [1] Contador [7]: Disco cheio"}},
+        {"no such button",
+         [] {},
+         "btnOutro",
+         {"Processo agendado não concluído. Menu [1] Contador [7]: botão [btnOutro] não encontrado"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql(QString("update GER_AGENDAMENTO set BOTAO = '%1'").arg(c.botao));
+        processo = c.processo;
+        dialogs->clear();
+        tela->CodigoSaida = 0;
+        relatorio.show();
+        tela->ExecutaProcessoAgendado("1");
+        EXPECT_EQ(dialogs->texts().mid(1), c.dialogos); // after the fixed command's own message
+        EXPECT_EQ(tela->CodigoSaida, 1);
+        EXPECT_EQ(Texto("select cast(ULTIMA_GERACAO as varchar(30)) from GER_AGENDAMENTO where CONTADOR = 7"),
+                  "2024-05-31 10:00:00.0000");
+    }
 }
 
 } // namespace
