@@ -1,7 +1,8 @@
 // Cancelling a denied NF-e at the authority: the cancellation event with bounded retries, then, once the
 // authority accepted it, the header's cancellation columns (committed on their own, so the answer is never
-// lost) and the reversal of the invoice's parts stock, finance and accounting, all or nothing. What cannot be
-// done is told to a responsible user by an internal message.
+// lost) and the reversal of the invoice's parts stock, finance and accounting, all or nothing. A run that finds
+// the invoice cancelled at the authority already completes only the steps not recorded here, so a failed run
+// can be finished by running it again. What cannot be done is told to a responsible user by an internal message.
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral.h"
@@ -140,33 +141,57 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     const int requisicao = GeralServidor().BuscaProximoNumero(1, 1, QStringLiteral("FAT_REQUISICAO_NFE"),
                                                               QStringLiteral("REQUISICAO"), cbPfMensagem, 1);
-    if (!chave.isEmpty()) {
-        ui::BusyCursor ampulheta;
-        ui::ProcessMessages();
-        QString status, motivo, protocolo, processamento;
-        FuncoesGerais().ConsultaNfe(chave, status, motivo, protocolo, processamento, cbPfMensagem, requisicao);
-        sPvStatusNFe = status;
-    }
-    if (sPvStatusNFe == QLatin1String("101")) return;
-
     QString xmlResposta, motivo;
     QString protocoloCancel = protocoloEmissao;
     int status = 0;
-    for (int tentativa = 1;; ++tentativa) {
-        os::Sleep(kPausaMs);
+    if (!chave.isEmpty()) {
+        ui::BusyCursor ampulheta;
         ui::ProcessMessages();
-        const bool ok = FuncoesGerais().CancelaNFe(PEmpresa, PRevenda, chave, protocoloEmissao, kJustificativa,
-                                                   QString(), QString(), double(requisicao), motivo, protocoloCancel,
-                                                   status, xmlResposta, pFuso);
-        if (ok && (status == 101 || status == 135)) break;
-        if (tentativa >= kTentativas) {
-            gravaMensagem(naoCancelou);
-            return;
+        QString statusConsulta, protocolo, processamento;
+        FuncoesGerais().ConsultaNfe(chave, statusConsulta, motivo, protocolo, processamento, cbPfMensagem,
+                                    requisicao);
+        sPvStatusNFe = statusConsulta;
+        if (!protocolo.isEmpty()) protocoloCancel = protocolo;
+    }
+    // Cancelled at the authority already (by an earlier run whose steps here did not all happen, say): no event
+    // is sent again, and only what is missing here is completed below.
+    if (sPvStatusNFe == QLatin1String("101")) {
+        status = 101;
+    } else {
+        motivo.clear();
+        protocoloCancel = protocoloEmissao;
+        for (int tentativa = 1;; ++tentativa) {
+            os::Sleep(kPausaMs);
+            ui::ProcessMessages();
+            const bool ok = FuncoesGerais().CancelaNFe(PEmpresa, PRevenda, chave, protocoloEmissao, kJustificativa,
+                                                       QString(), QString(), double(requisicao), motivo,
+                                                       protocoloCancel, status, xmlResposta, pFuso);
+            if (ok && (status == 101 || status == 135)) break;
+            if (tentativa >= kTentativas) {
+                gravaMensagem(naoCancelou);
+                return;
+            }
         }
     }
 
+    // What this invoice has of the cancellation already: the authority's answer in the header, and the three
+    // reversals (the stock reversal marks the invoice cancelled, in the one transaction of all three). Each
+    // missing step is done once; an invoice that has both is left as it is.
+    const TQueryResult gravado = conexao->Query(
+        QStringLiteral("SELECT CSTAT, STATUS FROM FAT_MOVIMENTO_CAPA WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA "
+                       "AND NUMERO_NOTA_FISCAL = :NOTA AND SERIE_NOTA_FISCAL = :SERIE AND TIPO_TRANSACAO = :TIPO "
+                       "AND CONTADOR = 0"),
+        NamedParams({{"EMPRESA", PEmpresa},
+                     {"REVENDA", PRevenda},
+                     {"NOTA", PNroNota},
+                     {"SERIE", PSerie},
+                     {"TIPO", PTipoTransacao}}));
+    const int cstatGravado = Texto(gravado, 0).toInt();
+    const bool cabecalhoGravado = cstatGravado == 101 || cstatGravado == 135;
+    const bool estornada = Texto(gravado, 1) == QLatin1String("C");
+
     // The authority's answer first, on its own: it is never lost, whatever the reversals do.
-    try {
+    if (!cabecalhoGravado) try {
         RunInTransaction(conexao, [&] {
             conexao->Execute(
                 QStringLiteral("UPDATE FAT_MOVIMENTO_CAPA SET NFE_PROTOCOLO_CANCEL = :PROTOCOLO, "
@@ -190,7 +215,7 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     }
 
     // The three reversals, all or nothing on the module's connection (the services called join it).
-    try {
+    if (!estornada) try {
         RunInTransaction(conexao, [&] {
             const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
             const QString dataProcessamento = Aplicacao ? rtl::DateToStr(Aplicacao->DataProcessamento()) : QString();

@@ -100,7 +100,8 @@ TEST_F(NfeCancelamentoTest, TriesAndMessages) {
     for (int i = 0; i < 7; ++i)
         sete.push_back({{"NfeCStat", "155"}});
     const QList<Caso> casos = {
-        {"already cancelled", "D", chave, "135240000000001", {}, true, 1, 0, {}, {}},
+        // Cancelled at the authority already: no event; what is missing here is completed.
+        {"already cancelled", "D", chave, "135240000000001", {}, true, 1, 0, {}, "101"},
         // Right after a consultation answering "101": that answer is not this invoice's.
         {"no key, situation D", "D", {}, "135240000000001", {}, false, 0, 7, kNaoCancelou, {}},
         {"no protocol, situation A", "A", chave, {}, {}, false, 0, 0, faltam, {}},
@@ -410,3 +411,49 @@ TEST_F(NfeEstornoTest, OfflineDrawsNoRequestNumber) {
     Cancela();
     EXPECT_NE(Valor(kNumero), antes); // the same road online draws one
 }
+
+// A run whose steps after the authority's acceptance failed is finished by running it again: the next run finds
+// the NF-e cancelled at the authority (101), sends no event and does only what is missing here, once; a run
+// that finds everything done changes nothing and tells nobody.
+class NfeReexecucaoTest : public NfeEstornoTest {
+protected:
+    void Reexecuta(const QStringList& falha, const QString& cstatDaFalha, const QString& cstatFinal) {
+        Executa(falha);
+        Cancela();
+        EXPECT_EQ(Chamadas("EventoNfe").size(), 1);
+        EXPECT_EQ(Estado(), kIntacto);
+        EXPECT_EQ(Cabecalho().value(1), cstatDaFalha);
+        ASSERT_EQ(Mensagens().size(), 1);
+        Executa({"drop trigger TST_FALHA_CAPA", "drop trigger TST_FALHA_CTB", "drop exception TST_FALHA"}, false);
+
+        for (int vez = 2; vez <= 3; ++vez) {
+            SCOPED_TRACE(vez);
+            LimpaDiario();
+            Cancela();
+            EXPECT_EQ(Chamadas("ConsultaNfe").size(), 1);
+            EXPECT_TRUE(Chamadas("EventoNfe").isEmpty());
+            // Stock back once (8 + 2), the receivable cancelled, one reversing posting.
+            EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
+            const QStringList cabecalho = Cabecalho();
+            EXPECT_EQ(cabecalho.value(1), cstatFinal);
+            EXPECT_FALSE(cabecalho.value(0).isEmpty());
+            EXPECT_EQ(cabecalho.mid(2), (QStringList{"Erro na emissao de nota de servico", "S", "S", "D"}));
+            EXPECT_EQ(Mensagens().size(), 1);
+        }
+    }
+};
+
+TEST_F(NfeReexecucaoTest, AfterARefusedReversalOnlyTheReversalsRun) {
+    Reexecuta({"create exception TST_FALHA 'Falha contabil injetada'",
+               "create trigger TST_FALHA_CTB for CTB_LANCAMENTO active before insert as begin if "
+               "(new.HIS_COMPLEMENTAR starting with 'INTEGRACAO C') then exception TST_FALHA; end"},
+              "135", "135");
+}
+
+TEST_F(NfeReexecucaoTest, AfterARefusedHeaderTheHeaderThenTheReversalsRun) {
+    Reexecuta({"create exception TST_FALHA 'Falha injetada'",
+               "create trigger TST_FALHA_CAPA for FAT_MOVIMENTO_CAPA active before update as begin if "
+               "(new.CSTAT is not null) then exception TST_FALHA; end"},
+              "", "101");
+}
+
