@@ -87,6 +87,10 @@ struct TLinhaDownload {
     bool baixada;
 };
 
+// The largest document taken from a distribution answer once decompressed: far above any real NF-e, far
+// below what a small compressed answer could expand to.
+constexpr qint64 kLimiteDocZip = 4 * 1024 * 1024;
+
 bool Existe(TServerModule& modulo, const QString& sql, consulta::TValores valores) {
     return !consulta::Abre(modulo, sql, valores)->IsEmpty();
 }
@@ -94,7 +98,7 @@ bool Existe(TServerModule& modulo, const QString& sql, consulta::TValores valore
 } // namespace
 
 QString TdmFuncoesGeraisServer::DecodificaDocZip(const QString& texto) {
-    return QString::fromUtf8(nfe::DescompactaBase64(texto));
+    return QString::fromUtf8(nfe::DescompactaBase64(texto, kLimiteDocZip));
 }
 
 bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, TDBXCallback*, QString& pStatus,
@@ -215,7 +219,25 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
         const bool completa = esquema.contains(QLatin1String("procNFe_"));
         if (!completa && !esquema.contains(QLatin1String("resNFe_"))) continue;
 
-        const QString xml = DecodificaDocZip(entrada.text());
+        QString xml;
+        try {
+            xml = DecodificaDocZip(entrada.text());
+        } catch (const nfe::EDescompactadoGrande& e) {
+            // Refused and told in the NF-e history; the rest of the batch is stored and the NSU moves past it.
+            consulta::Executa(
+                conexao,
+                QStringLiteral("insert into GER_NFE_HISTORICO (CHAVE_ACESSO, DTA_MOVIMENTO, DES_MOVIMENTO, USUARIO,"
+                               " DES_OBSERVACAO, TIPO) values (null, :DTA, 'Download de DF-e: documento recusado',"
+                               " :USUARIO, :OBSERVACAO, 'D')"),
+                {{"DTA", rtl::ToQDateTime(rtl::Now())},
+                 {"USUARIO", Aplicacao->Usuario()},
+                 {"OBSERVACAO", QStringLiteral("Empresa %1, revenda %2: o documento do NSU %3 (%4) não foi gravado. %5.")
+                                    .arg(pEmpresa)
+                                    .arg(pRevenda)
+                                    .arg(corrente)
+                                    .arg(esquema, e.Message)}});
+            continue;
+        }
         const QDomDocument documento =
             LeDocumento(xml, QStringLiteral("O documento do NSU %1 da distribuição de DF-e").arg(corrente));
 

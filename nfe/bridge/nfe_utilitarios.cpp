@@ -33,7 +33,8 @@ std::optional<QByteArray> DecodificaBase64(const QString& texto) {
     return std::move(*resultado);
 }
 
-QByteArray Gunzip(const QByteArray& dados) {
+// The inflated bytes; with a limit above 0, inflating stops as soon as they would pass it.
+QByteArray Gunzip(const QByteArray& dados, qint64 limite) {
     z_stream fluxo{};
     if (inflateInit2(&fluxo, 16 + MAX_WBITS) != Z_OK)
         throw rtl::Exception(QStringLiteral("XML compactado inválido: zlib não iniciou"));
@@ -47,7 +48,13 @@ QByteArray Gunzip(const QByteArray& dados) {
         fluxo.avail_out = sizeof bloco;
         resultado = inflate(&fluxo, Z_NO_FLUSH);
         if (resultado != Z_OK && resultado != Z_STREAM_END) break;
-        saida.append(bloco, static_cast<qsizetype>(sizeof bloco - fluxo.avail_out));
+        const qsizetype produzidos = static_cast<qsizetype>(sizeof bloco - fluxo.avail_out);
+        if (limite > 0 && saida.size() + produzidos > limite) {
+            inflateEnd(&fluxo);
+            throw EDescompactadoGrande(
+                QStringLiteral("XML compactado recusado: passa de %1 bytes descompactado").arg(limite));
+        }
+        saida.append(bloco, produzidos);
     } while (resultado != Z_STREAM_END && (fluxo.avail_in > 0 || fluxo.avail_out == 0));
     inflateEnd(&fluxo);
     if (resultado != Z_STREAM_END)
@@ -91,13 +98,13 @@ QString Preenche(const QString& modelo, const QHash<QString, QString>& valores) 
 } // namespace
 
 QString DescompactaXmlBase64(const QString& Texto) {
-    return QStringDecoder("windows-1252").decode(DescompactaBase64(Texto));
+    return QStringDecoder("windows-1252").decode(DescompactaBase64(Texto, 0));
 }
 
-QByteArray DescompactaBase64(const QString& Texto) {
+QByteArray DescompactaBase64(const QString& Texto, qint64 Limite) {
     const auto dados = DecodificaBase64(Texto);
     if (!dados) throw rtl::Exception(QStringLiteral("XML compactado inválido: o texto não é base64"));
-    return Gunzip(*dados);
+    return Gunzip(*dados, Limite);
 }
 
 void SalvaBase64EmArquivo(const QString& Texto, const QString& Arquivo) {

@@ -6,14 +6,21 @@
 #include <QString>
 
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/exceptions.h"
 
 namespace nfe {
 
 // Base64, then gzip (zlib), then the bytes read as windows-1252 text. Text that is not base64, or data that
 // is not a whole gzip stream, raises rtl::Exception "XML compactado inválido: ...".
 QString DescompactaXmlBase64(const QString& Texto);
-// The same, giving the decompressed bytes, for a caller that knows their character set.
-QByteArray DescompactaBase64(const QString& Texto);
+// A compressed document that would pass the caller's limit once decompressed.
+class EDescompactadoGrande : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+// The same, giving the decompressed bytes, for a caller that knows their character set. With a Limite above 0,
+// a document that would pass that many bytes decompressed raises EDescompactadoGrande; the inflating stops there.
+QByteArray DescompactaBase64(const QString& Texto, qint64 Limite = 0);
 
 // Decodes the base64 text and writes the bytes to the file, created or replaced whole. Text that is not
 // base64 raises rtl::Exception and leaves the file as it was; so does a file that cannot be written.

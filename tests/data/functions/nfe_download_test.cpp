@@ -213,6 +213,30 @@ TEST_F(NfeDownloadTest, DamagedBatchStoresNothing) {
     EXPECT_EQ(Nsu(), "4");
 }
 
+// A document that would inflate past the limit (a small answer expanding to megabytes) is refused and told in
+// the NF-e history; the rest of the batch is stored and the NSU moves past it, so it is not fetched again.
+TEST_F(NfeDownloadTest, AnOversizedDocumentIsRefusedAndTheRestOfTheBatchKept) {
+    GuardaNsu(0);
+    Executa({"delete from GER_NFE_HISTORICO"});
+    Documento(1, "resNFe_12345.xml");
+    QString grande = Fixture("nfeProc_12345.xml");
+    grande.insert(grande.lastIndexOf("</nfeProc>"), QString(5 * 1024 * 1024, ' '));
+    bridgetest::GravaArquivo(sim.Simulador("distribuicao/2.xml"), grande.toUtf8());
+    Documento(3, "resEvento_12345.xml");
+    QString status, motivo;
+    EXPECT_TRUE(Distribui(status, motivo));
+    EXPECT_EQ(status, "138");
+    // The summary's row only: the complete invoice was not taken.
+    EXPECT_EQ(Linha(kChaveA), "1|1|12345|1|1234.50|2024-03-15 10:20:30.0000|1|11222333000181|111222333444|"
+                              "Distribuidora Fictícia de Peças Ltda|1|-");
+    EXPECT_EQ(Contagem("FAT_XMLNFE_RECEBIDO"), "0");
+    EXPECT_EQ(Nsu(), "3");
+    EXPECT_EQ(Valor("select coalesce(CHAVE_ACESSO, '-') || '|' || DES_MOVIMENTO || '|' || TIPO || '|' || "
+                    "DES_OBSERVACAO from GER_NFE_HISTORICO"),
+              "-|Download de DF-e: documento recusado|D|Empresa 1, revenda 1: o documento do NSU 2 "
+              "(procNFe_v3.10.xsd) não foi gravado. XML compactado recusado: passa de 4194304 bytes descompactado.");
+}
+
 // An answer that is not XML: the error reaches the caller with status and reason; nothing is stored.
 TEST_F(NfeDownloadTest, AnswerThatIsNotXml) {
     sim.Roteiro({{"DistribuicaoNFe", {{{"NfeCStat", "138"}, {"NfeXml", "<retDistDFeInt><cStat>138</cStat>"}}}}});

@@ -67,6 +67,25 @@ TEST(Compactado, DecodesBase64OfGzipAsWindows1252) {
             << entrada.toStdString();
 }
 
+// A limit on the decompressed size: a document of exactly the limit is taken, one byte more is refused with
+// its own error, however small the compressed text (here 1 MB of blanks in about a kilobyte).
+TEST(Compactado, ALimitRefusesWhatWouldInflatePastIt) {
+    const QByteArray documento = "<resNFe>" + QByteArray(1024 * 1024, ' ') + "</resNFe>";
+    const QString base64 = QString::fromLatin1(Gzip(documento).toBase64());
+    ASSERT_LT(base64.size(), 4096);
+    EXPECT_EQ(nfe::DescompactaBase64(base64, documento.size()), documento);
+    EXPECT_EQ(nfe::DescompactaBase64(base64), documento);
+    try {
+        nfe::DescompactaBase64(base64, documento.size() - 1);
+        ADD_FAILURE() << "no error";
+    } catch (const nfe::EDescompactadoGrande& e) {
+        EXPECT_EQ(e.Message, QStringLiteral("XML compactado recusado: passa de %1 bytes descompactado")
+                                 .arg(documento.size() - 1));
+    }
+    // Damaged data keeps its own error under a limit.
+    EXPECT_EQ(Mensagem([&] { nfe::DescompactaBase64("QUJD", 10); }), "XML compactado inválido: os dados não são gzip");
+}
+
 TEST(Compactado, Base64FileIsWrittenWholeOrNotAtAll) {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("danfe.pdf");
