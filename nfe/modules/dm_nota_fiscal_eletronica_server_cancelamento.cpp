@@ -96,7 +96,8 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     const TQueryResult nota = conexao->Query(
         QStringLiteral("SELECT C.NFE_CHAVE_ACESSO, C.NFE_PROTOCOLO_EMISSAO, C.NFE_SITUACAO, C.OPERACAO, "
-                       "C.FATOPERACAO, C.FORMULARIO FROM FAT_MOVIMENTO_CAPA C JOIN FAT_MOVIMENTO_NFE N "
+                       "C.FATOPERACAO, C.FORMULARIO, C.CSTAT, C.STATUS FROM FAT_MOVIMENTO_CAPA C "
+                       "JOIN FAT_MOVIMENTO_NFE N "
                        "ON N.EMPRESA = C.EMPRESA AND N.REVENDA = C.REVENDA "
                        "AND N.NUMERO_NOTA_FISCAL = C.NUMERO_NOTA_FISCAL AND N.SERIE_NOTA_FISCAL = C.SERIE_NOTA_FISCAL "
                        "AND N.TIPO_TRANSACAO = C.TIPO_TRANSACAO AND N.CONTADOR = C.CONTADOR "
@@ -177,18 +178,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     // What this invoice has of the cancellation already: the authority's answer in the header, and the three
     // reversals (the stock reversal marks the invoice cancelled, in the one transaction of all three). Each
     // missing step is done once; an invoice that has both is left as it is.
-    const TQueryResult gravado = conexao->Query(
-        QStringLiteral("SELECT CSTAT, STATUS FROM FAT_MOVIMENTO_CAPA WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA "
-                       "AND NUMERO_NOTA_FISCAL = :NOTA AND SERIE_NOTA_FISCAL = :SERIE AND TIPO_TRANSACAO = :TIPO "
-                       "AND CONTADOR = 0"),
-        NamedParams({{"EMPRESA", PEmpresa},
-                     {"REVENDA", PRevenda},
-                     {"NOTA", PNroNota},
-                     {"SERIE", PSerie},
-                     {"TIPO", PTipoTransacao}}));
-    const int cstatGravado = Texto(gravado, 0).toInt();
+    const int cstatGravado = Texto(nota, 6).toInt();
     const bool cabecalhoGravado = cstatGravado == 101 || cstatGravado == 135;
-    const bool estornada = Texto(gravado, 1) == QLatin1String("C");
+    const bool estornada = Texto(nota, 7) == QLatin1String("C");
 
     // The authority's answer first, on its own: it is never lost, whatever the reversals do.
     if (!cabecalhoGravado) try {
