@@ -28,17 +28,19 @@ export PELMAR_KEY_FILE="$demo/pelmar.key"
 # The point-of-sale registration data (fictitious) beside the program, with a random private key (mode 0600).
 cp "$bin/paf_ecf.dat" "$demo/"
 (umask 077; openssl rand -hex 128 | tr 'a-f' 'A-F' > "$demo/paf_ecf.key")
-# The personal certificate store: a folder of certificate files, with two fictitious certificates.
+# The personal certificate store: a folder of certificate files, with two fictitious certificates whose
+# private keys only the owner can read (mode 0600).
 export PELMAR_CERT_STORE="$demo/certificados"
 mkdir -p "$PELMAR_CERT_STORE"
-for n in 1 2; do
+for n in 1 2; do (
+  umask 077
   openssl req -x509 -newkey rsa:2048 -nodes -days 365 -set_serial "$((4096 + n))" \
     -subj "/C=BR/O=REVENDA DEMO $n LTDA/CN=REVENDA DEMO $n LTDA:1122233300018$n" \
     -keyout "$demo/cert$n.key" -out "$demo/cert$n.pem" 2>/dev/null
   openssl pkcs12 -export -in "$demo/cert$n.pem" -inkey "$demo/cert$n.key" -passout pass: \
     -out "$PELMAR_CERT_STORE/revenda$n.pfx"
   rm -f "$demo/cert$n.key" "$demo/cert$n.pem"
-done
+); done
 
 printf '%s\n' "$demo" > "$demo/brisar.ini"
 cat > "$demo/conexao.dat" <<CONEXAO
@@ -48,7 +50,7 @@ cat > "$demo/conexao.dat" <<CONEXAO
 [DIRATUALIZACAO]=$demo/
 [USUARIOPADRAOFIREBIRD]=SIM
 CONEXAO
-printf '%s\n' 'masterkey' | "$bin/senhabd_tool" "$demo/senhabd.dat"
+printf '%s\n' 'masterkey' | "$bin/senhabd_tool" "$demo/senhabd.dat" # mode 0600
 printf '%s\n' '[MEMORIA]=85' > "$demo/memoria.txt"
 
 echo "Creating the demo database..."

@@ -56,6 +56,8 @@ public:
     bool AbriArqIni();
     // Reads "conexao.dat" of the server folder, then "senhabd.dat" and "memoria.txt" of the update folder.
     // False (after telling why) when the connection file is missing or unreadable, or a value cannot be used.
+    // A password or cipher key file that the group or others may read gets a warning in "logeis.txt" (once per
+    // run) and is used all the same.
     bool AbriArqDat();
 
     // --- versions (aplicacao_versao.cpp) ---
@@ -103,6 +105,7 @@ private:
     bool LeArquivoConexao(const QString& Arquivo, const QStringList& Linhas);
     void AplicaChave(int ChaveLida, const QString& Valor);
     bool LeArquivosAtualizacao();
+    void AvisaChaveExposta();
     void AplicaMemoria(const QString& Valor);
     // Runs a query on a data set of the general module and leaves it open on its first row.
     static dal::TClientDataSet* AbreAuxiliar(const QString& nome, const QString& sql);

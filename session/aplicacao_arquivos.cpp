@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <iterator>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 #include "session/frm_local_servidor.h"
+#include "utilities/private_files.h"
 #include "utilities/zubo_utils.h"
 
 namespace {
@@ -131,9 +131,8 @@ bool TAplicacao::AbriArqIni() {
         TfrmLocalServidor frm(QApplication::activeWindow());
         if (frm.exec() == QDialog::Accepted) {
             FLocalServidor = frm.LocalServidor();
-            QSaveFile f(arquivo);  // written whole or not at all
-            if (f.open(QIODevice::WriteOnly) && f.write((FLocalServidor + QLatin1Char('\n')).toUtf8()) >= 0 &&
-                f.commit())
+            // Written whole or not at all, readable by its owner only like the other set-up files it leads to.
+            if (GravaArquivoPrivado(arquivo, (FLocalServidor + QLatin1Char('\n')).toUtf8()))
                 return true;
         }
     }
@@ -156,6 +155,7 @@ bool TAplicacao::AbriArqDat() {
     } else {
         Reporta(mensagemArquivo(arquivo));
     }
+    AvisaChaveExposta();
     return LeArquivosAtualizacao() && resultado;
 }
 
@@ -246,6 +246,7 @@ bool TAplicacao::LeArquivosAtualizacao() {
 
     const QString senhas = CaminhoArquivo(FDirAtualizacao, QStringLiteral("senhabd.dat"));
     if (QFileInfo::exists(senhas)) {
+        AvisaArquivoExposto(senhas);
         QStringList linhas;
         if (!leLinhas(senhas, linhas)) {
             Reporta(mensagemArquivo(senhas));
@@ -275,4 +276,14 @@ bool TAplicacao::LeArquivosAtualizacao() {
             AplicaMemoria(valor.left(100));
     }
     return true;
+}
+
+void TAplicacao::AvisaChaveExposta() {
+    QString chave;
+    try {
+        chave = ArquivoChaveCript();
+    } catch (const rtl::Exception&) {
+        return;  // without the utility library there is no key to read; its own use says why
+    }
+    if (QFileInfo::exists(chave)) AvisaArquivoExposto(chave);
 }

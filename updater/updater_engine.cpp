@@ -11,6 +11,7 @@
 #include "updater/compiled_script.h"
 #include "updater/connection_files.h"
 #include "updater/connection_setup.h"
+#include "utilities/private_files.h"
 #include "utilities/zubo_utils.h"
 
 namespace updater {
@@ -59,6 +60,8 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
     if (pastaAtualizacao_.isEmpty()) return;
     const QString senha = ArquivoSenha();
     if (!QFileInfo(senha).isFile()) return;
+    // A password file others may read is used all the same, with a warning in the run's log.
+    if (const QString aviso = AvisoArquivoExposto(senha); !aviso.isEmpty()) EscreveLogDialogo(aviso);
     const std::optional<QStringList> linhas = ReadTextLines(senha);
     if (!linhas) {
         erroSenha_ = QStringLiteral("%1: %2").arg(senha, QStringLiteral("leitura impossível"));

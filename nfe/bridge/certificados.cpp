@@ -13,6 +13,7 @@
 #include <openssl/x509.h>
 
 #include "platform/rtl/exceptions.h"
+#include "utilities/private_files.h"
 
 namespace nfe {
 
@@ -98,6 +99,7 @@ TCertificado TCertificado::CarregaPkcs12(const QString& arquivo, const QString& 
     TCertificado c;
     c.FChave.reset(chave, &EVP_PKEY_free);
     if (!certificado) Falha(arquivo, QStringLiteral("o arquivo não contém certificado"));
+    if (chave) AvisaArquivoExposto(arquivo); // a private key that others may read
     c.FCertificado.reset(certificado, &X509_free);
     c.FArquivo = arquivo;
     c.Preenche();

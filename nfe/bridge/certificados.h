@@ -33,6 +33,7 @@ public:
 
     // From the file's bytes: a PKCS#12 (with the password) or a PEM/DER certificate. Raises rtl::Exception
     // with OpenSSL's reason when the file does not read (a wrong password, say); the password is never shown.
+    // A PKCS#12 file with a private key that the group or others may read gets a warning in "logeis.txt".
     static TCertificado CarregaPkcs12(const QString& arquivo, const QString& senha);
     static TCertificado CarregaX509(const QString& arquivo);
 

@@ -197,6 +197,37 @@ TEST_F(SessionFixture, UnreadablePasswordFileEndsStartUp) {
         << dialogs->shown()[0].text.toStdString();
 }
 
+// A password file or key file that the group or others may read: one warning line each in "logeis.txt", naming
+// the file and its mode, once per run; the session is set up all the same and nothing is shown. Files only the
+// owner can read give none.
+TEST_F(SessionFixture, SecretFilesOthersMayReadAreUsedWithOneWarningEach) {
+    const QString senhas = arquivo("upd/senhabd.dat"), chave = arquivo("pelmar.key");
+    grava(senhas, EmbaralhaTexto("segredo").toLatin1());
+    gravaConexao(("[DIRATUALIZACAO]=" + pasta("upd") + "\n").toUtf8());
+    const QFile::Permissions dono = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(senhas, dono));
+    ASSERT_TRUE(QFile::setPermissions(chave, dono));
+    EXPECT_TRUE(aplicacao.AbriArqDat());
+    EXPECT_FALSE(QFile::exists(arquivo("logeis.txt")));
+
+    ASSERT_TRUE(QFile::setPermissions(senhas, dono | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(chave, dono | QFile::ReadGroup));
+    for (int vez = 0; vez < 2; ++vez) {
+        TAplicacao a;
+        a.SetLocalServidor(pasta("servidor"));
+        EXPECT_TRUE(a.AbriArqDat());
+        EXPECT_EQ(a.SenhadoBanco(), "segredo");
+    }
+    EXPECT_EQ(Cript("x").isEmpty(), false);  // the key is still used
+    EXPECT_TRUE(dialogs->shown().empty());
+    const QStringList linhas = QString::fromUtf8(le(arquivo("logeis.txt"))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << linhas.join('\n').toStdString();
+    const QString aviso = "] : Aviso: o arquivo [%1] pode ser lido por outros usuários (permissões %2). Deixe-o "
+                          "legível apenas pelo dono (chmod 600).";
+    EXPECT_TRUE(linhas[0].endsWith(aviso.arg(chave, "0640"))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(aviso.arg(senhas, "0644"))) << linhas[1].toStdString();
+}
+
 TEST_F(SessionFixture, LoginPasswordIsTakenOnlyEnciphered) {
     gravaConexao(("[SENHAPADRAO]=" + Cript("s3nha!") + "\n").toUtf8());
     EXPECT_TRUE(aplicacao.AbriArqDat());

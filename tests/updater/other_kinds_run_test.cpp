@@ -20,9 +20,12 @@ dal::TCannedResult canned(const QString& field, const QVariant& value) {
 // catalogue and version queries from canned rows.
 class RecordedRun : public UpdaterEngineTest {
 protected:
-    void configureKind(const char* kind, const char* database, const QString& version = "3.03U01") {
+    // `senha`: the password file's rights, when given.
+    void configureKind(const char* kind, const char* database, const QString& version = "3.03U01",
+                       QFile::Permissions senha = {}) {
         QDir().mkpath(dir.filePath("upd"));
         writeFile(dir.filePath("upd/senhabd.dat"), EmbaralhaTexto("segredo") + "\r\n");
+        if (senha) ASSERT_TRUE(QFile::setPermissions(dir.filePath("upd/senhabd.dat"), senha));
         configure(QStringLiteral("[BANCODADOS]=%1\n[DATABASE]=%2\n[DIRATUALIZACAO]=%3\n")
                       .arg(kind, database, dir.filePath("upd")));
         engine->SQLConnection->SetRecording(true);
@@ -106,6 +109,23 @@ TEST_F(RecordedRun, VersionQuestionsAreAskedBeforeTheRun) {
         EXPECT_EQ(dialogs->shown()[0].caption, "Confirmação");
         EXPECT_EQ(dialogs->shown()[0].buttonTexts.at(ui::mbYes), "&Sim");
         EXPECT_EQ(recorded().contains("update t set a = 1;"), c.result == RunResult::Completed) << c.version;
+    }
+}
+
+// A password file that the group or others may read is used all the same; the run's log says so, naming it
+// and its mode. One only its owner reads is not mentioned.
+TEST_F(RecordedRun, APasswordFileOthersMayReadIsUsedAndLogged) {
+    const QString aviso = "Aviso: o arquivo [" + dir.filePath("upd/senhabd.dat") +
+                          "] pode ser lido por outros usuários (permissões 0644). Deixe-o legível apenas pelo dono "
+                          "(chmod 600).";
+    const QFile::Permissions dono = QFile::ReadOwner | QFile::WriteOwner;
+    for (const bool aberto : {false, true}) {
+        SCOPED_TRACE(aberto);
+        configureKind("SQLSERVER", "srv:db", "3.03U01", aberto ? dono | QFile::ReadGroup | QFile::ReadOther : dono);
+        ASSERT_TRUE(engine->Conecta()) << dialogs->texts().join('\n').toStdString();
+        EXPECT_EQ(engine->SQLConnection->ParamValue("Password"), "segredo");
+        EXPECT_EQ(run({"update t set a = 1;"}), RunResult::Completed);
+        EXPECT_EQ(logLines().count(aviso), aberto ? 1 : 0) << logLines().join('\n').toStdString();
     }
 }
 

@@ -1,12 +1,12 @@
 // Writes a password file (senhabd.dat) with the scrambled form of a password read from standard input
-// (one line; read there so that it never shows in the process list).
+// (one line; read there so that it never shows in the process list). The file is readable by its owner only.
 //   echo 'password' | senhabd_tool [file]      default file: senhabd.dat in the current folder
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 
 #include "platform/rtl/exceptions.h"
+#include "utilities/private_files.h"
 #include "utilities/zubo_utils.h"
 
 int main(int argc, char** argv) {
@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     const QString senha = entrada.readLine();
     try {
         const QString embaralhada = EmbaralhaTexto(senha);
-        QSaveFile f(arquivo); // written whole or not at all
-        if (!f.open(QIODevice::WriteOnly) || f.write(embaralhada.toLatin1()) < 0 || !f.commit()) {
-            std::fprintf(stderr, "Não foi possível gravar %s: %s\n", qPrintable(arquivo), qPrintable(f.errorString()));
+        QString erro;
+        if (!GravaArquivoPrivado(arquivo, embaralhada.toLatin1(), &erro)) { // written whole or not at all
+            std::fprintf(stderr, "Não foi possível gravar %s: %s\n", qPrintable(arquivo), qPrintable(erro));
             return 1;
         }
         return 0;

@@ -7,6 +7,7 @@
 #include "tests/utilities/helpers/qt_print.h"
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/test_database.h"
 #include "utilities/zubo_utils.h"
 
@@ -58,19 +59,24 @@ TEST(Embaralha, RefusesWhatTheFileCannotHold) {
     EXPECT_THROW(DesembaralhaTexto(e.left(20) + e.back()), rtl::EConvertError);
 }
 
-// The tool writes the file the programs read.
+// The tool writes the file the programs read, readable by its owner only, also where it replaces a file that
+// others could read.
 TEST(Embaralha, ToolWritesThePasswordFile) {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("senhabd.dat");
     QProcess p;
-    p.start(testsupport::binDir() + "/senhabd_tool", {arquivo});
-    p.write("masterkey!\n");
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(DesembaralhaTexto(QString::fromLatin1(f.readAll())), "masterkey!");
+    for (const char* senha : {"masterkey!\n", "outra-senha\n"}) {
+        p.start(testsupport::binDir() + "/senhabd_tool", {arquivo});
+        p.write(senha);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(DesembaralhaTexto(QString::fromLatin1(f.readAll())), QString(senha).trimmed());
+        EXPECT_EQ(testsupport::FileMode(arquivo), 0600);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
 
     // A password the file cannot hold leaves no file behind.
     const QString outro = pasta.filePath("outro.dat");

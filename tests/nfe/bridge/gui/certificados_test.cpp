@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <tuple>
 
 #include "nfe/bridge/configuracoes.h"
 #include "nfe/bridge/selecao_certificado.h"
@@ -220,6 +221,38 @@ TEST_F(CertificadosTest, GetCertificadoWsLoadsTheFileOnlyWithItsPassword) {
     } catch (const rtl::Exception& e) {
         EXPECT_EQ(e.Message, kNaoEncontrado);
     }
+}
+
+// A PKCS#12 file with a private key that the group or others may read is used, with one warning line in
+// "logeis.txt" naming it and its mode, once per run; one only its owner reads, or a certificate without a key,
+// gives none.
+TEST_F(CertificadosTest, APrivateKeyFileOthersMayReadIsUsedWithAWarning) {
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath("certificados"), aberto = pasta + "/a-aberto.pfx",
+                  fechado = pasta + "/b-fechado.pfx", certificado = pasta + "/c-publico.pem";
+    QDir().mkpath(pasta);
+    const QFile::Permissions dono = QFile::ReadOwner | QFile::WriteOwner;
+    for (const auto& [arquivo, origem, direitos] :
+         {std::tuple{aberto, Store().pasta + "/a-empresa.pfx", dono | QFile::ReadGroup | QFile::ReadOther},
+          std::tuple{fechado, Store().pasta + "/b-empresa.p12", dono},
+          std::tuple{certificado, Store().pasta + "/c-empresa.pem", dono | QFile::ReadGroup | QFile::ReadOther}}) {
+        ASSERT_TRUE(QFile::copy(origem, arquivo));
+        ASSERT_TRUE(QFile::setPermissions(arquivo, direitos));
+    }
+    qputenv("PELMAR_CERT_STORE", QFile::encodeName(pasta));
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const size_t lidos = nfe::CertificadosDoRepositorio().size();
+    nfe::CertificadosDoRepositorio();
+    QDir::setCurrent(anterior);
+
+    EXPECT_EQ(lidos, 3u);
+    QFile log(dir.filePath("logeis.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 1) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas[0].contains("Aviso: o arquivo [" + aberto + "] pode ser lido por outros usuários (permissões 0644)"))
+        << linhas[0].toStdString();
 }
 
 TEST(GeralConf, PathSalvarAndSave) {

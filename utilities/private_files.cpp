@@ -1,0 +1,51 @@
+#include "utilities/private_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "platform/rtl/exceptions.h"
+#include "utilities/zubo_utils.h"
+
+bool GravaArquivoPrivado(const QString& arquivo, const QByteArray& conteudo, QString* erro) {
+    QSaveFile f(arquivo);
+    // The rights go on the temporary file before any content does: the secret is never readable by others,
+    // not even for a moment, and the rename carries them to the final name.
+    const bool ok = f.open(QIODevice::WriteOnly) &&
+                    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                    f.write(conteudo) == conteudo.size() && f.commit();
+    if (!ok && erro) *erro = f.errorString();
+    return ok;
+}
+
+QString AvisoArquivoExposto(const QString& arquivo) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &info) != 0) return {};
+    if ((info.st_mode & (S_IRGRP | S_IROTH)) == 0) return {};
+    const QString modo = QStringLiteral("%1").arg(uint(info.st_mode & 07777), 4, 8, QLatin1Char('0'));
+    return QStringLiteral("Aviso: o arquivo [%1] pode ser lido por outros usuários (permissões %2). "
+                          "Deixe-o legível apenas pelo dono (chmod 600).")
+        .arg(arquivo, modo);
+}
+
+void AvisaArquivoExposto(const QString& arquivo, const QString& log) {
+    const QString aviso = AvisoArquivoExposto(arquivo);
+    if (aviso.isEmpty()) return;
+    static std::mutex guarda;
+    static QSet<QString> avisados;
+    {
+        const std::lock_guard<std::mutex> trava(guarda);
+        const QString chave = QFileInfo(arquivo).absoluteFilePath();
+        if (avisados.contains(chave)) return;
+        avisados.insert(chave);
+    }
+    try {
+        GravaLog(log, aviso);
+    } catch (const rtl::Exception& e) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(aviso), qPrintable(e.Message));
+    }
+}
