@@ -74,7 +74,8 @@ TContaEmail LeConta(const dal::TDataSet& revenda, bool nfe) {
 }
 
 // The sending rule: the provider mode always negotiates TLS and authenticates, otherwise the SSL flag decides.
-// A message the sender did not deliver raises, so that each operation tells it as its failure.
+// A message the sender did not deliver raises, with the sender's reason, so that each operation tells it as its
+// failure.
 void Envia(const TContaEmail& conta, const TMensagemEmail& mensagem) {
     const QString senha = DeCript(conta.SenhaCifrada);
     TEmailTarnekObject envio;
@@ -83,7 +84,8 @@ void Envia(const TContaEmail& conta, const TMensagemEmail& mensagem) {
             ? envio.Enviar365(conta.Servidor, conta.Usuario, senha, conta.Porta, mensagem, conta.TempoLimite)
             : envio.Enviar(conta.Servidor, conta.Usuario, senha, conta.Porta, conta.SSL, mensagem,
                            conta.TempoLimite);
-    if (!enviado) throw rtl::Exception(kNaoAceita);
+    if (!enviado)
+        throw rtl::Exception(envio.UltimoErro().isEmpty() ? kNaoAceita : kNaoAceita + QLatin1Char(' ') + envio.UltimoErro());
 }
 
 QString EscapaHtml(QString texto) {

@@ -17,6 +17,8 @@ public:
                         bool UtilizaSSL, const TMensagemEmail& Mensagem, int iLcTimeOut) = 0;
     virtual bool Enviar365(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta,
                            const TMensagemEmail& Mensagem, int iLcTimeOut) = 0;
+    // Why the last send failed; empty when it did not or the sender cannot tell.
+    virtual QString UltimoErro() const { return {}; }
 };
 
 using TFabricaEnviadorEmail = std::function<std::unique_ptr<IEnviadorEmail>()>;

@@ -25,6 +25,7 @@ public:
                    const TMensagemEmail& Mensagem, int iLcTimeOut) override {
         return objeto_.Enviar365(ServidorSmtp, Usuario, Senha, Porta, Mensagem, iLcTimeOut);
     }
+    QString UltimoErro() const override { return objeto_.UltimoErro(); }
 
 private:
     TEmailTarnekObject objeto_;
@@ -85,12 +86,15 @@ void TdmGeralServer::EnviaEmail(const QString& pAssunto, const QString& pMensage
 
         const bool enviou = office365 ? enviador->Enviar365(host, usuario, senha, porta, mensagem, timeOut)
                                       : enviador->Enviar(host, usuario, senha, porta, ssl, mensagem, timeOut);
-        // A refused send is told like any other failure.
+        // A refused send is told like any other failure, with the sender's reason.
         if (!enviou)
-            throw rtl::Exception(QStringLiteral("O servidor de e-mail %1 (porta %2) não aceitou o e-mail para %3.")
-                                     .arg(host)
-                                     .arg(porta)
-                                     .arg(pDestinatario));
+            throw rtl::Exception(
+                (QStringLiteral("O servidor de e-mail %1 (porta %2) não aceitou o e-mail para %3. ")
+                     .arg(host)
+                     .arg(porta)
+                     .arg(pDestinatario) +
+                 enviador->UltimoErro())
+                    .trimmed());
     } catch (const std::exception& e) {
         if (usuarioRetorno == 0) return;
         const auto* erro = dynamic_cast<const rtl::Exception*>(&e);

@@ -14,6 +14,7 @@ bool TEmailTarnekObject::Enviar(const QString& ServidorSmtp, const QString& Usua
                                 bool UtilizaSSL, const TMensagemEmail& Mensagem, int iLcTimeOut) {
     ultimoCodigo_ = 0;
     ultimaResposta_.clear();
+    ultimoErro_.clear();
     try {
         SMTP->Host = ServidorSmtp;
         SMTP->Port = Porta;
@@ -34,6 +35,7 @@ bool TEmailTarnekObject::Enviar(const QString& ServidorSmtp, const QString& Usua
         const bool enviado = SMTP->Send(Mensagem);
         ultimoCodigo_ = SMTP->LastReplyCode();
         ultimaResposta_ = SMTP->LastReplyText();
+        ultimoErro_ = SMTP->LastError();
         return enviado;
     } catch (...) {
         return false;
@@ -44,6 +46,7 @@ bool TEmailTarnekObject::Enviar365(const QString& ServidorSmtp, const QString& U
                                    const TMensagemEmail& Mensagem, int iLcTimeOut) {
     ultimoCodigo_ = 0;
     ultimaResposta_.clear();
+    ultimoErro_.clear();
     try {
         auto handler = std::make_unique<TSslIoHandler>();
         auto client = std::make_unique<TSmtpClient>();
@@ -59,6 +62,7 @@ bool TEmailTarnekObject::Enviar365(const QString& ServidorSmtp, const QString& U
         const bool enviado = client->Send(Mensagem);
         ultimoCodigo_ = client->LastReplyCode();
         ultimaResposta_ = client->LastReplyText();
+        ultimoErro_ = client->LastError();
         return enviado;
     } catch (...) {
         return false;

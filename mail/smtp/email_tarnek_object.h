@@ -21,8 +21,9 @@ public:
     std::unique_ptr<TSslIoHandler> SSLIOHandler;
 
     // Sends through ServidorSmtp:Porta with the object's own client: authenticates only when user and password
-    // are both non-blank; UtilizaSSL asks for TLS from the first byte; iLcTimeOut is the read time-out in
-    // seconds. Waits one second before connecting.
+    // are both non-blank; UtilizaSSL asks for TLS from the first byte, and without it the client still
+    // upgrades with STARTTLS whenever the server offers it (clear text only with a server that offers none);
+    // iLcTimeOut is the read time-out in seconds, for each answer. Waits one second before connecting.
     bool Enviar(const QString& ServidorSmtp, const QString& Usuario, const QString& Senha, int Porta, bool UtilizaSSL,
                 const TMensagemEmail& Mensagem, int iLcTimeOut);
     // The same send with a client of its own that starts in clear text, requires STARTTLS and always
@@ -33,8 +34,11 @@ public:
     // The code and text of the server's last reply in the last send of either kind (0 and empty when none).
     int UltimoCodigo() const { return ultimoCodigo_; }
     const QString& UltimaResposta() const { return ultimaResposta_; }
+    // Why the last send failed (a time limit, a refused STARTTLS, ...); empty after a send that succeeded.
+    const QString& UltimoErro() const { return ultimoErro_; }
 
 private:
     int ultimoCodigo_ = 0;
     QString ultimaResposta_;
+    QString ultimoErro_;
 };

@@ -62,16 +62,20 @@ SmtpServer::SmtpServer(Options options) {
     if (options.silent) {
         args << QStringLiteral("--silent");
     } else {
-        const QString certs = options.certificates.isEmpty() ? DefaultCertificates() : options.certificates;
-        if (certs.isEmpty()) {
-            error_ = QStringLiteral("the test certificates could not be made (openssl)");
-            return;
+        if (options.tls != Tls::None) {
+            const QString certs = options.certificates.isEmpty() ? DefaultCertificates() : options.certificates;
+            if (certs.isEmpty()) {
+                error_ = QStringLiteral("the test certificates could not be made (openssl)");
+                return;
+            }
+            args << QStringLiteral("--certs") << certs << QStringLiteral("--tls")
+                 << (options.tls == Tls::Implicit   ? QStringLiteral("implicit")
+                     : options.tls == Tls::StartTls ? QStringLiteral("starttls")
+                     : options.tls == Tls::Refused  ? QStringLiteral("refuse")
+                                                    : QStringLiteral("none"));
         }
-        args << QStringLiteral("--certs") << certs << QStringLiteral("--tls")
-             << (options.tls == Tls::Implicit   ? QStringLiteral("implicit")
-                 : options.tls == Tls::StartTls ? QStringLiteral("starttls")
-                                                : QStringLiteral("none"));
         if (options.authRequired) args << QStringLiteral("--auth-required");
+        if (options.stallAfterData) args << QStringLiteral("--stall-after-data");
     }
     process_ = std::make_unique<QProcess>();
     process_->setStandardErrorFile(QDir(dir_.path()).filePath(QStringLiteral("server.err")));
@@ -118,6 +122,7 @@ QList<SmtpServer::Received> SmtpServer::Messages() const {
         const QJsonObject auth = o[QStringLiteral("auth")].toObject();
         r.authMechanism = auth[QStringLiteral("mechanism")].toString();
         r.authLogin = auth[QStringLiteral("login")].toString();
+        r.authTls = auth[QStringLiteral("tls")].toBool();
         r.emlPath = dir.filePath(o[QStringLiteral("eml")].toString());
         list << r;
     }

@@ -21,14 +21,16 @@ namespace testsupport {
 //   auto received = server.Messages();
 class SmtpServer {
 public:
-    // None: clear start, STARTTLS offered but not required; Implicit: TLS from the first byte;
-    // StartTls: STARTTLS required before MAIL.
-    enum class Tls { None, Implicit, StartTls };
+    // None: clear text only, no STARTTLS offered; Offered: clear start, STARTTLS offered but not required;
+    // Implicit: TLS from the first byte; StartTls: STARTTLS required before MAIL; Refused: STARTTLS offered
+    // and every STARTTLS command answered 454.
+    enum class Tls { None, Offered, Implicit, StartTls, Refused };
     struct Options {
         Tls tls = Tls::None;
-        bool authRequired = false; // AUTH LOGIN and PLAIN are always offered, also in clear text
-        bool silent = false;       // greets and then never answers
-        QString certificates = {}; // folder of ca.crt, server.crt, server.key; empty: DefaultCertificates()
+        bool authRequired = false;   // AUTH LOGIN and PLAIN are always offered, also in clear text
+        bool silent = false;         // greets and then never answers
+        bool stallAfterData = false; // answers DATA with 354 and then stops reading
+        QString certificates = {};   // folder of ca.crt, server.crt, server.key; empty: DefaultCertificates()
     };
 
     // The one account the server accepts.
@@ -54,6 +56,7 @@ public:
         QString tlsVersion;    // "TLSv1.2", "TLSv1.3"
         QString authMechanism; // empty when the client did not authenticate
         QString authLogin;
+        bool authTls = false; // TLS was in use when the client authenticated
         QString emlPath;   // the message as received
         QByteArray record; // the record file as written
     };

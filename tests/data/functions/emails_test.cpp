@@ -180,15 +180,17 @@ TEST_F(Emails, GeneralAccountFailuresLeaveTheNoticeForTheReturnUser) {
         QString detalhe;
         bool nfseFalha = true; // the NFS-e notice has no attachment
     } casos[] = {
-        {"refused recipient", [&] { aplicacao->SetAgendDest(kRefusado); }, "O servidor de e-mail não aceitou a mensagem."},
+        {"refused recipient", [&] { aplicacao->SetAgendDest(kRefusado); },
+         "O servidor de e-mail não aceitou a mensagem. O servidor de e-mail respondeu 550 5.1.1 Destinatario recusado"},
         {"silent server",
          [&] {
              Conta(false, Servidor::Silencioso);
              Executa({"update GER_REVENDA set READTIMEOUT = 1"});
          },
-         "O servidor de e-mail não aceitou a mensagem."},
+         "O servidor de e-mail não aceitou a mensagem. O servidor de e-mail não respondeu em 1 s."},
         {"server down", [&] { Executa({"update GER_REVENDA set PORT_EMAIL = 1"}); },
-         "O servidor de e-mail não aceitou a mensagem."},
+         "O servidor de e-mail não aceitou a mensagem. Não foi possível conectar ao servidor de e-mail 127.0.0.1 na "
+         "porta 1."},
         {"no automatic login", [&] { aplicacao->SetMenuLoginAutomatico(""); }, "'' is not a valid integer value"},
         {"attachment missing", [&] { QFile::remove(anexo); },
          "Não foi possível ler o arquivo anexo \"" + anexo + "\".", false},
@@ -251,7 +253,8 @@ TEST_F(Emails, RentalReceiptFillsItsTemplateOrTellsTheFailure) {
     aplicacao->SetAgendDest(kRefusado);
     Funcoes().EnviaEmailsLocacao(anexo, 5, rtl::EncodeDate(2026, 12, 10), retorno, "321", "U", "Maria Silva");
     EXPECT_EQ(retorno, "Erro ao enviar e-mail do recibo de locação.\nAbaixo seguem maiores detalhes sobre o "
-                       "ocorrido:\nO servidor de e-mail não aceitou a mensagem.");
+                       "ocorrido:\nO servidor de e-mail não aceitou a mensagem. O servidor de e-mail respondeu 550 "
+                       "5.1.1 Destinatario recusado");
     EXPECT_EQ(Contagem(Servidor::Claro), 1);
     EXPECT_TRUE(Avisos().isEmpty());
 }

@@ -230,7 +230,10 @@ TEST_F(Mensagens, FailuresBecomeAnInternalMessage) {
     Limpa({"GER_MENSAGEM"});
     EXPECT_NO_THROW(geral->EnviaEmail("Assunto", "Texto", "a@x.com", ""));
     EXPECT_TRUE(server.Messages().isEmpty());
-    EXPECT_EQ(Internas().size(), 1);
+    ASSERT_EQ(Internas().size(), 1);
+    // With the sender's reason: the server's answer.
+    EXPECT_TRUE(Internas()[0].contains("não aceitou o e-mail para a@x.com. O servidor de e-mail respondeu 535"))
+        << Internas()[0].toStdString();
 
     // Without a return user nothing is written.
     Executa({"update GER_REVENDA set USUARIO_RETORNO = null"});

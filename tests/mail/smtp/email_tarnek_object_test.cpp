@@ -19,7 +19,7 @@ using testsupport::SmtpServer;
 
 namespace {
 
-enum class Server { Clear, Implicit, StartTlsAuth, AuthRequired, Silent, OtherCa };
+enum class Server { Clear, Offered, Implicit, StartTlsAuth, AuthRequired, Silent, OtherCa, OfferedOtherCa, Refused };
 enum class Way { Enviar, EnviarSsl, Enviar365 };
 
 const QString kWrongPassword = QStringLiteral("Errada-Senha-4Kx");
@@ -69,11 +69,14 @@ protected:
         servers_ = new std::map<Server, std::unique_ptr<SmtpServer>>;
         auto start = [](Server kind, SmtpServer::Options o) { (*servers_)[kind] = std::make_unique<SmtpServer>(o); };
         start(Server::Clear, {});
+        start(Server::Offered, {.tls = SmtpServer::Tls::Offered});
         start(Server::Implicit, {.tls = SmtpServer::Tls::Implicit});
         start(Server::StartTlsAuth, {.tls = SmtpServer::Tls::StartTls, .authRequired = true});
         start(Server::AuthRequired, {.authRequired = true});
         start(Server::Silent, {.silent = true});
         start(Server::OtherCa, {.tls = SmtpServer::Tls::Implicit, .certificates = otherCa_->path()});
+        start(Server::OfferedOtherCa, {.tls = SmtpServer::Tls::Offered, .certificates = otherCa_->path()});
+        start(Server::Refused, {.tls = SmtpServer::Tls::Refused});
         qputenv("PELMAR_SMTP_CA_FILE", SmtpServer::CaFile().toLocal8Bit());
     }
     static void TearDownTestSuite() {
@@ -112,6 +115,12 @@ TEST_F(SmtpSendTest, SendsAsConfiguredAndAnswersTheOutcome) {
     const QString U = SmtpServer::User(), P = SmtpServer::Password();
     const SendCase cases[] = {
         {"clear, with credentials", Server::Clear, Way::Enviar, U, P, true, false, true},
+        {"STARTTLS offered with SSL off: TLS before AUTH", Server::Offered, Way::Enviar, U, P, true, true, true,
+         QStringLiteral("localhost")},
+        {"STARTTLS required with SSL off: upgraded", Server::StartTlsAuth, Way::Enviar, U, P, true, true, true},
+        {"STARTTLS offered, then refused: nothing in clear text", Server::Refused, Way::Enviar, U, P, false},
+        {"STARTTLS offered by a certificate from another CA: no fallback to clear text", Server::OfferedOtherCa,
+         Way::Enviar, U, P, false},
         {"clear, blank user with a password", Server::Clear, Way::Enviar, "  ", P, true},
         {"clear, user with a blank password", Server::Clear, Way::Enviar, U, " ", true},
         {"AUTH required, right credentials", Server::AuthRequired, Way::Enviar, U, P, true, false, true},
@@ -123,9 +132,10 @@ TEST_F(SmtpSendTest, SendsAsConfiguredAndAnswersTheOutcome) {
         {"implicit TLS against a STARTTLS server", Server::StartTlsAuth, Way::EnviarSsl, U, P, false},
         {"STARTTLS with Enviar365", Server::StartTlsAuth, Way::Enviar365, U, P, true, true, true},
         {"Enviar365 with a blank user", Server::StartTlsAuth, Way::Enviar365, "", P, false},
-        {"Enviar365 with a blank user still authenticates", Server::Clear, Way::Enviar365, "", P, false},
+        {"Enviar365 with a blank user still authenticates", Server::Offered, Way::Enviar365, "", P, false},
         {"Enviar365 with a wrong password", Server::StartTlsAuth, Way::Enviar365, U, kWrongPassword, false},
-        {"Enviar365 upgrades a clear server", Server::Clear, Way::Enviar365, U, P, true, true, true},
+        {"Enviar365 upgrades a server that offers STARTTLS", Server::Offered, Way::Enviar365, U, P, true, true, true},
+        {"Enviar365 against a server without TLS", Server::Clear, Way::Enviar365, U, P, false},
         {"a refused recipient", Server::Clear, Way::Enviar, U, P, false, false, false, "127.0.0.1",
          "cliente@x.com; " + SmtpServer::RefusedRecipient()},
         {"a server that never answers", Server::Silent, Way::Enviar, "", "", false, false, false, "127.0.0.1",
@@ -133,6 +143,17 @@ TEST_F(SmtpSendTest, SendsAsConfiguredAndAnswersTheOutcome) {
         {"a closed port", Server::Clear, Way::Enviar, U, P, false, false, false, "127.0.0.1", "cliente@x.com", 10, 1},
         {"a host that does not resolve", Server::Clear, Way::Enviar, U, P, false, false, false, "naoexiste.invalid"},
         {"a certificate from another CA", Server::OtherCa, Way::EnviarSsl, U, P, false},
+    };
+
+    // Why a send failed, where the reason is the point of the case.
+    const std::map<std::string, QString> reasons = {
+        {"STARTTLS offered, then refused: nothing in clear text",
+         "O servidor de e-mail ofereceu STARTTLS e não o concluiu; nada foi enviado sem criptografia."},
+        {"Enviar365 against a server without TLS", "O servidor de e-mail não oferece STARTTLS."},
+        {"a refused recipient", "O servidor de e-mail respondeu 550 5.1.1 Destinatario recusado"},
+        {"a server that never answers", "O servidor de e-mail não respondeu em 1 s."},
+        {"a closed port", "Não foi possível conectar ao servidor de e-mail 127.0.0.1 na porta 1."},
+        {"a host that does not resolve", "O servidor de e-mail naoexiste.invalid não foi encontrado."},
     };
 
     testing::internal::CaptureStdout();
@@ -148,6 +169,9 @@ TEST_F(SmtpSendTest, SendsAsConfiguredAndAnswersTheOutcome) {
                                                     : sender.Enviar(c.host, c.user, c.password, port,
                                                                     c.way == Way::EnviarSsl, m, c.timeout);
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(sender.UltimoErro().isEmpty(), c.result) << sender.UltimoErro().toStdString();
+        if (const auto reason = reasons.find(c.what); reason != reasons.end())
+            EXPECT_EQ(sender.UltimoErro(), reason->second);
         const auto received = s.Messages();
         EXPECT_EQ(received.size(), before + (c.result ? 1 : 0));
         if (!c.result || received.size() != before + 1) continue;
@@ -161,6 +185,7 @@ TEST_F(SmtpSendTest, SendsAsConfiguredAndAnswersTheOutcome) {
         EXPECT_EQ(!r.authMechanism.isEmpty(), c.auth) << r.authMechanism.toStdString();
         if (c.auth) {
             EXPECT_TRUE(r.authMechanism == "LOGIN" || r.authMechanism == "PLAIN");
+            EXPECT_EQ(r.authTls, c.tls); // the credentials travelled over TLS whenever there was TLS
         }
         EXPECT_EQ(r.authLogin, c.auth ? U : QString());
     }
@@ -268,6 +293,49 @@ TEST_F(SmtpSendTest, TheMessageArrivesIntact) {
         return lines;
     };
     EXPECT_EQ(stable(m.ParaMime()), stable(before));
+}
+
+// A server that takes "354" and then stops reading cannot hold a send: the low-speed limit ends it, and so
+// does the limit on the whole send; each failure says which limit ended it. The limits are shortened here; the
+// defaults are 1 KB/s over 30 s, and 60 s plus 1 s per 100 KB of message.
+TEST_F(SmtpSendTest, AServerThatStallsAfterDataCannotHoldTheSend) {
+    const TSmtpClient defaults;
+    EXPECT_EQ(defaults.LowSpeedLimit, 1024);
+    EXPECT_EQ(defaults.LowSpeedTime, 30);
+    EXPECT_EQ(defaults.SendTimeLimit(0), 60000);
+    EXPECT_EQ(defaults.SendTimeLimit(8 * 1024 * 1024), 60000 + 81920); // 81.92 times 100 KB
+
+    SmtpServer stall({.stallAfterData = true});
+    ASSERT_TRUE(stall.Running()) << stall.Error().toStdString();
+    QTemporaryDir dir;
+    QByteArray big(8 * 1024 * 1024, '\0');
+    for (char& b : big)
+        b = char(QRandomGenerator::global()->bounded(256));
+    TMensagemEmail m = Mensagem();
+    m.AdicionaAnexo(mailtest::WriteFile(dir, QStringLiteral("grande.bin"), big));
+
+    struct Case {
+        const char* what;
+        long lowSpeedTime;
+        qint64 base;
+        qint64 per100KB;
+        QString reason;
+    } cases[] = {
+        {"fewer than 1 KB/s", 2, 60000, 1000,
+         "Envio interrompido: menos de 1024 bytes por segundo transferidos durante 2 s."},
+        {"the whole send", 3600, 2000, 0, "Envio interrompido: o tempo máximo de 2 s para esta mensagem se esgotou."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEmailTarnekObject sender;
+        sender.SMTP->LowSpeedTime = c.lowSpeedTime;
+        sender.SMTP->SendTimeBase = c.base;
+        sender.SMTP->SendTimePer100KB = c.per100KB;
+        EXPECT_FALSE(sender.Enviar("127.0.0.1", "", "", stall.Port(), false, m, 10));
+        EXPECT_EQ(sender.UltimoErro(), c.reason);
+        EXPECT_EQ(sender.UltimoCodigo(), 354);
+    }
+    EXPECT_TRUE(stall.Messages().isEmpty());
 }
 
 // Input that cannot make a sound message is refused before any connection is made.

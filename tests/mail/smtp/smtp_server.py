@@ -5,15 +5,18 @@
       Makes a CA and a server certificate for 127.0.0.1 and "localhost" in DIR (ca.crt, server.crt, server.key)
       with the openssl command, unless they are there already.
 
-  smtp_server.py serve --record DIR [--tls none|implicit|starttls] [--auth-required] [--silent] [--certs DIR]
+  smtp_server.py serve --record DIR [--tls none|implicit|starttls|refuse] [--auth-required] [--silent]
+                       [--stall-after-data] [--certs DIR]
       Listens on a free loopback port and prints it on the first line of its output. STARTTLS is offered
-      whenever certificates are given (required with --tls starttls); AUTH LOGIN and PLAIN are offered, also
-      without TLS, and required with --auth-required. Recipients whose local part is "recusado" are refused.
-      With --silent the server only greets and then never answers. It ends when its standard input closes.
+      whenever certificates are given (required with --tls starttls; with --tls refuse it is offered and every
+      STARTTLS command is answered 454); AUTH LOGIN and PLAIN are offered, also without TLS, and required with
+      --auth-required. Recipients whose local part is "recusado" are refused. With --silent the server only
+      greets and then never answers; with --stall-after-data it answers DATA with 354 and then stops reading.
+      It ends when its standard input closes.
 
       Each message received is written to DIR as NNNN.eml (the data as received) and NNNN.json (envelope
       sender, recipients, whether TLS was in use and its version, and how the client authenticated: the
-      mechanism and the login, never the password).
+      mechanism, the login, never the password, and whether TLS was already in use when it did).
 
   smtp_server.py parse FILE
       Reads a message with Python's email parser and prints what the tests compare, as JSON.
@@ -112,7 +115,9 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     login = auth_data.login.decode("utf-8", "replace")
     ok = login == USER and auth_data.password.decode("utf-8", "replace") == PASSWORD
     if ok:
-        session.pelmar_auth = {"mechanism": mechanism, "login": login}
+        session.pelmar_auth = {"mechanism": mechanism, "login": login,
+                               "tls": server.transport.get_extra_info("ssl_object") is not None
+                               or session.ssl is not None}
     return AuthResult(success=ok, handled=False)
 
 
@@ -124,6 +129,27 @@ async def silent_client(reader, writer):
     writer.close()
 
 
+def smtp_class(args):
+    from aiosmtpd.smtp import SMTP
+
+    class PelmarSMTP(SMTP):
+        async def smtp_STARTTLS(self, arg):
+            if args.tls == "refuse":
+                await self.push("454 4.7.0 TLS not available")
+                return
+            await super().smtp_STARTTLS(arg)
+
+        async def smtp_DATA(self, arg):
+            if not args.stall_after_data or not self.envelope.rcpt_tos:
+                await super().smtp_DATA(arg)
+                return
+            await self.push("354 End data with <CR><LF>.<CR><LF>")
+            self.transport.pause_reading()
+            await asyncio.get_running_loop().create_future()  # until the client goes
+
+    return PelmarSMTP
+
+
 async def serve(args):
     logging.getLogger("mail.log").setLevel(logging.CRITICAL)
     warnings.simplefilter("ignore")
@@ -131,7 +157,7 @@ async def serve(args):
     if args.silent:
         server = await asyncio.start_server(silent_client, "127.0.0.1", 0)
     else:
-        from aiosmtpd.smtp import SMTP
+        SMTP = smtp_class(args)
         recorder = Recorder(args.record)
         handler = Handler(recorder)
         tls = server_context(args.certs) if args.certs else None
@@ -211,9 +237,10 @@ def main():
     c.add_argument("folder")
     s = sub.add_parser("serve")
     s.add_argument("--record", required=True)
-    s.add_argument("--tls", choices=["none", "implicit", "starttls"], default="none")
+    s.add_argument("--tls", choices=["none", "implicit", "starttls", "refuse"], default="none")
     s.add_argument("--auth-required", action="store_true")
     s.add_argument("--silent", action="store_true")
+    s.add_argument("--stall-after-data", action="store_true")
     s.add_argument("--certs")
     p = sub.add_parser("parse")
     p.add_argument("file")

@@ -296,8 +296,8 @@ TEST_F(EmailNfe, ARefusedOrUnreachableServerFails) {
 }
 
 // The dealer's Office 365 setting sends through the STARTTLS sender, signed in with the deciphered password. The
-// ordinary sender without TLS is refused by that server: the reply and the configuration hint are logged, never
-// the password.
+// ordinary sender with SSL off takes the STARTTLS that server offers too; without credentials it is refused: the
+// reply and the configuration hint are logged, never the password.
 TEST_F(EmailNfe, Office365SendsThroughStartTls) {
     using testsupport::SmtpServer;
     SmtpServer seguro({.tls = SmtpServer::Tls::StartTls, .authRequired = true});
@@ -322,13 +322,20 @@ TEST_F(EmailNfe, Office365SendsThroughStartTls) {
     EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "1");
 
     Executa({"update GER_REVENDA set NFE_UTILIZA_OFFICE_365 = 'N'"});
+    EXPECT_TRUE(Envia("a@b.com"));
+    ASSERT_EQ(seguro.Messages().size(), 2);
+    EXPECT_TRUE(seguro.Messages().last().tls);
+    EXPECT_TRUE(seguro.Messages().last().authTls);
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "2");
+
+    Executa({"update GER_REVENDA set NFE_USUARIO_EMAIL = null"});
     dialogs->queueAnswer(ui::mrOk);
     EXPECT_FALSE(Envia("a@b.com"));
-    EXPECT_EQ(seguro.Messages().size(), 1);
+    EXPECT_EQ(seguro.Messages().size(), 2);
     const QString log = LogRow();
     EXPECT_TRUE(log.contains("\r\nCódigo: 530\r\n")) << log.toStdString();
     EXPECT_TRUE(log.endsWith("\r\nSolução: Verifique a configuração de e-mail do cadastro de Empresa/Revenda."))
         << log.toStdString();
     EXPECT_FALSE(log.contains(SmtpServer::Password()));
-    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "1");
+    EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "2");
 }
