@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
@@ -39,6 +40,17 @@ struct TCursorEspera {
 void Troca(QString& texto, const QString& de, const QString& para) { texto.replace(de, para, Qt::CaseInsensitive); }
 
 void ErroDialogo(const QString& texto) { ui::Dialogs().messageDlg(texto, ui::MsgType::Error, ui::mbOK); }
+
+// The files written only to be attached (the correction letter, the B2B document): removed when the e-mail
+// ends, sent or not. A name that is also the issued XML's is never removed.
+struct TAnexosTemporarios {
+    QStringList arquivos;
+    QString preservado;
+    ~TAnexosTemporarios() {
+        for (const QString& a : arquivos)
+            if (QFileInfo(a).absoluteFilePath() != QFileInfo(preservado).absoluteFilePath()) QFile::remove(a);
+    }
+};
 
 }  // namespace
 
@@ -106,6 +118,7 @@ bool TdmNotaFiscalEletronica::EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, in
     auto apagaPdf = [&] {
         if (!arquivoPdf.isEmpty() && QFile::exists(arquivoPdf)) QFile::remove(arquivoPdf);
     };
+    TAnexosTemporarios temporarios;
     TEmailTarnekObject email;
     QString servidor;
     try {
@@ -222,6 +235,7 @@ bool TdmNotaFiscalEletronica::EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, in
             const QString arquivo = nfe::ArquivoDaChave(Aplicacao->PastaPrograma(),
                                                         QStringLiteral("Carta_Correcao_") + carimbo + QLatin1Char('_'),
                                                         PChaveNFe, QStringLiteral(".xml"));
+            temporarios.arquivos << arquivo;
             os::WriteWholeFile(arquivo, PXmlEnvioEventoCarta + "\r\n");
             IdMsg.AdicionaAnexo(arquivo);
             if (!PCartaPDF.isEmpty()) IdMsg.AdicionaAnexo(PCartaPDF);
@@ -248,6 +262,8 @@ bool TdmNotaFiscalEletronica::EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, in
                 if (!documentoB2B.isEmpty()) {
                     xml = documentoB2B;
                     anexo = nfe::ArquivoDaChave(Aplicacao->PastaPrograma(), {}, PChaveNFe, QStringLiteral("-nfe.xml"));
+                    temporarios.arquivos << anexo;
+                    temporarios.preservado = arquivoXml;
                     os::WriteWholeFile(anexo, xml.toUtf8());
                 }
             }

@@ -339,3 +339,52 @@ TEST_F(EmailNfe, Office365SendsThroughStartTls) {
     EXPECT_FALSE(log.contains(SmtpServer::Password()));
     EXPECT_EQ(Valor("select count(*) from GER_NFE_HISTORICO"), "2");
 }
+
+// The correction letter and the B2B document are written only to be attached: whether the send went or was
+// refused, they are gone afterwards. The issued XML is never removed, also when the program's folder is the
+// folder of issued invoices.
+TEST_F(EmailNfe, TheFilesWrittenForTheMessageAreRemovedAfterTheSend) {
+    Executa({"update GER_REVENDA set NFE_ENVIA_PDF = 'N'"});
+    const QString emitido = QDir(emitidas).filePath(kChave + "-nfe.xml");
+    auto sobras = [&] {
+        return QDir(pasta.path()).entryList({"Carta_Correcao_*", kChave + "-nfe.xml"}, QDir::Files);
+    };
+    struct TCaso {
+        const char* nome;
+        QString sql;
+        QByteArray carta;
+        QString destinatario;
+        bool resultado;
+        QString anexo;  // the first attachment received; empty: nothing received
+    };
+    const QString refusado = testsupport::SmtpServer::RefusedRecipient();
+    const TCaso casos[] = {
+        {"carta enviada", {}, "<envEvento/>", "a@b.com", true, "Carta_Correcao_"},
+        {"carta recusada", {}, "<envEvento/>", refusado, false, {}},
+        {"B2B enviado", "update FAT_CLIENTE set CONSIDERA_NFE_B2B = 'S'", {}, "a@b.com", true, kChave + "-nfe.xml"},
+        {"B2B recusado", "update FAT_CLIENTE set CONSIDERA_NFE_B2B = 'S'", {}, refusado, false, {}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.sql.isEmpty()) Executa({c.sql});
+        const qsizetype antes = servidor.Messages().size();
+        if (!c.resultado) dialogs->queueAnswer(ui::mrOk);
+        EXPECT_EQ(Envia(c.destinatario, false, true, c.carta), c.resultado);
+        if (c.anexo.isEmpty()) {
+            EXPECT_EQ(servidor.Messages().size(), antes);
+        } else {
+            ASSERT_EQ(servidor.Messages().size(), antes + 1);
+            EXPECT_TRUE(Anexos(Ultima()).value(0).startsWith(c.anexo)) << Anexos(Ultima()).join(" ").toStdString();
+        }
+        EXPECT_EQ(sobras(), QStringList());
+        EXPECT_TRUE(QFile::exists(emitido));
+        Executa({"update FAT_CLIENTE set CONSIDERA_NFE_B2B = null"});
+    }
+
+    // The issued invoices kept in the program's folder itself.
+    QFile::copy(emitido, QDir(pasta.path()).filePath(kChave + "-nfe.xml"));
+    Executa({"update FAT_CLIENTE set CONSIDERA_NFE_B2B = 'S'",
+             "update GER_REVENDA set PASTA_NFE_EMITIDA = " + rtl::QuotedStr(pasta.path())});
+    EXPECT_TRUE(Envia("a@b.com"));
+    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath(kChave + "-nfe.xml")));
+}
