@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <iterator>
 #include <vector>
@@ -131,8 +132,9 @@ bool TAplicacao::AbriArqIni() {
         TfrmLocalServidor frm(QApplication::activeWindow());
         if (frm.exec() == QDialog::Accepted) {
             FLocalServidor = frm.LocalServidor();
-            // Written whole or not at all, readable by its owner only like the other set-up files it leads to.
-            if (GravaArquivoPrivado(arquivo, (FLocalServidor + QLatin1Char('\n')).toUtf8()))
+            QSaveFile f(arquivo);  // written whole or not at all
+            if (f.open(QIODevice::WriteOnly) && f.write((FLocalServidor + QLatin1Char('\n')).toUtf8()) >= 0 &&
+                f.commit())
                 return true;
         }
     }

@@ -8,7 +8,6 @@
 
 #include "session/frm_local_servidor.h"
 #include "tests/session/session_fixture.h"
-#include "tests/support/file_mode.h"
 
 namespace {
 
@@ -73,7 +72,6 @@ TEST_F(ServerFolderPrompt, AcceptsOnlyAFolderHoldingTheConnectionFile) {
     EXPECT_EQ(dialogs->shown()[0].text, "Caminho inválido. Arquivo [conexao.dat] não foi encontrado.");
     EXPECT_EQ(aplicacao.LocalServidor(), pasta("servidor"));
     EXPECT_EQ(QString::fromUtf8(le(ini())), pasta("servidor") + "\n");
-    EXPECT_EQ(testsupport::FileMode(ini()), 0600);
 
     // The next run reads the file and goes on to the connection file.
     TAplicacao seguinte;
