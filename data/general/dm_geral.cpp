@@ -66,9 +66,16 @@ TdmGeral::TdmGeral(QObject* owner, cnx::TdmConexao* conexao)
     cdsGrupo->AfterScroll = [this](TDataSet* d) { cdsGrupoAfterScroll(d); };
     cdsGrupoMenu->BeforeOpen = [this](TDataSet* d) { cdsGrupoMenuBeforeOpen(d); };
     cdsGrupoMenu->AfterInsert = [this](TDataSet* d) { cdsGrupoMenuAfterInsert(d); };
-    cdsUsuario->AfterOpen = cdsUsuarioAfterOpen;
-    cdsUsuarioCon->AfterOpen = cdsUsuarioAfterOpen;
-    FindComponentAs<TClientDataSet>(QStringLiteral("cdsUsuarioConUsuLog"))->AfterOpen = cdsUsuarioAfterOpen;
+    for (auto [nome, handler] : std::initializer_list<std::pair<const char*, void (*)(TDataSet*)>>{
+             {"cdsUsuario", cdsUsuarioAfterOpen},
+             {"cdsUsuarioV", cdsUsuarioAfterOpen},
+             {"cdsUsuarioCon", cdsUsuarioConAfterOpen},
+             {"cdsUsuarioConUsuLog", cdsUsuarioConAfterOpen},
+             {"cdsUsuarioConAlt", cdsUsuarioConAfterOpen},
+             {"cdsBuscaCliente", cdsBuscaClienteAfterOpen},
+             {"cdsDigitroStatus", cdsDigitroStatusAfterOpen},
+             {"cdsContatosAbertos", cdsContatosAbertosAfterOpen}})
+        ds(nome)->AfterOpen = handler;
     InstalaManutencao();
     dxSkinController1 = new TdxSkinController(this, QStringLiteral("dxSkinController1"));
     dxSkinController1->SetSkinName(TdxSkinController::UserSkin());
@@ -100,6 +107,7 @@ TdmGeral::~TdmGeral() {
 void TdmGeral::DataModuleCreate() {
     dmGeralServer = new TdmGeralServer(this, conexao_ ? conexao_->SQLConnection : nullptr);
     PairWithServer(this, dmGeralServer, conexao_ ? conexao_->SQLConnection : nullptr, TNameCase::IgnoreCase);
+    InstalaConferenciaParametros(*this, ClientDataSets());
     QString versao;
     if (!dmGeralServer->CriadmServer(versao)) {
         AvisaVersaoIncompativel(QStringLiteral("ZqGeral01.dll"), versao);
@@ -209,7 +217,13 @@ void TdmGeral::cdsUsuarioAfterOpen(TDataSet* DataSet) {
     if (TField* f = DataSet->FindField(QStringLiteral("USUARIO"))) f->DisplayWidth = 7;
 }
 
-void TdmGeral::SemRegistroDeAlteracoes(TDataSet* DataSet) { static_cast<TClientDataSet*>(DataSet)->SetLogChanges(false); }
+void TdmGeral::cdsUsuarioConAfterOpen(TDataSet* DataSet) { cdsUsuarioAfterOpen(DataSet); }
+
+void TdmGeral::cdsBuscaClienteAfterOpen(TDataSet* DataSet) { static_cast<TClientDataSet*>(DataSet)->SetLogChanges(false); }
+
+void TdmGeral::cdsDigitroStatusAfterOpen(TDataSet* DataSet) { cdsBuscaClienteAfterOpen(DataSet); }
+
+void TdmGeral::cdsContatosAbertosAfterOpen(TDataSet* DataSet) { cdsBuscaClienteAfterOpen(DataSet); }
 
 // --- error reports ----------------------------------------------------------------------------------------
 

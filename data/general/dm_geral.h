@@ -394,8 +394,21 @@ public:
     void cdsGrupoMenuBeforeOpen(dal::TDataSet* DataSet);
     void cdsGrupoMenuAfterInsert(dal::TDataSet* DataSet);
     void cdsRevendaAfterOpen(dal::TDataSet* DataSet);
-    static void cdsUsuarioAfterOpen(dal::TDataSet* DataSet);  // also the other user lists
-    static void SemRegistroDeAlteracoes(dal::TDataSet* DataSet);  // cdsBuscaCliente, cdsDigitroStatus, cdsContatosAbertos
+    // The user's number shows 7 characters wide: cdsUsuario and cdsUsuarioV; the lists cdsUsuarioCon,
+    // cdsUsuarioConUsuLog and cdsUsuarioConAlt.
+    static void cdsUsuarioAfterOpen(dal::TDataSet* DataSet);
+    static void cdsUsuarioConAfterOpen(dal::TDataSet* DataSet);
+    // The change log is switched off: values written into these stay as plain data and are never applied.
+    static void cdsBuscaClienteAfterOpen(dal::TDataSet* DataSet);
+    static void cdsDigitroStatusAfterOpen(dal::TDataSet* DataSet);
+    static void cdsContatosAbertosAfterOpen(dal::TDataSet* DataSet);
+    // The standard apply, cancel and reconcile steps every declared data set takes (installed from the table).
+    static constexpr void (&cdsPadraoAfterPost)(dal::TDataSet*) = dal::StandardAfterPost;
+    static constexpr void (&cdsPadraoAfterDelete)(dal::TDataSet*) = dal::StandardAfterDelete;
+    static constexpr void (&cdsPadraoAfterCacel)(dal::TDataSet*) = dal::StandardAfterCancel;
+    static constexpr void (&cdsPadraoReconcileError)(dal::TClientDataSet*, const dal::EReconcileError&,
+                                                      dal::TUpdateKind, dal::TReconcileAction&) =
+        dal::StandardReconcileError;
 
     // --- fields ---
     int iPvUsuarioMenu = -1, iPvUsuarioFuncao = -1;
