@@ -349,6 +349,22 @@ TEST_F(ConjuntosGeral, AfterOpenSetUpsByDataSet) {
     Parametros(pendentes, {{"Empresa", 1}, {"Revenda", 1}, {"Usuario", 7}});
     pendentes->Open();
     EXPECT_TRUE(pendentes->LogChanges());
+
+    // The data sets without steps of their own take the module's standard handlers.
+    using Notifica = void (*)(TDataSet*);
+    using Reconcilia = void (*)(TClientDataSet*, const EReconcileError&, TUpdateKind, TReconcileAction&);
+    for (const char* nome : {"cdsFuncao", "cdsMensagem", "sdsAgendaPesquisa"}) {
+        SCOPED_TRACE(nome);
+        TClientDataSet* ds = Ds(nome);
+        auto alvo = [](const auto& h, auto tipo) {
+            auto* f = h.template target<decltype(tipo)>();
+            return f ? *f : nullptr;
+        };
+        EXPECT_EQ(alvo(ds->AfterPost, Notifica{}), &TdmGeral::cdsPadraoAfterPost);
+        EXPECT_EQ(alvo(ds->AfterDelete, Notifica{}), &TdmGeral::cdsPadraoAfterDelete);
+        EXPECT_EQ(alvo(ds->AfterCancel, Notifica{}), &TdmGeral::cdsPadraoAfterCacel);
+        EXPECT_EQ(alvo(ds->OnReconcileError, Reconcilia{}), &TdmGeral::cdsPadraoReconcileError);
+    }
 }
 
 // A parameter that does not fit its column and a data set without a provider are refused with an error that
