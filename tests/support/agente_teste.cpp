@@ -1,0 +1,175 @@
+// A test agent loaded into a program under test with LD_PRELOAD: when the environment variable
+// PELMAR_AGENTE_TESTE names a local socket, the agent connects to it as the application object is created and
+// answers the test's commands, so a test drives the real program's windows (offscreen or on a display) as a
+// user would: it clicks buttons and menu entries, types into edits, and asks which windows are open.
+//
+// One command per line, fields separated by a tab; one answer per command: "ok" (with fields of its own after
+// a tab) or "erro" and the reason.
+//   janelas                 the visible windows: top-level windows and the windows inside MDI areas, by name
+//   espera <nome> [texto]   answers once a visible widget of that name exists (and shows that text)
+//   texto <nome>            the text of a visible label, edit or button
+//   titulo <nome>           the title of a visible window
+//   escreve <nome> <texto>  selects the edit's text and types the new one, key by key
+//   clica <nome>            a button is clicked, a menu entry with a submenu opens it, any other entry is
+//                           triggered; the answer comes first, so a modal window the click opens does not hold it
+// The program's windows may run their own event loops; the socket is served from any of them.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QString Nome(const QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    return w->windowTitle();
+}
+
+QString TextoDe(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    return QString();
+}
+
+QWidget* Visivel(const QString& nome) {
+    for (QWidget* topo : QApplication::topLevelWidgets()) {
+        if (!topo->isVisible()) continue;
+        if (topo->objectName() == nome) return topo;
+        for (QWidget* w : topo->findChildren<QWidget*>(nome))
+            if (w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+QAction* Acao(const QString& nome) {
+    for (QWidget* topo : QApplication::topLevelWidgets())
+        if (auto* a = topo->findChild<QAction*>(nome)) return a;
+    return nullptr;
+}
+
+class Agente : public QObject {
+public:
+    explicit Agente(const QString& servidor) : QObject(qApp) {
+        socket_ = new QLocalSocket(this);
+        socket_->connectToServer(servidor);
+        if (!socket_->waitForConnected(30000)) {
+            std::fprintf(stderr, "agente_teste: no connection to %s\n", qPrintable(servidor));
+            return;
+        }
+        connect(socket_, &QLocalSocket::readyRead, this, [this] { Le(); });
+        espera_ = new QTimer(this);
+        espera_->setInterval(20);
+        connect(espera_, &QTimer::timeout, this, [this] { VerificaEspera(); });
+    }
+
+private:
+    void Le() {
+        while (socket_->canReadLine()) {
+            const QString linha = QString::fromUtf8(socket_->readLine()).chopped(1);
+            Executa(linha.split(QLatin1Char('\t')));
+        }
+    }
+    void Responde(const QString& texto) {
+        socket_->write(texto.toUtf8() + '\n');
+        socket_->flush();
+    }
+    void Executa(const QStringList& c) {
+        const QString comando = c.value(0);
+        if (comando == QLatin1String("janelas")) {
+            QStringList nomes;
+            for (QWidget* topo : QApplication::topLevelWidgets()) {
+                if (!topo->isVisible()) continue;
+                nomes << Nome(topo);
+                for (QMdiArea* area : topo->findChildren<QMdiArea*>())
+                    for (QMdiSubWindow* sub : area->subWindowList())
+                        if (sub->isVisible())
+                            nomes << (sub->objectName().isEmpty() && sub->widget() ? Nome(sub->widget()) : Nome(sub));
+            }
+            Responde(QStringLiteral("ok\t") + nomes.join(QLatin1Char('\t')));
+        } else if (comando == QLatin1String("espera")) {
+            esperado_ = c.value(1);
+            textoEsperado_ = c.size() > 2 ? std::optional<QString>(c.value(2)) : std::nullopt;
+            VerificaEspera();
+            if (!esperado_.isEmpty()) espera_->start();
+        } else if (comando == QLatin1String("texto")) {
+            const QWidget* w = Visivel(c.value(1));
+            if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));
+            Responde(QStringLiteral("ok\t") + TextoDe(w));
+        } else if (comando == QLatin1String("titulo")) {
+            const QWidget* w = Visivel(c.value(1));
+            if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));
+            Responde(QStringLiteral("ok\t") + w->window()->windowTitle());
+        } else if (comando == QLatin1String("escreve")) {
+            QWidget* w = Visivel(c.value(1));
+            if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));
+            // The keys go where the focus goes (a compound editor hands it to its edit).
+            while (w->focusProxy())
+                w = w->focusProxy();
+            w->setFocus();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+            QTest::keyClicks(w, c.value(2));
+            Responde(QStringLiteral("ok"));
+        } else if (comando == QLatin1String("clica")) {
+            Clica(c.value(1));
+        } else {
+            Responde(QStringLiteral("erro\tunknown command ") + comando);
+        }
+    }
+    void Clica(const QString& nome) {
+        if (auto* b = qobject_cast<QAbstractButton*>(Visivel(nome))) {
+            Responde(QStringLiteral("ok"));
+            // A mouse click: the button takes the focus from the edit before it acts, as on screen.
+            QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            return;
+        }
+        QPointer<QAction> a = Acao(nome);
+        if (!a) return Responde(QStringLiteral("erro\tno button or menu entry ") + nome);
+        Responde(QStringLiteral("ok"));
+        QTimer::singleShot(0, this, [a] {
+            if (!a) return;
+            if (QMenu* submenu = a->menu()) {
+                submenu->popup(QPoint(0, 0));
+                return;
+            }
+            // As a click on an entry: the open menus close first.
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            a->trigger();
+        });
+    }
+    void VerificaEspera() {
+        if (esperado_.isEmpty()) return;
+        const QWidget* w = Visivel(esperado_);
+        if (!w || (textoEsperado_ && TextoDe(w) != *textoEsperado_)) return;
+        esperado_.clear();
+        espera_->stop();
+        Responde(QStringLiteral("ok"));
+    }
+
+    QLocalSocket* socket_ = nullptr;
+    QTimer* espera_ = nullptr;
+    QString esperado_;
+    std::optional<QString> textoEsperado_;
+};
+
+void IniciaAgente() {
+    const QString servidor = qEnvironmentVariable("PELMAR_AGENTE_TESTE");
+    if (servidor.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    new Agente(servidor);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(IniciaAgente)
