@@ -142,6 +142,9 @@ bool TdmConexao::EmTransacao() const {
 void TdmConexao::IncluiSessaoUsuario(int Usuario) {
     if (server_) server_->IncluiSessaoUsuario(Usuario, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
+void TdmConexao::ExcluiSessaoUsuario() {
+    if (server_) server_->ExcluiSessaoUsuario();
+}
 double TdmConexao::RetornaIDSessaoUsuario() const {
     return server_ ? server_->RetornaIDSessaoUsuario() : -1;
 }

@@ -58,6 +58,8 @@ public:
     // The session row of this program (its file name, without the folder).
     void IncluiSessaoUsuario(int Usuario);
     double RetornaIDSessaoUsuario() const;
+    // Deletes the session row of this program (the program is ending).
+    void ExcluiSessaoUsuario();
 
     // Runs the query into a new client data set owned by this module (the reference is replaced; on failure
     // it is left as it was and the caller's data set stays its own). With a

@@ -366,6 +366,12 @@ void TdmConexaoServer::IncluiSessaoUsuario(int Usuario, const QString& pExeName)
         tmrSessoes->stop();
 }
 
+void TdmConexaoServer::ExcluiSessaoUsuario() {
+    tmrSessoes->stop();
+    ApagaSessaoPropria();
+    idSessaoAtiva = -1;
+}
+
 void TdmConexaoServer::ApagaSessaoPropria() {
     if (idSessaoAtiva < 0 || !connection_ || !connection_->Connected() || EmTransacao()) return;
     ExecutaDML(QStringLiteral("delete from GER_SESSAO_USUARIO  where ID = ") + Num(idSessaoAtiva), false);

@@ -57,6 +57,8 @@ public:
     bool ApplyUpdatesMem(const dal::TDelta& pDelta, const QString& pTabela, int pMaxErro, const QString& pChave);
     void IncluiSessaoUsuario(int Usuario, const QString& pExeName);
     double RetornaIDSessaoUsuario() const { return idSessaoAtiva; }
+    // The program's session ends before the module does: its row is deleted and no longer refreshed.
+    void ExcluiSessaoUsuario();
     QString RetornaIDBD();
     double RetornaIDGeralBD();
     void CriadmServer() {}

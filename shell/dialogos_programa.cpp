@@ -38,7 +38,8 @@ private:
     std::function<void(const QString&)> escreve_;
 };
 
-// A log line written with GravaLog; when even that fails, the standard error keeps it.
+} // namespace
+
 void EscreveLog(const QString& arquivo, const QString& linha) {
     try {
         GravaLog(arquivo, linha);
@@ -46,8 +47,6 @@ void EscreveLog(const QString& arquivo, const QString& linha) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(e.Message));
     }
 }
-
-} // namespace
 
 TDialogosDoPrograma::TDialogosDoPrograma(const QStringList& parametros) {
     QString arquivo;

@@ -7,6 +7,10 @@ namespace ui {
 class ScopedDialogs;
 }
 class QObject;
+class QString;
+
+// Appends a line to a log file of the program (GravaLog); when even that fails, the standard error keeps it.
+void EscreveLog(const QString& arquivo, const QString& linha);
 
 // Where the program's messages go for the whole run. An unattended run of a scheduled process ("/MEN" with
 // "/PRO") writes every message to "logbrisar.txt" of the current folder and takes its default answer, and a

@@ -16,6 +16,7 @@
 #include <QStatusTipEvent>
 #include <QThread>
 #include <QTimer>
+#include <cstdlib>
 
 #include "components/busca_dir_exp.h"
 #include "components/data_source.h"
@@ -27,11 +28,13 @@
 #include "data/general/dm_geral_bd.h"
 #include "data/general/module_libraries.h"
 #include "finance/dm_integracao_financeira_server.h"
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "session/aplicacao.h"
+#include "shell/dialogos_programa.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_login.h"
 #include "shell/frm_mnt_ambiente.h"
@@ -151,6 +154,7 @@ QString TfrmTela::BancoDados() const {
 void TfrmTela::Encerra(int codigo) {
     Encerrado = true;
     CodigoSaida = codigo;
+    if (Aplicacao && Aplicacao->JaLogou) EncerraSessao();
     // Outside the event loop (before it starts) there is nothing to end: the caller reads Encerrado.
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(codigo);
 }
@@ -347,17 +351,40 @@ void TfrmTela::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmTela::EncerraPorSinal() {
+void TfrmTela::EncerraPorSinal(int prazoMs, int saidaForcada) {
     if (encerrandoPorSinal_) return; // a second signal does not interrupt the close
     encerrandoPorSinal_ = true;
+    // The close below may wait on a question that nobody answers (a window with unsaved rows); the timer
+    // runs in that question's event loop and ends the program all the same.
+    QTimer::singleShot(prazoMs, this, [this, saidaForcada] { EncerraForcado(saidaForcada); });
     ui::CloseModalWindows();
     close();
     QCoreApplication::exit(0);
 }
 
+void TfrmTela::EncerraForcado(int saida) {
+    QStringList janelas;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->windowTitle().isEmpty())
+            janelas << QLatin1Char('[') + w->windowTitle() + QLatin1Char(']');
+    janelas.sort();
+    EscreveLog(QStringLiteral("logbrisar.txt"),
+               QStringLiteral("Encerramento por sinal: a(s) janela(s) %1 não fechou(aram) a tempo; a sessão foi "
+                              "encerrada e as alterações não gravadas foram perdidas.")
+                   .arg(janelas.join(QStringLiteral(", "))));
+    EncerraSessao();
+    os::ShutdownDatabaseEngine(true);
+    std::_Exit(saida);
+}
+
 void TfrmTela::FormClose() {
     if (dmConexao) dmConexao->HabilitaMonitor(false);
-    if (!dmGeral || !Aplicacao) return;
+    EncerraSessao();
+}
+
+void TfrmTela::EncerraSessao() {
+    if (sessaoEncerrada_ || !dmGeral || !Aplicacao) return;
+    sessaoEncerrada_ = true;
     try {
         auto* sds = static_cast<cnx::TSQLDataSetTarnek*>(dmGeral->sdsAuxiliar);
         sds->CommandText = TfrmLogin::ComandoLimpaEstacao(Aplicacao->Usuario(), Aplicacao->IP());
@@ -365,6 +392,16 @@ void TfrmTela::FormClose() {
     } catch (const std::exception&) {
         // The address is cleared at the next login otherwise.
     }
+    // The row would go with the connection's server module; a program that is made to end (a signal's
+    // close that did not finish) would leave it behind.
+    if (dmConexao) dmConexao->ExcluiSessaoUsuario();
+}
+
+bool TfrmTela::FechaJanelasDaSessao() {
+    FechaJanelas();
+    for (const QMdiSubWindow* w : mdiArea->subWindowList())
+        if (w->isVisible()) return false;
+    return true;
 }
 
 // --- window events --------------------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ public:
     bool VerificaAtualizacao();
     // Runs the scheduled process of the menu code and "/PRO", then closes the main window.
     void ExecutaProcessoAgendado(const QString& Menu);
-    // Runs the fixed command of a menu code as if its entry had been clicked.
+    // Runs the fixed command of a menu code as if its entry had been clicked, when the user holds its right.
     void ChamaMenu(int Codigo);
     void FechaJanelas();
     bool JaExiste(const QWidget* PForm) const;
@@ -62,8 +62,14 @@ public:
     // The report tools over the session dealer's parts stock (pop-up entry "Abre tela programa"); nothing
     // before a login.
     void AbreTelaPrograma();
-    // The close steps: SQL monitor off, the user's workstation address cleared.
+    // The close steps: SQL monitor off, the session ended (EncerraSessao).
     void FormClose();
+    // The session of the last login ends: the user's workstation address is cleared and the session row
+    // deleted. Every way the program ends after a login runs it; errors are ignored.
+    void EncerraSessao();
+    // Closes every window of the session as its own close would (a window with unsaved rows asks); false
+    // when one stayed open.
+    bool FechaJanelasDaSessao();
     // The background picture for a screen width, in the program's folder.
     static QString ArquivoFundo(int larguraTela);
 
@@ -75,6 +81,10 @@ public:
     void MenuPrincipalHighlighted(QAction* E);
     void mniItemVariavelClick(int Codigo);
     void mniItemFixoClick(int Codigo);
+    // Whether the user may run the fixed command from the command line or a scheduled process: the right the
+    // menu gives him (every command for group 0; the mailbox for everybody; a code that is no fixed command
+    // gets the dispatch's own message). A refusal is reported and answers false.
+    bool ComandoPermitido(int Codigo);
     void TrocaAmbiente();
     void DisplayHint(const QString& Hint);
     // Runs a handler as the application's default error handler would: an error is shown, never thrown on.
@@ -132,9 +142,11 @@ public:
     bool Encerrado = false;
 
     // A signal asked the program to end: the open dialogs close, then this window closes as its close box
-    // would (the user's workstation address is cleared; the session row goes with the modules when the
-    // program ends), and the event loop ends, in an unattended run as well. A later call changes nothing.
-    void EncerraPorSinal();
+    // would (the session ends), and the event loop ends, in an unattended run as well. When the windows have
+    // not closed within prazoMs (a window waits on a question), the program is ended with saidaForcada: the
+    // log names the windows still open, the session ends and unsaved rows are lost. A later call changes
+    // nothing.
+    void EncerraPorSinal(int prazoMs, int saidaForcada);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,8 +155,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Ends the program with the code (the event loop, when running, ends once control returns to it).
+    // Ends the program with the code (the event loop, when running, ends once control returns to it); after
+    // a login the session ends first.
     void Encerra(int codigo);
+    // The end of a signal's close that did not finish in time.
+    [[noreturn]] void EncerraForcado(int saida);
     void PreencheBarraStatus();
     void AjustaFundo();
     QString BancoDados() const;
@@ -166,6 +181,7 @@ private:
     QList<QPointer<QObject>> entradasMenu_; // the entries of the menu bar's first level
     bool mostrado_ = false;
     bool fechado_ = false;
+    bool sessaoEncerrada_ = false;
     bool encerrandoPorSinal_ = false;
 };
 

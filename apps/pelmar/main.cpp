@@ -13,8 +13,10 @@
 #include "shell/frm_tela.h"
 
 namespace {
-// How long the close that a signal starts may take, the database engine's shutdown included.
+// How long the close that a signal starts may take before the program ends its session and itself, and the
+// last resort when even that cannot run (the user-interface thread held in a long call).
 constexpr int kPrazoEncerramentoMs = 8000;
+constexpr int kPrazoUltimoRecursoMs = 20000;
 constexpr int kSaidaPrazoEsgotado = 143;
 } // namespace
 
@@ -38,8 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QObject::connect(&sinais, &os::TerminationSignals::Requested, tela, [tela] {
-        os::TerminationSignals::ExitUnlessDoneWithin(kPrazoEncerramentoMs, kSaidaPrazoEsgotado);
-        tela->EncerraPorSinal();
+        os::TerminationSignals::ExitUnlessDoneWithin(kPrazoUltimoRecursoMs, kSaidaPrazoEsgotado);
+        tela->EncerraPorSinal(kPrazoEncerramentoMs, kSaidaPrazoEsgotado);
     });
     tela->MostraConversor();
     auto* login = new TfrmLogin(tela);
