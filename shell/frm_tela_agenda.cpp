@@ -89,6 +89,13 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
     auto campo = [agenda](const char* nome) { return agenda->FieldByName(QLatin1String(nome)); };
     const int menuLinha = campo("MENU")->AsInteger();
     const int contadorLinha = campo("CONTADOR")->AsInteger();
+    // A menu the user has no right to runs nothing: the refusal goes to the log and the run ends with an error.
+    if (!ComandoPermitido(menuLinha)) {
+        agenda->Close();
+        CodigoSaida = 1;
+        close();
+        return;
+    }
     mniItemFixoClick(menuLinha);
 
     if (QWidget* form = ComponenteDaAplicacao(campo("FORMULARIO")->AsString())) {

@@ -229,7 +229,17 @@ void TfrmTela::mniItemVariavelClick(int Codigo) {
 }
 
 void TfrmTela::ChamaMenu(int Codigo) {
-    mniItemFixoClick(Codigo);
+    if (ComandoPermitido(Codigo)) mniItemFixoClick(Codigo);
+}
+
+bool TfrmTela::ComandoPermitido(int Codigo) {
+    static const QList<int> comandos{11000, 12000, 14000, 16000, 19000, 220100, 982000, 983000, 984000, 999000};
+    if (Codigo == 16000 || !comandos.contains(Codigo) ||
+        dmGeral->PermissaoMenu(Codigo, Aplicacao->Empresa(), Aplicacao->Revenda()))
+        return true;
+    ExibeMensagem(QStringLiteral("Usuário não possui permissão para a opção [%1].").arg(Codigo), ui::MsgType::Warning,
+                  ui::mbOK);
+    return false;
 }
 
 void TfrmTela::mniItemFixoClick(int Codigo) {
@@ -251,7 +261,8 @@ void TfrmTela::mniItemFixoClick(int Codigo) {
         TrocaAmbiente();
         break;
     case 12000:
-        EfetuaLogin(QString(), QString(), QString(), QString());
+        // Nothing of the previous session stays on screen; a window that keeps unsaved rows keeps the session.
+        if (FechaJanelasDaSessao()) EfetuaLogin(QString(), QString(), QString(), QString());
         break;
     case 14000: {
         TfrmMntSenha senha(this);
