@@ -1,6 +1,7 @@
 #include "data/general/dm_geral.h"
 
 #include <QTimer>
+#include <cstdio>
 
 #include "components/skin_controller.h"
 
@@ -11,6 +12,7 @@
 #include "data/general/geral_dados_sessao.h"
 #include "data/general/message_callback.h"
 #include "data/general/module_libraries.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
 #include "session/aplicacao.h"
@@ -161,10 +163,18 @@ bool TdmGeral::ConexaoOK() {
     }
     try {
         return Conecta(false);
-    } catch (const std::exception&) {
-        if (!bPbNaoMostraTela)
-            ui::Dialogs().messageDlg(QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados."),
-                                     ui::MsgType::Error, ui::mbOK);
+    } catch (const std::exception& e) {
+        const QString erro = QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados.");
+        // The user sees the program's message; the log keeps the reason the database gave (a file held by
+        // another program, a refused password, a server out of reach).
+        const auto* rtlErro = dynamic_cast<const rtl::Exception*>(&e);
+        const QString causa = rtlErro ? rtlErro->Message : QString::fromUtf8(e.what());
+        try {
+            GravaLog(QStringLiteral("logbrisar.txt"), erro + QStringLiteral(" Causa: ") + causa.simplified());
+        } catch (const rtl::Exception&) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(erro), qPrintable(causa));
+        }
+        if (!bPbNaoMostraTela) ExibeMensagem(erro, ui::MsgType::Error, ui::mbOK);
         return false;
     }
 }

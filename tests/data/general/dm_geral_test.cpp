@@ -1,4 +1,6 @@
 // The general client module: start-up, connection check, pairing, links, standard handlers, error reports.
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -102,6 +104,9 @@ TEST_F(Geral, ConexaoOKByDatabaseKind) {
 
 TEST_F(Geral, NoConnectionGivesError2004UnlessSilenced) {
     aplicacao->SetDataBase(pasta.filePath("nao_existe.fdb"));
+    // The log of the current folder keeps the reason the database gave, each time.
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
     for (bool silencio : {false, true}) {
         dialogs->clear();
         NovaConexao();
@@ -115,7 +120,17 @@ TEST_F(Geral, NoConnectionGivesError2004UnlessSilenced) {
             ASSERT_EQ(dialogs->shown().size(), 1u);
             EXPECT_EQ(dialogs->shown()[0].text, "[Erro 2004] Não consegui conectar com o banco de dados.");
             EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
+            EXPECT_EQ(dialogs->shown()[0].caption, "Erro");
         }
+    }
+    QFile log(pasta.filePath("logbrisar.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    QDir::setCurrent(anterior);
+    ASSERT_EQ(linhas.size(), 2);
+    for (const QString& l : linhas) {
+        EXPECT_TRUE(l.contains("] : [Erro 2004] Não consegui conectar com o banco de dados. Causa: ")) << l.toStdString();
+        EXPECT_TRUE(l.contains("nao_existe.fdb")) << l.toStdString();
     }
 }
 
