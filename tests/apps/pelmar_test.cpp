@@ -1,115 +1,12 @@
 // The real program started from a folder of its own, as an installation holds it: the ways the start-up ends,
 // an automatic login refused, and an unattended scheduled run that writes its messages to the log and ends
 // without waiting on anybody. Interactive runs send their dialogs to a log file named by PELMAR_DIALOGOS_LOG.
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
-#include <gtest/gtest.h>
 
-#include "platform/rtl/date_time.h"
-#include "platform/rtl/sysutils.h"
-#include "tests/support/test_database.h"
+#include "tests/apps/pelmar_fixture.h"
 #include "tests/support/test_server.h"
-#include "utilities/zubo_utils.h"
 
 namespace {
-
-class Pelmar : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QDir origem(testsupport::binDir());
-        QStringList arquivos = origem.entryList({"lib*.so"}, QDir::Files);
-        arquivos << "pelmar"
-                 << "embaralha.dat";
-        for (const QString& a : arquivos)
-            ASSERT_TRUE(QFile::copy(origem.filePath(a), Caminho(a))) << a.toStdString();
-        QFile::setPermissions(Caminho("pelmar"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        chave = Caminho("pelmar.key");
-        qputenv("PELMAR_KEY_FILE", chave.toLocal8Bit());
-        GeraArquivoChaveCript(chave);
-
-        // The program folder is the server folder and the update folder too.
-        Escreve("brisar.ini", pasta.path() + "\n");
-        Conexao(db.path());
-        Escreve("senhabd.dat", EmbaralhaTexto("masterkey"));
-        Escreve("memoria.txt", "[MEMORIA]=85\n");
-        db.isql(Dados());
-    }
-    void TearDown() override { qunsetenv("PELMAR_KEY_FILE"); }
-    // The company, dealer and user of the runs, and the scheduled conversion.
-    static QString Dados() {
-        const rtl::TDateTime fechamento = rtl::IncDay(PrimeiroDiaMes(rtl::Date()), -1);
-        return QString("insert into GER_EMPRESA (EMPRESA) values (1);\n"
-                       "insert into GER_REVENDA (EMPRESA, REVENDA, RAZAO_SOCIAL, CRITERIO_SEGURANCA_SENHA) "
-                       "values (1, 1, 'AUTO SUL LTDA', 0);\n"
-                       "insert into PEC_PARAMETRO (EMPRESA, REVENDA, DATA_ENCERRAMENTO) values (1, 1, '%1');\n"
-                       "insert into GER_USUARIO (USUARIO, LOGIN, NOME, ATIVO, GRUPO, SENHA) "
-                       "values (1, 'ADMIN', 'Administrador', 'S', 0, '%2');\n"
-                       "insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values (1, 1, 1, 'S');\n"
-                       "insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, "
-                       "ULTIMA_GERACAO) values (982000, 1, 'Form1', 'pnlConversor', 'btnGerar', 'M', "
-                       "'2024-01-31 08:00:00');\n"
-                       "update GER_DBVERSAO set ATUALIZADO = 'N';\ncommit;\n")
-            .arg(rtl::FormatDateTime("yyyy-mm-dd", fechamento), Cript("demo123"));
-    }
-
-    QString Caminho(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
-    void Escreve(const QString& nome, const QString& texto) {
-        QFile f(Caminho(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-    }
-    void Conexao(const QString& banco) {
-        Escreve("conexao.dat",
-                QString("[BANCODADOS]=INTERBASE\n[DATABASE]=%1\n[DIRATUALIZACAO]=%2/\n").arg(banco, pasta.path()));
-    }
-    // Starts the program; its dialogs go to "dialogos.txt" of the folder.
-    void Inicia(QProcess& p, const QStringList& parametros, const QStringList& ambiente = {}) {
-        p.setProgram(Caminho("pelmar"));
-        p.setArguments(parametros);
-        p.setWorkingDirectory(pasta.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("PELMAR_DIALOGOS_LOG", Caminho("dialogos.txt"));
-        for (const QString& v : ambiente)
-            env.insert(v.section('=', 0, 0), v.section('=', 1));
-        p.setProcessEnvironment(env);
-        p.start();
-    }
-    // Runs the program to its end. Returns the exit code.
-    int Executa(const QStringList& parametros, const QStringList& ambiente = {}) {
-        QProcess p;
-        Inicia(p, parametros, ambiente);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the program did not end: " << p.readAllStandardError().toStdString();
-            return -1;
-        }
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    }
-    // The entries of a log file without their date and time.
-    QStringList Log(const QString& nome) const {
-        QFile f(Caminho(nome));
-        QStringList linhas;
-        if (!f.open(QIODevice::ReadOnly)) return linhas;
-        for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
-            linhas << l.section("] : ", 1);
-        return linhas;
-    }
-    QString Valor(const QString& consulta) {
-        const QString saida = db.isql("set heading off;\n" + consulta + ";\n");
-        return saida.trimmed();
-    }
-
-    QTemporaryDir pasta;
-    testsupport::TestDatabase db;
-    QString chave;
-};
 
 TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
     struct Caso {

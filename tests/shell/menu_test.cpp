@@ -1,5 +1,6 @@
 // The main menu built from GER_MENU, its fixed commands with the access log, outside programs started with
 // argument lists, the status-bar hint and the environment change.
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -139,6 +140,80 @@ TEST_F(Menu, FixedCommandsWriteTheAccessLogFirst) {
     tela->ChamaMenu(2);
     EXPECT_EQ(AcessosRegistrados(2), 0);
     EXPECT_EQ(dialogs->texts(), QStringList("Função Inválida. Opção: 2"));
+}
+
+// From the command line a fixed command runs only with the right the menu gives: a group user needs its row in
+// the session's company and dealer (or an always-visible code), group 0 runs all; the mailbox is everybody's, a
+// code that is no command gets the dispatch's message. A refusal writes no access-log row.
+TEST_F(Menu, CommandLineCommandsNeedTheMenuRight) {
+    Sql("insert into GER_USUARIO_MENU (USUARIO, MENU, EMPRESA, REVENDA) values (1, 11000, 1, 2)");
+    tela->MostraAmbiente = [](rtl::TDateTime&, int&, int&) { return false; };
+    tela->CriaCorreio = [] { return new QLabel("correio"); };
+    const struct {
+        int grupo, revenda, codigo;
+        const char* dialogo;
+    } casos[] = {
+        {2, 2, 11000, ""},
+        {2, 1, 11000, "Usuário não possui permissão para a opção [11000]."}, // granted in another dealer
+        {0, 1, 11000, ""},
+        {2, 1, 220100, "Usuário não possui permissão para a opção [220100]."},
+        {2, 1, 983000, ""}, // always visible
+        {2, 1, 16000, ""},
+        {2, 1, 7, "Função Inválida. Opção: 7"},
+        {2, 1, -7, "Função Inválida. Opção: -7"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.grupo << " " << c.revenda << " " << c.codigo);
+        aplicacao->SetGrupoUsu(c.grupo);
+        aplicacao->SetRevenda(c.revenda);
+        dialogs->clear();
+        Sql("delete from GER_LOG_ACESSO_MENU");
+        tela->iPbUltimoTagMenu = 0;
+        tela->ChamaMenu(c.codigo);
+        EXPECT_EQ(dialogs->texts(), c.dialogo[0] ? QStringList(c.dialogo) : QStringList());
+        const bool recusado = QString(c.dialogo).startsWith("Usuário");
+        EXPECT_EQ(Inteiro(QString("select count(*) from GER_LOG_ACESSO_MENU where MENU = %1").arg(c.codigo)),
+                  recusado ? 0 : 1);
+        EXPECT_EQ(tela->iPbUltimoTagMenu, recusado ? 0 : c.codigo);
+    }
+}
+
+// Logging in again closes the previous session's windows first; one that refuses to close keeps the session
+// and no login runs.
+TEST_F(Menu, LoggingInAgainClosesThePreviousSessionsWindowsFirst) {
+    aplicacao->SetELoginAutomatico(true);
+    ASSERT_TRUE(tela->EfetuaLogin("ANA", "SEGREDO1", {}, {}));
+    const double sessao = conexao->RetornaIDSessaoUsuario();
+    class Teimosa : public QLabel {
+    public:
+        bool fecha = false;
+        void closeEvent(QCloseEvent* e) override { e->setAccepted(fecha); }
+    };
+    auto* teimosa = new Teimosa;
+    tela->mdiArea->addSubWindow(teimosa)->show();
+    bool loginAberto = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (login->isVisible()) {
+            loginAberto = true;
+            login->reject();
+        }
+    });
+    vigia.start(5);
+    tela->mniItemFixoClick(12000);
+    EXPECT_FALSE(loginAberto);
+    EXPECT_FALSE(tela->Encerrado);
+    EXPECT_EQ(conexao->RetornaIDSessaoUsuario(), sessao);
+    EXPECT_TRUE(teimosa->isVisible());
+
+    // Closed, the windows go and the login form shows; its cancel ends the program and the session.
+    teimosa->fecha = true;
+    tela->mniItemFixoClick(12000);
+    vigia.stop();
+    EXPECT_TRUE(loginAberto);
+    EXPECT_TRUE(tela->mdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(tela->Encerrado);
+    EXPECT_EQ(Inteiro("select count(*) from GER_SESSAO_USUARIO"), 0);
 }
 
 TEST_F(Menu, OutsideProgramsGetArgumentLists) {

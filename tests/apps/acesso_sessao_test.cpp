@@ -1,0 +1,254 @@
+// The real program on the demo database (its companies, users, rights and mail), driven as its users would
+// drive it through the test agent: a command from the command line or a scheduled run opens only with the
+// user's right, logging in again leaves nothing of the previous user on screen, and every way the program ends
+// after a login clears the session row and the user's workstation address, a signal's forced end included.
+#include <QDirIterator>
+#include <csignal>
+
+#include "tests/apps/pelmar_fixture.h"
+#include "tests/support/agente_teste.h"
+
+namespace {
+
+class PelmarDemo : public Pelmar {
+protected:
+    // The demo data as the run command writes it: the files of schema/demo, the users' passwords enciphered.
+    QString DadosIniciais() const override {
+        QStringList arquivos;
+        for (QDirIterator i(testsupport::sourceDir() + "/schema/demo", {"*.sql"}, QDir::Files); i.hasNext();)
+            arquivos << i.next();
+        arquivos.sort();
+        QString script = "set names utf8;\n";
+        for (const QString& a : arquivos)
+            script += "input '" + a + "';\ncommit;\n";
+        for (const auto& [login, senha] : {std::pair{"ADMIN", "demo123"}, {"ANA", "ana2024"}, {"CARLOS", "carlos2024"}})
+            script += QString("update GER_USUARIO set SENHA = '%1' where LOGIN = '%2';\n").arg(Cript(senha), login);
+        return script + "commit;\n";
+    }
+
+    // Starts the program with the agent in it; false when the agent did not connect.
+    bool Abre(QProcess& p, const QStringList& parametros, const QStringList& ambiente = {}) {
+        Inicia(p, parametros, agente.Ambiente() + ambiente);
+        return agente.Conecta(p);
+    }
+    // Waits for the program's end; its exit code (-1 when it had to be killed).
+    int Fim(QProcess& p, int prazoMs = 60000) {
+        if (!p.waitForFinished(prazoMs)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the program did not end: " << p.readAllStandardError().toStdString();
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+    int Termina(QProcess& p) {
+        ::kill(pid_t(p.processId()), SIGTERM);
+        return Fim(p);
+    }
+    // Waits until a log file of the folder has the line.
+    bool EsperaLinha(const QString& arquivo, const QString& linha) {
+        const QDeadlineTimer prazo(60000);
+        while (!Log(arquivo).contains(linha))
+            if (prazo.hasExpired())
+                return false;
+            else
+                QThread::msleep(50);
+        return true;
+    }
+    // The logged-in state through the login form shown at start.
+    void EntraPeloFormulario(const QString& usuario, const QString& senha) {
+        ASSERT_TRUE(agente.Espera("edtUsuario"));
+        agente.Escreve("edtUsuario", usuario);
+        agente.Escreve("edtSenha", senha);
+        agente.Clica("btnOk");
+        ASSERT_TRUE(agente.Espera("Panel1", "Usuário: " + usuario));
+    }
+    // "Sistema" > an entry, as a click on the menu.
+    void Menu(int codigo) {
+        agente.Clica("mni10000");
+        agente.Clica("mni" + QString::number(codigo));
+    }
+    QString SessaoEEstacao() {
+        return Valor("select count(*) || '|' || coalesce((select cast(list(LOGIN) as varchar(100)) from GER_USUARIO "
+                     "where IP is not null), '-') from GER_SESSAO_USUARIO");
+    }
+
+    testsupport::AgenteTeste agente{pasta.path()};
+};
+
+TEST_F(PelmarDemo, ACommandLineMenuOpensOnlyWithTheUsersRight) {
+    const QString recusa = "Usuário não possui permissão para a opção [220100].";
+    {
+        // CARLOS has no "Cadastros" menu: refused before the access log; the program stays open.
+        QProcess p;
+        ASSERT_TRUE(Abre(p, {"/USU=CARLOS", "/SEN=carlos2024", "/MEN=220100"}));
+        ASSERT_TRUE(EsperaLinha("dialogos.txt", recusa));
+        EXPECT_FALSE(agente.Janelas().contains("frmMntEmpresaRevenda"));
+        EXPECT_EQ(Termina(p), 0);
+    }
+    EXPECT_EQ(Valor("select count(*) from GER_LOG_ACESSO_MENU"), "0");
+    EXPECT_EQ(Valor("select count(*) from GER_LOG_CADASTROS"), "0");
+    {
+        // ADMIN holds it in his dealers: the form opens.
+        QProcess p;
+        ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}));
+        EXPECT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
+        EXPECT_EQ(Termina(p), 0);
+    }
+    EXPECT_EQ(Valor("select USUARIO || '|' || MENU from GER_LOG_ACESSO_MENU"), "1|220100");
+    EXPECT_EQ(Log("dialogos.txt").count(recusa), 1);
+    // The mailbox is every user's; a code that is no command, a negative one: the dispatch's own message.
+    struct Caso {
+        QString menu, mensagem;
+    };
+    for (const Caso& c :
+         {Caso{"16000", ""}, Caso{"1", "Função Inválida. Opção: 1"}, Caso{"-5", "Função Inválida. Opção: -5"}}) {
+        SCOPED_TRACE(c.menu.toStdString());
+        QFile::remove(Caminho("dialogos.txt"));
+        QProcess p;
+        ASSERT_TRUE(Abre(p, {"/USU=CARLOS", "/SEN=carlos2024", "/MEN=" + c.menu}));
+        if (c.mensagem.isEmpty())
+            EXPECT_TRUE(agente.Espera("frmCorreio"));
+        else
+            EXPECT_TRUE(EsperaLinha("dialogos.txt", c.mensagem));
+        EXPECT_EQ(Termina(p), 0);
+        EXPECT_FALSE(Log("dialogos.txt").contains(recusa));
+    }
+}
+
+TEST_F(PelmarDemo, AScheduledRunOfAMenuTheUserLacksEndsWithAnError) {
+    db.isql("insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, ULTIMA_GERACAO) "
+            "values (220100, 2, 'frmMntEmpresaRevenda', 'pnlFiltro', 'btnGravar', 'M', '2024-01-31 08:00:00');\n"
+            "commit;\n");
+    struct Caso {
+        QStringList parametros;
+        int saida;
+        QString log;
+    };
+    const Caso casos[] = {
+        {{"/USU=CARLOS", "/SEN=carlos2024", "/MEN=220100", "/PRO=2"},
+         1,
+         "Usuário não possui permissão para a opção [220100]."},
+        // The run command's own: ADMIN's conversion of every dealer.
+        {{"/USU=ADMIN", "/SEN=demo123", "/MEN=982000", "/PRO=1"}, 0, "Conversão realizada!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.parametros.join(' ').toStdString());
+        QFile::remove(Caminho("logbrisar.txt"));
+        EXPECT_EQ(Executa(c.parametros), c.saida);
+        EXPECT_TRUE(Log("logbrisar.txt").contains(c.log)) << Log("logbrisar.txt").join('|').toStdString();
+    }
+    EXPECT_EQ(Valor("select cast(list(MENU) as varchar(100)) from GER_LOG_ACESSO_MENU"), "982000");
+    EXPECT_EQ(Valor("select cast(ULTIMA_GERACAO as varchar(24)) from GER_AGENDAMENTO where CONTADOR = 2"),
+              "2024-01-31 08:00:00.0000");
+    EXPECT_EQ(SessaoEEstacao(), "0|-");
+}
+
+TEST_F(PelmarDemo, LoggingInAgainLeavesNothingOfThePreviousUserOnScreen) {
+    QProcess p;
+    ASSERT_TRUE(Abre(p, {}));
+    EntraPeloFormulario("ADMIN", "demo123");
+    Menu(16000);
+    ASSERT_TRUE(agente.Espera("frmCorreio"));
+
+    Menu(12000);
+    EntraPeloFormulario("CARLOS", "carlos2024");
+    const QStringList janelas = agente.Janelas();
+    EXPECT_FALSE(janelas.contains("frmCorreio")) << janelas.join(' ').toStdString();
+    EXPECT_TRUE(janelas.contains("Form1")) << janelas.join(' ').toStdString();
+    // CARLOS's own menu: no "Cadastros"; his mailbox opens on his own (empty) inbox.
+    Menu(16000);
+    EXPECT_TRUE(agente.Espera("frmCorreio"));
+    EXPECT_EQ(Termina(p), 0);
+
+    // The message CARLOS sent ADMIN is still unread: nobody but ADMIN saw it.
+    EXPECT_EQ(Valor("select SITUACAO from GER_MENSAGEM where USUARIO_ORIGEM = 3"), "N");
+    EXPECT_EQ(SessaoEEstacao(), "0|-");
+}
+
+// After a first session, the ways a second login ends the program: each leaves no session row and no
+// workstation address.
+TEST_F(PelmarDemo, EveryEndAfterALoginClearsTheSession) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> passos;
+    };
+    const QString outroDia =
+        rtl::FormatDateTime("dd/mm/yyyy", rtl::IncDay(rtl::Date(), rtl::DayOf(rtl::Date()) == 1 ? 1 : -1));
+    const Caso casos[] = {
+        {"cancel", [&] { agente.Clica("btnCancelar"); }},
+        {"processing date refused",
+         [&] {
+             agente.Escreve("edtUsuario", "ADMIN");
+             agente.Escreve("edtSenha", "demo123");
+             agente.Escreve("dtpData", outroDia);
+             agente.Clica("btnOk");
+         }},
+        {"three failed tries",
+         [&] {
+             for (int i = 0; i < 3; ++i) {
+                 agente.Escreve("edtSenha", "errada");
+                 agente.Clica("btnOk");
+             }
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QProcess p;
+        ASSERT_TRUE(Abre(p, {}));
+        EntraPeloFormulario("ADMIN", "demo123");
+        Menu(12000);
+        ASSERT_TRUE(agente.Espera("btnCancelar"));
+        c.passos();
+        EXPECT_EQ(Fim(p), 1) << Log("dialogos.txt").join('|').toStdString();
+        EXPECT_EQ(SessaoEEstacao(), "0|-");
+    }
+    EXPECT_TRUE(Log("dialogos.txt")
+                    .contains("[Erro 2454] Usuário não possui permissão para alterar a Data de "
+                              "Processamento.(Função 247)"));
+}
+
+// SIGTERM while the company form holds an unsaved row: the form asks, nobody answers; the program ends all the
+// same with 143, its log names the window, and the session is cleared. The row is not saved.
+TEST_F(PelmarDemo, ASignalWithAnUnsavedRowStillClearsTheSession) {
+    QProcess p;
+    ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}, {"PELMAR_DIALOGOS_LOG="}));
+    ASSERT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
+    agente.Escreve("dbNOME_FANTASIA", " PENDENTE");
+    ::kill(pid_t(p.processId()), SIGTERM);
+    EXPECT_EQ(Fim(p), 143);
+    const QStringList log = Log("logbrisar.txt");
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith("Encerramento por sinal: a(s) janela(s) ")) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains("[Manutenção de Empresas e Revendas]")) << log.last().toStdString();
+    EXPECT_EQ(SessaoEEstacao(), "0|-");
+    EXPECT_EQ(Valor("select count(*) from GER_REVENDA where NOME_FANTASIA like '%PENDENTE%'"), "0");
+}
+
+// A second program on the embedded database that the first one holds: the connection error in an error box
+// ("Erro"); the first program goes on.
+TEST_F(PelmarDemo, ASecondProgramOnTheEmbeddedDatabaseIsToldWhy) {
+    testsupport::AgenteTeste doPrimeiro(pasta.path(), "primeiro.sock");
+    QProcess primeiro;
+    Inicia(primeiro, {"/USU=ADMIN", "/SEN=demo123"}, doPrimeiro.Ambiente());
+    ASSERT_TRUE(doPrimeiro.Conecta(primeiro));
+    ASSERT_TRUE(doPrimeiro.Espera("Panel1", "Usuário: ADMIN"));
+
+    QProcess segundo;
+    ASSERT_TRUE(Abre(segundo, {"/USU=ANA", "/SEN=ana2024"}, {"PELMAR_DIALOGOS_LOG="}));
+    ASSERT_TRUE(agente.Espera("MessageDialog"));
+    EXPECT_EQ(agente.Titulo("MessageDialog"), "Erro");
+    EXPECT_EQ(agente.Texto("Message"), "[Erro 2004] Não consegui conectar com o banco de dados.");
+    agente.Clica("OK");
+    EXPECT_EQ(Fim(segundo), 1);
+    const QStringList log = Log("logbrisar.txt");
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith("[Erro 2004] Não consegui conectar com o banco de dados. Causa: "))
+        << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains("lock") && log.last().contains(db.path())) << log.last().toStdString();
+
+    EXPECT_TRUE(doPrimeiro.Espera("Form1"));
+    EXPECT_EQ(Termina(primeiro), 0);
+}
+
+} // namespace
