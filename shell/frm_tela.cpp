@@ -399,8 +399,9 @@ void TfrmTela::EncerraSessao() {
 
 bool TfrmTela::FechaJanelasDaSessao() {
     FechaJanelas();
+    // A closed window is hidden (or gone, when it frees itself on close); one that refused is not.
     for (const QMdiSubWindow* w : mdiArea->subWindowList())
-        if (w->isVisible()) return false;
+        if (!w->isHidden()) return false;
     return true;
 }
 

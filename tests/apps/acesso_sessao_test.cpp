@@ -148,6 +148,7 @@ TEST_F(PelmarDemo, LoggingInAgainLeavesNothingOfThePreviousUserOnScreen) {
     QProcess p;
     ASSERT_TRUE(Abre(p, {}));
     EntraPeloFormulario("ADMIN", "demo123");
+    EXPECT_EQ(agente.Menus(), QStringList({"mni10000", "mni220005", "mni980000", "mni990000"}));
     Menu(16000);
     ASSERT_TRUE(agente.Espera("frmCorreio"));
 
@@ -157,6 +158,7 @@ TEST_F(PelmarDemo, LoggingInAgainLeavesNothingOfThePreviousUserOnScreen) {
     EXPECT_FALSE(janelas.contains("frmCorreio")) << janelas.join(' ').toStdString();
     EXPECT_TRUE(janelas.contains("Form1")) << janelas.join(' ').toStdString();
     // CARLOS's own menu: no "Cadastros"; his mailbox opens on his own (empty) inbox.
+    EXPECT_EQ(agente.Menus(), QStringList({"mni10000", "mni980000", "mni990000"}));
     Menu(16000);
     EXPECT_TRUE(agente.Espera("frmCorreio"));
     EXPECT_EQ(Termina(p), 0);

@@ -204,7 +204,7 @@ TEST_F(Menu, LoggingInAgainClosesThePreviousSessionsWindowsFirst) {
     EXPECT_FALSE(loginAberto);
     EXPECT_FALSE(tela->Encerrado);
     EXPECT_EQ(conexao->RetornaIDSessaoUsuario(), sessao);
-    EXPECT_TRUE(teimosa->isVisible());
+    EXPECT_FALSE(teimosa->parentWidget()->isHidden());
 
     // Closed, the windows go and the login form shows; its cancel ends the program and the session.
     teimosa->fecha = true;

@@ -6,6 +6,7 @@
 // One command per line, fields separated by a tab; one answer per command: "ok" (with fields of its own after
 // a tab) or "erro" and the reason.
 //   janelas                 the visible windows: top-level windows and the windows inside MDI areas, by name
+//   menus                   the entries of the menu bars of the visible windows, by name
 //   espera <nome> [texto]   answers once a visible widget of that name exists (and shows that text)
 //   texto <nome>            the text of a visible label, edit or button
 //   titulo <nome>           the title of a visible window
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +99,14 @@ private:
                         if (sub->isVisible())
                             nomes << (sub->objectName().isEmpty() && sub->widget() ? Nome(sub->widget()) : Nome(sub));
             }
+            Responde(QStringLiteral("ok\t") + nomes.join(QLatin1Char('\t')));
+        } else if (comando == QLatin1String("menus")) {
+            QStringList nomes;
+            for (QWidget* topo : QApplication::topLevelWidgets())
+                if (topo->isVisible())
+                    for (QMenuBar* barra : topo->findChildren<QMenuBar*>())
+                        for (const QAction* a : barra->actions())
+                            nomes << a->objectName();
             Responde(QStringLiteral("ok\t") + nomes.join(QLatin1Char('\t')));
         } else if (comando == QLatin1String("espera")) {
             esperado_ = c.value(1);

@@ -24,7 +24,7 @@ public:
 
     // The environment entries that load the agent into a program and point it here.
     QStringList Ambiente() const {
-        return {"LD_PRELOAD=" + QDir(binDir()).filePath("libpelmar_agente_teste.so"),
+        return {"LD_PRELOAD=" + QDir(binDir()).filePath("agente/libpelmar_agente_teste.so"),
                 "PELMAR_AGENTE_TESTE=" + servidor_.fullServerName()};
     }
     // Waits for the agent of a program just started (false when the program ended first).
@@ -65,6 +65,8 @@ public:
     bool Espera(const QString& nome, const QString& texto) { return Pede({"espera", nome, texto}).value(0) != "erro"; }
     // The windows open now.
     QStringList Janelas() { return Pede({"janelas"}); }
+    // The entries of the menu bars ("mni" and the menu code).
+    QStringList Menus() { return Pede({"menus"}); }
     void Clica(const QString& nome) { Pede({"clica", nome}); }
     void Escreve(const QString& nome, const QString& texto) { Pede({"escreve", nome, texto}); }
     QString Texto(const QString& nome) { return Pede({"texto", nome}).value(0); }
