@@ -14,14 +14,16 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
         std::function<void()> prepara;
         QStringList ambiente;
         QString mensagem;
+        QString log; // the log line of the failure, when it writes one
     };
     const Caso casos[] = {
-        {"connection file missing", [&] { QFile::remove(Caminho("conexao.dat")); }, {}, "conexao.dat"},
+        {"connection file missing", [&] { QFile::remove(Caminho("conexao.dat")); }, {}, "conexao.dat", {}},
         {"database not reachable",
          [&] { Conexao(Caminho("nao_existe.fdb")); },
          {},
-         "[Erro 2004] Não consegui conectar com o banco de dados."},
-        {"library refuses the database version", [] {}, {"ZQGERAL01_VERSOES=9.99"}, "Versão da DLL ZqGeral01.dll"},
+         "[Erro 2004] Não consegui conectar com o banco de dados.",
+         "[Erro 2004] Não consegui conectar com o banco de dados. Causa: "},
+        {"library refuses the database version", [] {}, {"ZQGERAL01_VERSOES=9.99"}, "Versão da DLL ZqGeral01.dll", {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -32,8 +34,15 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
         const QStringList dialogos = Log("dialogos.txt");
         ASSERT_EQ(dialogos.size(), 1) << dialogos.join('|').toStdString();
         EXPECT_TRUE(dialogos[0].contains(c.mensagem)) << dialogos[0].toStdString();
-        // Nothing after the failure ran: no login.
-        EXPECT_FALSE(QFile::exists(Caminho("logbrisar.txt")));
+        // Nothing after the failure ran: no login; the log holds only the reason the database gave.
+        const QStringList log = Log("logbrisar.txt");
+        if (c.log.isEmpty()) {
+            EXPECT_TRUE(log.isEmpty()) << log.join('|').toStdString();
+        } else {
+            ASSERT_EQ(log.size(), 1) << log.join('|').toStdString();
+            EXPECT_TRUE(log[0].startsWith(c.log) && log[0].contains("nao_existe.fdb")) << log[0].toStdString();
+        }
+        QFile::remove(Caminho("logbrisar.txt"));
     }
     EXPECT_EQ(Valor("select count(*) from GER_SESSAO_USUARIO"), "0");
 }
