@@ -55,3 +55,51 @@ bool CatalogHasColumn(TSQLConnection* connection, const QString& table, const QS
 }
 
 } // namespace dal
+
+namespace dal {
+
+namespace {
+
+// The range of a column from its catalogue type (RDB$FIELD_TYPE), scale (negative) and declared digits.
+TValueRange CatalogRange(int type, int scale, int precision) {
+    const int decimals = scale < 0 ? -scale : 0;
+    switch (type) {
+    case 7:
+        return TValueRange::Exact(2, decimals, precision);
+    case 8:
+        return TValueRange::Exact(4, decimals, precision);
+    case 16:
+        return TValueRange::Exact(8, decimals, precision);
+    case 10:
+        return TValueRange::Float(4);
+    case 11:
+    case 27:
+        return TValueRange::Float(8);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+const QHash<QString, TValueRange>& TSQLConnection::ColumnRanges(const QString& table) {
+    static const QHash<QString, TValueRange> none;
+    if (recording_ || DatabaseKind() != dkFirebird || !IsPlainIdentifier(table)) return none;
+    const QString key = table.toUpper();
+    const auto known = columnRanges_.constFind(key);
+    if (known != columnRanges_.constEnd()) return *known;
+    QHash<QString, TValueRange> ranges;
+    const TQueryResult r =
+        Query(QStringLiteral("select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION "
+                             "from RDB$RELATION_FIELDS RF join RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                             "where RF.RDB$RELATION_NAME = :NOME"),
+              NamedParams({{"NOME", key}}));
+    for (const TStoredRow& row : r.Rows.Rows) {
+        const TValueRange range = CatalogRange(row.Values.value(1).toInt(), row.Values.value(2).toInt(),
+                                               row.Values.value(3).toInt());
+        if (range.Kind != TValueRange::vrAny) ranges.insert(row.Values.value(0).toString().trimmed(), range);
+    }
+    return *columnRanges_.insert(key, ranges);
+}
+
+} // namespace dal

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/data/filter_expression.h"
+#include "platform/data/value_range.h"
 #include "platform/data/values.h"
 
 namespace dal {
@@ -242,6 +243,31 @@ QVariant TDataSet::GetOldFieldValue(const TField* f) const {
     return (r.Status == usModified ? r.Original : r.Values).value(f->column_);
 }
 
+namespace {
+
+// An integer field keeps its value as the column's integer: a number beyond that (or NaN, an infinity) would be
+// cut to another number, so it is refused with the field's name.
+void CheckWholeNumber(const TField* f, const QVariant& value) {
+    int bytes = 0;
+    switch (f->DataType) {
+    case ftSmallint:
+        bytes = 2;
+        break;
+    case ftInteger:
+        bytes = 4;
+        break;
+    case ftLargeint:
+        bytes = 8;
+        break;
+    default:
+        return;
+    }
+    const TValueRange range = TValueRange::Exact(bytes, 0);
+    if (!FitsValueRange(value, range)) CheckValueRange(value, range, QStringLiteral("field '%1'").arg(f->FieldName));
+}
+
+} // namespace
+
 void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
     const bool calculating = contextCalc_ && contextState_ == dsCalcFields;
     if (f->FieldKind != fkData) {
@@ -259,6 +285,7 @@ void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
         Error(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->ReadOnly) Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
     if (f->column_ < 0) Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
+    CheckWholeNumber(f, value);
     editBuffer_[f->column_] = CoerceValue(value, f->DataType);
     editedColumns_.insert(f->column_);
     modified_ = true;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/data/value_range.h"
 #include "platform/data/values.h"
 
 namespace dal {
@@ -142,6 +143,46 @@ TDataSetProvider::TStatement TDataSetProvider::BuildStatement(const TDelta& delt
     return st;
 }
 
+namespace {
+
+// Refuses every record whose new values their columns cannot hold (as the catalogue declares them), before
+// anything of the delta is written: the whole delta is then kept for the user to correct. True when every value
+// fits.
+bool ValuesFitColumns(TSQLConnection* c, const QString& table, const TDelta& delta, TApplyResult& result) {
+    const QHash<QString, TValueRange>& columns = c->ColumnRanges(table);
+    if (columns.isEmpty()) return true;
+    QList<const TValueRange*> ranges(delta.Fields.size(), nullptr);
+    bool any = false;
+    for (int i = 0; i < delta.Fields.size(); ++i) {
+        const TFieldDef& f = delta.Fields.at(i);
+        if (!(f.ProviderFlags & pfInUpdate)) continue;
+        const auto found = columns.constFind(f.Name.toUpper());
+        if (found == columns.constEnd()) continue;
+        ranges[i] = &*found;
+        any = true;
+    }
+    if (!any) return true;
+    for (const TDeltaRecord& r : delta.Records) {
+        if (r.UpdateKind == ukDelete) continue;
+        for (int i = 0; i < ranges.size(); ++i) {
+            if (!ranges.at(i) || FitsValueRange(r.NewValues.value(i), *ranges.at(i))) continue;
+            try {
+                CheckValueRange(r.NewValues.value(i), *ranges.at(i),
+                                QStringLiteral("field '%1'").arg(delta.Fields.at(i).Name));
+            } catch (const rtl::Exception& e) {
+                ++result.ErrorCount;
+                result.Errors.append({r.Id, r.UpdateKind, e.Message});
+            }
+            break;
+        }
+    }
+    if (result.ErrorCount == 0) return true;
+    result.RolledBack = true;
+    return false;
+}
+
+} // namespace
+
 TApplyResult TDataSetProvider::ApplyUpdates(const TDelta& delta, int maxErrors) {
     TApplyResult result;
     if (delta.IsEmpty()) return result;
@@ -150,6 +191,7 @@ TApplyResult TDataSetProvider::ApplyUpdates(const TDelta& delta, int maxErrors) 
     TSQLConnection* c = ds->CheckConnection();
     const QString table = ResolveTableName();
     if (!c->Connected()) c->Open();
+    if (!ValuesFitColumns(c, table, delta, result)) return result;
     const bool ownTransaction = !c->InTransaction();
     if (ownTransaction) c->StartTransaction();
     bool abortAll = false;

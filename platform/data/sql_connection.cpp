@@ -1,5 +1,6 @@
 #include "platform/data/sql_connection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "platform/data/firebird_parameters.h"
 #include "platform/data/values.h"
 #include "platform/os/termination_signals.h"
 
@@ -61,9 +63,23 @@ bool AnswersOneRow(const QString& text) {
     return singleton.match(text).hasMatch();
 }
 
-// Prepares the text, binds the values in order and runs it; a failure raises the database's error text.
-void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values) {
+// Refuses, before anything is bound, a value that its parameter cannot hold: the driver would wrap or cut it
+// without a word. A parameter is named by its ":NAME" when the statement had names, else by its position.
+void CheckBound(const QList<TValueRange>& ranges, const QVariantList& values, const QStringList& names = {}) {
+    const qsizetype n = std::min(ranges.size(), values.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (FitsValueRange(values.at(i), ranges.at(i))) continue;
+        CheckValueRange(values.at(i), ranges.at(i),
+                        i < names.size() ? QStringLiteral("parameter '%1'").arg(names.at(i))
+                                         : QStringLiteral("parameter %1").arg(i + 1));
+    }
+}
+
+// Prepares the text, checks and binds the values in order and runs it; a failure raises the database's error
+// text.
+void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values, const QStringList& names) {
     if (!q.prepare(text)) DatabaseError(ErrorText(q.lastError()));
+    if (!values.isEmpty()) CheckBound(FirebirdParameterRanges(q), values, names);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) DatabaseError(ErrorText(q.lastError()));
@@ -191,6 +207,7 @@ void TSQLConnection::Close() {
     if (!connected_) return;
     if (BeforeDisconnect) BeforeDisconnect(this);
     kept_.reset();
+    columnRanges_.clear();
     if (inTransaction_) {
         try {
             Rollback();
@@ -454,7 +471,7 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     }
     QSqlQuery q(Database());
     q.setForwardOnly(true);
-    RunPrepared(q, parsed.Text, values);
+    RunPrepared(q, parsed.Text, values, parsed.Names);
     return Fetch(q, AnswersOneRow(parsed.Text), Columns(parsed.Text, q));
 }
 
@@ -472,11 +489,13 @@ TQueryResult TSQLConnection::QueryKept(const QString& sql, const TParams& params
         k.Query = std::make_shared<QSqlQuery>(Database());
         k.Query->setForwardOnly(true);
         if (!k.Query->prepare(k.Parsed.Text)) Fail(ErrorText(k.Query->lastError()));
+        if (!k.Parsed.Names.isEmpty()) k.Ranges = FirebirdParameterRanges(*k.Query);
         found = kept_->kept_.emplace(sql, std::move(k)).first;
     }
     TStatementCache::TKept& k = found->second;
     const QVariantList values = params.ValuesFor(k.Parsed.Names);
     TraceBound(k.Parsed.Text, values);
+    CheckBound(k.Ranges, values, k.Parsed.Names);
     QSqlQuery& q = *k.Query;
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
@@ -496,7 +515,7 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
     TraceBound(parsed.Text, values);
     if (recording_) return RecordStatement(sql, values);
     QSqlQuery q(Database());
-    RunPrepared(q, parsed.Text, values);
+    RunPrepared(q, parsed.Text, values, parsed.Names);
     return q.numRowsAffected();
 }
 
@@ -515,7 +534,10 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     // A definition may change what a kept statement or description stands for.
     static const QRegularExpression definition(QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
-    if (definition.match(sql).hasMatch()) kept_.reset();
+    if (definition.match(sql).hasMatch()) {
+        kept_.reset();
+        columnRanges_.clear();
+    }
     return 0;
 }
 
@@ -525,13 +547,22 @@ int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& va
     TraceBound(sql, values);
     if (recording_) return RecordStatement(sql, values);
     std::unique_ptr<QSqlQuery> local;
+    QList<TValueRange> localRanges;
     QSqlQuery* q = cache ? cache->queries_.value(sql, nullptr) : nullptr;
-    if (!q) {
+    const QList<TValueRange>* ranges = &localRanges;
+    if (q) {
+        ranges = &cache->ranges_[sql];
+    } else {
         local = std::make_unique<QSqlQuery>(Database());
         if (!local->prepare(sql)) Fail(ErrorText(local->lastError()));
         q = local.get();
-        if (cache) cache->queries_.insert(sql, local.release());
+        if (!values.isEmpty()) localRanges = FirebirdParameterRanges(*q);
+        if (cache) {
+            cache->queries_.insert(sql, local.release());
+            ranges = &(cache->ranges_[sql] = localRanges);
+        }
     }
+    CheckBound(*ranges, values);
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
     if (!q->exec()) Fail(ErrorText(q->lastError()));

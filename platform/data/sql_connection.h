@@ -19,6 +19,7 @@
 #include "platform/data/field_def.h"
 #include "platform/data/param.h"
 #include "platform/data/row_store.h"
+#include "platform/data/value_range.h"
 
 class QSqlQuery;
 
@@ -143,8 +144,10 @@ public:
             bool OneRow = false;
             std::shared_ptr<QSqlQuery> Query; // shared: QSqlQuery is incomplete here
             std::optional<TResultShape> Shape; // after its first run
+            QList<TValueRange> Ranges;         // what its parameters can hold
         };
         QHash<QString, QSqlQuery*> queries_;
+        QHash<QString, QList<TValueRange>> ranges_; // what the parameters of each kept query can hold
         QHash<QString, TResultShape> shapes_; // the columns of a query, as first described
         std::unordered_map<QString, TKept> kept_;
     };
@@ -165,6 +168,11 @@ public:
     void RemoveTraceListener(int id);
 
     QSqlDatabase Database() const; // the Qt connection (invalid in recording mode)
+
+    // What the number columns of a table can hold, by column name in upper case, as the catalogue declares them
+    // (Firebird); read once a table until a definition runs. Empty for a recording connection, another kind, a
+    // name that is no plain identifier or a table the catalogue does not know.
+    const QHash<QString, TValueRange>& ColumnRanges(const QString& table);
 
 private:
     struct RecordingState;
@@ -188,6 +196,7 @@ private:
     std::shared_ptr<RecordingState> recording_;
     // QueryKept's statements and the query descriptions of the transaction in progress
     std::unique_ptr<TStatementCache> kept_;
+    QHash<QString, QHash<QString, TValueRange>> columnRanges_; // by table in upper case
     QList<QPair<int, TTraceListener>> listeners_;
     QList<QPair<int, TBoundTraceListener>> boundListeners_;
     int nextListener_ = 1;

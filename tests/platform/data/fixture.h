@@ -17,7 +17,9 @@ public:
         db_ = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Content::Empty);
         db_->isql("create table GER_TESTE (ID integer not null primary key, NOME varchar(10), VALOR numeric(15,2), "
                   "DTA timestamp, OBS blob sub_type text, SITUACAO varchar(1));\n"
-                  "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n");
+                  "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n"
+                  "create table GER_FAIXA (ID integer not null primary key, V152 numeric(15,2), V154 numeric(15,4), "
+                  "V184 numeric(18,4), INTEIRO integer, CURTO smallint, FATOR double precision);\n");
     }
 
 protected:
@@ -25,6 +27,7 @@ protected:
         SqlConnectionTest::SetUp();
         conn->ExecuteDirect("delete from GER_TESTE");
         conn->ExecuteDirect("delete from GER_TESTE2");
+        conn->ExecuteDirect("delete from GER_FAIXA");
         conn->ExecuteDirect("insert into GER_TESTE (ID, NOME, VALOR, DTA, OBS, SITUACAO) values (1, 'um', 10.5, null, "
                             "'texto ção', 'N')");
         conn->ExecuteDirect("insert into GER_TESTE (ID, NOME, VALOR, SITUACAO) values (2, 'dois', 20, 'C')");
