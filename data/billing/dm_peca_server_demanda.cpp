@@ -3,6 +3,8 @@
 // reservations and workshop allocations a sale consumes, the contact's estimates, the automatic price, the last
 // purchase, the entry and exit dates and the transaction order stamped on the invoice line.
 
+#include <QRegularExpression>
+
 #include "data/billing/dm_peca_server.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
@@ -11,6 +13,59 @@
 namespace {
 
 const QString kSim = QStringLiteral("S");
+
+using Int128 = __int128;
+
+// A number written as decimal text ("9.333333333333334", "150.00", "1E-5") as a whole number and a power of ten.
+bool Decimal(const QString& texto, Int128& inteiro, int& expoente) {
+    static const QRegularExpression numero(QStringLiteral("^([-+]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([-+]?[0-9]{1,3}))?$"));
+    const QRegularExpressionMatch m = numero.match(texto.trimmed());
+    const QString digitos = m.captured(2) + m.captured(3);
+    if (!m.hasMatch() || digitos.isEmpty() || digitos.size() > 30) return false;
+    inteiro = 0;
+    for (const QChar c : digitos)
+        inteiro = inteiro * 10 + (c.unicode() - u'0');
+    if (m.captured(1) == QLatin1String("-")) inteiro = -inteiro;
+    expoente = m.captured(4).toInt() - int(m.captured(3).size());
+    return true;
+}
+
+// "base + (base * margem/100)" as the database computes it, exactly, rounded to the 4 decimals of the price
+// columns with halves away from zero (as the engine assigns a longer scale); empty when a text is no number.
+// Computed here, since the engine's exact arithmetic overflows on a base with many decimals.
+QString PrecoComMargem(const QString& base, const QString& margem) {
+    Int128 b = 0, g = 0;
+    int eb = 0, eg = 0;
+    if (!Decimal(base, b, eb) || !Decimal(margem, g, eg) || eg > 0 || eg < -8) return QString();
+    // base * (100 + margem) / 100, in units of 10^-4: b * (100 * 10^-eg + g) * 10^(eb + eg - 2 + 4).
+    Int128 fator = 100;
+    for (int i = 0; i < -eg; ++i)
+        fator *= 10;
+    fator += g;
+    const int escala = eb + eg + 2;
+    if (escala > 20 || escala < -36) return QString();
+    Int128 preco = b * fator;
+    for (int i = 0; i < escala; ++i)
+        preco *= 10;
+    if (escala < 0) {
+        Int128 divisor = 1;
+        for (int i = 0; i < -escala; ++i)
+            divisor *= 10;
+        const Int128 resto = preco % divisor;
+        preco /= divisor;
+        if ((resto < 0 ? -resto : resto) * 2 >= divisor) preco += preco < 0 || resto < 0 ? -1 : 1;
+    }
+    const bool negativo = preco < 0;
+    if (negativo) preco = -preco;
+    QString digitos;
+    do {
+        digitos.prepend(QChar(u'0' + int(preco % 10)));
+        preco /= 10;
+    } while (preco != 0);
+    digitos = digitos.rightJustified(5, QLatin1Char('0'));
+    digitos.insert(digitos.size() - 4, QLatin1Char('.'));
+    return negativo ? QLatin1Char('-') + digitos : digitos;
+}
 
 } // namespace
 
@@ -125,8 +180,7 @@ void TdmPecaServer::ReservasBalcao(TContextoMovimento& m, TValoresLinha& l) {
     }
 }
 
-// The group's automatic price from the line's unit price (or unit cost), the arithmetic left to the database,
-// then the last purchase.
+// The group's automatic price from the line's unit price (or unit cost), then the last purchase.
 void TdmPecaServer::PrecoAutomaticoUltimaCompra(TContextoMovimento& m, TValoresLinha& l) {
     Abre(sdsBAux, QStringLiteral("select PGR.PRECO_AUTOMATICO, PGR.CALCULO_PRECO_AUTOMATICO, PGR.PCT_LUCRO "
                                  "from PEC_GRUPO PGR, PEC_ITEM_ESTOQUE PIE where PIE.EMPRESA = %1 and "
@@ -141,7 +195,10 @@ void TdmPecaServer::PrecoAutomaticoUltimaCompra(TContextoMovimento& m, TValoresL
         const QString margem =
             rtl::FormatFloat(QStringLiteral("###0.00"), sdsBAux->FieldByName(QStringLiteral("PCT_LUCRO"))->AsFloat())
                 .replace(QLatin1Char(','), QLatin1Char('.'));
-        const QString preco = QStringLiteral("%1 + (%1 * %2/100)").arg(base, margem);
+        // The Part's expression, worked out before it reaches the statement (an unrounded cost overflows the
+        // engine's exact arithmetic); a text that is no number keeps the expression.
+        QString preco = PrecoComMargem(base, margem);
+        if (preco.isEmpty()) preco = QStringLiteral("%1 + (%1 * %2/100)").arg(base, margem);
         Executa(sdsBAux, QStringLiteral("update PEC_ITEM_ESTOQUE set DTA_PRECO_ANTER = DTA_PRECO_ATUAL, "
                                         "PRECO_PUBLICO_ANTER = PRECO_PUBLICO_ATUAL, DTA_PRECO_ATUAL = %1, "
                                         "PRECO_A_VISTA = %2, PRECO_PUBLICO_ATUAL = %2 where EMPRESA = %3 and "

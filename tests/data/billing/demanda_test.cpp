@@ -240,12 +240,12 @@ TEST_F(DemandaTest, AnEntryPricesItsItemAutomaticallyAndRecordsTheLastPurchase) 
         const char* automatico;
         const char* calculo;
         double margem;
-        QString expressao; // as written into the statement
+        QString expressao; // as written into the statement: base + (base * margin/100), worked out
         double preco;
     } casos[] = {
-        {"from the unit price", "S", "P", 30, "10 + (10 * 30.00/100)", 13},
-        {"from the unit cost", "S", "C", 30, "7.5 + (7.5 * 30.00/100)", 9.75},
-        {"a margin with one decimal", "S", "P", 12.5, "10 + (10 * 12.50/100)", 11.25},
+        {"from the unit price", "S", "P", 30, "13.0000", 13},
+        {"from the unit cost", "S", "C", 30, "9.7500", 9.75},
+        {"a margin with one decimal", "S", "P", 12.5, "11.2500", 11.25},
         {"a group that does not price", "N", "P", 30, "", 99},
     };
     for (const auto& c : casos) {
@@ -279,6 +279,41 @@ TEST_F(DemandaTest, AnEntryPricesItsItemAutomaticallyAndRecordsTheLastPurchase) 
                   "2024-03-08 2.000 10.0000")
             << c.caso;
     }
+}
+
+// A unit cost with a long fraction (28 over 3 units is 9.333333333333334) priced by the engine's exact arithmetic
+// overflowed: the price is now base + (base * margin/100) worked out exactly from the base's shortest text and
+// rounded to the column's 4 decimals, halves away from zero.
+TEST_F(DemandaTest, TheAutomaticPriceFromACostWithALongFractionPostsTheExactPrice) {
+    const struct {
+        double custo, quantidade; // the line's total cost and quantity: the unit cost is their quotient
+        const char* precos[4];    // with margins 30, 100, 150 and 999
+    } casos[] = {
+        {28, 3, {"12.1333", "18.6667", "23.3333", "102.5733"}},
+        {10, 3, {"4.3333", "6.6667", "8.3333", "36.6333"}},
+        {100, 7, {"18.5714", "28.5714", "35.7143", "157.0000"}},
+        {0.1, 3, {"0.0433", "0.0667", "0.0833", "0.3663"}},
+        {2.469, 2, {"1.6049", "2.4690", "3.0863", "13.5672"}}, // 1.2345 * 1.3 = 1.60485: the half goes up
+    };
+    const double margens[] = {30, 100, 150, 999};
+    for (const auto& c : casos)
+        for (int m = 0; m < 4; ++m) {
+            const std::string caso = QString("%1/%2 at %3%").arg(c.custo).arg(c.quantidade).arg(margens[m]).toStdString();
+            Limpa();
+            const NotaTeste n{.Tipo = "CE"};
+            Item(1);
+            Executa({"update PEC_ITEM_ESTOQUE set GRUPO = 'G', MARCA = 'M' where ITEM_ESTOQUE = 1",
+                     QStringLiteral("insert into PEC_GRUPO (MARCA, GRUPO, PRECO_AUTOMATICO, CALCULO_PRECO_AUTOMATICO, "
+                                    "PCT_LUCRO) values ('M', 'G', 'S', 'C', %1)")
+                         .arg(margens[m])});
+            Capa(n, {{"DTA_DOCUMENTO", QDateTime(QDate(2024, 3, 8), QTime())}});
+            Linha(n, 1, 1, c.quantidade, c.custo);
+            ASSERT_EQ(Movimenta(n, "N"), 0) << caso << ": " << Peca().sPvMensagemErro.toStdString();
+            EXPECT_EQ(Valor("select PRECO_A_VISTA || ' ' || PRECO_PUBLICO_ATUAL from PEC_ITEM_ESTOQUE "
+                            "where ITEM_ESTOQUE = 1"),
+                      QStringLiteral("%1 %1").arg(c.precos[m]))
+                << caso;
+        }
 }
 
 TEST_F(DemandaTest, EntryAndExitDatesAndTheTransactionOrder) {
