@@ -1,6 +1,7 @@
 #include "finance/dm_integracao_financeira_server.h"
 
 #include "data/general/module_libraries.h"
+#include "data/general/numeracao.h"
 #include "finance/nota_fiscal_devolucao.h"
 #include "finance/zq_financeiro01_api.h"
 #include "platform/data/conflict_retry.h"
@@ -128,7 +129,8 @@ int TdmIntegracaoFinanceiraServer::BuscaProximoNumeroTran(TSQLConnection* PConex
                                                           const QString& PTabela, const QString& PCampo,
                                                           int PIncremento) {
     TdmGeral* geral = geral_ ? geral_.data() : dmGeral;
-    return geral->BuscaProximoNumeroTran(PConexao, PEmpresa, PRevenda, PTabela, PCampo, PIncremento);
+    return NumeroValido(geral->BuscaProximoNumeroTran(PConexao, PEmpresa, PRevenda, PTabela, PCampo, PIncremento),
+                        PTabela, PCampo);
 }
 
 bool TdmIntegracaoFinanceiraServer::PermissaoFuncao(int PUsuario, int PFuncao) {
@@ -143,7 +145,7 @@ int TdmIntegracaoFinanceiraServer::ExecutaSQLInteger(const QString& sPfComando) 
 int TdmIntegracaoFinanceiraServer::BuscaProximoNumero(int PEmpresa, int PRevenda, const QString& PTabela,
                                                       const QString& PCampo, int PIncremento) {
     TdmGeral* geral = geral_ ? geral_.data() : dmGeral;
-    return geral->BuscaProximoNumero(PEmpresa, PRevenda, PTabela, PCampo, PIncremento);
+    return NumeroValido(geral->BuscaProximoNumero(PEmpresa, PRevenda, PTabela, PCampo, PIncremento), PTabela, PCampo);
 }
 
 bool TdmIntegracaoFinanceiraServer::EmTransacao() const {

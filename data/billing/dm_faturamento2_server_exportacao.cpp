@@ -5,6 +5,7 @@
 
 #include "data/billing/dm_faturamento2_server.h"
 #include "data/general/dm_geral.h"
+#include "data/general/numeracao.h"
 #include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/exceptions.h"
@@ -170,11 +171,9 @@ void TdmFaturamento2Server::GravaNFSugar(int pEmpresa, int pRevenda, int pNroNF,
     if (usado) return;
 
     if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
-    const int idNF = dmGeral->BuscaProximoNumero(1, 1, QStringLiteral("ITC_NF"), QStringLiteral("ID_NF"), 1);
     // The numbering tells its own failure and answers a negative number: no row is written with it.
-    if (idNF <= 0)
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível numerar a exportação da nota fiscal %1 para o Sugar.").arg(pNroNF));
+    const int idNF = NumeroValido(dmGeral->BuscaProximoNumero(1, 1, QStringLiteral("ITC_NF"), QStringLiteral("ID_NF"), 1),
+                                  QStringLiteral("ITC_NF"), QStringLiteral("ID_NF"));
     sdsAux->SetCommandText(
         QStringLiteral(" Insert Into ITC_NF (ID_NF, NRO_NF, SERIE_NF, COD_EMPRESA,                       COD_REVENDA, "
                        "TIPO_TRANSACAO, CONTADOR,                      STATUS, TIPO, MODULO, DESCRICAO) values (") +

@@ -13,6 +13,7 @@
 #include "data/billing/dm_faturamento.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/dm_geral.h"
+#include "data/general/numeracao.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
@@ -89,10 +90,11 @@ void TdmFaturamento::cdsIncluiClienteBeforePost(TDataSet* DataSet) {
     const QString gerLog = QStringLiteral("GER_LOG_CADASTROS");
     const QString campoNumero = QStringLiteral("LOG_CADASTROS");
     // Numbered as the change log is: inside the caller's transaction when one is open.
-    const int numero = conexao->EmTransacao()
-                           ? geral.BuscaProximoNumeroTran(conexao->SQLConnection, 1, 1, gerLog, campoNumero, 1)
-                           : geral.BuscaProximoNumero(1, 1, gerLog, campoNumero, 1);
-    if (numero <= 0) throw rtl::Exception(QStringLiteral("Não foi possível numerar o log de alteração."));
+    const int numero =
+        NumeroValido(conexao->EmTransacao()
+                         ? geral.BuscaProximoNumeroTran(conexao->SQLConnection, 1, 1, gerLog, campoNumero, 1)
+                         : geral.BuscaProximoNumero(1, 1, gerLog, campoNumero, 1),
+                     gerLog, campoNumero);
     const QString n = rtl::IntToStr(numero);
     const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
 

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "data/general/dm_geral.h"
+#include "data/general/numeracao.h"
 #include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/exceptions.h"
@@ -202,7 +203,8 @@ QString TdmPecaServer::ChavesNotaSaida(const TContextoMovimento& m) {
 
 int TdmPecaServer::ProximoNumeroTran(const TContextoMovimento& m, const QString& tabela, const QString& campo) {
     if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
-    return dmGeral->BuscaProximoNumeroTran(m.Conexao, m.Empresa, m.Revenda, tabela, campo, 1);
+    return NumeroValido(dmGeral->BuscaProximoNumeroTran(m.Conexao, m.Empresa, m.Revenda, tabela, campo, 1), tabela,
+                        campo);
 }
 
 int TdmPecaServer::MesBanco(TContextoMovimento& m) {

@@ -4,6 +4,7 @@
 #include "connection/dm_conexao.h"
 #include "connection/mascara_senhas.h"
 #include "data/functions/dm_funcoes_gerais.h"
+#include "data/general/numeracao.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
@@ -88,9 +89,12 @@ bool TdmFuncoesGerais::EscreveLog(const QList<TCampoLog>& campos, const QString&
                            ? geral->BuscaProximoNumeroTran(conexao_->SQLConnection, 1, 1, gerLog, campoNumero, 1)
                            : geral->BuscaProximoNumero(1, 1, gerLog, campoNumero, 1);
     QStringList falhas;
-    if (numero <= 0) {
-        falhas << QStringLiteral("não foi possível numerar o log.");
-    } else {
+    try {
+        NumeroValido(numero, gerLog, campoNumero);
+    } catch (const rtl::Exception& e) {
+        falhas << e.Message;
+    }
+    if (falhas.isEmpty()) {
         const QString n = rtl::IntToStr(numero);
         const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
         const QString cabecalho =

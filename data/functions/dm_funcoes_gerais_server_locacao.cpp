@@ -3,6 +3,7 @@
 // message) and the customer's credit limit asked of the outside ERP through its command queue.
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral_server.h"
+#include "data/general/numeracao.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/sysutils.h"
@@ -173,8 +174,9 @@ bool TdmFuncoesGeraisServer::VerificaClienteSAP(int pCliente, double& pVlrLimite
             fila = clone.get();
         }
         id = RunInTransaction(fila, [&] {
-            const int numero = dmGeralServer->BuscaProximoNumeroTran(fila, 1, 1, QStringLiteral("IWS_COMANDO"),
-                                                                     QStringLiteral("ID"), 1);
+            const int numero = NumeroValido(dmGeralServer->BuscaProximoNumeroTran(
+                                                fila, 1, 1, QStringLiteral("IWS_COMANDO"), QStringLiteral("ID"), 1),
+                                            QStringLiteral("IWS_COMANDO"), QStringLiteral("ID"));
             if (!ExecutaDML(fila, QStringLiteral("insert into IWS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL) values (") +
                                       rtl::IntToStr(numero) + QStringLiteral(", 'LIM CRED', ") +
                                       rtl::QuotedStr(cliente) + QLatin1Char(')')))

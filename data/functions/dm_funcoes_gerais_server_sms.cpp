@@ -6,6 +6,7 @@
 
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral_server.h"
+#include "data/general/numeracao.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
@@ -359,8 +360,10 @@ void TdmFuncoesGeraisServer::InsereContatoSMS(const TContatoSMS& c) {
         departamento = ds->Eof() ? 0 : ds->Fields()[0]->AsInteger();
         ds->Close();
     }
-    const int numero = dmGeralServer->BuscaProximoNumeroTran(Conexao(), empresa, revenda, QStringLiteral("CAC_CONTATO"),
-                                                             QStringLiteral("CONTATO"), 1);
+    const int numero = NumeroValido(dmGeralServer->BuscaProximoNumeroTran(Conexao(), empresa, revenda,
+                                                                          QStringLiteral("CAC_CONTATO"),
+                                                                          QStringLiteral("CONTATO"), 1),
+                                    QStringLiteral("CAC_CONTATO"), QStringLiteral("CONTATO"));
     const bool comOrigem = c.NroContato >= 1;
     const QString n = QStringLiteral("%1");
     ExecutaComValores(

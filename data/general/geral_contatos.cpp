@@ -7,6 +7,7 @@
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
 #include "data/general/module_libraries.h"
+#include "data/general/numeracao.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
 #include "platform/rtl/date_time.h"
@@ -184,8 +185,9 @@ int TdmGeralServer::GravaContatoCampanha(int Empresa, int Revenda, int Cliente, 
     }
     if (Origem != QLatin1String("O") && Origem != QLatin1String("R")) Ano_Agenda = Mes_Agenda = 0;
 
-    const int numero =
-        BuscaProximoNumero(Empresa, Revenda, QStringLiteral("CAC_CONTATO"), QStringLiteral("CONTATO"), cbPfMensagem, 1);
+    const int numero = NumeroValido(
+        BuscaProximoNumero(Empresa, Revenda, QStringLiteral("CAC_CONTATO"), QStringLiteral("CONTATO"), cbPfMensagem, 1),
+        QStringLiteral("CAC_CONTATO"), QStringLiteral("CONTATO"));
 
     TValoresLista valores{
         {QStringLiteral("EMPRESA"), Empresa},

@@ -4,6 +4,7 @@
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
 #include "data/general/module_libraries.h"
+#include "data/general/numeracao.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 
@@ -58,8 +59,9 @@ bool TdmGeralServer::GravaPecaPendenteOS(int Empresa, int Revenda, int Contato, 
     const QVariant kit = peca->FieldByName(QStringLiteral("KIT"))->AsInteger() < 1 ? QVariant() : valor("KIT");
 
     // Values are bound, so the numbers reach the database as numbers whatever the user's locale.
-    const int lancamento =
-        BuscaProximoNumero(Empresa, Revenda, QStringLiteral("OFI_PECA_OS"), QString::number(Nro_OS), cbPfMensagem, 1);
+    const int lancamento = NumeroValido(
+        BuscaProximoNumero(Empresa, Revenda, QStringLiteral("OFI_PECA_OS"), QString::number(Nro_OS), cbPfMensagem, 1),
+        QStringLiteral("OFI_PECA_OS"), QString::number(Nro_OS));
     consulta::Executa(Conexao(),
                       QStringLiteral("insert into OFI_PECA_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, CONTATO,"
                                      " NRO_SOLICITACAO, NRO_LANCAMENTO_SOL, KIT, ITEM_ESTOQUE, VENDEDOR, TIPO_SERVICO,"

@@ -8,6 +8,7 @@
 
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
+#include "data/general/numeracao.h"
 #include "mail/smtp/email_tarnek_object.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_utilitarios.h"
@@ -58,11 +59,12 @@ void TdmNotaFiscalEletronica::GravaLogEnvioEmailXML(int pEmpresa, int pRevenda, 
                                                     rtl::TDateTime pDataDocumento, const QString& pSerie,
                                                     const QString& pEmail, const QString& pOcorrencia) {
     TSQLConnection* compartilhada = conexao_->SQLConnection;
-    const int sequencia =
+    const int sequencia = NumeroValido(
         compartilhada->InTransaction()
             ? dmGeral->BuscaProximoNumeroTran(compartilhada, 1, 1, QStringLiteral("GER_LOG_ENVIO_XML"),
                                               QStringLiteral("SEQUENCIA"), 1)
-            : dmGeral->BuscaProximoNumero(1, 1, QStringLiteral("GER_LOG_ENVIO_XML"), QStringLiteral("SEQUENCIA"), 1);
+            : dmGeral->BuscaProximoNumero(1, 1, QStringLiteral("GER_LOG_ENVIO_XML"), QStringLiteral("SEQUENCIA"), 1),
+        QStringLiteral("GER_LOG_ENVIO_XML"), QStringLiteral("SEQUENCIA"));
     const QString banco = Aplicacao->BancoDados();
     const QString sql =
         QStringLiteral("INSERT INTO GER_LOG_ENVIO_XML (SEQUENCIA, EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, "

@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/finance/fixture.h"
+#include "tests/support/numerador_recusado.h"
 
 class DevolucaoIntegrada : public FinanceiroFixture {
 protected:
@@ -59,6 +60,19 @@ TEST_F(DevolucaoIntegrada, RefusedDevolutionRollsTheWholeReturnBack) {
     InjetaFalha("FIN_DEVOLUCAO", "new.TITULO = 9740 and new.DUPLICATA = '01'");
     const QStringList antes = Retrato();
     EXPECT_FALSE(IntegraOperacao(7410));
+    EXPECT_TRUE(Retrato() == antes);
+    EXPECT_EQ(Valor("select count(*) from FIN_DEVOLUCAO"), "0");
+}
+
+// The financial operation of an accounted devolution cannot be numbered (the numbering answers -1 or raises): the
+// step fails as a refused row does, and the whole return is rolled back.
+TEST_F(DevolucaoIntegrada, AFailingOperationNumberRollsTheWholeReturnBack) {
+    VendaParcialmentePaga();
+    const QStringList antes = Retrato();
+    {
+        testsupport::NumeradorRecusado recusado(conexao->SQLConnection, {"GER_OPERACAO"});
+        EXPECT_FALSE(IntegraOperacao(7410));
+    }
     EXPECT_TRUE(Retrato() == antes);
     EXPECT_EQ(Valor("select count(*) from FIN_DEVOLUCAO"), "0");
 }

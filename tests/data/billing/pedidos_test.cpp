@@ -3,6 +3,7 @@
 // receipt, and the repurchase and partner-order lines a cancellation gives back.
 
 #include "tests/data/billing/movimento_fixture.h"
+#include "tests/support/numerador_recusado.h"
 
 class PedidosTest : public MovimentoTest {
 protected:
@@ -90,6 +91,20 @@ TEST_F(PedidosTest, APartRequestedWithoutStockIsAllocatedToItsWorkOrderAndTakenB
         EXPECT_DOUBLE_EQ(Estoque(1, "QTD_CONTABIL"), 10) << c.caso;
         EXPECT_DOUBLE_EQ(Estoque(1, "QTD_ORCADA"), 2) << c.caso;
     }
+}
+
+// The work-order line's launch number failing fails the posting: nothing of the entry is written.
+TEST_F(PedidosTest, AFailingLaunchNumberFailsTheWholeEntry) {
+    Limpa();
+    Garantia("G");
+    const NotaTeste n{.Tipo = "CE"};
+    Item(1, {{"QTD_CONTABIL", 10}, {"VAL_ESTOQUE", 100}, {"QTD_ORCADA", 2}});
+    EntradaGarantia(n, 2);
+    testsupport::NumeradorRecusado recusado(Conexao(), {"OFI_PECA_OS"});
+    EXPECT_NE(Movimenta(n, "N"), 0);
+    EXPECT_EQ(LinhaOS(), "");
+    EXPECT_EQ(Solicitacao(), "4 0.000");
+    EXPECT_DOUBLE_EQ(Estoque(1, "QTD_CONTABIL"), 10);
 }
 
 TEST_F(PedidosTest, WithoutAWarrantyOrderTheRequestValuesStayEmpty) {

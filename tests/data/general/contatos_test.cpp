@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/data/general/usuarios_fixture.h"
+#include "tests/support/numerador_recusado.h"
 
 namespace {
 
@@ -132,6 +133,21 @@ protected:
 
     rtl::ScopedClock relogio{QDateTime(QDate(2024, 3, 5), QTime(14, 2, 33))};
 };
+
+// When the numbering cannot write its counter it answers -1: the contact is not opened (before, contact -1 was
+// inserted and the next one failed on its key). Once the counter works again, numbering goes on from 1.
+TEST_F(Contatos, AFailingNumeratorOpensNoContact) {
+    {
+        testsupport::NumeradorRecusado recusado(Conexao(), {"CAC_CONTATO"});
+        EXPECT_THROW(Grava(50, 10, "V", 1, 2, 3, 4), rtl::Exception);
+        EXPECT_THROW(Grava(51, 10, "V", 1, 2, 3, 4), rtl::Exception);
+        EXPECT_EQ(Contatos_(), 0);
+        ASSERT_FALSE(dialogs->shown().empty());
+        EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Não foi possível buscar o próximo número de CAC_CONTATO"));
+    }
+    EXPECT_EQ(Grava(50, 10, "V", 1, 2, 3, 4), 1);
+    EXPECT_EQ(Linhas("CONTATO, CLIENTE"), QStringList{"1|50"});
+}
 
 // Each origin letter fills the values passed as 0 / -1 from its own defaults; values given stay; only the
 // workshop origins keep the scheduling year and month.

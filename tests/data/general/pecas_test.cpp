@@ -4,6 +4,7 @@
 #include "platform/rtl/sysutils.h"
 #include "tests/data/general/usuarios_fixture.h"
 #include "tests/support/brazilian_locale.h"
+#include "tests/support/numerador_recusado.h"
 
 class Pecas : public UsuariosFixture {
 protected:
@@ -95,6 +96,19 @@ TEST_F(Pecas, PendingPartsOfAWorkshopOrder) {
     EXPECT_EQ(linha(3), "3|700|1|3|null|62|33|MEC|1.000|0.00|0.0000|10.0000|1|1|A|V");
     EXPECT_EQ(Valor("select count(*) from OFI_PECA_OS"), "3");
     EXPECT_EQ(Valor("select PROXIMO_NUMERO from GER_NUMERADOR where TABELA = 'OFI_PECA_OS' and NUMERADOR = '9000'"), "4");
+}
+
+// A launch number the numbering could not give (-1) is never used: the pending part is not written and nothing is
+// reserved.
+TEST_F(Pecas, APendingPartWithoutALaunchNumberIsNotWritten) {
+    Executa({"insert into OFI_PECA_SOLICITADA (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, NRO_LANCAMENTO, ITEM_ESTOQUE,"
+             " KIT, QUANTIDADE, VAL_DESCONTO, PER_DESCONTO, VAL_UNITARIO, TIPO_DESCONTO)"
+             " values (1, 1, 701, 1, 1, 60, null, 1, 0, 0, 10, 'V')"});
+    Diario("ZqPecas01", "Pecas01");
+    testsupport::NumeradorRecusado recusado(Conexao(), {"OFI_PECA_OS"});
+    EXPECT_THROW(geral->GravaPecaPendenteOS(1, 1, 701, 1, 1, 9100), rtl::Exception);
+    EXPECT_EQ(Valor("select count(*) from OFI_PECA_OS where NRO_OS = 9100"), "0");
+    EXPECT_FALSE(Diario("ZqPecas01", "Pecas01").join(' ').contains("MovimentaItemCon"));
 }
 
 TEST_F(Pecas, SubstituteItemAndRedeemingUser) {

@@ -7,8 +7,10 @@
 #include <QJsonObject>
 
 #include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/nfe/modules/fixture.h"
+#include "tests/support/numerador_recusado.h"
 #include "tests/support/smtp_server.h"
 #include "utilities/zubo_utils.h"
 
@@ -271,6 +273,16 @@ TEST_F(EmailNfe, TheCarriersCopyAndLine) {
     Executa({"update FAT_CLIENTE set E_MAIL_CASA = '  ' where CLIENTE = 300"});
     EXPECT_TRUE(Envia("a@b.com"));
     EXPECT_EQ(Enderecos(Ultima()["cc"]), QStringList{"copia@revenda.com.br"});
+}
+
+// A log number the numbering could not give (-1) is never used as the row's key: no row, and the call fails.
+TEST_F(EmailNfe, AFailingLogNumberWritesNoLogRow) {
+    testsupport::NumeradorRecusado recusado(conexao->SQLConnection, {"GER_LOG_ENVIO_XML"});
+    dialogs->queueAnswer(ui::mrOk);
+    EXPECT_THROW(cliente->GravaLogEnvioEmailXML(1, 1, 4321, 100, rtl::EncodeDate(2016, 3, 5), "1", "a@b.com",
+                                                "E-mail enviado."),
+                 rtl::Exception);
+    EXPECT_EQ(Valor("select count(*) from GER_LOG_ENVIO_XML"), "0");
 }
 
 // A refused recipient and a server that is not listening take the failure road: error dialog, false, the
