@@ -190,14 +190,18 @@ void TcxDBGridZubo::WriteConfiguration(const QString& unit, const QString& grid,
         temporario.Execute();
         return;
     }
-    if (!fConexaoSC->ExecutaDML(QStringLiteral("delete from GER_GRID_USUARIO") +
-                                    CondicoesLiterais(Usuario, unit, grid, Contador),
-                                false))
-        dal::DatabaseError(fConexaoSC->GetMensagemErro());
-    temporario.CommandText = insert;
-    temporario.FetchParams();
-    valores(temporario.Params(), true);
-    temporario.Execute();
+    // Delete and insert in one transaction of the remote server, as on the direct road.
+    const bool feito = RunInRemoteTransaction(fConexaoSC, [&] {
+        if (!fConexaoSC->ExecutaDML(QStringLiteral("delete from GER_GRID_USUARIO") +
+                                        CondicoesLiterais(Usuario, unit, grid, Contador),
+                                    false))
+            dal::DatabaseError(fConexaoSC->GetMensagemErro());
+        temporario.CommandText = insert;
+        temporario.FetchParams();
+        valores(temporario.Params(), true);
+        temporario.Execute();
+    });
+    if (!feito) dal::DatabaseError(fConexaoSC->GetMensagemErro());
 }
 
 bool TcxDBGridZubo::GravaPadraoGrid(bool bLcSomenteUpdate) {

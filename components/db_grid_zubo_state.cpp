@@ -130,19 +130,14 @@ void TDBGridZubo::RunLayoutStatements(const QStringList& statements) {
         return;
     }
     cnx::TdmConexaoServerClient* proxy = ConexaoServerClient;
-    if (!proxy->IniciaTransacao()) return;
-    try {
+    RunInRemoteTransaction(proxy, [&] {
         for (const QString& s : statements)
             if (!proxy->ExecutaDML(s, false)) {
                 const QString motivo = proxy->GetMensagemErro();
                 throw rtl::EDatabaseError(QStringLiteral("Erro ao executar DML.") +
                                           (motivo.isEmpty() ? QString() : QStringLiteral("\r\n") + motivo));
             }
-        if (!proxy->ComitaTransacao()) throw rtl::EDatabaseError(proxy->GetMensagemErro());
-    } catch (...) {
-        proxy->RollbackTransacao();
-        throw;
-    }
+    });
 }
 
 void TDBGridZubo::ApagaEstado() {

@@ -228,6 +228,42 @@ TEST_F(GridConfigTest, FailedInsertKeepsTheConfigurationThatWasStored) {
     db_->isql("drop trigger TR_GRADE_TESTE;\ndrop exception EX_GRADE;\n");
 }
 
+// The remote road replaces the configuration in one transaction of the server too: a refused insert keeps
+// the configuration that was stored.
+TEST_F(GridConfigTest, RemoteRoadKeepsTheStoredConfigurationWhenTheInsertIsRefused) {
+    grid->RestauraConfig = false;
+    Grava("antiga", "TVITENS", 99);
+    conn->Close();
+    db_->isql("create exception EX_GRADE 'recusada';\n"
+              "set term ^ ;\n"
+              "create trigger TR_GRADE_TESTE for GER_GRID_USUARIO before insert as begin\n"
+              "  if (new.CONTADOR = 99) then exception EX_GRADE;\n"
+              "end^\n"
+              "set term ; ^\n");
+    conn->Open();
+    {
+        cnx::TValoresSessaoConexao sessao;
+        sessao.vBancoDados = "INTERBASE";
+        cnx::TdmConexaoServer servidor(nullptr, conn.get(), &sessao);
+        cnx::TDBXConnectionEmProcesso transporte(&servidor);
+        cnx::TdmConexaoServerClient proxy(&transporte);
+        grid->Tecnologia = "DATASNAP";
+        grid->RemoteServer = &servidor;
+        grid->fConexaoSC = &proxy;
+        grid->Contador = 99;
+        EXPECT_FALSE(grid->GravaPadraoGrid(false));
+        EXPECT_FALSE(conn->InTransaction());
+        grid->RemoteServer = nullptr;
+        grid->fConexaoSC = nullptr;
+    }
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Erro ao gravar as configurações da grade!\n"));
+    EXPECT_EQ(Linhas("CONTADOR = 99"), 1);
+    EXPECT_EQ(Descricao(99), "");
+    conn->Close();
+    db_->isql("drop trigger TR_GRADE_TESTE;\ndrop exception EX_GRADE;\n");
+}
+
 TEST_F(GridConfigTest, RemoteRoadReadsAndWritesThroughTheServerModule) {
     grid->RestauraConfig = false;
     cnx::TValoresSessaoConexao sessao;
