@@ -252,10 +252,10 @@ void TdmIntegracaoFinanceiraServer::EnviaMensagemFuncao(int Funcao, const QStrin
     for (; !sdsAuxA->Eof(); sdsAuxA->Next())
         usuarios << sdsAuxA->Fields()[0]->AsInteger();
     sdsAuxA->Close();
-    for (int usuario : usuarios) {
-        GravaMensagem(usuario, Assunto, Mensagem, BancoDados);
-        // The pause keeps the next message's time apart.
-        os::Sleep(kPausaMensagemMs);
+    for (int i = 0; i < usuarios.size(); ++i) {
+        // The pause keeps each message's time apart from the one before; none follows the last.
+        if (i > 0) os::Sleep(kPausaMensagemMs);
+        GravaMensagem(usuarios.at(i), Assunto, Mensagem, BancoDados);
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(Seguimentos, NewVehicleSaleRunsEveryFollowUp) {
                            "8 2016-03-05 14:02:34.0000 AVISO DE TRANSF. TÍTULO A PAGAR O título a pagar: <5301-02> do "
                            "fornecedor: <300> não pode ser alterado a data de emissão e data contábil, por estar com a "
                            "situação diferente de EM-Emitida."}));
-    EXPECT_EQ(esperas, QList<int>({1000, 1000}));
+    EXPECT_EQ(esperas, QList<int>({1000})); // between the two messages, none after the last
 }
 
 // Invoice statistics only for a normal sale with receivables (first within 0.001 of zero, largest, last); the last
