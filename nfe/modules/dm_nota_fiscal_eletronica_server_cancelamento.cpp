@@ -7,6 +7,7 @@
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral.h"
 #include "data/general/dm_geral_server.h"
+#include "data/general/numeracao.h"
 #include "finance/bibliotecas_contabil_veiculo.h"
 #include "finance/dm_integracao_financeira_server.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
@@ -140,8 +141,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
                                                 nfce ? QStringLiteral("NFCe") : QStringLiteral("NFe")))
         return;
 
-    const int requisicao = GeralServidor().BuscaProximoNumero(1, 1, QStringLiteral("FAT_REQUISICAO_NFE"),
-                                                              QStringLiteral("REQUISICAO"), cbPfMensagem, 1);
+    const int requisicao = NumeroValido(GeralServidor().BuscaProximoNumero(1, 1, QStringLiteral("FAT_REQUISICAO_NFE"),
+                                                                           QStringLiteral("REQUISICAO"), cbPfMensagem, 1),
+                                        QStringLiteral("FAT_REQUISICAO_NFE"), QStringLiteral("REQUISICAO"));
     QString xmlResposta, motivo;
     QString protocoloCancel = protocoloEmissao;
     int status = 0;
@@ -220,9 +222,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
                                                           QStringLiteral("C"), dataProcessamento, cbPfMensagem, -1,
                                                           QString(), QString()))
                 throw EEstorno(QStringLiteral("a integração financeira não foi desfeita."));
-            if (!IntegraContabilidade(QStringLiteral("C"), conexao, Aplicacao ? Aplicacao->Usuario() : 0,
-                                      Aplicacao ? Aplicacao->Empresa() : 0, Aplicacao ? Aplicacao->Revenda() : 0,
-                                      operacao, cbPfMensagem, PNroNota, 0, 0, false, false))
+            // Reversed for the invoice's company and dealer, whichever dealer the session is on.
+            if (!IntegraContabilidade(QStringLiteral("C"), conexao, Aplicacao ? Aplicacao->Usuario() : 0, PEmpresa,
+                                      PRevenda, operacao, cbPfMensagem, PNroNota, 0, 0, false, false))
                 throw EEstorno(QStringLiteral("a contabilidade não foi estornada."));
         });
     } catch (const std::exception& e) {

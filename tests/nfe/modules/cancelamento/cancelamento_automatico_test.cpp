@@ -6,7 +6,9 @@
 #include "finance/dm_integracao_financeira_server.h"
 #include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
 #include "platform/os/sleeper.h"
+#include "platform/rtl/exceptions.h"
 #include "tests/data/functions/nfe_fixture.h"
+#include "tests/support/numerador_recusado.h"
 
 // The financial module with the invoice flag of its last call open to the tests.
 class FinanceiroAberto : public TdmIntegracaoFinanceiraServer {
@@ -307,8 +309,26 @@ TEST_F(NfeEstornoTest, AcceptedCancellationReversesStockTitlesAndAccounting) {
     EXPECT_EQ(Valor(xml), "<nfeProc versao=\"3.10\"/>");
     EXPECT_EQ(Mensagens(), QStringList());
     EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
+    // The reversing entry is the invoice's company and dealer's, as the header is.
+    EXPECT_EQ(Valor("select EMPRESA || '/' || REVENDA || '/' || REVENDA_OPERACAO from CTB_LANCAMENTO "
+                    "where HIS_COMPLEMENTAR starting with 'INTEGRACAO C'"),
+              "1/1/1");
     EXPECT_EQ(Cabecalho(),
               (QStringList{"135240000000001", "135", "Erro na emissao de nota de servico", "S", "S", "D"}));
+}
+
+// A request number the numbering could not give (-1) is never sent: the cancellation fails before any try, and
+// nothing of the invoice changes.
+TEST_F(NfeEstornoTest, AFailingRequestNumberStopsBeforeTheAuthority) {
+    const QString antes = Valor(kNumero);
+    testsupport::NumeradorRecusado recusado(conexao->SQLConnection, {"FAT_REQUISICAO_NFE"});
+    QString retorno;
+    EXPECT_THROW(nfe->CancelaNFeAutomatica(1, 1, 4321, 55, 12, "1", "P21", "P", "P", retorno, nullptr, -3),
+                 rtl::Exception);
+    EXPECT_TRUE(pausas.isEmpty());
+    EXPECT_EQ(Estado(), kIntacto);
+    EXPECT_EQ(Cabecalho().value(1), "");
+    EXPECT_EQ(Valor(kNumero), antes);
 }
 
 // All or nothing: a reversal that fails leaves stock, titles and accounting as they were, the header keeps the
