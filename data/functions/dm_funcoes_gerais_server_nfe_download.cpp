@@ -7,6 +7,7 @@
 #include "data/functions/dm_funcoes_gerais_server_nfe.h"
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral.h"
+#include "data/general/numeracao.h"
 #include "nfe/bridge/nfe_distribuicao.h"
 #include "nfe/bridge/nfe_utilitarios.h"
 #include "nfe/nota_fiscal_eletronica.h"
@@ -68,20 +69,47 @@ double ValorResumo(const QString& texto) {
     return ok ? valor : 0;
 }
 
-// The summary's issue time ("2024-03-15T10:20:30-03:00") rebuilt as day/month/year and time; now when it
-// cannot be read.
-rtl::TDateTime DataResumo(const QString& dhEmi) {
+// The summary's issue time ("2024-03-15T10:20:30-03:00") rebuilt as day/month/year and time and read with the
+// fixed pattern "dd/mm/yyyy hh:nn:ss", whatever the program's date format; null when it cannot be read.
+QVariant DataResumo(const QString& dhEmi) {
     const QString texto = dhEmi.mid(8, 2) + QLatin1Char('/') + dhEmi.mid(5, 2) + QLatin1Char('/') + dhEmi.mid(0, 4) +
                           QLatin1Char(' ') + dhEmi.mid(11, 8);
+    static const rtl::TFormatSettings fixo; // "dd/mm/yyyy", "hh:nn:ss"
     rtl::TDateTime data = 0;
-    return rtl::TryStrToDateTime(texto, data) ? data : rtl::Now();
+    if (rtl::TryStrToDateTime(texto, data, fixo)) return rtl::ToQDateTime(data);
+    return QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+// The row's history (the change log of FAT_NFE_DOWNLOAD) tells that its issue time was left empty and what the
+// summary carried; written in the batch's transaction, numbered as the change log is.
+void RegistraEmissaoIlegivel(dal::TSQLConnection* conexao, int empresa, int revenda, const QString& chave,
+                             const QString& dhEmi) {
+    if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral não foi criado"));
+    const QString tabela = QStringLiteral("GER_LOG_CADASTROS"), campo = QStringLiteral("LOG_CADASTROS");
+    const int numero =
+        NumeroValido(dmGeral->BuscaProximoNumeroTran(conexao, 1, 1, tabela, campo, 1), tabela, campo);
+    consulta::Executa(conexao,
+                      QStringLiteral("insert into GER_LOG_CADASTROS (LOG_CADASTROS, EMPRESA, REVENDA, USUARIO,"
+                                     " DTA_ALTERACAO, TIPO_ALTERACAO, TABELA) values (:LOG, :EMPRESA, :REVENDA,"
+                                     " :USUARIO, :QUANDO, 'I', 'FAT_NFE_DOWNLOAD')"),
+                      {{"LOG", numero},
+                       {"EMPRESA", empresa},
+                       {"REVENDA", revenda},
+                       {"USUARIO", Aplicacao ? Aplicacao->Usuario() : 0},
+                       {"QUANDO", rtl::ToQDateTime(rtl::Now())}});
+    consulta::Executa(conexao,
+                      QStringLiteral("insert into GER_LOG_CADASTROS_ITENS (LOG_CADASTROS, CAMPO, VALOR_ANTERIOR,"
+                                     " VALOR_ATUAL, CONTEUDO_CHAVE) values (:LOG, 'DT_EMISSAO', '', :ATUAL, :CHAVE)"),
+                      {{"LOG", numero},
+                       {"ATUAL", QStringLiteral("vazio: dhEmi ilegível \"%1\"").arg(dhEmi.left(300))},
+                       {"CHAVE", QStringLiteral("%1-%2-%3").arg(empresa).arg(revenda).arg(chave)}});
 }
 
 // The columns of a document's FAT_NFE_DOWNLOAD row besides the company, dealer and the key's number and series.
 struct TLinhaDownload {
     QString chave;
     double valor;
-    rtl::TDateTime emissao;
+    QVariant emissao; // null when the issue time could not be read
     QString situacao, cnpj, ie, razao;
     qint64 nsu;
     bool baixada;
@@ -192,7 +220,7 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
              {"NUMERO", NumeroDaChave(l.chave)},
              {"SERIE", SerieDaChave(l.chave)},
              {"VALOR", l.valor},
-             {"EMISSAO", rtl::ToQDateTime(l.emissao)},
+             {"EMISSAO", l.emissao},
              {"SITUACAO", l.situacao},
              {"CNPJ", l.cnpj},
              {"IE", l.ie},
@@ -258,7 +286,8 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
             if (existeLinha(chave))
                 atualizaLinha(chave, corrente, true);
             else
-                insereLinha({chave, nota.TotalICMS().vNF(), nota.Identificacao().dhEmi(), QStringLiteral("1"),
+                insereLinha({chave, nota.TotalICMS().vNF(), rtl::ToQDateTime(nota.Identificacao().dhEmi()),
+                             QStringLiteral("1"),
                              nota.Emitente().CNPJ(), nota.Emitente().IE(), nota.Emitente().xNome(), corrente, true});
             const bool recebida = Existe(*this,
                                          QStringLiteral("select CHAVE_NFE from FAT_XMLNFE_RECEBIDO"
@@ -267,11 +296,10 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
             if (!recebida && erro.isEmpty()) {
                 // Numbered inside the batch's transaction, so a batch that fails takes no number either.
                 if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral não foi criado"));
-                const int sequencia = dmGeral->BuscaProximoNumeroTran(
-                    conexao, 1, 1, QStringLiteral("FAT_XMLNFE_RECEBIDO"), QStringLiteral("SEQUENCIA"), 1);
-                if (sequencia < 0)
-                    throw rtl::Exception(
-                        QStringLiteral("Não foi possível numerar o XML recebido da NF-e [%1]").arg(chave));
+                const int sequencia = NumeroValido(
+                    dmGeral->BuscaProximoNumeroTran(conexao, 1, 1, QStringLiteral("FAT_XMLNFE_RECEBIDO"),
+                                                    QStringLiteral("SEQUENCIA"), 1),
+                    QStringLiteral("FAT_XMLNFE_RECEBIDO"), QStringLiteral("SEQUENCIA"));
                 consulta::Executa(
                     conexao,
                     QStringLiteral("insert into FAT_XMLNFE_RECEBIDO (SEQUENCIA, CHAVE_NFE, CNPJ_EMISSOR,"
@@ -300,11 +328,13 @@ qint64 TdmFuncoesGeraisServer::ProcessaDistribuicao(int pEmpresa, int pRevenda, 
             atualizaLinha(chave, corrente, false);
             continue;
         }
-        insereLinha({chave, ValorResumo(Elemento(documento, QStringLiteral("vNF"))),
-                     DataResumo(Elemento(documento, QStringLiteral("dhEmi"))),
+        const QString dhEmi = Elemento(documento, QStringLiteral("dhEmi"));
+        const QVariant emissao = DataResumo(dhEmi);
+        insereLinha({chave, ValorResumo(Elemento(documento, QStringLiteral("vNF"))), emissao,
                      Elemento(documento, QStringLiteral("cSitNFe")), emitente,
                      Elemento(documento, QStringLiteral("IE")), Elemento(documento, QStringLiteral("xNome")), corrente,
                      false});
+        if (emissao.isNull()) RegistraEmissaoIlegivel(conexao, pEmpresa, pRevenda, chave, dhEmi);
     }
     return corrente;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/data/functions/nfe_fixture.h"
 
@@ -120,6 +121,37 @@ TEST_F(NfeDownloadTest, CompleteInvoiceAndOwnRootSummary) {
     EXPECT_EQ(Linha(kChavePropria), "1|1|777|2|99.90|2024-03-16 08:05:09.0000|1|98765432000279|110042490220|"
                                     "Concessionária Exemplo Veículos Ltda - Filial|2|-");
     EXPECT_EQ(Nsu(), "2");
+}
+
+// A summary's issue time is read with the fixed pattern whatever the program's date format (month first here:
+// 30/11/2019 read as month 30 was stored as the current time); a time that does not read is stored empty, and
+// the row's history (the change log of FAT_NFE_DOWNLOAD) tells what the summary carried.
+TEST_F(NfeDownloadTest, ASummarysIssueTimeIsReadWithTheFixedPattern) {
+    rtl::ScopedFormatSettings formato;
+    rtl::FormatSettings().ShortDateFormat = "mm/dd/yyyy";
+    const QString kChaveB = QStringLiteral("35191111222333000181550010000543211100005432");
+    const QString kChaveC = QStringLiteral("35191111222333000181550010000543221100005433");
+    const auto resumo = [&](int nsu, const QString& chave, const QString& dhEmi) {
+        bridgetest::GravaArquivo(sim.Simulador(QStringLiteral("distribuicao/%1.xml").arg(nsu)),
+                                 Fixture("resNFe_12345.xml")
+                                     .replace(kChaveA, chave)
+                                     .replace("2024-03-15T10:20:30-03:00", dhEmi)
+                                     .toUtf8());
+    };
+    resumo(1, kChaveB, "2019-11-30T23:59:59-03:00");
+    resumo(2, kChaveC, "2019-13-45T99:00:00-03:00");
+    QString status, motivo;
+    ASSERT_TRUE(Distribui(status, motivo));
+    const QString emissao = "select coalesce(cast(DT_EMISSAO as varchar(30)), '-') from FAT_NFE_DOWNLOAD "
+                            "where CHAVE_NFE = '%1'";
+    EXPECT_EQ(Valor(emissao.arg(kChaveB)), "2019-11-30 23:59:59.0000");
+    EXPECT_EQ(Valor(emissao.arg(kChaveC)), "-");
+    EXPECT_EQ(Valor("select L.TABELA || '|' || L.TIPO_ALTERACAO || '|' || L.EMPRESA || '|' || L.REVENDA || '|' || "
+                    "I.CAMPO || '|' || I.VALOR_ATUAL || '|' || I.CONTEUDO_CHAVE from GER_LOG_CADASTROS L join "
+                    "GER_LOG_CADASTROS_ITENS I on I.LOG_CADASTROS = L.LOG_CADASTROS "
+                    "where L.TABELA = 'FAT_NFE_DOWNLOAD'"),
+              "FAT_NFE_DOWNLOAD|I|1|1|DT_EMISSAO|vazio: dhEmi ilegível \"2019-13-45T99:00:00-03:00\"|1-1-" + kChaveC);
+    EXPECT_EQ(Contagem("FAT_NFE_DOWNLOAD"), "2");
 }
 
 // pNSU other than 0 is where the request starts; the stored NSU never moves back.
