@@ -138,7 +138,7 @@ protected:
 // inserted and the next one failed on its key). Once the counter works again, numbering goes on from 1.
 TEST_F(Contatos, AFailingNumeratorOpensNoContact) {
     {
-        testsupport::NumeradorRecusado recusado(Conexao(), {"CAC_CONTATO"});
+        testsupport::NumeradorRecusado recusado(conexao->SQLConnection, {"CAC_CONTATO"});
         EXPECT_THROW(Grava(50, 10, "V", 1, 2, 3, 4), rtl::Exception);
         EXPECT_THROW(Grava(51, 10, "V", 1, 2, 3, 4), rtl::Exception);
         EXPECT_EQ(Contatos_(), 0);

@@ -105,7 +105,7 @@ TEST_F(Pecas, APendingPartWithoutALaunchNumberIsNotWritten) {
              " KIT, QUANTIDADE, VAL_DESCONTO, PER_DESCONTO, VAL_UNITARIO, TIPO_DESCONTO)"
              " values (1, 1, 701, 1, 1, 60, null, 1, 0, 0, 10, 'V')"});
     Diario("ZqPecas01", "Pecas01");
-    testsupport::NumeradorRecusado recusado(Conexao(), {"OFI_PECA_OS"});
+    testsupport::NumeradorRecusado recusado(conexao->SQLConnection, {"OFI_PECA_OS"});
     EXPECT_THROW(geral->GravaPecaPendenteOS(1, 1, 701, 1, 1, 9100), rtl::Exception);
     EXPECT_EQ(Valor("select count(*) from OFI_PECA_OS where NRO_OS = 9100"), "0");
     EXPECT_FALSE(Diario("ZqPecas01", "Pecas01").join(' ').contains("MovimentaItemCon"));
