@@ -70,6 +70,22 @@ protected:
         q.ExecSQL();
     }
 
+    // The database refuses new configurations of counter 99 (a trigger), until LiberaContador99.
+    void RecusaContador99() {
+        conn->Close();
+        db_->isql("create exception EX_GRADE 'recusada';\n"
+                  "set term ^ ;\n"
+                  "create trigger TR_GRADE_TESTE for GER_GRID_USUARIO before insert as begin\n"
+                  "  if (new.CONTADOR = 99) then exception EX_GRADE;\n"
+                  "end^\n"
+                  "set term ; ^\n");
+        conn->Open();
+    }
+    void LiberaContador99() {
+        conn->Close();
+        db_->isql("drop trigger TR_GRADE_TESTE;\ndrop exception EX_GRADE;\n");
+    }
+
     QObject owner;
     TDataSource fonte;
     QWidget form;
@@ -211,21 +227,13 @@ TEST_F(GridConfigTest, FailedInsertKeepsTheConfigurationThatWasStored) {
     grid->RestauraConfig = false;
     Grava("antiga", "TVITENS", 99);
     // The database refuses new rows of counter 99: the delete before the insert must be undone.
-    conn->Close();
-    db_->isql("create exception EX_GRADE 'recusada';\n"
-              "set term ^ ;\n"
-              "create trigger TR_GRADE_TESTE for GER_GRID_USUARIO before insert as begin\n"
-              "  if (new.CONTADOR = 99) then exception EX_GRADE;\n"
-              "end^\n"
-              "set term ; ^\n");
-    conn->Open();
+    RecusaContador99();
     grid->Contador = 99;
     EXPECT_FALSE(grid->GravaPadraoGrid(false));
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Erro ao gravar as configurações da grade!\n"));
     EXPECT_EQ(Linhas("CONTADOR = 99"), 1);
-    conn->Close();
-    db_->isql("drop trigger TR_GRADE_TESTE;\ndrop exception EX_GRADE;\n");
+    LiberaContador99();
 }
 
 // The remote road replaces the configuration in one transaction of the server too: a refused insert keeps
@@ -233,14 +241,7 @@ TEST_F(GridConfigTest, FailedInsertKeepsTheConfigurationThatWasStored) {
 TEST_F(GridConfigTest, RemoteRoadKeepsTheStoredConfigurationWhenTheInsertIsRefused) {
     grid->RestauraConfig = false;
     Grava("antiga", "TVITENS", 99);
-    conn->Close();
-    db_->isql("create exception EX_GRADE 'recusada';\n"
-              "set term ^ ;\n"
-              "create trigger TR_GRADE_TESTE for GER_GRID_USUARIO before insert as begin\n"
-              "  if (new.CONTADOR = 99) then exception EX_GRADE;\n"
-              "end^\n"
-              "set term ; ^\n");
-    conn->Open();
+    RecusaContador99();
     {
         cnx::TValoresSessaoConexao sessao;
         sessao.vBancoDados = "INTERBASE";
@@ -260,8 +261,7 @@ TEST_F(GridConfigTest, RemoteRoadKeepsTheStoredConfigurationWhenTheInsertIsRefus
     EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Erro ao gravar as configurações da grade!\n"));
     EXPECT_EQ(Linhas("CONTADOR = 99"), 1);
     EXPECT_EQ(Descricao(99), "");
-    conn->Close();
-    db_->isql("drop trigger TR_GRADE_TESTE;\ndrop exception EX_GRADE;\n");
+    LiberaContador99();
 }
 
 TEST_F(GridConfigTest, RemoteRoadReadsAndWritesThroughTheServerModule) {
