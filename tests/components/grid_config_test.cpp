@@ -14,6 +14,31 @@ using namespace gridtest;
 
 namespace {
 
+// The grid on the remote road while alive: a server module over the given connection, reached through the
+// in-process proxy.
+struct EstradaRemota {
+    static cnx::TValoresSessaoConexao Sessao() {
+        cnx::TValoresSessaoConexao s;
+        s.vBancoDados = "INTERBASE";
+        return s;
+    }
+    EstradaRemota(TcxDBGridZubo* g, dal::TSQLConnection* c)
+        : grid(g), servidor(nullptr, c, &sessao), transporte(&servidor), proxy(&transporte) {
+        grid->Tecnologia = "DATASNAP";
+        grid->RemoteServer = &servidor;
+        grid->fConexaoSC = &proxy;
+    }
+    ~EstradaRemota() {
+        grid->RemoteServer = nullptr;
+        grid->fConexaoSC = nullptr;
+    }
+    TcxDBGridZubo* grid;
+    cnx::TValoresSessaoConexao sessao = Sessao();
+    cnx::TdmConexaoServer servidor;
+    cnx::TDBXConnectionEmProcesso transporte;
+    cnx::TdmConexaoServerClient proxy;
+};
+
 // A form "frmConsulta" holding a grid with two table views (tabs) over one data set, on a database with
 // the schema; user 7.
 class GridConfigTest : public testsupport::SqlConnectionTest {
@@ -243,19 +268,10 @@ TEST_F(GridConfigTest, RemoteRoadKeepsTheStoredConfigurationWhenTheInsertIsRefus
     Grava("antiga", "TVITENS", 99);
     RecusaContador99();
     {
-        cnx::TValoresSessaoConexao sessao;
-        sessao.vBancoDados = "INTERBASE";
-        cnx::TdmConexaoServer servidor(nullptr, conn.get(), &sessao);
-        cnx::TDBXConnectionEmProcesso transporte(&servidor);
-        cnx::TdmConexaoServerClient proxy(&transporte);
-        grid->Tecnologia = "DATASNAP";
-        grid->RemoteServer = &servidor;
-        grid->fConexaoSC = &proxy;
+        const EstradaRemota remota(grid, conn.get());
         grid->Contador = 99;
         EXPECT_FALSE(grid->GravaPadraoGrid(false));
         EXPECT_FALSE(conn->InTransaction());
-        grid->RemoteServer = nullptr;
-        grid->fConexaoSC = nullptr;
     }
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_TRUE(dialogs->shown()[0].text.startsWith("Erro ao gravar as configurações da grade!\n"));
@@ -266,14 +282,7 @@ TEST_F(GridConfigTest, RemoteRoadKeepsTheStoredConfigurationWhenTheInsertIsRefus
 
 TEST_F(GridConfigTest, RemoteRoadReadsAndWritesThroughTheServerModule) {
     grid->RestauraConfig = false;
-    cnx::TValoresSessaoConexao sessao;
-    sessao.vBancoDados = "INTERBASE";
-    cnx::TdmConexaoServer servidor(nullptr, conn.get(), &sessao);
-    cnx::TDBXConnectionEmProcesso transporte(&servidor);
-    cnx::TdmConexaoServerClient proxy(&transporte);
-    grid->Tecnologia = "DATASNAP";
-    grid->RemoteServer = &servidor;
-    grid->fConexaoSC = &proxy;
+    const EstradaRemota remota(grid, conn.get());
     tvItens->ColumnByName("colNome")->Width = 150;
     tvItens->ColumnsChanged();
     ASSERT_TRUE(grid->GravaPadraoGrid(false));
