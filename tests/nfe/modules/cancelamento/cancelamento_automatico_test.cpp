@@ -322,9 +322,7 @@ TEST_F(NfeEstornoTest, AcceptedCancellationReversesStockTitlesAndAccounting) {
 TEST_F(NfeEstornoTest, AFailingRequestNumberStopsBeforeTheAuthority) {
     const QString antes = Valor(kNumero);
     testsupport::NumeradorRecusado recusado(conexao->SQLConnection, {"FAT_REQUISICAO_NFE"});
-    QString retorno;
-    EXPECT_THROW(nfe->CancelaNFeAutomatica(1, 1, 4321, 55, 12, "1", "P21", "P", "P", retorno, nullptr, -3),
-                 rtl::Exception);
+    EXPECT_THROW(Cancela(), rtl::Exception);
     EXPECT_TRUE(pausas.isEmpty());
     EXPECT_EQ(Estado(), kIntacto);
     EXPECT_EQ(Cabecalho().value(1), "");
