@@ -8,6 +8,7 @@
 
 #include "mail/frm_correio.h"
 #include "platform/os/termination_signals.h"
+#include "platform/ui/application.h"
 #include "shell/dialogos_programa.h"
 #include "shell/frm_login.h"
 #include "shell/frm_tela.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    ui::LoadPlatformTranslations();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarnek ZOV Brisar (Pelmar)"));
     const QStringList parametros = QApplication::arguments().mid(1);
     TDialogosDoPrograma dialogos(parametros);

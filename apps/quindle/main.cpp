@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/os/termination_signals.h"
+#include "platform/ui/application.h"
 #include "updater/connection_files.h"
 #include "updater/frm_principal.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    ui::LoadPlatformTranslations();
     QApplication::setApplicationName(QStringLiteral("Quindles"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quindles"));
     os::TerminationSignals sinais;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/rtl/exceptions.h"
@@ -38,6 +40,21 @@ void CloseModalWindows() {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->close()) break;
     }
+}
+
+bool LoadPlatformTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    const QString name = QStringLiteral("PlatformTranslations");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(name);
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
 }
 
 bool ShowErrors(const std::function<void()>& handler) {

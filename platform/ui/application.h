@@ -26,6 +26,11 @@ void ProcessMessages();
 // user closing them would: each gives the answer a close gives. For a program that has been asked to end.
 void CloseModalWindows();
 
+// Loads Qt's own Portuguese (Brazil) texts for the platform's dialogs (file, print and print preview dialogs,
+// standard buttons, the window menu of an MDI child) from Qt's translations folder, once per application.
+// False when they are not installed: those dialogs then speak English.
+bool LoadPlatformTranslations();
+
 // Runs an event handler as the application's default error handler would: an error is shown in an error
 // dialog, a silent abort is dropped, and neither travels on. False when the handler failed.
 bool ShowErrors(const std::function<void()>& handler);

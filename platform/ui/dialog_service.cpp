@@ -100,13 +100,13 @@ QString DefaultButtonText(Button button) {
 QString DefaultCaption(MsgType type) {
     switch (type) {
     case MsgType::Warning:
-        return QStringLiteral("Warning");
+        return QStringLiteral("Aviso");
     case MsgType::Error:
-        return QStringLiteral("Error");
+        return QStringLiteral("Erro");
     case MsgType::Information:
-        return QStringLiteral("Information");
+        return QStringLiteral("Informação");
     case MsgType::Confirmation:
-        return QStringLiteral("Confirmation");
+        return QStringLiteral("Confirmação");
     case MsgType::Custom:
         break;
     }

@@ -58,7 +58,7 @@ Button CancelButton(Buttons buttons); // Cancel, else No, else OK; 0 when none i
 int DefaultResult(Buttons buttons, Button preferred = Button(0));
 QString ButtonName(Button button);        // the button's object name: "YES", "NO", "OK", "CANCEL", ...
 QString DefaultButtonText(Button button); // "&Yes", "&No", "OK", "Cancel", ...
-QString DefaultCaption(MsgType type);     // "Warning", "Error", "Information", "Confirmation"; the program's name
+QString DefaultCaption(MsgType type);     // "Aviso", "Erro", "Informação", "Confirmação"; the program's name
 
 // Button captions by button; buttons left out keep their default text.
 using ButtonTexts = std::map<Button, QString>;
@@ -79,8 +79,8 @@ struct ReconcileRequest {
     QString updateKind; // "Insert", "Modify" or "Delete"
     std::vector<ReconcileField> fields;
     ReconcileAction defaultAction = ReconcileAction::Skip;
-    QString caption;    // the dialog's title; empty: "Update Error - " + updateKind
-    QString groupTitle; // the title of the group of actions; empty: "Reconcile Action"
+    QString caption;    // the dialog's title; empty: "Erro na Atualização - " and the kind in Portuguese
+    QString groupTitle; // the title of the group of actions; empty: "Ação"
 };
 
 // Every message box, confirmation, input box and reconcile dialog of the system goes through here.

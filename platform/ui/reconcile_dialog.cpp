@@ -17,7 +17,15 @@ namespace ui {
 namespace {
 
 QString shown(const QVariant& v) {
-    return v.isNull() ? QStringLiteral("<Null>") : rtl::VarToStr(v);
+    return v.isNull() ? QStringLiteral("<Nulo>") : rtl::VarToStr(v);
+}
+
+// The kind of update as the user reads it.
+QString kindShown(const QString& updateKind) {
+    if (updateKind == QLatin1String("Insert")) return QStringLiteral("Inclusão");
+    if (updateKind == QLatin1String("Modify")) return QStringLiteral("Alteração");
+    if (updateKind == QLatin1String("Delete")) return QStringLiteral("Exclusão");
+    return updateKind;
 }
 
 struct ActionInfo {
@@ -27,16 +35,16 @@ struct ActionInfo {
 };
 
 constexpr ActionInfo kActions[] = {
-    {ReconcileAction::Skip, "rbSkip", "Skip"},       {ReconcileAction::Abort, "rbAbort", "Abort"},
-    {ReconcileAction::Merge, "rbMerge", "Merge"},    {ReconcileAction::Correct, "rbCorrect", "Correct"},
-    {ReconcileAction::Cancel, "rbCancel", "Cancel"}, {ReconcileAction::Refresh, "rbRefresh", "Refresh"},
+    {ReconcileAction::Skip, "rbSkip", "Ignorar"},       {ReconcileAction::Abort, "rbAbort", "Abortar"},
+    {ReconcileAction::Merge, "rbMerge", "Mesclar"},     {ReconcileAction::Correct, "rbCorrect", "Corrigir"},
+    {ReconcileAction::Cancel, "rbCancel", "Cancelar"}, {ReconcileAction::Refresh, "rbRefresh", "Atualizar"},
 };
 
 } // namespace
 
 ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReconcileDialog"));
-    setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Update Error - %1").arg(request.updateKind)
+    setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Erro na Atualização - %1").arg(kindShown(request.updateKind))
                                              : request.caption);
     setModal(true);
 
@@ -46,8 +54,8 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* paren
 
     auto* fields = new QTableWidget(int(request.fields.size()), 4, this);
     fields->setObjectName(QStringLiteral("Fields"));
-    fields->setHorizontalHeaderLabels({QStringLiteral("Field Name"), QStringLiteral("Modified Value"),
-                                       QStringLiteral("Conflicting Value"), QStringLiteral("Original Value")});
+    fields->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Valor Alterado"), QStringLiteral("Valor em Conflito"),
+                                       QStringLiteral("Valor Original")});
     fields->verticalHeader()->hide();
     fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int row = 0; row < int(request.fields.size()); ++row) {
@@ -58,12 +66,12 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* paren
     }
     fields->horizontalHeader()->setStretchLastSection(true);
 
-    auto* box = new QGroupBox(request.groupTitle.isEmpty() ? QStringLiteral("Reconcile Action") : request.groupTitle,
+    auto* box = new QGroupBox(request.groupTitle.isEmpty() ? QStringLiteral("Ação") : request.groupTitle,
                               this);
     auto* boxLayout = new QHBoxLayout(box);
     actions_ = new QButtonGroup(this);
     for (const ActionInfo& info : kActions) {
-        auto* radio = new QRadioButton(QString::fromLatin1(info.text), box);
+        auto* radio = new QRadioButton(QString::fromUtf8(info.text), box);
         radio->setObjectName(QString::fromLatin1(info.name));
         radio->setChecked(info.action == request.defaultAction);
         actions_->addButton(radio, static_cast<int>(info.action));
@@ -73,7 +81,7 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* paren
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("CANCEL"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

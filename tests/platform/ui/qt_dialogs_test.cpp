@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/ui/application.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/qt_dialogs.h"
 
 using namespace ui;
@@ -87,7 +92,7 @@ TEST(QtDialogs, EscapeAnswersWithTheCancelButtonAndHelpDoesNotClose) {
     });
     EXPECT_EQ(dialogs.messageDlg("x", MsgType::Warning, mbYesNo | mbHelp), mrYes);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(defaultCaption, "Warning");
+    EXPECT_EQ(defaultCaption, "Aviso");
 }
 
 TEST(QtDialogs, AChosenDefaultButtonTakesEnterAndTheFocus) {
@@ -161,7 +166,7 @@ TEST(QtDialogs, ReconcileShowsTheFieldsAndReturnsTheChosenAction) {
         QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
     });
     EXPECT_EQ(dialogs.reconcileError(request), ReconcileAction::Correct);
-    EXPECT_EQ(cells, QStringList({"CODIGO", "7", "8", "<Null>", "NOME", "Novo", "<Null>", "Antigo"}));
+    EXPECT_EQ(cells, QStringList({"CODIGO", "7", "8", "<Nulo>", "NOME", "Novo", "<Nulo>", "Antigo"}));
 
     whenModal([](QWidget* w) { QTest::mouseClick(button(w, "CANCEL"), Qt::LeftButton); });
     EXPECT_EQ(dialogs.reconcileError(request), ReconcileAction::Abort);
@@ -169,4 +174,60 @@ TEST(QtDialogs, ReconcileShowsTheFieldsAndReturnsTheChosenAction) {
     request.defaultAction = ReconcileAction::Refresh;
     whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
     EXPECT_EQ(dialogs.reconcileError(request), ReconcileAction::Refresh);
+}
+
+// A message box without a caption of its own takes the Portuguese caption of its type; the application's
+// default error dialog is one of them.
+TEST(QtDialogs, CaptionsByType) {
+    QCoreApplication::setApplicationName("Programa");
+    const struct {
+        MsgType type;
+        const char* caption;
+    } cases[] = {{MsgType::Warning, "Aviso"},
+                 {MsgType::Error, "Erro"},
+                 {MsgType::Information, "Informação"},
+                 {MsgType::Confirmation, "Confirmação"},
+                 {MsgType::Custom, "Programa"}};
+    ScopedDialogs scope(std::make_unique<QtDialogs>());
+    for (const auto& c : cases) {
+        QString title;
+        whenModal([&](QWidget* w) {
+            title = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        Dialogs().messageDlg("x", c.type, mbOK);
+        EXPECT_EQ(title, QString::fromUtf8(c.caption)) << c.caption;
+    }
+    QString title, message;
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        message = w->findChild<QLabel*>("Message")->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ShowErrors([] { throw rtl::Exception("Falhou a gravação."); }));
+    EXPECT_EQ(title, "Erro");
+    EXPECT_EQ(message, "Falhou a gravação.");
+}
+
+// Qt's own dialogs speak Portuguese once the platform's translations are loaded.
+TEST(QtDialogs, PlatformTranslationsArePortuguese) {
+    ASSERT_TRUE(LoadPlatformTranslations());
+    EXPECT_TRUE(LoadPlatformTranslations()); // once: a second call keeps the first
+    EXPECT_EQ(qApp->findChildren<QTranslator*>("PlatformTranslations").size(), 1);
+
+    QFileDialog files(nullptr, QString(), QDir::tempPath());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(files.findChild<QLabel*>("lookInLabel")->text(), "Procurar em:");
+    EXPECT_EQ(files.findChild<QLabel*>("fileNameLabel")->text(), "&Nome do arquivo:");
+    EXPECT_EQ(files.findChild<QLabel*>("fileTypeLabel")->text(), "Arquivos do tipo:");
+    auto* buttons = files.findChild<QDialogButtonBox*>("buttonBox");
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Cancelar");
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), "&Salvar");
+
+    QMessageBox box(QMessageBox::Question, "t", "Continuar?", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Sim");
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), "&Não");
+
+    delete qApp->findChild<QTranslator*>("PlatformTranslations");
 }
