@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
+#include <QtMath>
 
 #include "components/busca_dir_exp.h"
 #include "components/data_source.h"
@@ -339,6 +340,27 @@ void TfrmTela::ExibeCorreio() {
 void TfrmTela::FechaJanelas() {
     mdiArea->closeAllSubWindows();
     if (Aplicacao) Aplicacao->SetPosicaoForm(60);
+}
+
+void TfrmTela::LadoALado() {
+    QList<QMdiSubWindow*> janelas;
+    for (QMdiSubWindow* w : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisibleTo(mdiArea) && !w->isMinimized()) janelas << w;
+    if (janelas.isEmpty()) return;
+    const int n = int(janelas.size());
+    const int colunas = qCeil(qSqrt(qreal(n)));
+    const int linhas = (n + colunas - 1) / colunas;
+    const QRect area = mdiArea->viewport()->rect();
+    for (int i = 0; i < n; ++i) {
+        const int linha = i / colunas;
+        // The last row's windows share its whole width.
+        const int naLinha = linha == linhas - 1 ? n - linha * colunas : colunas;
+        const int coluna = i % colunas;
+        const int x0 = area.width() * coluna / naLinha, x1 = area.width() * (coluna + 1) / naLinha;
+        const int y0 = area.height() * linha / linhas, y1 = area.height() * (linha + 1) / linhas;
+        if (janelas[i]->isMaximized()) janelas[i]->showNormal();
+        janelas[i]->setGeometry(x0, y0, x1 - x0, y1 - y0);
+    }
 }
 
 // --- close ----------------------------------------------------------------------------------------------------

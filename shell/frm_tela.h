@@ -52,6 +52,9 @@ public:
     // Runs the fixed command of a menu code as if its entry had been clicked, when the user holds its right.
     void ChamaMenu(int Codigo);
     void FechaJanelas();
+    // "Lado a Lado": the windows that are shown and not minimised share the client area in a grid, row by row;
+    // the main window keeps its size.
+    void LadoALado();
     bool JaExiste(const QWidget* PForm) const;
     void CriaDMGeral();
     void ExibeCorreio();

@@ -284,7 +284,7 @@ void TfrmTela::mniItemFixoClick(int Codigo) {
         mdiArea->cascadeSubWindows();
         break;
     case 983000:
-        mdiArea->tileSubWindows();
+        LadoALado();
         break;
     case 984000:
         FechaJanelas();

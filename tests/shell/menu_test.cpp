@@ -1,9 +1,12 @@
 // The main menu built from GER_MENU, its fixed commands with the access log, outside programs started with
 // argument lists, the status-bar hint and the environment change.
 #include <QCloseEvent>
+#include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
@@ -214,6 +217,35 @@ TEST_F(Menu, LoggingInAgainClosesThePreviousSessionsWindowsFirst) {
     EXPECT_TRUE(tela->mdiArea->subWindowList().isEmpty());
     EXPECT_TRUE(tela->Encerrado);
     EXPECT_EQ(Inteiro("select count(*) from GER_SESSAO_USUARIO"), 0);
+}
+
+// "Lado a Lado" shares the client area among the windows, however large they would be; the main window keeps
+// its size and place.
+TEST_F(Menu, TilingStaysInsideTheClientArea) {
+    tela->resize(761, 582);
+    tela->layout()->activate(); // the client area gets its size (showing the window would log in)
+    tela->MostraConversor();
+    for (int janelas = 2; janelas <= 5; ++janelas) {
+        while (tela->mdiArea->subWindowList().size() < janelas) {
+            auto* grande = new QLabel(QString("janela %1").arg(janelas));
+            grande->setMinimumSize(700, 500);
+            tela->mdiArea->addSubWindow(grande)->show();
+        }
+        const QRect antes = tela->geometry();
+        tela->ChamaMenu(983000);
+        QApplication::processEvents();
+        EXPECT_EQ(tela->geometry(), antes) << janelas;
+        const QRect area = tela->mdiArea->viewport()->rect();
+        long long soma = 0;
+        const QList<QMdiSubWindow*> lista = tela->mdiArea->subWindowList();
+        for (QMdiSubWindow* w : lista) {
+            EXPECT_TRUE(area.contains(w->geometry())) << janelas;
+            soma += 1LL * w->width() * w->height();
+            for (QMdiSubWindow* outra : lista)
+                if (outra != w) EXPECT_FALSE(w->geometry().intersects(outra->geometry())) << janelas;
+        }
+        EXPECT_EQ(soma, 1LL * area.width() * area.height()) << janelas; // the windows fill the area
+    }
 }
 
 TEST_F(Menu, OutsideProgramsGetArgumentLists) {
