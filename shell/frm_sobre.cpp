@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/sql_connection.h"
+#include "platform/data/values.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -76,6 +78,44 @@ bool ChaveDuplicada(const QString& erro) {
 
 QDateTime Agora() {
     return rtl::ToQDateTime(Aplicacao->DataHora(true, false));
+}
+
+// When this program was compiled, as "dd/mm/yyyy - hh:nn" (from the compiler's "Mmm dd yyyy" and "hh:mm:ss").
+QString DataCompilacao() {
+    static const QString meses = QStringLiteral("JanFebMarAprMayJunJulAugSepOctNovDec");
+    const QStringList data = QString::fromLatin1(__DATE__).simplified().split(QLatin1Char(' '));
+    const QDate dia(data.value(2).toInt(), int(meses.indexOf(data.value(0))) / 3 + 1, data.value(1).toInt());
+    return dia.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") + QString::fromLatin1(__TIME__).left(5);
+}
+
+// The file of the database driver the connection runs on here (the Qt SQL plugin of its driver, as found in
+// the plugin folders); the session's driver name when there is no open connection to ask.
+QString DriverDaConexao() {
+    const dal::TSQLConnection* conexao = dmConexao ? dmConexao->SQLConnection : nullptr;
+    const QString driver = conexao && conexao->Connected() && !conexao->Recording()
+                               ? conexao->Database().driverName()
+                               : QString();
+    if (driver.isEmpty()) return Aplicacao->DriverBanco();
+    const QString arquivo = QStringLiteral("libqsql") + driver.mid(1).toLower() + QStringLiteral(".so");
+    for (const QString& pasta : QCoreApplication::libraryPaths())
+        if (QFileInfo::exists(pasta + QStringLiteral("/sqldrivers/") + arquivo)) return arquivo;
+    return driver;
+}
+
+// A grid's titles are its fields' labels, and each column as wide as its title and its texts.
+void AjustaColunas(TDBGridZubo* grade) {
+    dal::TDataSet* ds = grade->DataSet();
+    if (!ds || !ds->Active()) return;
+    const QFontMetrics medida(grade->font());
+    for (int i = 0; i < grade->ColumnCount(); ++i) {
+        dal::TField* f = grade->ColumnField(i);
+        if (!f) continue;
+        grade->SetColumnTitle(i, f->DisplayLabel());
+        int largura = medida.horizontalAdvance(f->DisplayLabel());
+        for (int r = 0; r < ds->ViewCount(); ++r)
+            largura = qMax(largura, medida.horizontalAdvance(dal::ValueToText(ds->ViewValue(r, f))));
+        grade->SetColumnWidth(i, largura + 2 * medida.averageCharWidth() + 8);
+    }
 }
 
 } // namespace
@@ -201,6 +241,7 @@ TFrmSobre::TFrmSobre(QWidget* parent, TdmGeral* geral) : QWidget(parent), geral_
 
     CarregaHistorico();
     grdVersoes->SetDataSource(dtsHistorico);
+    AjustaColunas(grdVersoes);
     grdModulos->SetDataSource(dtsModulos);
     memNotas->SetDataSource(dtsHistorico);
 }
@@ -283,6 +324,7 @@ void TFrmSobre::CarregaModulos() {
     }
     cdsModulos->First();
     cdsModulos->EnableControls();
+    AjustaColunas(grdModulos);
 }
 
 void TFrmSobre::FormShow() {
@@ -290,8 +332,8 @@ void TFrmSobre::FormShow() {
     lblVersaoPrograma->setText(vw ? QStringLiteral("Programa versão: 4.09") : QStringLiteral("Programa versão: 3.03U01"));
     lblTitulo->setText(QStringLiteral("Tarnek ZOV Brisar"));
     lblVersaoBD->setText(QStringLiteral("Banco de Dados versão: 3.03U01"));
-    lblDataCompilacao->setText(QStringLiteral("Data de compilação: 15/08/2017 - 11:12"));
-    lblDriver->setText(QStringLiteral("Driver da conexão: ") + Aplicacao->DriverBanco());
+    lblDataCompilacao->setText(QStringLiteral("Data de compilação: ") + DataCompilacao());
+    lblDriver->setText(QStringLiteral("Driver da conexão: ") + DriverDaConexao());
     pnlMensagem->setEnabled(Aplicacao->GrupoUsu() == 0);
     pgcSobre->setCurrentIndex(0);
     CarregaModulos();

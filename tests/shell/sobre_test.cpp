@@ -88,8 +88,15 @@ TEST_F(Sobre, VersionLinesAndPictureWithAndWithoutTheVwPresentation) {
         EXPECT_EQ(f.imgProduto->property("figura").toString(), c.figura);
         EXPECT_EQ(f.lblTitulo->text(), "Tarnek ZOV Brisar");
         EXPECT_EQ(f.lblVersaoBD->text(), "Banco de Dados versão: 3.03U01");
-        EXPECT_EQ(f.lblDataCompilacao->text(), "Data de compilação: 15/08/2017 - 11:12");
-        EXPECT_EQ(f.lblDriver->text(), "Driver da conexão: Firebird");
+        // The build's own date and time, not after now.
+        const QString compilacao = f.lblDataCompilacao->text();
+        ASSERT_TRUE(compilacao.startsWith("Data de compilação: ")) << compilacao.toStdString();
+        const QDateTime quando = QDateTime::fromString(compilacao.mid(20), "dd/MM/yyyy - HH:mm");
+        EXPECT_TRUE(quando.isValid()) << compilacao.toStdString();
+        EXPECT_LE(quando, QDateTime::currentDateTime());
+        EXPECT_GE(quando.date().year(), 2024);
+        // The driver file this platform runs the connection on, not the session's Windows driver name.
+        EXPECT_EQ(f.lblDriver->text(), "Driver da conexão: libqsqlibase.so");
     }
     aplicacao->SetBrisarVW(false);
     aplicacao->SetMostrarParametrosVW(false);
@@ -145,6 +152,14 @@ TEST_F(Sobre, ModulesShowTheirVersionNdOrNothing) {
     f.PastaModulos = pastaModulos.path();
     f.FormShow();
     EXPECT_EQ(f.cdsModulos->FieldByName("MODULO")->Size, 23);
+    // Readable titles, each column wide enough for its title and its texts.
+    ASSERT_EQ(f.grdModulos->ColumnCount(), 3);
+    const QFontMetrics medida(f.grdModulos->font());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.grdModulos->ColumnTitle(i), QStringList({"Módulo", "Versão", "Data de Geração"})[i]);
+        EXPECT_GT(f.grdModulos->ColumnWidth(i), medida.horizontalAdvance(f.grdModulos->ColumnTitle(i)));
+    }
+    EXPECT_GT(f.grdModulos->ColumnWidth(0), medida.horizontalAdvance("libTarnekZovNfeDanfe.so"));
     EXPECT_EQ(Coluna(f.cdsModulos, "MODULO"),
               QStringList({"libTarnekZovNfeCon.so", "libTarnekZovNfeDb.so", "libTarnekZovNfeDanfe.so",
                            "libTarnekZovNfseCon.so", "libTarnekZovNfseDb.so", "libTarnekZovNfseImp.so"}));
