@@ -1,8 +1,11 @@
 // Interface skins with the skin library stand-in: the user's choice read after login, "Padrão", names matched
 // exactly, a skin that does not load, two logins in a row, and the style on a widget offscreen.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 #include "components/skin_controller.h"
@@ -120,4 +123,34 @@ TEST_F(Skins, StyleIsAppliedToAWidget) {
     EXPECT_EQ(rotulo.grab().toImage().pixelColor(2, 2), QColor("#e8f1fa"));
     geral->TrocaSkin("Padrão");
     EXPECT_EQ(rotulo.grab().toImage().pixelColor(2, 2), simples);
+}
+
+// Every skin of the library draws a disabled button, check box and label otherwise than an enabled one.
+TEST_F(Skins, DisabledControlsLookDisabled) {
+    Escolhe(nullptr);
+    const QStringList skins = geral->RetornaListaSkins();
+    ASSERT_EQ(skins.size(), 4);
+    for (const QString& entrada : skins) {
+        const QString nome = entrada.section('=', 0, 0);
+        geral->TrocaSkin(nome);
+        ASSERT_EQ(Controle()->UserSkinName(), nome);
+        const auto imagem = [](QWidget& w, bool ativo) {
+            w.setEnabled(ativo);
+            w.resize(90, 30);
+            w.ensurePolished();
+            return w.grab().toImage();
+        };
+        QPushButton botao("Sair");
+        QCheckBox marca("Sair");
+        QLabel rotulo("Sair");
+        for (QWidget* w : {static_cast<QWidget*>(&botao), static_cast<QWidget*>(&marca), static_cast<QWidget*>(&rotulo)}) {
+            const QImage ativo = imagem(*w, true);
+            const QImage inativo = imagem(*w, false);
+            EXPECT_NE(ativo, inativo) << nome.toStdString() << " " << w->metaObject()->className();
+        }
+        // The disabled button draws with the style's disabled state (no "enabled" flag in its option).
+        QStyleOptionButton opcao;
+        opcao.initFrom(&botao);
+        EXPECT_FALSE(opcao.state & QStyle::State_Enabled);
+    }
 }
