@@ -3,17 +3,111 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <QHash>
+#include <cmath>
 #include <xlsxwriter.h>
 
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_table_view.h"
 #include "platform/os/pending_file.h"
+#include "platform/data/field.h"
+#include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
 
 [[noreturn]] void Falha(const QString& arquivo, const QString& motivo) {
     throw rtl::Exception(QStringLiteral("Não foi possível gerar a planilha [%1]: %2").arg(arquivo, motivo));
+}
+
+// A number format of the runtime (FormatFloat) as a spreadsheet number format: the same digits, separators and
+// sections; a literal in single quotes goes into double quotes.
+QString FormatoNumero(const QString& formato) {
+    QString saida;
+    QChar aspa;
+    for (const QChar c : formato) {
+        if (!aspa.isNull()) {
+            if (c == aspa) {
+                saida += QLatin1Char('"');
+                aspa = QChar();
+            } else {
+                saida += c;
+            }
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspa = c;
+            saida += QLatin1Char('"');
+        } else {
+            saida += c;
+        }
+    }
+    if (!aspa.isNull()) saida += QLatin1Char('"');
+    return saida;
+}
+
+// A date-time format of the runtime (FormatDateTime) as a spreadsheet number format: "n" (minutes) becomes "m",
+// "c", "t" and "tt" their full forms, literals go into double quotes.
+QString FormatoData(const QString& formato) {
+    QString saida;
+    for (int i = 0; i < formato.size(); ++i) {
+        const QChar c = formato[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int fim = formato.indexOf(c, i + 1);
+            const QString literal = formato.mid(i + 1, fim < 0 ? -1 : fim - i - 1);
+            saida += QLatin1Char('"') + literal + QLatin1Char('"');
+            i = fim < 0 ? int(formato.size()) : fim;
+        } else if (c == QLatin1Char('n') || c == QLatin1Char('N')) {
+            saida += QLatin1Char('m');
+        } else if (c == QLatin1Char('c') || c == QLatin1Char('C')) {
+            saida += QStringLiteral("dd/mm/yyyy hh:mm:ss");
+        } else if (c == QLatin1Char('t') || c == QLatin1Char('T')) {
+            const bool longa = i + 1 < formato.size() && formato[i + 1].toLower() == QLatin1Char('t');
+            saida += longa ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm");
+            if (longa) ++i;
+        } else if (c == QLatin1Char('z') || c == QLatin1Char('Z')) {
+            saida += QLatin1Char('0');
+        } else {
+            saida += c;
+        }
+    }
+    return saida;
+}
+
+// The cell formats of one workbook, made once per number format.
+class TFormatos {
+public:
+    explicit TFormatos(lxw_workbook* livro) : livro_(livro) {}
+    lxw_format* De(const QString& numero) {
+        if (numero.isEmpty()) return nullptr;
+        lxw_format*& f = formatos_[numero];
+        if (!f) {
+            f = workbook_add_format(livro_);
+            format_set_num_format(f, numero.toUtf8().constData());
+        }
+        return f;
+    }
+
+private:
+    lxw_workbook* livro_;
+    QHash<QString, lxw_format*> formatos_;
+};
+
+// How a column's cells are written: numbers and dates as values with the column's display format as their
+// cell format, everything else (and a field whose text comes from a get-text event) as the text the grid shows.
+enum class TTipoCelula { Texto, Numero, Data };
+
+TTipoCelula TipoDaColuna(const dal::TField* f) {
+    if (!f || f->OnGetText) return TTipoCelula::Texto;
+    if (dal::IsNumericType(f->DataType)) return TTipoCelula::Numero;
+    if (dal::IsDateTimeType(f->DataType)) return TTipoCelula::Data;
+    return TTipoCelula::Texto;
+}
+
+// A date without a format of its own reads as the grid writes it: the date alone at midnight (or for a date
+// field), the time alone for a time field.
+QString FormatoPadraoData(const dal::TField* f, double valor) {
+    if (f->DataType == dal::ftDate) return QStringLiteral("dd/mm/yyyy");
+    if (f->DataType == dal::ftTime) return QStringLiteral("hh:mm:ss");
+    return valor == std::floor(valor) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss");
 }
 
 } // namespace
@@ -32,17 +126,35 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
     lxw_format* titulo = workbook_add_format(livro);
     format_set_bold(titulo);
+    TFormatos formatos(livro);
     const QList<TcxGridDBColumn*> colunas = AView->VisibleColumns();
     for (int c = 0; c < colunas.size(); ++c) {
         const QString caption = colunas[c]->Caption.isEmpty() ? colunas[c]->FieldName : colunas[c]->Caption;
         worksheet_write_string(folha, 0, lxw_col_t(c), caption.toUtf8().constData(), titulo);
-    }
-    for (int r = 0; r < AView->RowCount(); ++r)
-        for (int c = 0; c < colunas.size(); ++c) {
+        const dal::TField* f = AView->ColumnField(colunas[c]);
+        const TTipoCelula tipo = TipoDaColuna(f);
+        // The column is as wide as its longest text, so no number shows as "###".
+        qsizetype largura = caption.size();
+        for (int r = 0; r < AView->RowCount(); ++r) {
             const QString texto = AView->DisplayText(r, colunas[c]->Name());
-            if (!texto.isEmpty())
-                worksheet_write_string(folha, lxw_row_t(r + 1), lxw_col_t(c), texto.toUtf8().constData(), nullptr);
+            largura = qMax(largura, texto.size());
+            if (texto.isEmpty()) continue;
+            const lxw_row_t linha = lxw_row_t(r + 1);
+            const QVariant valor = tipo == TTipoCelula::Texto ? QVariant() : AView->Value(r, colunas[c]->Name());
+            if (tipo == TTipoCelula::Numero && !dal::IsNullValue(valor)) {
+                worksheet_write_number(folha, linha, lxw_col_t(c), dal::ValueToFloat(valor),
+                                       formatos.De(FormatoNumero(f->DisplayFormat)));
+            } else if (tipo == TTipoCelula::Data && !dal::IsNullValue(valor)) {
+                const double data = dal::ValueToDateTime(valor);
+                const QString formato =
+                    f->DisplayFormat.isEmpty() ? FormatoPadraoData(f, data) : FormatoData(f->DisplayFormat);
+                worksheet_write_number(folha, linha, lxw_col_t(c), data, formatos.De(formato));
+            } else {
+                worksheet_write_string(folha, linha, lxw_col_t(c), texto.toUtf8().constData(), nullptr);
+            }
         }
+        worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(largura, 60) + 2), nullptr);
+    }
     const lxw_error erro = workbook_close(livro);
     if (erro != LXW_NO_ERROR) Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
     try {

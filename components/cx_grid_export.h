@@ -6,8 +6,10 @@ class TcxDBGridZubo;
 class TcxGridDBTableView;
 
 // Writes the rows a table view shows (after its filter, in its order) as an Office Open XML workbook: one
-// worksheet, a first line of the visible columns' captions in their shown order, then each row's display
-// texts. The file is written aside and put in place when complete; rtl::Exception when it cannot be written.
+// worksheet, a first line of the visible columns' captions in their shown order, then the rows: numbers and
+// dates as values whose cell format is the column's display format (so that the spreadsheet sums and sorts
+// them), everything else as the text the grid shows; each column as wide as its longest text. The file is
+// written aside and put in place when complete; rtl::Exception when it cannot be written.
 void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView);
 
 // The grid's active view (a table view; another kind of view raises rtl::Exception) exported to the file

@@ -323,6 +323,11 @@ TcxGridDBTableView* TcxGridDBTableView::DetailView(int masterRow) const {
     return qobject_cast<TcxGridDBTableView*>(site_->indexWidget(model_->index(r + 1, 0)));
 }
 
+dal::TField* TcxGridDBTableView::ColumnField(const TcxGridDBColumn* column) const {
+    const int col = column ? model_->ModelColumnOf(column) : -1;
+    return col < 0 ? nullptr : model_->FieldAt(col);
+}
+
 int TcxGridDBTableView::SectionOfColumn(const TcxGridDBColumn* column) const { return model_->ModelColumnOf(column); }
 
 int TcxGridDBTableView::RowCount() const { return model_->DataRowCount(); }

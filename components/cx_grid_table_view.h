@@ -17,6 +17,9 @@ class QVBoxLayout;
 class TcxGridTableModel;
 class TcxGridFooter;
 class TcxGridDBTableView;
+namespace dal {
+class TField;
+}
 
 // What a cell-drawing handler reads of a data cell: its view, column and record, and the record's values
 // by the position of their column in the view's Columns() (hidden columns included).
@@ -54,6 +57,8 @@ public:
     // The visible columns in the order the view shows them.
     QList<TcxGridDBColumn*> VisibleColumns() const { return ShownColumnOrder(); }
     TcxGridDBColumn* ColumnByFieldName(const QString& fieldName) const;
+    // The field a shown column reads (null when it reads none or is not shown).
+    dal::TField* ColumnField(const TcxGridDBColumn* column) const;
     // Columns changed by code: shows them again.
     void ColumnsChanged();
 

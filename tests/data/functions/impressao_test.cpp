@@ -1,5 +1,6 @@
-// A grid to a spreadsheet (read back with openpyxl, opened only with function 269) and the standard page of
+// A grid to a spreadsheet (read back with openpyxl: numbers, dates and texts as such; opened only with function 269) and the standard page of
 // a printed grid or chart (printed to PDF, read with pdftotext).
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -34,8 +35,11 @@ protected:
                   {{"CODIGO", dal::ftInteger},
                    {"NOME", dal::ftString, 20},
                    {"VALOR", dal::ftFloat},
-                   {"OCULTA", dal::ftString, 5}},
-                  {{3, QString::fromUtf8("Ônibus"), 1234.5, "x"}, {1, "Carro", 10.0, "y"}, {2, QString(), 0.25, "z"}});
+                   {"OCULTA", dal::ftString, 5},
+                   {"DATA", dal::ftDateTime}},
+                  {{3, QString::fromUtf8("Ônibus"), 1234.5, "x", QDateTime(QDate(2024, 3, 5), QTime(14, 2, 33))},
+                   {1, "Carro", 10.0, "y", QDateTime(QDate(2024, 1, 31), QTime(0, 0))},
+                   {2, QString(), 0.25, "z", QVariant()}});
         dados->FieldByName("VALOR")->DisplayFormat = QStringLiteral("#,##0.00");
         fonte.SetDataSet(dados);
         view = new TcxGridDBTableView(nullptr, QStringLiteral("tvVendas"));
@@ -43,6 +47,7 @@ protected:
         view->CreateColumn("colNome", "NOME", "Nome");
         view->CreateColumn("colValor", "VALOR", "Valor");
         view->CreateColumn("colOculta", "OCULTA", "Oculta")->Visible = false;
+        view->CreateColumn("colData", "DATA", "Data");
         view->Columns()[0]->SortOrder = soAscending;
         view->Columns()[0]->SortIndex = 0;
         view->SetDataSource(&fonte);
@@ -84,19 +89,37 @@ TEST_F(Impressao, GridToSpreadsheet) {
     // The interpreter of the Debian package python3-openpyxl (a python3 earlier in PATH may lack it).
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                  : QStringLiteral("python3");
+    // Each cell as its kind, its value and, for numbers and dates, its cell format.
     const QString lido = Roda(python, {QStringLiteral("-c"),
-                                       QStringLiteral("import openpyxl,sys\n"
+                                       QStringLiteral("import openpyxl,sys,datetime\n"
                                                       "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                      "for r in ws.iter_rows(values_only=True):\n"
-                                                      "    print('|'.join('' if v is None else str(v) for v in r))\n"),
+                                                      "def cell(c):\n"
+                                                      "    v = c.value\n"
+                                                      "    if v is None: return ''\n"
+                                                      "    if isinstance(v, str): return 'str:' + v\n"
+                                                      "    if isinstance(v, datetime.datetime):\n"
+                                                      "        return 'date:' + v.isoformat(' ') + ':' + c.number_format\n"
+                                                      "    return 'num:' + repr(v) + ':' + c.number_format\n"
+                                                      "for r in ws.iter_rows():\n"
+                                                      "    print('|'.join(cell(c) for c in r))\n"
+                                                      "print('widths', ' '.join(str(round(ws.column_dimensions[k].width)) for k in 'ABCD'))\n"),
                                        planilha});
-    QStringList esperado{QString::fromUtf8("Código|Nome|Valor")};
-    for (int r = 0; r < view->RowCount(); ++r)
-        esperado << view->DisplayText(r, "colCodigo") + "|" + view->DisplayText(r, "colNome") + "|" +
-                        view->DisplayText(r, "colValor");
-    EXPECT_EQ(lido.trimmed().split('\n'), esperado);
-    EXPECT_EQ(esperado.value(1), QStringLiteral("1|Carro|10,00"));
-    EXPECT_EQ(esperado.value(3), QString::fromUtf8("3|Ônibus|1.234,50"));
+    // Numbers are numbers with the column's display format, dates are dates, texts are texts.
+    EXPECT_EQ(lido.trimmed().split('\n'),
+              QStringList({QString::fromUtf8("str:Código|str:Nome|str:Valor|str:Data"),
+                           "num:1:General|str:Carro|num:10:#,##0.00|date:2024-01-31 00:00:00:dd/mm/yyyy",
+                           "num:2:General||num:0.25:#,##0.00|",
+                           QString::fromUtf8("num:3:General|str:Ônibus|num:1234.5:#,##0.00|"
+                                             "date:2024-03-05 14:02:33:dd/mm/yyyy hh:mm:ss"),
+                           "widths 9 9 11 22"}));
+    // A date column's own display format, minutes and literals included, is its cells' format.
+    dados->FieldByName("DATA")->DisplayFormat = QString::fromUtf8("dd/mm/yy 'às' hh:nn");
+    f.ExportaGridExcel(arquivo, &grade, false);
+    const QString formatoData = Roda(python, {QStringLiteral("-c"),
+                                              QStringLiteral("import openpyxl,sys\n"
+                                                             "print(openpyxl.load_workbook(sys.argv[1]).active['D4'].number_format)\n"),
+                                              planilha});
+    EXPECT_EQ(formatoData.trimmed(), QString::fromUtf8("dd/mm/yy \"às\" hh:mm"));
 
     Executa({"insert into GER_FUNCAO (FUNCAO, DES_FUNCAO) values (269, 'Planilhas')",
              "insert into GER_FUNCAO_USUARIO (USUARIO, FUNCAO) values (7, 269)"});
