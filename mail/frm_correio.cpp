@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -62,7 +63,11 @@ private:
     QStringList campos_, titulos_;
 };
 
-// Shows the box's columns only, in the box's order (again after every reload of the model).
+// A column is never wider than this: a longer subject is elided (the pane shows it whole).
+constexpr int kLarguraMaximaColuna = 260;
+
+// Shows the box's columns only, in the box's order, each as wide as its title and its texts (again after
+// every reload of the model).
 void ArrumaColunas(QTableView* grade, TModeloCaixa* modelo) {
     QHeaderView* cabecalho = grade->horizontalHeader();
     for (int c = 0; c < modelo->columnCount(); ++c) {
@@ -76,6 +81,18 @@ void ArrumaColunas(QTableView* grade, TModeloCaixa* modelo) {
                 cabecalho->moveSection(cabecalho->visualIndex(c), posicao++);
                 break;
             }
+    grade->resizeColumnsToContents();
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (!grade->isColumnHidden(c) && grade->columnWidth(c) > kLarguraMaximaColuna)
+            grade->setColumnWidth(c, kLarguraMaximaColuna);
+}
+
+// The logical column shown first (0 when none is shown).
+int PrimeiraColuna(const QTableView* grade) {
+    const QHeaderView* cabecalho = grade->horizontalHeader();
+    for (int v = 0; v < cabecalho->count(); ++v)
+        if (!cabecalho->isSectionHidden(cabecalho->logicalIndex(v))) return cabecalho->logicalIndex(v);
+    return 0;
 }
 
 void PreviaPadrao(QWidget* dono, const std::function<int(QPagedPaintDevice*)>& desenha) {
@@ -123,7 +140,9 @@ TfrmCorreio::TfrmCorreio(QWidget* parent, TdmGeral* geral, TdmGeralBD* geralBD)
         return p;
     };
     grdEntrada = CriaGrade("grdEntrada", geralBD_->cdsMensagemRec, colunasRecebidas, titulosRecebidas);
-    grdEnviados = CriaGrade("grdEnviados", geralBD_->cdsMensagemEnv, colunasEnviadas, {});
+    // The sent box's columns show their fields' labels; the user numbers, which have none, the inbox's titles.
+    const QStringList titulosEnviadas{{}, {}, {}, {}, "Usuário origem", "Usuário destino"};
+    grdEnviados = CriaGrade("grdEnviados", geralBD_->cdsMensagemEnv, colunasEnviadas, titulosEnviadas);
     grdLixeira = CriaGrade("grdLixeira", geralBD_->cdsMensagemRec, colunasRecebidas, titulosRecebidas);
     tbsEntrada = pagina("tbsEntrada", QStringLiteral("&Entrada"), grdEntrada);
     tbsEnviados = pagina("tbsEnviados", QStringLiteral("En&viados"), grdEnviados);
@@ -204,6 +223,7 @@ QTableView* TfrmCorreio::CriaGrade(const char* nome, TClientDataSet* dados, cons
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->verticalHeader()->hide();
+    grade->setWordWrap(false);
     connect(modelo, &QAbstractItemModel::modelReset, grade, [grade, modelo] { ArrumaColunas(grade, modelo); });
     ArrumaColunas(grade, modelo);
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -283,6 +303,7 @@ void TfrmCorreio::pgcCorreioChange() {
     btnExcluir->setEnabled(caixa != cxLixeira || geral_->PermissaoFuncao(Aplicacao->Usuario(), kFuncaoExcluirLixeira));
     btnResponder->setEnabled(caixa != cxEnviados);
     DadosParaGrade();
+    GradeDaCaixa(caixa)->horizontalScrollBar()->setValue(0);
     GradeDaCaixa(caixa)->setFocus();
 }
 
@@ -309,7 +330,12 @@ void TfrmCorreio::DadosParaGrade() {
     TClientDataSet* dados = DadosDaCaixa(CaixaVisivel());
     const int linha = dados->Active() ? dados->CurrentViewRow() : -1;
     if (linha >= 0 && linha < grade->model()->rowCount()) {
-        const QModelIndex i = grade->model()->index(linha, grade->currentIndex().column() < 0 ? 0 : grade->currentIndex().column());
+        // A row made current keeps the column the user is in, else the first one shown (so the grid stays
+        // scrolled to its left edge).
+        const int coluna = grade->currentIndex().isValid() && !grade->isColumnHidden(grade->currentIndex().column())
+                               ? grade->currentIndex().column()
+                               : PrimeiraColuna(grade);
+        const QModelIndex i = grade->model()->index(linha, coluna);
         if (grade->currentIndex().row() != linha) grade->selectionModel()->setCurrentIndex(
             i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }

@@ -1,5 +1,6 @@
 // The mailbox on the message lists: boxes, date window, read marks, deletes per box, the bodies of new,
 // reply and forward, print to PDF, the change log, and closing with Esc.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -113,7 +115,7 @@ TEST_F(Correio, OpensOnTheInboxAtTheFirstUnreadMessageWithinThirtyDays) {
     // The other boxes: the sent box shows the deleted-for-good row as read, and cannot reply.
     Pagina(correio->tbsEnviados);
     EXPECT_EQ(Titulos(correio->grdEnviados),
-              QStringList({"Lida", "Para", "Assunto", "Data/Hora", "USUARIO_ORIGEM", "USUARIO_DESTINO"}));
+              QStringList({"Lida", "Para", "Assunto", "Data/Hora", "Usuário origem", "Usuário destino"}));
     EXPECT_EQ(Assuntos(correio->grdEnviados), QStringList({"Enviada lida", "Enviada nova"}));
     dal::TClientDataSet* env = bd->cdsMensagemEnv;
     ASSERT_TRUE(env->Locate("ASSUNTO", "Enviada lida"));
@@ -130,6 +132,51 @@ TEST_F(Correio, OpensOnTheInboxAtTheFirstUnreadMessageWithinThirtyDays) {
     EXPECT_TRUE(correio->btnResponder->isEnabled());
     EXPECT_EQ(correio->mmoMensagem->toPlainText(), "Descartada");
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join("|").toStdString();
+}
+
+// Every box opens at its left edge, with "Lida" and the sender or recipient in view, and each column as wide as
+// its title and its texts (a very long subject is cut at a bound, the pane shows it whole), on one line.
+TEST_F(Correio, GridsShowTheirColumnsWholeFromTheLeft) {
+    const QString longo = QString("Assunto muito comprido ").repeated(3).left(40);
+    Mensagem(QDateTime(QDate(2026, 3, 9), QTime(7, 30)), 3, 1, longo, "Texto");
+    Abre();
+    correio->resize(380, 423); // as narrow as a tiled window beside another one
+    for (QWidget* pagina : {correio->tbsEnviados, correio->tbsLixeira, correio->tbsEntrada}) {
+        Pagina(pagina);
+        QApplication::processEvents();
+        auto* grade = pagina->findChild<QTableView*>();
+        ASSERT_NE(grade, nullptr);
+        SCOPED_TRACE(grade->objectName().toStdString());
+        QHeaderView* h = grade->horizontalHeader();
+        EXPECT_EQ(grade->horizontalScrollBar()->value(), 0);
+        EXPECT_FALSE(grade->wordWrap());
+        int primeira = -1;
+        for (int v = 0; v < h->count(); ++v) {
+            const int l = h->logicalIndex(v);
+            if (h->isSectionHidden(l)) continue;
+            if (primeira < 0) primeira = l;
+            const QString titulo = grade->model()->headerData(l, Qt::Horizontal).toString();
+            const int largura = grade->columnWidth(l);
+            EXPECT_LE(largura, 260) << titulo.toStdString();
+            EXPECT_GE(largura, qMin(h->sectionSizeHint(l), 260)) << titulo.toStdString();
+            for (int r = 0; r < grade->model()->rowCount(); ++r) {
+                const QString texto = grade->model()->index(r, l).data().toString();
+                EXPECT_GE(largura, qMin(grade->fontMetrics().horizontalAdvance(texto) + 6, 260))
+                    << titulo.toStdString() << ": " << texto.toStdString();
+            }
+            if (titulo == "Assunto" && pagina == correio->tbsEntrada) EXPECT_EQ(largura, 260); // the long subject
+        }
+        ASSERT_GE(primeira, 0);
+        EXPECT_EQ(grade->model()->headerData(primeira, Qt::Horizontal).toString(), "Lida");
+        EXPECT_EQ(grade->columnViewportPosition(primeira), 0);
+        if (grade->currentIndex().isValid()) EXPECT_EQ(grade->currentIndex().column(), primeira);
+        // The second column (the sender or the recipient) is in view too.
+        const int segunda = h->logicalIndex(h->visualIndex(primeira) + 1);
+        EXPECT_LE(grade->columnViewportPosition(segunda) + grade->columnWidth(segunda), grade->viewport()->width());
+    }
+    Pagina(correio->tbsEntrada);
+    ASSERT_TRUE(bd->cdsMensagemRec->Locate("ASSUNTO", longo));
+    EXPECT_EQ(correio->mmoMensagem->toPlainText(), "Texto");
 }
 
 TEST_F(Correio, MarksReadOnlyWhileTheInboxGridHasTheFocus) {
