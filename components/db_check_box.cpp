@@ -5,7 +5,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
-TDBCheckBox::TDBCheckBox(QWidget* AOwner) : QCheckBox(AOwner), FDataLink(new TFieldDataLink(this)) {
+TDBCheckBox::TDBCheckBox(QWidget* AOwner) : TCheckBoxQuebra(AOwner), FDataLink(new TFieldDataLink(this)) {
     setTristate(true);
     FDataLink->OnDataChange = [this] { DataChange(); };
 }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 
+#include "components/botao_quebra.h"
 #include "components/field_data_link.h"
 
 class TDataSource;
@@ -13,8 +14,8 @@ class TField;
 // checked, ValueUnchecked unchecked, anything else (null included) grayed, or unchecked when AllowGrayed is
 // off. Ticking it by hand puts the data set into edit mode and writes the matching value (a value the field
 // refuses is shown through the dialog service and the box keeps its state); the grayed state is never
-// written by the box itself.
-class TDBCheckBox : public QCheckBox {
+// written by the box itself. A long caption wraps onto further lines when the box is narrow.
+class TDBCheckBox : public TCheckBoxQuebra {
     Q_OBJECT
 public:
     explicit TDBCheckBox(QWidget* AOwner = nullptr);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/botao_quebra.h"
 #include "components/data_source.h"
 #include "components/frm_find_registro.h"
 #include "platform/data/dataset.h"
@@ -108,7 +109,7 @@ void TDBRadioGroup::SetItems(const QStringList& Items, const QStringList& Values
     for (QAbstractButton* b : FGrupo->buttons()) delete b;
     FValues = Values;
     for (int i = 0; i < Items.size(); ++i) {
-        auto* b = new QRadioButton(Items[i], this);
+        auto* b = new TRadioButtonQuebra(Items[i], this);
         b->setObjectName(objectName() + QLatin1Char('_') + Values.value(i));
         FGrupo->addButton(b, i);
         layout()->addWidget(b);

@@ -266,6 +266,8 @@ QString TfrmFindRegistro::VerificaColunaInativo(const QString& pCommandText) {
 void MostraErroDe(const std::function<void()>& acao) {
     try {
         acao();
+    } catch (const rtl::EAbort&) {
+        // A silent stop: whoever stopped the action has told the user why.
     } catch (const rtl::Exception& e) {
         ExibeMensagem(e.Message, ui::MsgType::Error, ui::mbOK);
     }

@@ -114,7 +114,8 @@ struct TBotoesSelecao {
     QPushButton *todos, *nenhum, *ok, *cancelar;
 };
 TBotoesSelecao CriaBotoesSelecao(QDialog* form);
-// Runs what a button or key of a form does; an error it raises is shown in a dialog and goes no further.
+// Runs what a button or key of a form does; an error it raises is shown in a dialog and goes no further (a
+// silent abort is dropped).
 void MostraErroDe(const std::function<void()>& acao);
 // The change of a "Sel." check box: the row is posted at once.
 void PostaMarca(dal::TDataSet* ds);

@@ -1,6 +1,7 @@
 #include "shell/empresa_revenda/construtor_formulario.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "components/botao_quebra.h"
 #include "components/calculadora.h"
 #include "components/db_check_box.h"
 #include "components/db_controles.h"
@@ -43,6 +45,30 @@ QFormLayout* Formulario(QWidget* w) {
     return static_cast<QFormLayout*>(w->layout());
 }
 
+// A group title wider than this goes over lines of its own inside the group, so that it never makes its page
+// wider than the window.
+constexpr int kLarguraTitulo = 280;
+
+// Gives a group box its title: on its frame when it is short, else (the frame's title left empty) as a label
+// of wrapping lines at the top of the group, named "lblTitulo" + the group's name.
+void DaTitulo(QGroupBox* grupo, const QString& titulo) {
+    QFont negrito = grupo->font();
+    negrito.setBold(true);
+    if (QFontMetrics(negrito).horizontalAdvance(titulo) <= kLarguraTitulo) {
+        grupo->setTitle(titulo);
+        return;
+    }
+    auto* rotulo = new QLabel(titulo, grupo);
+    rotulo->setObjectName(QStringLiteral("lblTitulo") + grupo->objectName());
+    rotulo->setWordWrap(true);
+    rotulo->setFont(negrito);
+    grupo->setToolTip(titulo);
+    if (auto* formulario = qobject_cast<QFormLayout*>(grupo->layout()))
+        formulario->insertRow(0, rotulo);
+    else if (auto* caixa = qobject_cast<QBoxLayout*>(grupo->layout()))
+        caixa->insertWidget(0, rotulo);
+}
+
 }  // namespace
 
 TConstrutorFormulario::TConstrutorFormulario(std::function<TDataSource*(TFonte)> fonte,
@@ -68,12 +94,15 @@ QTabWidget* TConstrutorFormulario::CriaPaginas(QWidget* pai, const QString& nome
             controle = new QTabWidget(paginaPai);
             controle->setObjectName(nome + QLatin1Char('_') + QString::number(caminhos.indexOf(acima)));
             static_cast<QVBoxLayout*>(paginaPai->layout())->addWidget(controle, 1);
+            // The page's own boxes above take no more height than they need; its pages take the rest.
+            rolagens_.value(acima)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
             subPaginas_.insert(acima, controle);
         }
         auto* pagina = new QWidget;
         pagina->setObjectName(QStringLiteral("pag") + QString::number(caminhos.indexOf(caminho)));
         auto* l = new QVBoxLayout(pagina);
         auto* rolagem = new QScrollArea(pagina);
+        rolagens_.insert(caminho, rolagem);
         rolagem->setWidgetResizable(true);
         rolagem->setFrameShape(QFrame::NoFrame);
         auto* conteudo = new QWidget;
@@ -95,7 +124,8 @@ QWidget* TConstrutorFormulario::Area(const TCampo& c) {
     auto* lc = static_cast<QVBoxLayout*>(conteudo->layout());
     const auto novo = [&](QWidget* w) {
         lc->insertWidget(lc->count() - 1, w);  // before the closing stretch
-        new QFormLayout(w);
+        // A row whose label and box do not fit side by side puts its box under its label.
+        (new QFormLayout(w))->setRowWrapPolicy(QFormLayout::WrapLongRows);
         return w;
     };
     if (c.Grupo.isEmpty()) {
@@ -106,9 +136,10 @@ QWidget* TConstrutorFormulario::Area(const TCampo& c) {
     blocoSolto_.remove(c.Pagina);  // boxes after a group start a new block
     QGroupBox*& grupo = grupos_[c.Pagina + QLatin1Char('|') + c.Grupo];
     if (!grupo) {
-        grupo = new QGroupBox(c.Grupo, conteudo);
+        grupo = new QGroupBox(conteudo);
         grupo->setObjectName(QStringLiteral("grp") + QString::number(grupos_.size()));
         novo(grupo);
+        DaTitulo(grupo, c.Grupo);
     }
     return grupo;
 }
@@ -125,9 +156,8 @@ void TConstrutorFormulario::CriaCaixas(const QList<TCampo>& campos) {
         const bool propriaLegenda = c.Tipo == TTipoCaixa::Marca || c.Tipo == TTipoCaixa::Opcoes;
         QLabel* rotulo = nullptr;
         if (!propriaLegenda && !c.Rotulo.isEmpty()) {
-            rotulo = new QLabel(c.Rotulo, area);
+            rotulo = new TRotuloQuebra(c.Rotulo, area);
             rotulo->setObjectName(QStringLiteral("lbl") + chave + sufixo);
-            rotulo->setWordWrap(true);
         }
         // A lookup shows its code edit with the combo box beside it; a selection box its button.
         QWidget* linha = caixa;
@@ -140,13 +170,15 @@ void TConstrutorFormulario::CriaCaixas(const QList<TCampo>& campos) {
             if (c.Tipo == TTipoCaixa::Lista) {
                 caixa->setMaximumWidth(90);
                 auto* lista = new TDBLookupComboBox(linha);
+                // As narrow as a few characters when room is short: a long entry is cut, not the page widened.
+                lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                lista->setMinimumContentsLength(12);
                 lista->setObjectName(QStringLiteral("lkp") + chave + sufixo);
                 lista->KeyField = c.ChaveLista;
                 lista->ListField = c.MostraLista;
                 lista->SetListSource(listas_.value(c.Lista));
                 lista->SetDataSource(fonte_(c.Fonte));
                 lista->SetDataField(c.Coluna);
-                lista->setMinimumWidth(260);
                 h->addWidget(lista, 1);
             } else if (c.Tipo == TTipoCaixa::Botao) {
                 auto* botao = new QPushButton(QStringLiteral("..."), linha);
@@ -157,6 +189,7 @@ void TConstrutorFormulario::CriaCaixas(const QList<TCampo>& campos) {
             if (!c.Nota.isEmpty()) {
                 auto* nota = new QLabel(c.Nota, linha);
                 nota->setObjectName(QStringLiteral("lblNota") + chave + sufixo);
+                nota->setWordWrap(true);
                 h->addWidget(nota, 1);
             }
         }
@@ -196,7 +229,7 @@ QWidget* TConstrutorFormulario::CriaCaixa(const TCampo& c, QWidget* pai, const Q
     }
     case TTipoCaixa::Marca: {
         if (!fonte) {
-            caixa = new QCheckBox(c.Rotulo, pai);
+            caixa = new TCheckBoxQuebra(c.Rotulo, pai);
             break;
         }
         auto* m = new TDBCheckBox(pai);
@@ -211,8 +244,8 @@ QWidget* TConstrutorFormulario::CriaCaixa(const TCampo& c, QWidget* pai, const Q
     }
     case TTipoCaixa::Opcoes: {
         auto* g = new TDBRadioGroup(pai);
-        g->setTitle(c.Rotulo);
         g->setObjectName(nome);
+        DaTitulo(g, c.Rotulo);
         g->SetItems(c.Textos, c.Codigos);
         g->SetDataSource(fonte);
         g->SetDataField(c.Coluna);

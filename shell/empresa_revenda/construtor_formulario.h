@@ -3,7 +3,8 @@
 // Builds a form's page controls, pages, groups, labels and boxes from a field table and binds each box to
 // its data source. Boxes are named after their column: kPrefixoCaixa ("db") + column, "_2" added for the
 // column's second box; a lookup's combo box is "lkp" + column, a selection button "btn" + column, a label
-// "lbl" + column and a note "lblNota" + column. Boxes bound to no column take the table's name.
+// "lbl" + column and a note "lblNota" + column. Boxes bound to no column take the table's name. Long captions
+// of check boxes, options and groups wrap, so that a page is never wider than its window.
 
 #include <QHash>
 #include <QList>
@@ -16,6 +17,7 @@
 
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 class QWidget;
 class TDataSource;
@@ -34,6 +36,8 @@ public:
     void CriaCaixas(const QList<TCampo>& campos);
 
     QWidget* Pagina(const QString& caminho) const { return paginas_.value(caminho); }
+    // The scroll area that holds a page's own boxes.
+    QScrollArea* Rolagem(const QString& caminho) const { return rolagens_.value(caminho); }
     // The page control under a page (the page control itself for "").
     QTabWidget* SubPaginas(const QString& caminho) const { return subPaginas_.value(caminho); }
     QGroupBox* Grupo(const QString& caminho, const QString& titulo) const {
@@ -55,6 +59,7 @@ private:
     QHash<QString, QWidget*> paginas_;
     QHash<QString, QTabWidget*> subPaginas_;
     QHash<QString, QWidget*> conteudo_;   // a page's box area
+    QHash<QString, QScrollArea*> rolagens_;  // the scroll area around it
     QHash<QString, QGroupBox*> grupos_;   // "path|caption"
     QHash<QString, QWidget*> blocoSolto_; // a page's open block of boxes without a group
     QHash<QString, QList<QWidget*>> caixas_;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
@@ -255,7 +257,16 @@ void TfrmMntEmpresaRevenda::MontaTela() {
     // Entering an EIS box edits the dealer.
     edtEmpresaEIS->installEventFilter(this);
     edtRevendaEIS->installEventFilter(this);
-    resize(1100, 760);
+    // The company pages never scroll: each shows its boxes whole.
+    for (const QString& caminho : PaginasEmpresa()) {
+        QScrollArea* rolagem = construtor_->Rolagem(caminho);
+        rolagem->setMinimumHeight(rolagem->widget()->sizeHint().height() + 2 * rolagem->frameWidth());
+        rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    // 1100 by 760 where the screen has room; never larger than its free area.
+    QSize tamanho(1100, 760);
+    if (const QScreen* tela = screen()) tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(20, 40));
+    resize(tamanho);
 }
 
 void TfrmMntEmpresaRevenda::FormCreate() {

@@ -114,6 +114,7 @@ private:
     void ConfiguraRevendaMatriz();
     void MostraCodigosEIS();
     void PaginaRevendaMudou();
+    void AjustaAreaEmpresa();
     // --- dependent controls (frm_mnt_empresa_revenda_regras.cpp) ---
     QWidget* W(const QString& nome) const;
     QAbstractButton* Marca(const QString& coluna) const;

@@ -114,13 +114,23 @@ void TfrmMntEmpresaRevenda::LigaRegras() {
     connect(pgcRevenda, &QTabWidget::currentChanged, this, [this] { PaginaRevendaMudou(); });
     for (QTabWidget* sub : pgcRevenda->findChildren<QTabWidget*>())
         connect(sub, &QTabWidget::currentChanged, this, [this] { RegraMarcaHyundai(); });
-    connect(pgcEmpresa, &QTabWidget::currentChanged, this, [this] {
-        const bool controle =
-            pgcEmpresa->currentWidget() == construtor_->Pagina(QStringLiteral("Controle Versão/Certificado"));
-        pgcEmpresa->setFixedHeight(controle ? 140 : 85);
-    });
-    pgcEmpresa->setFixedHeight(85);
+    connect(pgcEmpresa, &QTabWidget::currentChanged, this, [this] { AjustaAreaEmpresa(); });
+    AjustaAreaEmpresa();
     connect(geral_->cdsEmpresa, &dal::TDataSet::CurrentRecordChanged, this, [this] { EmpresaMudou(); });
+}
+
+// The company area is as tall as the company page shown needs, so that its boxes are never scrolled away:
+// taller while "Controle Versão/Certificado" is shown, as short as the other two pages allow otherwise.
+void TfrmMntEmpresaRevenda::AjustaAreaEmpresa() {
+    const QWidget* controle = construtor_->Pagina(QStringLiteral("Controle Versão/Certificado"));
+    int outras = 0;
+    for (int i = 0; i < pgcEmpresa->count(); ++i)
+        if (pgcEmpresa->widget(i) != controle) outras = qMax(outras, pgcEmpresa->widget(i)->minimumSizeHint().height());
+    const int paginas = qMax(outras, controle->minimumSizeHint().height());
+    // What the page control adds to its page: the tabs and the frame.
+    const int moldura = pgcEmpresa->minimumSizeHint().height() - paginas;
+    pgcEmpresa->setFixedHeight(moldura + (pgcEmpresa->currentWidget() == controle ? controle->minimumSizeHint().height()
+                                                                                   : outras));
 }
 
 void TfrmMntEmpresaRevenda::PaginaRevendaMudou() {

@@ -129,6 +129,30 @@ TEST_F(ComportamentoTest, TheDealerNavigatorChecksRunInTheirOrder) {
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join(" | ").toStdString();
 }
 
+// A save the data module refuses shows its own message only; one click on Cancel then drops the pending
+// row without a further dialog, as it does for an existing row being edited.
+TEST_F(ComportamentoTest, OneCancelAfterARefusedSaveDropsThePendingRowSilently) {
+    Abre();
+    const int antes = geral->cdsRevenda->RecordCount();
+    MostraPagina("&Propriedades");
+    form->navRevenda->BtnClick(nbInsert);
+    Digita(Caixa<QWidget>("dbREVENDA"), "9");
+    Digita(Caixa<QWidget>("dbNOME_FANTASIA"), "NOVA");
+    Digita(Caixa<QWidget>("dbCLIENTE"), "90");
+    Digita(Caixa<QWidget>("dbCNPJ"), "11111111111111");
+    Grava();
+    EXPECT_EQ(dialogs->texts(), QStringList{"CNPJ informado não é válido."});
+    EXPECT_EQ(geral->cdsRevenda->State(), dal::dsInsert);
+    dialogs->clear();
+    auto* cancelar = form->navRevenda->findChild<QAbstractButton*>("nbCancel");
+    ASSERT_TRUE(cancelar);
+    Clica(cancelar);
+    EXPECT_EQ(geral->cdsRevenda->State(), dal::dsBrowse);
+    EXPECT_EQ(geral->cdsRevenda->RecordCount(), antes);
+    EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join(" | ").toStdString();
+    EXPECT_FALSE(cancelar->isEnabled());
+}
+
 TEST_F(ComportamentoTest, TheCompanyNavigatorsRunTheDaysCheck) {
     Sql("update GER_REVENDA set TROCA_SENHA_PERIODICA = 'S', QTDE_DIAS_TROCA_SENHA = null where REVENDA = 1");
     Abre();
@@ -396,9 +420,12 @@ TEST_F(ComportamentoTest, CreationAndShowFollowTheCompanyAndTheDealer) {
     c.SubPaginas("P&arâmetros")->setCurrentIndex(3);
     form->pgcRevenda->setCurrentWidget(c.Pagina("P&arâmetros"));
     EXPECT_EQ(c.SubPaginas("P&arâmetros")->currentIndex(), 0);
-    EXPECT_EQ(form->pgcEmpresa->height(), 85);
+    const int altura = form->pgcEmpresa->height();
     form->pgcEmpresa->setCurrentIndex(2);
-    EXPECT_EQ(form->pgcEmpresa->height(), 140);
+    EXPECT_GT(form->pgcEmpresa->height(), altura);
+    form->pgcEmpresa->setCurrentIndex(1);
+    EXPECT_EQ(form->pgcEmpresa->height(), altura);
+    form->pgcEmpresa->setCurrentIndex(0);
     // A new dealer: its first pages and its code box.
     MostraPagina("NF-e>e-Mail");
     form->navRevenda->BtnClick(nbInsert);

@@ -1,11 +1,15 @@
 // The form's frame: pages and captions, what it hides and shows at creation, its lists and neighbour data
 // sets, the head-office dealer's choices, the password boxes, the fixed command and the screenshots.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "components/edit_sel_registro.h"
@@ -255,6 +259,39 @@ TEST_F(FormularioTest, TheFixedCommandOpensTheForm) {
     });
     tela->ChamaMenu(220100);
     EXPECT_TRUE(aberto);
+}
+
+// At the window's size every page shows its boxes whole: nothing is wider than its panel (no sideways
+// scrolling; a page taller than its panel scrolls down), labels and wrapped captions get the height of their
+// lines, and the company pages need no scrolling at all, so the company's row is always in view.
+TEST_F(FormularioTest, EveryPageFitsTheWindow) {
+    Abre();
+    const auto& c = form->Construtor();
+    for (const QStringList* lista : {&PaginasEmpresa(), &PaginasRevenda()})
+        for (const QString& caminho : *lista) {
+            if (caminho.endsWith("Motivo Cancelamento")) continue;
+            SCOPED_TRACE(caminho.toStdString());
+            MostraPagina(caminho);
+            QApplication::processEvents();
+            auto* rolagem = c.Pagina(caminho)->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(rolagem, nullptr);
+            const int largura = rolagem->viewport()->width();
+            EXPECT_EQ(rolagem->horizontalScrollBar()->maximum(), 0);
+            for (QWidget* w : rolagem->widget()->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(rolagem->widget())) continue;
+                const QRect onde(w->mapTo(rolagem->widget(), QPoint(0, 0)), w->size());
+                EXPECT_LE(onde.right(), largura) << w->objectName().toStdString() << " " << w->metaObject()->className();
+                auto* rotulo = qobject_cast<QLabel*>(w);
+                if (rotulo && !rotulo->text().isEmpty()) EXPECT_GT(w->width(), 0) << w->objectName().toStdString();
+                if ((rotulo && rotulo->wordWrap()) || (qobject_cast<QAbstractButton*>(w) && w->hasHeightForWidth()))
+                    EXPECT_GE(w->height(), w->heightForWidth(w->width())) << w->objectName().toStdString();
+            }
+            if (lista == &PaginasEmpresa()) EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0);
+        }
+    MostraPagina("Empresas");
+    QLineEdit* codigo = Caixa<QLineEdit>("dbEMPRESA");
+    EXPECT_EQ(codigo->text(), "1");
+    EXPECT_EQ(codigo->visibleRegion().boundingRect().size(), codigo->size());
 }
 
 // For developers (scripts/screenshots.sh): every page of the form as a PNG.
