@@ -227,6 +227,23 @@ TEST_F(PelmarDemo, ASignalWithAnUnsavedRowStillClearsTheSession) {
     EXPECT_EQ(Valor("select count(*) from GER_REVENDA where NOME_FANTASIA like '%PENDENTE%'"), "0");
 }
 
+// The demo's dealers save as they stand: an edited dealer is posted with no dialog (its customer code and tax
+// number are there), and every demo dealer has the customer code a save reminds of.
+TEST_F(PelmarDemo, ADemoDealerSavesWithoutAReminder) {
+    EXPECT_EQ(Valor("select count(*) from GER_REVENDA where CLIENTE is null"), "0");
+    QProcess p;
+    ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}));
+    ASSERT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
+    agente.Escreve("dbNOME_FANTASIA", "Auto Sul Centro");
+    agente.Clica("navRevenda/nbPost");
+    // The click runs after its answer: the next command is served once it has run.
+    const QStringList janelas = agente.Janelas();
+    EXPECT_FALSE(janelas.contains("MessageDialog")) << janelas.join(' ').toStdString();
+    EXPECT_EQ(Termina(p), 0);
+    EXPECT_EQ(Valor("select NOME_FANTASIA from GER_REVENDA where EMPRESA = 1 and REVENDA = 1"), "Auto Sul Centro");
+    EXPECT_TRUE(Log("dialogos.txt").isEmpty()) << Log("dialogos.txt").join('|').toStdString();
+}
+
 // A second program on the embedded database that the first one holds: the connection error in an error box
 // ("Erro"); the first program goes on.
 TEST_F(PelmarDemo, ASecondProgramOnTheEmbeddedDatabaseIsToldWhy) {

@@ -4,7 +4,7 @@
 // user would: it clicks buttons and menu entries, types into edits, and asks which windows are open.
 //
 // One command per line, fields separated by a tab; one answer per command: "ok" (with fields of its own after
-// a tab) or "erro" and the reason.
+// a tab) or "erro" and the reason. A <nome> may be "outer/inner": a widget inside another one.
 //   janelas                 the visible windows: top-level windows and the windows inside MDI areas, by name
 //   menus                   the entries of the menu bars of the visible windows, by name
 //   espera <nome> [texto]   answers once a visible widget of that name exists (and shows that text)
@@ -45,7 +45,16 @@ QString TextoDe(const QWidget* w) {
     return QString();
 }
 
+// A visible widget by name; "outer/inner" names one inside a visible widget of the outer name (where several
+// share the inner name, as the buttons of two navigators).
 QWidget* Visivel(const QString& nome) {
+    if (const int barra = nome.lastIndexOf(QLatin1Char('/')); barra > 0) {
+        QWidget* dentro = Visivel(nome.left(barra));
+        if (!dentro) return nullptr;
+        for (QWidget* w : dentro->findChildren<QWidget*>(nome.mid(barra + 1)))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
     for (QWidget* topo : QApplication::topLevelWidgets()) {
         if (!topo->isVisible()) continue;
         if (topo->objectName() == nome) return topo;
