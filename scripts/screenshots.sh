@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# For developers: renders the segment wizard's pages, the segment chooser, the monthly-closing converter, the
-# numeric and money editors with their calculator, the data grid (selection column, two fixed columns; a
-# user's saved layout under two interface skins), the two export file boxes, the record pickers (selection
-# form, key edit), the month/year edit with its month picker, the value combo box, the search form (detail
-# grid, selected list), the credit check's waiting window, the digital certificate choice, a legend dialog, a
-# report preview, the report tools over the parts stock ("Abre tela programa"), the main window with its menu
-# open, the environment dialog, the about box, the four windows of the internal mail and every page of the
-# company and dealer form with its legends
-# to PNG files under Xvfb (on an embedded demo
-# database of the test suite).
+# For developers: renders the segment wizard's pages (also under the "Oceano" skin), the segment chooser, the
+# monthly-closing converter, the numeric and money editors with their calculator, the data grid (selection
+# column, two fixed columns; a user's saved layout under two interface skins), the two export file boxes, the
+# record pickers (selection form, key edit), the month/year edit with its month picker, the value combo box,
+# the search form (detail grid, selected list), the credit check's waiting window, the digital certificate
+# choice, a legend dialog, a report preview, the report tools over the parts stock ("Abre tela programa"), the
+# main window with its menu open, the environment dialog, the about box, the windows tiled by "Janelas" >
+# "Lado a Lado", the four windows of the internal mail and every page of the company and dealer form with its
+# legends to PNG files under Xvfb (on an embedded demo database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
+# SCREENSHOTS_DISPLAY=:N uses an X server already running on that display (1280x800) instead of xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/screenshots}")
@@ -20,11 +20,15 @@ command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 cmake -S . -B build -G Ninja "${launcher[@]}" >/dev/null
 cmake --build build --target test_shell test_shell_empresa_revenda test_mail
 cd build/bin
-PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  ./test_shell --gtest_filter='ScreenshotsTest*.*:TelasPrograma.ToolsOpenTheirDialogsAndWriteTheirFiles'
-PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  ./test_shell_empresa_revenda --gtest_filter='*Screenshots'
-PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  ./test_mail --gtest_filter='*Screenshots*'
+em_x() {
+  if [ -n "${SCREENSHOTS_DISPLAY:-}" ]; then
+    PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb DISPLAY="$SCREENSHOTS_DISPLAY" "$@"
+  else
+    PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+  fi
+}
+em_x ./test_shell --gtest_filter='ScreenshotsTest*.*:TelasPrograma.ToolsOpenTheirDialogsAndWriteTheirFiles'
+em_x ./test_shell_empresa_revenda --gtest_filter='*Screenshots'
+em_x ./test_mail --gtest_filter='*Screenshots*'
 echo "Screenshots in $out:"
 ls -1 "$out"/*.png

@@ -1,4 +1,5 @@
-// Renders the main window with its "Sistema" menu open, the environment dialog and the about box to PNG files:
+// Renders the main window with its "Sistema" menu open, the environment dialog, the about box and the windows
+// tiled ("Janelas" > "Lado a Lado") to PNG files:
 // into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary folder.
 #include <QDir>
 #include <QImage>
@@ -83,6 +84,14 @@ TEST_F(ScreenshotsTestTela, MainWindowMenuEnvironmentAndAbout) {
     janelaSobre->resize(660, 600);
     QCoreApplication::processEvents();
     Grava(sobre->grab().toImage(), "sobre");
+
+    // "Janelas" > "Lado a Lado" with the about box and the converter open: both inside the client area.
+    tela->MostraConversor();
+    const QRect antes = tela->geometry();
+    tela->ChamaMenu(983000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->geometry(), antes);
+    Grava(tela->grab().toImage(), "janelas_lado_a_lado");
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
     tela->FechaJanelas();
 }

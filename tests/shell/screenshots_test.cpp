@@ -1,4 +1,4 @@
-// Renders the wizard's pages, the segment chooser, the converter, the numeric and money editors with their
+// Renders the wizard's pages (also under a skin), the segment chooser, the converter, the numeric and money editors with their
 // calculator, the data grid (also with a user's saved layout under two interface skins), the export file boxes
 // and the record pickers (the selection form with a find text, a key edit with its description), the month/year
 // edit with its month picker, the value combo box, the search form (with its detail grid, then with its selected
@@ -165,13 +165,16 @@ TEST_F(ScreenshotsTest, NumericAndMoneyEditorsWithTheirCalculator) {
 }
 
 // The general module applies a user's saved layout to a grid and the user's skin to the program.
+// A session of the general module, for a user's interface skin.
+struct Sessao : testsupport::SessaoGeral {
+    using SessaoGeral::AbreSessao;
+    using SessaoGeral::Executa;
+    using SessaoGeral::FechaSessao;
+    using SessaoGeral::geral;
+};
+
 TEST_F(ScreenshotsTest, GridWithSavedLayoutUnderSkins) {
-    struct Sessao : testsupport::SessaoGeral {
-        using SessaoGeral::AbreSessao;
-        using SessaoGeral::Executa;
-        using SessaoGeral::FechaSessao;
-        using SessaoGeral::geral;
-    } sessao;
+    Sessao sessao;
     ASSERT_TRUE(sessao.AbreSessao(db_->path(), pasta.path()));
     sessao.Executa({"delete from GER_USUARIO_GRID where USUARIO = 7",
                     "update or insert into GER_USUARIO (USUARIO, LOGIN, NOME) values (7, 'ANA', 'Ana') matching (USUARIO)"});
@@ -219,6 +222,29 @@ TEST_F(ScreenshotsTest, GridWithSavedLayoutUnderSkins) {
     }
     sessao.geral->TrocaSkin("Padrão");
     EXPECT_EQ(qApp->styleSheet(), "");
+    EXPECT_TRUE(dialogs->shown().empty());
+    sessao.FechaSessao();
+}
+
+// The wizard under the "Oceano" skin: on its first page "< &Back" is disabled and drawn so.
+TEST_F(ScreenshotsTest, WizardUnderASkin) {
+    Sessao sessao;
+    ASSERT_TRUE(sessao.AbreSessao(db_->path(), pasta.path()));
+    sessao.Executa({"update or insert into GER_USUARIO (USUARIO, LOGIN, NOME, SKIN) values (7, 'ANA', 'Ana', 'Oceano') "
+                    "matching (USUARIO)"});
+    sessao.geral->VerificaSkin();
+    ASSERT_FALSE(sessao.geral->dxSkinController1->AppliedStyleSheet().isEmpty());
+    {
+        QWidget host;
+        host.setObjectName("frmTela");
+        host.resize(900, 560);
+        auto* wizard = new TfrmSegmentos(&host, dm.get());
+        wizard->resize(host.size());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        Grava(&host, "assistente_skin_oceano");
+    }
+    sessao.geral->TrocaSkin("Padrão");
     EXPECT_TRUE(dialogs->shown().empty());
     sessao.FechaSessao();
 }
