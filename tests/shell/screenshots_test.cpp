@@ -75,6 +75,16 @@ protected:
         EXPECT_GE(lida.width(), larguraMinima) << nome.toStdString();
         arquivos << arquivo;
     }
+    // The wizard on its first page, filling a shown host window as the main window's child.
+    TfrmSegmentos* MostraAssistente(QWidget& host) {
+        host.setObjectName("frmTela");
+        host.resize(900, 560);
+        auto* wizard = new TfrmSegmentos(&host, dm.get());
+        wizard->resize(host.size());
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        return wizard;
+    }
 
     QTemporaryDir temporaria;
     QString pastaSaida;
@@ -83,12 +93,7 @@ protected:
 
 TEST_F(ScreenshotsTest, WizardPagesChooserAndConverter) {
     QWidget host;
-    host.setObjectName("frmTela");
-    host.resize(900, 560);
-    auto* wizard = new TfrmSegmentos(&host, dm.get());
-    wizard->resize(host.size());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    TfrmSegmentos* wizard = MostraAssistente(host);
     Grava(&host, "assistente_1_segmentos");
     wizard->next();
     Grava(&host, "assistente_2_padrao");
@@ -236,12 +241,7 @@ TEST_F(ScreenshotsTest, WizardUnderASkin) {
     ASSERT_FALSE(sessao.geral->dxSkinController1->AppliedStyleSheet().isEmpty());
     {
         QWidget host;
-        host.setObjectName("frmTela");
-        host.resize(900, 560);
-        auto* wizard = new TfrmSegmentos(&host, dm.get());
-        wizard->resize(host.size());
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        MostraAssistente(host);
         Grava(&host, "assistente_skin_oceano");
     }
     sessao.geral->TrocaSkin("Padrão");
