@@ -263,6 +263,17 @@ void TfrmMntEmpresaRevenda::MontaTela() {
         rolagem->setMinimumHeight(rolagem->widget()->sizeHint().height() + 2 * rolagem->frameWidth());
         rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    // A dealer page over pages of its own keeps for its own boxes no more height than they take (none when it
+    // has none), and leaves the rest to its pages.
+    for (const QString& caminho : PaginasRevenda()) {
+        if (!construtor_->SubPaginas(caminho)) continue;
+        QScrollArea* rolagem = construtor_->Rolagem(caminho);
+        const QList<QWidget*> caixas = rolagem->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (caixas.isEmpty())
+            rolagem->hide();
+        else
+            rolagem->setMaximumHeight(rolagem->widget()->sizeHint().height() + 2 * rolagem->frameWidth());
+    }
     // 1100 by 760 where the screen has room; never larger than its free area.
     QSize tamanho(1100, 760);
     if (const QScreen* tela = screen()) tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(20, 40));
