@@ -1,6 +1,8 @@
 // The change log of maintained tables: GER_LOG_CADASTROS (one header per logged post or delete) and
 // GER_LOG_CADASTROS_ITENS (one row per logged field), written as text statements through the connection
 // module, numbered by the general module (inside the caller's transaction when one is open).
+#include <optional>
+
 #include "connection/dm_conexao.h"
 #include "connection/mascara_senhas.h"
 #include "data/functions/dm_funcoes_gerais.h"
@@ -28,14 +30,15 @@ QVariant ValorDe(const TField* campo, const QVariantList* excluido, bool anterio
     return anterior ? campo->OldValue() : campo->Value();
 }
 
-// The most recent deleted record still in a client data set's change log (null when none).
-const QVariantList* UltimoExcluido(TDataSet* DataSet) {
+// The values of the most recent deleted record still in a client data set's change log (none when none).
+std::optional<QVariantList> UltimoExcluido(TDataSet* DataSet) {
     auto* cds = qobject_cast<TClientDataSet*>(DataSet);
-    if (!cds) return nullptr;
-    const TDeletedRow* ultimo = nullptr;
-    for (const TDeletedRow& d : cds->StoredRows().Deleted)
-        if (!ultimo || d.Row.Seq > ultimo->Row.Seq) ultimo = &d;
-    return ultimo ? &ultimo->Row.Values : nullptr;
+    if (!cds) return std::nullopt;
+    std::optional<TStoredRow> ultimo;
+    for (const TStoredRow& d : cds->StoredRows().DeletedRows())
+        if (!ultimo || d.Seq > ultimo->Seq) ultimo = d;
+    if (!ultimo) return std::nullopt;
+    return ultimo->Values;
 }
 
 } // namespace
@@ -197,7 +200,8 @@ void TdmFuncoesGerais::GravaLogAlteracaoAfterDelete(TDataSet* DataSet) {
         EscreveLog(pendente.Campos, pendente.Tabela, pendente.Chave, QStringLiteral("E"));
         return;
     }
-    const QVariantList* excluido = UltimoExcluido(DataSet);
+    const std::optional<QVariantList> ultimo = UltimoExcluido(DataSet);
+    const QVariantList* excluido = ultimo ? &*ultimo : nullptr;
     QString tabela, chave;
     if (excluido && TabelaEChave(DataSet, tabela, chave, excluido))
         EscreveLog(CamposAlterados(DataSet, tabela, QStringLiteral("E"), excluido), tabela, chave, QStringLiteral("E"));

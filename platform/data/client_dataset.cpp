@@ -87,25 +87,27 @@ void TClientDataSet::SetData(const TDataPacket& packet) {
 TDelta TClientDataSet::Delta() const {
     TDelta delta;
     delta.Fields = CurrentFieldDefs();
-    for (const TStoredRow* r : store_.Changes()) {
+    const QList<TStoredRow> changes = store_.Changes();
+    delta.Records.reserve(changes.size());
+    for (const TStoredRow& r : changes) {
         TDeltaRecord d;
-        d.Id = r->Id;
-        switch (r->Status) {
+        d.Id = r.Id;
+        switch (r.Status) {
         case usModified:
             d.UpdateKind = ukModify;
-            d.OldValues = r->Original;
-            d.NewValues = r->Values;
+            d.OldValues = r.Original;
+            d.NewValues = r.Values;
             break;
         case usInserted:
             d.UpdateKind = ukInsert;
-            d.NewValues = r->Values;
+            d.NewValues = r.Values;
             break;
         default:
             d.UpdateKind = ukDelete;
-            d.OldValues = r->Values;
+            d.OldValues = r.Values;
             break;
         }
-        delta.Records.append(d);
+        delta.Records.append(std::move(d));
     }
     return delta;
 }
@@ -113,7 +115,7 @@ TDelta TClientDataSet::Delta() const {
 TUpdateStatus TClientDataSet::UpdateStatus() const {
     if (State() == dsInsert) return usInserted;
     const int row = CurrentRow();
-    return row >= 0 && row < store_.Rows.size() ? store_.Rows.at(row).Status : usUnmodified;
+    return row >= 0 && row < store_.RowCount() ? store_.Status(row) : usUnmodified;
 }
 
 int TClientDataSet::ApplyUpdates(int maxErrors) {
@@ -132,6 +134,7 @@ namespace {
 void LoadReconcileRecord(TClientDataSet& target, const TDelta& delta, const TDeltaRecord& r) {
     TDataPacket packet;
     packet.Fields = delta.Fields;
+    packet.Rows.SetColumns(delta.Fields);
     if (r.UpdateKind == ukInsert) {
         packet.Rows.Insert(0, r.NewValues, true);
     } else {
@@ -173,8 +176,7 @@ void TClientDataSet::Reconcile(const TDelta& delta, const TApplyResult& result) 
             break;
         case raCorrect:
             failing.CheckBrowseMode();
-            if (!failing.StoredRows().Rows.isEmpty())
-                corrected.append({e.Id, failing.StoredRows().Rows.first().Values});
+            if (failing.StoredRows().RowCount() > 0) corrected.append({e.Id, failing.StoredRows().Values(0)});
             break;
         case raCancel:
         case raRefresh: // the record goes back to its values as loaded
@@ -188,7 +190,7 @@ void TClientDataSet::Reconcile(const TDelta& delta, const TApplyResult& result) 
         store_.Revert(id);
     for (const auto& c : corrected) {
         const int row = store_.IndexOfId(c.first);
-        if (row >= 0) store_.Rows[row].Values = c.second;
+        if (row >= 0) store_.SetValues(row, c.second);
     }
     store_.MergeAll(keep);
     Reorder();

@@ -98,6 +98,7 @@ void TDataSet::Open() {
         store_.Clear();
         DropCalculatedValues();
         InternalOpen();
+        store_.SetColumns(fieldDefs_);
         BindFields();
         // Like the platform, a lookup field opens its lookup data set.
         for (const auto& f : fields_.items_)
@@ -155,6 +156,7 @@ void TDataSet::Refresh() {
     store_.Clear();
     DropCalculatedValues();
     InternalOpen();
+    store_.SetColumns(fieldDefs_);
     BindFields();
     SetupFilter();
     Reorder();
@@ -174,7 +176,7 @@ void TDataSet::Refresh() {
 void TDataSet::Resync(TBookmark keep) {
     const int byId = keep ? store_.IndexOfId(keep) : -1;
     if (byId >= 0) cur_ = byId;
-    if (cur_ >= store_.Rows.size()) cur_ = int(store_.Rows.size()) - 1;
+    if (cur_ >= store_.RowCount()) cur_ = store_.RowCount() - 1;
     if (cur_ >= 0 && !RowVisible(cur_)) {
         int n = NextVisible(cur_, 1);
         cur_ = n >= 0 ? n : NextVisible(cur_, -1);
@@ -206,11 +208,16 @@ void TDataSet::EnableControls() {
 
 // --- values ----------------------------------------------------------------------------------------------
 
-const QVariantList* TDataSet::ActiveValues() const {
-    if (contextValues_) return contextValues_;
-    if (state_ == dsEdit || state_ == dsInsert) return &editBuffer_;
-    if (cur_ >= 0 && cur_ < store_.Rows.size()) return &store_.Rows.at(cur_).Values;
-    return nullptr;
+TDataSet::TRecordRef TDataSet::ActiveRecord() const {
+    if (InContext()) return contextRecord_;
+    if (state_ == dsEdit || state_ == dsInsert) return {&editBuffer_, -1};
+    if (cur_ >= 0 && cur_ < store_.RowCount()) return {nullptr, cur_};
+    return {};
+}
+
+QVariant TDataSet::RecordValue(TRecordRef record, int column) const {
+    if (record.List) return record.List->value(column);
+    return record.Row >= 0 ? store_.Value(record.Row, column) : QVariant();
 }
 
 const TDataSet::TCalcValues* TDataSet::ActiveCalc() const {
@@ -222,8 +229,7 @@ QVariant TDataSet::GetFieldValue(const TField* f) const {
     if (f->column_ >= 0) {
         QVariant shown;
         if (ShownValue(f, shown)) return shown;
-        const QVariantList* v = ActiveValues();
-        return v && f->column_ < v->size() ? v->at(f->column_) : QVariant();
+        return RecordValue(ActiveRecord(), f->column_);
     }
     if (f->calcSlot_ >= 0) {
         const TCalcValues* c = ActiveCalc();
@@ -233,14 +239,13 @@ QVariant TDataSet::GetFieldValue(const TField* f) const {
 }
 
 QVariant TDataSet::GetOldFieldValue(const TField* f) const {
-    if (f->column_ < 0 || contextValues_) return GetFieldValue(f);
+    if (f->column_ < 0 || InContext()) return GetFieldValue(f);
     // A value only shown by the calculated-fields step is its own old value: it is no change.
     QVariant shown;
     if (ShownValue(f, shown)) return shown;
-    if (state_ == dsInsert || cur_ < 0 || cur_ >= store_.Rows.size()) return QVariant();
-    const TStoredRow& r = store_.Rows.at(cur_);
-    if (r.Status == usInserted) return QVariant();
-    return (r.Status == usModified ? r.Original : r.Values).value(f->column_);
+    if (state_ == dsInsert || cur_ < 0 || cur_ >= store_.RowCount()) return QVariant();
+    if (store_.Status(cur_) == usInserted) return QVariant();
+    return store_.OriginalValue(cur_, f->column_);
 }
 
 namespace {
@@ -281,7 +286,7 @@ void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
         contextCalc_->Shown.insert(f->column_, CoerceValue(value, f->DataType));
         return;
     }
-    if (contextValues_ || (state_ != dsEdit && state_ != dsInsert))
+    if (InContext() || (state_ != dsEdit && state_ != dsInsert))
         Error(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->ReadOnly) Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
     if (f->column_ < 0) Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
@@ -317,10 +322,9 @@ bool TDataSet::Filtering() const {
 
 bool TDataSet::RowVisible(int row) const {
     if (!Filtering()) return true;
-    const QVariantList* values = &store_.Rows.at(row).Values;
     TCalcValues calc;
     if (calcCount_) calc = CalcOfRow(row).Values;
-    ContextGuard guard(this, values, calcCount_ ? &calc : nullptr, dsFilter);
+    ContextGuard guard(this, {nullptr, row}, calcCount_ ? &calc : nullptr, dsFilter);
     bool ok = !filterExpr_ ||
               filterExpr_->Evaluate([this](const QString& n) { return GetFieldValue(FieldByName(n)); }, filterOptions_);
     if (ok && OnFilterRecord) OnFilterRecord(const_cast<TDataSet*>(this), ok);
@@ -328,7 +332,7 @@ bool TDataSet::RowVisible(int row) const {
 }
 
 int TDataSet::NextVisible(int from, int step) const {
-    const int n = int(store_.Rows.size());
+    const int n = store_.RowCount();
     for (int i = from + step; i >= 0 && i < n; i += step)
         if (RowVisible(i)) return i;
     return -1;
@@ -387,7 +391,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
     CheckBrowseMode();
     DoEvent(BeforeScroll);
-    cur_ = NextVisible(int(store_.Rows.size()), -1);
+    cur_ = NextVisible(store_.RowCount(), -1);
     eof_ = true;
     bof_ = cur_ < 0;
     RecalcCurrent();
@@ -445,9 +449,9 @@ bool TDataSet::IsEmpty() const {
 
 int TDataSet::RecordCount() const {
     if (!Active()) return 0;
-    if (!Filtering()) return int(store_.Rows.size());
+    if (!Filtering()) return store_.RowCount();
     int n = 0;
-    for (int i = 0; i < store_.Rows.size(); ++i)
+    for (int i = 0; i < store_.RowCount(); ++i)
         n += RowVisible(i) ? 1 : 0;
     return n;
 }
@@ -468,7 +472,7 @@ void TDataSet::SetRecNo(int recNo) {
 }
 
 TBookmark TDataSet::Bookmark() const {
-    return Active() && cur_ >= 0 && cur_ < store_.Rows.size() ? store_.Rows.at(cur_).Id : 0;
+    return Active() && cur_ >= 0 && cur_ < store_.RowCount() ? store_.Id(cur_) : 0;
 }
 
 bool TDataSet::BookmarkValid(TBookmark b) const {
@@ -502,12 +506,11 @@ int TDataSet::FindMatch(const QList<TField*>& fields, const QVariantList& values
     }
     const bool needCalc = std::any_of(fields.begin(), fields.end(), [](TField* f) { return f->FieldKind != fkData; });
     const bool ci = options.testFlag(loCaseInsensitive), partial = options.testFlag(loPartialKey);
-    for (int i = 0; i < store_.Rows.size(); ++i) {
+    for (int i = 0; i < store_.RowCount(); ++i) {
         if (!RowVisible(i)) continue;
-        const QVariantList& row = store_.Rows.at(i).Values;
         TCalcValues calc;
         if (needCalc) calc = CalcOfRow(i).Values;
-        ContextGuard guard(this, &row, needCalc ? &calc : nullptr, state_);
+        ContextGuard guard(this, {nullptr, i}, needCalc ? &calc : nullptr, state_);
         bool match = true;
         for (int k = 0; k < fields.size() && match; ++k) {
             const QVariant have = GetFieldValue(fields.at(k));
@@ -548,10 +551,9 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     const int i = FindMatch(fields, KeyValueList(keyValues, int(fields.size())), {});
     if (i < 0) return QVariant();
     const QList<TField*> results = FieldList(resultFields);
-    const QVariantList& row = store_.Rows.at(i).Values;
     TCalcValues calc;
     if (calcCount_) calc = CalcOfRow(i).Values;
-    ContextGuard guard(this, &row, &calc, state_);
+    ContextGuard guard(this, {nullptr, i}, &calc, state_);
     if (results.size() == 1) return GetFieldValue(results.first());
     QVariantList out;
     for (TField* f : results)
@@ -574,7 +576,7 @@ void TDataSet::BeginInsert(bool append) {
     CheckCanModify();
     DoEvent(BeforeInsert);
     DoEvent(BeforeScroll);
-    insertPos_ = append || cur_ < 0 ? int(store_.Rows.size()) : cur_;
+    insertPos_ = append || cur_ < 0 ? store_.RowCount() : cur_;
     if (!append && cur_ < 0) insertPos_ = 0;
     editBuffer_ = QVariantList(fieldDefs_.size());
     editedColumns_.clear();
@@ -609,9 +611,9 @@ void TDataSet::Edit() {
     }
     CheckCanModify();
     DoEvent(BeforeEdit);
-    editBuffer_ = store_.Rows.at(cur_).Values;
+    editBuffer_ = store_.Values(cur_);
     editedColumns_.clear();
-    calcKept_.remove(store_.Rows.at(cur_).Id); // the record computes again once it is posted or cancelled
+    calcKept_.remove(store_.Id(cur_)); // the record computes again once it is posted or cancelled
     state_ = dsEdit;
     modified_ = false;
     RecalcCurrent();
@@ -628,7 +630,7 @@ void TDataSet::Post() {
         if (f->FieldKind == fkData && f->Required && f->column_ >= 0 && IsNullValue(editBuffer_.at(f->column_)))
             Error(QStringLiteral("Field '%1' must have a value").arg(f->FieldName));
     if (state_ == dsEdit) {
-        CheckUniqueIndexes(editBuffer_, store_.Rows.at(cur_).Id);
+        CheckUniqueIndexes(editBuffer_, store_.Id(cur_));
         store_.Modify(cur_, editBuffer_, logChanges_);
     } else {
         CheckUniqueIndexes(editBuffer_, 0);
@@ -657,7 +659,7 @@ void TDataSet::Cancel() {
     editBuffer_.clear();
     editedColumns_.clear();
     modified_ = false;
-    if (cur_ >= store_.Rows.size()) cur_ = NextVisible(int(store_.Rows.size()), -1);
+    if (cur_ >= store_.RowCount()) cur_ = NextVisible(store_.RowCount(), -1);
     eof_ = bof_ = cur_ < 0;
     RecalcCurrent();
     NotifyChanged();
@@ -676,8 +678,8 @@ void TDataSet::Delete() {
     DoEvent(BeforeDelete);
     DoEvent(BeforeScroll);
     store_.Remove(cur_, logChanges_);
-    int n = cur_ < store_.Rows.size() && RowVisible(cur_) ? cur_ : NextVisible(cur_ - 1, 1);
-    if (n < 0) n = NextVisible(std::min(cur_, int(store_.Rows.size())), -1);
+    int n = cur_ < store_.RowCount() && RowVisible(cur_) ? cur_ : NextVisible(cur_ - 1, 1);
+    if (n < 0) n = NextVisible(std::min(cur_, store_.RowCount()), -1);
     cur_ = n;
     eof_ = bof_ = cur_ < 0;
     RecalcCurrent();
@@ -714,17 +716,9 @@ QList<TDataSet::IndexKey> TDataSet::CurrentIndexKeys() const {
     QList<IndexKey> keys;
     for (TField* f : FieldList(names)) {
         if (f->column_ < 0) Error(QStringLiteral("Field '%1' cannot be used in an index").arg(f->FieldName));
-        keys.append({f->column_, options.testFlag(ixDescending), options.testFlag(ixCaseInsensitive)});
+        keys.append(IndexKey{f->column_, options.testFlag(ixDescending), options.testFlag(ixCaseInsensitive)});
     }
     return keys;
-}
-
-int TDataSet::CompareRows(const QVariantList& a, const QVariantList& b, const QList<IndexKey>& keys) const {
-    for (const IndexKey& k : keys) {
-        const int c = CompareValues(a.at(k.column), b.at(k.column), k.caseInsensitive);
-        if (c) return k.descending ? -c : c;
-    }
-    return 0;
 }
 
 void TDataSet::Reorder() {
@@ -732,26 +726,26 @@ void TDataSet::Reorder() {
     const QList<IndexKey> keys = CurrentIndexKeys();
     if (keys.isEmpty()) return;
     const TBookmark keep = Bookmark();
-    const auto less = [&](const TStoredRow& a, const TStoredRow& b) {
-        return CompareRows(a.Values, b.Values, keys) < 0;
-    };
     // Rows that came in the index's order (a query ordered by its key, say) are left as they are.
-    if (std::is_sorted(store_.Rows.cbegin(), store_.Rows.cend(), less)) return;
-    std::stable_sort(store_.Rows.begin(), store_.Rows.end(), less);
+    if (store_.IsSortedBy(keys)) return;
+    store_.SortBy(keys);
     if (keep) cur_ = store_.IndexOfId(keep);
 }
 
 void TDataSet::PlaceByIndex(int row) {
     const QList<IndexKey> keys = CurrentIndexKeys();
     if (keys.isEmpty() || row < 0) return;
-    TStoredRow r = store_.Rows.takeAt(row);
-    auto pos =
-        std::upper_bound(store_.Rows.cbegin(), store_.Rows.cend(), r, [&](const TStoredRow& x, const TStoredRow& y) {
-            return CompareRows(x.Values, y.Values, keys) < 0;
-        });
-    const int at = int(pos - store_.Rows.cbegin());
-    store_.Rows.insert(at, std::move(r));
-    cur_ = at;
+    // The first place among the other rows whose row sorts after this one.
+    int lo = 0, hi = store_.RowCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (store_.CompareRows(row, mid < row ? mid : mid + 1, keys) < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    store_.MoveRow(row, lo);
+    cur_ = lo;
 }
 
 void TDataSet::CheckUniqueIndexes(const QVariantList& values, qint32 selfId) const {
@@ -760,12 +754,12 @@ void TDataSet::CheckUniqueIndexes(const QVariantList& values, qint32 selfId) con
         QList<int> cols;
         for (TField* f : FieldList(def.Fields))
             cols.append(f->column_);
-        for (const TStoredRow& r : store_.Rows) {
-            if (r.Id == selfId) continue;
+        const bool ci = def.Options.testFlag(ixCaseInsensitive);
+        for (int r = 0; r < store_.RowCount(); ++r) {
+            if (store_.Id(r) == selfId) continue;
             bool same = true;
             for (int c : cols)
-                same =
-                    same && CompareValues(r.Values.at(c), values.at(c), def.Options.testFlag(ixCaseInsensitive)) == 0;
+                same = same && store_.CompareValue(r, c, values.at(c), ci) == 0;
             if (same) Error(QStringLiteral("Key violation."));
         }
     }
@@ -794,7 +788,7 @@ void TDataSet::SetIndexName(const QString& name) {
 bool TDataSet::SortedKeyAvailable(const QList<TField*>& fields, const QList<IndexKey>& keys) const {
     if (Filtering()) return false;
     for (int k = 0; k < fields.size(); ++k)
-        if (fields.at(k)->FieldKind != fkData || keys.at(k).caseInsensitive) return false;
+        if (fields.at(k)->FieldKind != fkData || keys.at(k).CaseInsensitive) return false;
     return true;
 }
 
@@ -806,17 +800,22 @@ int TDataSet::FindSorted(const QList<TField*>& fields, const QVariantList& value
                       : IsTextType(f->DataType) ? QVariant(ValueToText(values.at(k)))
                                                 : CoerceValue(values.at(k), f->DataType));
     }
-    const auto compare = [&](const QVariantList& row) {
+    const auto compare = [&](int row) {
         for (int k = 0; k < fields.size(); ++k) {
-            const int c = CompareValues(row.at(fields.at(k)->column_), wanted.at(k));
-            if (c) return keys.at(k).descending ? -c : c;
+            const int c = store_.CompareValue(row, fields.at(k)->column_, wanted.at(k), false);
+            if (c) return keys.at(k).Descending ? -c : c;
         }
         return 0;
     };
-    auto it = std::lower_bound(store_.Rows.cbegin(), store_.Rows.cend(), 0,
-                               [&](const TStoredRow& r, int) { return compare(r.Values) < 0; });
-    if (it == store_.Rows.cend() || compare(it->Values) != 0) return -1;
-    return int(it - store_.Rows.cbegin());
+    int lo = 0, hi = store_.RowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (compare(mid) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < store_.RowCount() && compare(lo) == 0 ? lo : -1;
 }
 
 bool TDataSet::FindKey(const QVariantList& values) {
@@ -826,7 +825,7 @@ bool TDataSet::FindKey(const QVariantList& values) {
     QList<TField*> fields;
     for (int k = 0; k < std::min(keys.size(), values.size()); ++k)
         for (const auto& f : fields_.items_)
-            if (f->column_ == keys.at(k).column) fields.append(f.get());
+            if (f->column_ == keys.at(k).Column) fields.append(f.get());
     const int i = SortedKeyAvailable(fields, keys) ? FindSorted(fields, values.mid(0, fields.size()), keys)
                                                    : FindMatch(fields, values.mid(0, fields.size()), {});
     if (i < 0) return false;
@@ -841,11 +840,11 @@ void TDataSet::BuildView() const {
     if (viewValid_) return;
     view_.clear();
     if (Active()) {
-        for (int i = 0; i < store_.Rows.size(); ++i) {
+        for (int i = 0; i < store_.RowCount(); ++i) {
             if (state_ == dsInsert && i == insertPos_) view_.append(-1);
             if (RowVisible(i)) view_.append(i);
         }
-        if (state_ == dsInsert && insertPos_ >= store_.Rows.size()) view_.append(-1);
+        if (state_ == dsInsert && insertPos_ >= store_.RowCount()) view_.append(-1);
     }
     viewValid_ = true;
 }
@@ -863,7 +862,7 @@ int TDataSet::CurrentViewRow() const {
 void TDataSet::GotoViewRow(int viewRow) {
     BuildView();
     if (viewRow < 0 || viewRow >= view_.size() || view_.at(viewRow) < 0) return;
-    const TBookmark target = store_.Rows.at(view_.at(viewRow)).Id;
+    const TBookmark target = store_.Id(view_.at(viewRow));
     if (target == Bookmark() && state_ != dsInsert) return;
     CheckBrowseMode();
     if (store_.IndexOfId(target) >= 0) GotoBookmark(target);

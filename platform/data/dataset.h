@@ -170,17 +170,22 @@ protected:
 
 private:
     struct TCalcValues;
+    // A record whose values field reads see: an edit buffer, or a stored row.
+    struct TRecordRef {
+        const QVariantList* List = nullptr;
+        int Row = -1;
+    };
     // Points field reads at another record (a filter candidate, a calculated-field pass) for its lifetime.
     class ContextGuard {
     public:
-        ContextGuard(const TDataSet* ds, const QVariantList* values, TCalcValues* calc, TDataSetState state)
-            : ds_(ds), values_(ds->contextValues_), calc_(ds->contextCalc_), state_(ds->contextState_) {
-            ds->contextValues_ = values;
+        ContextGuard(const TDataSet* ds, TRecordRef record, TCalcValues* calc, TDataSetState state)
+            : ds_(ds), record_(ds->contextRecord_), calc_(ds->contextCalc_), state_(ds->contextState_) {
+            ds->contextRecord_ = record;
             ds->contextCalc_ = calc;
             ds->contextState_ = state;
         }
         ~ContextGuard() {
-            ds_->contextValues_ = values_;
+            ds_->contextRecord_ = record_;
             ds_->contextCalc_ = calc_;
             ds_->contextState_ = state_;
         }
@@ -189,18 +194,14 @@ private:
 
     private:
         const TDataSet* ds_;
-        const QVariantList* values_;
+        TRecordRef record_;
         TCalcValues* calc_;
         TDataSetState state_;
     };
     void BeginInsert(bool append);
     void ScrollTo(int row); // makes a row current and ends the scroll (AfterScroll)
     void ApplyFilterChange(const std::function<void()>& undo);
-    struct IndexKey {
-        int column;
-        bool descending;
-        bool caseInsensitive;
-    };
+    using IndexKey = TSortKey;
     // What the calculated-fields step gives a record: the calculated and lookup values by slot, and the values
     // it showed in data fields by column (shown only: never a change, never applied).
     struct TCalcValues {
@@ -215,17 +216,18 @@ private:
         QHash<const TField*, QString> Texts;
         bool Keep = true; // false when computed while a lookup data set was closed
     };
-    const QVariantList* ActiveValues() const;
+    TRecordRef ActiveRecord() const; // List and Row both unset: no record
+    QVariant RecordValue(TRecordRef record, int column) const;
     const TCalcValues* ActiveCalc() const;
     bool ShownValue(const TField* field, QVariant& value) const;
+    bool InContext() const { return contextRecord_.List || contextRecord_.Row >= 0; }
     bool Filtering() const; // a filter expression or a filter handler is in effect
     bool RowVisible(int row) const;
     int NextVisible(int from, int step) const;
-    bool CalculateFields(const QVariantList* values, TCalcValues& calcOut) const; // false: a lookup set was closed
+    bool CalculateFields(TRecordRef record, TCalcValues& calcOut) const; // false: a lookup set was closed
     TKeptCalc& CalcOfRow(int row) const; // computed at the first read of the record, then kept
     void DropCalculatedValues() { calcKept_.clear(); }
     QList<IndexKey> CurrentIndexKeys() const;
-    int CompareRows(const QVariantList& a, const QVariantList& b, const QList<IndexKey>& keys) const;
     void CheckUniqueIndexes(const QVariantList& values, qint32 selfId) const;
     void PlaceByIndex(int row);
     QList<TField*> FieldList(const QString& names) const;
@@ -246,7 +248,7 @@ private:
     int calcCount_ = 0;
     mutable QHash<qint32, TKeptCalc> calcKept_; // by record id
     QSet<int> editedColumns_;                   // columns set since the current edit or insert began
-    mutable const QVariantList* contextValues_ = nullptr;
+    mutable TRecordRef contextRecord_;
     mutable TCalcValues* contextCalc_ = nullptr;
     mutable TDataSetState contextState_ = dsInactive;
     QString filter_;

@@ -5,11 +5,11 @@
 
 namespace dal {
 
-bool TDataSet::CalculateFields(const QVariantList* values, TCalcValues& calcOut) const {
+bool TDataSet::CalculateFields(TRecordRef record, TCalcValues& calcOut) const {
     calcOut = TCalcValues{QVariantList(calcCount_), {}};
     if (!calcCount_) return true;
     bool lookupsOpen = true;
-    ContextGuard guard(this, values, &calcOut, dsCalcFields);
+    ContextGuard guard(this, record, &calcOut, dsCalcFields);
     for (const auto& f : fields_.items_) {
         if (f->FieldKind != fkLookup || !f->LookupDataSet) continue;
         if (!f->LookupDataSet->Active()) {
@@ -27,22 +27,22 @@ bool TDataSet::CalculateFields(const QVariantList* values, TCalcValues& calcOut)
 }
 
 TDataSet::TKeptCalc& TDataSet::CalcOfRow(int row) const {
-    const TStoredRow& r = store_.Rows.at(row);
-    auto it = calcKept_.find(r.Id);
-    if (it != calcKept_.end() && it->Keep && it->From == r.Values) return *it;
+    const qint32 id = store_.Id(row);
+    auto it = calcKept_.find(id);
+    if (it != calcKept_.end() && it->Keep && store_.SameValues(row, it->From)) return *it;
     TKeptCalc kept;
-    kept.From = r.Values;
-    kept.Keep = CalculateFields(&r.Values, kept.Values);
-    return calcKept_[r.Id] = std::move(kept);
+    kept.From = store_.Values(row);
+    kept.Keep = CalculateFields({nullptr, row}, kept.Values);
+    return calcKept_[id] = std::move(kept);
 }
 
 void TDataSet::RecalcCurrent() {
     if (!calcCount_) return;
     if (state_ == dsEdit || state_ == dsInsert) {
         TCalcValues out;
-        CalculateFields(&editBuffer_, out);
+        CalculateFields({&editBuffer_, -1}, out);
         calcBuffer_ = std::move(out);
-    } else if (cur_ >= 0 && cur_ < store_.Rows.size()) {
+    } else if (cur_ >= 0 && cur_ < store_.RowCount()) {
         calcBuffer_ = CalcOfRow(cur_).Values;
     } else {
         calcBuffer_ = TCalcValues{QVariantList(calcCount_), {}};
@@ -56,7 +56,7 @@ bool TDataSet::ShownValue(const TField* f, QVariant& value) const {
     if (!c || c->Shown.isEmpty()) return false;
     const auto it = c->Shown.constFind(f->column_);
     if (it == c->Shown.cend()) return false;
-    if (!contextValues_ && (state_ == dsEdit || state_ == dsInsert) && editedColumns_.contains(f->column_))
+    if (!InContext() && (state_ == dsEdit || state_ == dsInsert) && editedColumns_.contains(f->column_))
         return false;
     value = *it;
     return true;
@@ -75,8 +75,9 @@ QVariant TDataSet::ViewValue(int viewRow, const TField* field) const {
     const bool editRow = r < 0 || (r == cur_ && state_ == dsEdit);
     if (field->column_ < 0 && field->calcSlot_ < 0) return QVariant();
     if (!calcCount_)
-        return field->column_ >= 0 ? (editRow ? editBuffer_ : store_.Rows.at(r).Values).value(field->column_)
-                                   : QVariant();
+        return field->column_ < 0 ? QVariant()
+               : editRow          ? editBuffer_.value(field->column_)
+                                  : store_.Value(r, field->column_);
     // The record being edited reads through its edit buffer and its current calculated values.
     if (editRow) {
         if (field->column_ < 0) return calcBuffer_.Calc.value(field->calcSlot_);
@@ -87,7 +88,7 @@ QVariant TDataSet::ViewValue(int viewRow, const TField* field) const {
     const TCalcValues& calc = CalcOfRow(r).Values;
     if (field->column_ < 0) return calc.Calc.value(field->calcSlot_);
     const auto shown = calc.Shown.constFind(field->column_);
-    return shown != calc.Shown.cend() ? *shown : store_.Rows.at(r).Values.value(field->column_);
+    return shown != calc.Shown.cend() ? *shown : store_.Value(r, field->column_);
 }
 
 QString TDataSet::ViewDisplayText(int viewRow, const TField* field) const {
@@ -96,18 +97,17 @@ QString TDataSet::ViewDisplayText(int viewRow, const TField* field) const {
     if (viewRow < 0 || viewRow >= view_.size()) return QString();
     const int r = view_.at(viewRow);
     if (r < 0 || (r == cur_ && state_ == dsEdit)) {
-        ContextGuard guard(this, &editBuffer_, const_cast<TCalcValues*>(&calcBuffer_), state_);
+        ContextGuard guard(this, {&editBuffer_, -1}, const_cast<TCalcValues*>(&calcBuffer_), state_);
         return GetFieldText(field, true);
     }
     TKeptCalc& kept = CalcOfRow(r);
     const auto known = kept.Texts.constFind(field);
     if (known != kept.Texts.cend()) return *known;
-    const TStoredRow& row = store_.Rows.at(r);
-    const qint32 id = row.Id;
+    const qint32 id = store_.Id(r);
     TCalcValues calc = kept.Values;
     QString text;
     {
-        ContextGuard guard(this, &row.Values, &calc, dsBrowse);
+        ContextGuard guard(this, {nullptr, r}, &calc, dsBrowse);
         text = GetFieldText(field, true);
     }
     // The event may have read other records; the kept values are looked up again.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -415,25 +416,27 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
     const bool* textBlob = shape.TextBlob.constData();
     const double* scale = shape.Scale.constData();
     const int* fixedChars = shape.FixedChars.constData();
+    r.Rows.SetColumns(shape.Fields);
+    std::vector<QVariant> values(static_cast<size_t>(n));
     while (q.next()) {
-        if (atMostOneRow && !r.Rows.Rows.isEmpty()) break;
-        QVariantList values;
-        values.reserve(n);
+        if (atMostOneRow && r.Rows.RowCount() > 0) break;
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
+            QVariant& out = values[size_t(i)];
             if (v.isNull())
-                values.append(QVariant());
+                out = QVariant();
             else if (textBlob[i])
-                values.append(QString::fromUtf8(v.toByteArray()));
+                out = QString::fromUtf8(v.toByteArray());
             else if (fixedChars[i] > 0 && v.metaType().id() == QMetaType::QString)
-                values.append(CutPadding(v.toString(), fixedChars[i]));
+                out = CutPadding(v.toString(), fixedChars[i]);
             else if (scale[i] > 0 && v.metaType().id() == QMetaType::Double)
-                values.append(std::round(v.toDouble() * scale[i]) / scale[i]);
+                out = std::round(v.toDouble() * scale[i]) / scale[i];
             else
-                values.append(std::move(v));
+                out = std::move(v);
         }
-        r.Rows.AppendBase(std::move(values));
+        r.Rows.AppendBase(values.data(), n);
     }
+    r.Rows.Squeeze();
     return r;
 }
 
@@ -461,6 +464,7 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
             r.Fields.append(def);
         }
         r.Fields.MakeNamesUnique();
+        r.Rows.SetColumns(r.Fields);
         for (const QVariantList& row : c->Rows) {
             QVariantList values;
             for (int col = 0; col < c->FieldNames.size(); ++col)

@@ -238,7 +238,7 @@ inline TParams NamedParams(TNamedValues values) {
 // when it gives none. A failure raises the database's error.
 inline QVariant FirstValue(TSQLConnection* connection, const QString& sql, TNamedValues values) {
     const TQueryResult r = connection->Query(sql, NamedParams(values));
-    return r.Rows.Rows.isEmpty() ? QVariant() : r.Rows.Rows.first().Values.value(0);
+    return r.Rows.RowCount() > 0 ? r.Rows.Value(0, 0) : QVariant();
 }
 
 } // namespace dal

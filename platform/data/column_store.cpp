@@ -1,0 +1,349 @@
+#include "platform/data/column_store.h"
+
+#include <cstring>
+
+#include "platform/data/values.h"
+
+namespace dal {
+
+namespace {
+
+enum TKind { kVariant, kInt, kInt64, kBool, kDouble, kDate, kTime, kStamp, kText, kBytes };
+
+// The C++ type a kind keeps unboxed.
+int MetaTypeOf(int kind) {
+    static const int types[] = {QMetaType::UnknownType, QMetaType::Int,   QMetaType::LongLong,
+                                QMetaType::Bool,        QMetaType::Double, QMetaType::QDate,
+                                QMetaType::QTime,       QMetaType::QDateTime, QMetaType::QString,
+                                QMetaType::QByteArray};
+    return types[kind];
+}
+
+int WidthOf(int kind) {
+    switch (kind) {
+    case kInt:
+    case kTime:
+        return 4;
+    case kInt64:
+    case kDouble:
+    case kDate:
+    case kText: // offset and length in the pool
+        return 8;
+    case kBool:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+template <typename T>
+const T& Held(const QVariant& v) {
+    return *static_cast<const T*>(v.constData());
+}
+
+template <typename T>
+int Order(T x, T y) {
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// A pool past this size keeps further texts boxed (its references are 32-bit).
+constexpr size_t kPoolLimit = 0xfffffff0u;
+
+} // namespace
+
+TColumnStore::TColumnStore(TFieldType type) : kind_(KindOf(type)), width_(WidthOf(kind_)) {}
+
+int TColumnStore::KindOf(TFieldType type) {
+    switch (type) {
+    case ftString:
+    case ftWideString:
+    case ftMemo:
+    case ftWideMemo:
+        return kText;
+    case ftSmallint:
+    case ftInteger:
+        return kInt;
+    case ftLargeint:
+        return kInt64;
+    case ftBoolean:
+        return kBool;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return kDouble;
+    case ftDate:
+        return kDate;
+    case ftTime:
+        return kTime;
+    case ftDateTime:
+    case ftTimeStamp:
+        return kStamp;
+    case ftBlob:
+        return kBytes;
+    case ftUnknown:
+    case ftDataSet:
+        break;
+    }
+    return kVariant;
+}
+
+void TColumnStore::SetBit(std::vector<quint64>& bits, int slot, bool on) {
+    const quint64 mask = quint64(1) << (slot & 63);
+    if (on)
+        bits[size_t(slot) >> 6] |= mask;
+    else
+        bits[size_t(slot) >> 6] &= ~mask;
+}
+
+void TColumnStore::Resize(int count) {
+    if (count <= slots_) return;
+    const size_t words = (size_t(count) + 63) / 64;
+    null_.resize(words, 0);
+    boxed_.resize(words, 0);
+    for (int s = slots_; s < count; ++s)
+        SetBit(null_, s, true);
+    if (width_) fixed_.resize(size_t(count) * size_t(width_));
+    if (kind_ == kStamp) stamps_.resize(size_t(count));
+    if (kind_ == kBytes) bytes_.resize(size_t(count));
+    if (kind_ == kVariant) variants_.resize(size_t(count));
+    slots_ = count;
+}
+
+void TColumnStore::Squeeze() {
+    null_.shrink_to_fit();
+    boxed_.shrink_to_fit();
+    fixed_.shrink_to_fit();
+    pool_.shrink_to_fit();
+    stamps_.shrink_to_fit();
+    bytes_.shrink_to_fit();
+    variants_.shrink_to_fit();
+}
+
+template <typename T>
+T TColumnStore::Fixed(int slot) const {
+    T v;
+    std::memcpy(&v, fixed_.data() + size_t(slot) * size_t(width_), sizeof(T));
+    return v;
+}
+
+template <typename T>
+void TColumnStore::SetFixed(int slot, T value) {
+    std::memcpy(fixed_.data() + size_t(slot) * size_t(width_), &value, sizeof(T));
+}
+
+TColumnStore::TTextRef TColumnStore::TextRef(int slot) const {
+    return Fixed<TTextRef>(slot);
+}
+
+bool TColumnStore::Unboxed(const QVariant& v) const {
+    if (v.metaType().id() != MetaTypeOf(kind_) || v.isNull()) return false;
+    switch (kind_) {
+    case kDate:
+        return Held<QDate>(v).isValid();
+    case kTime:
+        return Held<QTime>(v).isValid();
+    case kText:
+        return pool_.size() + size_t(Held<QString>(v).size()) < kPoolLimit;
+    default:
+        return true;
+    }
+}
+
+void TColumnStore::ClearSlot(int slot) {
+    if (Boxed(slot)) {
+        boxedValues_.remove(slot);
+        SetBit(boxed_, slot, false);
+    } else if (!IsNull(slot)) {
+        switch (kind_) {
+        case kText: {
+            const TTextRef ref = TextRef(slot);
+            if (ref.Offset != kNullText) garbage_ += ref.Length;
+            break;
+        }
+        case kStamp:
+            stamps_[size_t(slot)] = QDateTime();
+            break;
+        case kBytes:
+            bytes_[size_t(slot)] = QByteArray();
+            break;
+        case kVariant:
+            variants_[size_t(slot)] = QVariant();
+            break;
+        default:
+            break;
+        }
+    }
+    SetBit(null_, slot, true);
+}
+
+void TColumnStore::Release(int slot) {
+    ClearSlot(slot);
+    if (garbage_ > 65536 && size_t(garbage_) * 2 > pool_.size()) CompactPool();
+}
+
+void TColumnStore::StoreText(int slot, const QString& text) {
+    if (text.isNull()) {
+        SetFixed(slot, TTextRef{kNullText, 0});
+        return;
+    }
+    const TTextRef ref{quint32(pool_.size()), quint32(text.size())};
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    pool_.insert(pool_.end(), chars, chars + text.size());
+    SetFixed(slot, ref);
+}
+
+void TColumnStore::CompactPool() {
+    std::vector<char16_t> pool;
+    pool.reserve(pool_.size() - size_t(garbage_));
+    for (int s = 0; s < slots_; ++s) {
+        if (IsNull(s) || Boxed(s)) continue;
+        TTextRef ref = TextRef(s);
+        if (ref.Offset == kNullText) continue;
+        const char16_t* from = pool_.data() + ref.Offset;
+        ref.Offset = quint32(pool.size());
+        pool.insert(pool.end(), from, from + ref.Length);
+        SetFixed(s, ref);
+    }
+    pool_.swap(pool);
+    garbage_ = 0;
+}
+
+void TColumnStore::Set(int slot, const QVariant& v) {
+    ClearSlot(slot);
+    if (!v.isValid()) return;
+    SetBit(null_, slot, false);
+    if (kind_ == kVariant) {
+        variants_[size_t(slot)] = v;
+        return;
+    }
+    if (!Unboxed(v)) {
+        SetBit(boxed_, slot, true);
+        boxedValues_.insert(slot, v);
+        return;
+    }
+    switch (kind_) {
+    case kInt:
+        SetFixed(slot, qint32(Held<int>(v)));
+        break;
+    case kInt64:
+        SetFixed(slot, qint64(Held<qlonglong>(v)));
+        break;
+    case kBool:
+        SetFixed(slot, quint8(Held<bool>(v) ? 1 : 0));
+        break;
+    case kDouble:
+        SetFixed(slot, Held<double>(v));
+        break;
+    case kDate:
+        SetFixed(slot, qint64(Held<QDate>(v).toJulianDay()));
+        break;
+    case kTime:
+        SetFixed(slot, qint32(Held<QTime>(v).msecsSinceStartOfDay()));
+        break;
+    case kStamp:
+        stamps_[size_t(slot)] = Held<QDateTime>(v);
+        break;
+    case kText:
+        StoreText(slot, Held<QString>(v));
+        break;
+    case kBytes:
+        bytes_[size_t(slot)] = Held<QByteArray>(v);
+        break;
+    default:
+        break;
+    }
+}
+
+QVariant TColumnStore::Get(int slot) const {
+    if (IsNull(slot)) return QVariant();
+    if (kind_ == kVariant) return variants_[size_t(slot)];
+    if (Boxed(slot)) return boxedValues_.value(slot);
+    switch (kind_) {
+    case kInt:
+        return QVariant(int(Fixed<qint32>(slot)));
+    case kInt64:
+        return QVariant(qlonglong(Fixed<qint64>(slot)));
+    case kBool:
+        return QVariant(Fixed<quint8>(slot) != 0);
+    case kDouble:
+        return QVariant(Fixed<double>(slot));
+    case kDate:
+        return QVariant(QDate::fromJulianDay(Fixed<qint64>(slot)));
+    case kTime:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(Fixed<qint32>(slot)));
+    case kStamp:
+        return QVariant(stamps_[size_t(slot)]);
+    case kText: {
+        const TTextRef ref = TextRef(slot);
+        if (ref.Offset == kNullText) return QVariant(QString());
+        return QVariant(QString(reinterpret_cast<const QChar*>(pool_.data() + ref.Offset), qsizetype(ref.Length)));
+    }
+    case kBytes:
+        return QVariant(bytes_[size_t(slot)]);
+    default:
+        return QVariant();
+    }
+}
+
+bool TColumnStore::Text(int slot, QStringView& text) const {
+    if (kind_ != kText || IsNull(slot) || Boxed(slot)) return false;
+    const TTextRef ref = TextRef(slot);
+    text = ref.Offset == kNullText ? QStringView() : QStringView(pool_.data() + ref.Offset, qsizetype(ref.Length));
+    return true;
+}
+
+int TColumnStore::Compare(int a, int b, bool caseInsensitive) const {
+    if (!IsNull(a) && !IsNull(b) && !Boxed(a) && !Boxed(b)) {
+        switch (kind_) {
+        case kText: {
+            QStringView x, y;
+            Text(a, x);
+            Text(b, y);
+            return x.compare(y, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        }
+        case kInt:
+            return Order(Fixed<qint32>(a), Fixed<qint32>(b));
+        case kInt64:
+            return Order(Fixed<qint64>(a), Fixed<qint64>(b));
+        case kDouble: {
+            const double x = Fixed<double>(a), y = Fixed<double>(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        default:
+            break;
+        }
+    }
+    return CompareValues(Get(a), Get(b), caseInsensitive);
+}
+
+int TColumnStore::CompareTo(int slot, const QVariant& v, bool caseInsensitive) const {
+    if (!IsNull(slot) && !Boxed(slot) && v.metaType().id() == MetaTypeOf(kind_) && !v.isNull()) {
+        switch (kind_) {
+        case kText: {
+            QStringView x;
+            Text(slot, x);
+            return x.compare(Held<QString>(v), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        }
+        case kInt:
+            return Order(qint64(Fixed<qint32>(slot)), qint64(Held<int>(v)));
+        case kInt64:
+            return Order(Fixed<qint64>(slot), qint64(Held<qlonglong>(v)));
+        case kDouble: {
+            const double x = Fixed<double>(slot), y = Held<double>(v);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        default:
+            break;
+        }
+    }
+    return CompareValues(Get(slot), v, caseInsensitive);
+}
+
+bool TColumnStore::Equals(int slot, const QVariant& v) const {
+    QStringView text;
+    if (v.metaType().id() == QMetaType::QString && Text(slot, text)) return text == Held<QString>(v);
+    return Get(slot) == v;
+}
+
+} // namespace dal

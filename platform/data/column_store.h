@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringView>
+#include <QVariant>
+#include <vector>
+
+#include "platform/data/data_types.h"
+
+namespace dal {
+
+// One column of a row store: a value per slot, held by the column's kind. Numbers, dates, times and flags are
+// kept unboxed at their own width, texts in one character pool of the column, blobs as shared byte arrays,
+// time stamps as QDateTime and nulls as bits. A value of another type than the column's (an integer given to a
+// text column by a caller that did not coerce it, an invalid date) is kept boxed as it came, so that every
+// value reads back exactly as it was stored.
+class TColumnStore {
+public:
+    explicit TColumnStore(TFieldType type = ftUnknown);
+
+    // The kind a field type's values are kept in (columns of types with the same kind store alike).
+    static int KindOf(TFieldType type);
+    int Kind() const { return kind_; }
+
+    int Slots() const { return slots_; }
+    void Resize(int count); // new slots are null
+    void Squeeze();         // gives back the room kept for growth
+
+    QVariant Get(int slot) const;
+    void Set(int slot, const QVariant& value);
+    void Release(int slot); // the slot becomes null and frees what its value held
+    bool IsNull(int slot) const { return Bit(null_, slot); }
+    // The slot's text as it lies in the pool; false for a null, a boxed value or a column of another kind.
+    bool Text(int slot, QStringView& text) const;
+
+    // Ordering and equality as CompareValues and QVariant's == give them for the values the slots hold.
+    int Compare(int a, int b, bool caseInsensitive) const;
+    int CompareTo(int slot, const QVariant& value, bool caseInsensitive) const;
+    bool Equals(int slot, const QVariant& value) const;
+
+private:
+    struct TTextRef {
+        quint32 Offset; // kNullText: a null QString
+        quint32 Length;
+    };
+    static constexpr quint32 kNullText = 0xffffffffu;
+
+    static bool Bit(const std::vector<quint64>& bits, int slot) { return bits[size_t(slot) >> 6] >> (slot & 63) & 1; }
+    static void SetBit(std::vector<quint64>& bits, int slot, bool on);
+    bool Boxed(int slot) const { return Bit(boxed_, slot); }
+    bool Unboxed(const QVariant& value) const; // the value has the column's own type and is kept unboxed
+    void ClearSlot(int slot);                    // drops the slot's boxed value and its text
+    TTextRef TextRef(int slot) const;
+    void StoreText(int slot, const QString& text);
+    void CompactPool();
+    template <typename T>
+    T Fixed(int slot) const;
+    template <typename T>
+    void SetFixed(int slot, T value);
+
+    int kind_;
+    int width_ = 0; // bytes a slot takes in fixed_
+    int slots_ = 0;
+    std::vector<quint64> null_;
+    std::vector<quint64> boxed_;
+    QHash<int, QVariant> boxedValues_;
+    std::vector<char> fixed_; // numbers, flags, dates, times and text references
+    std::vector<char16_t> pool_;
+    qsizetype garbage_ = 0; // pool characters no slot refers to any more
+    std::vector<QDateTime> stamps_;
+    std::vector<QByteArray> bytes_;
+    std::vector<QVariant> variants_;
+};
+
+} // namespace dal
