@@ -95,9 +95,11 @@ void BM_OpenWalk_QSqlQuery(benchmark::State& state) {
 
 // --- memory per row --------------------------------------------------------------------------------------
 
+// Bytes in use on the heap, the large blocks malloc maps on their own included.
 size_t HeapInUse() {
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 void BM_Memory_ClientDataSet(benchmark::State& state) {
@@ -212,6 +214,15 @@ int main(int argc, char** argv) {
                                 "BM_Apply_QSqlQuery");
     bench::RatioReporter::Print("memory per row", reporter.counters["bytes_per_row"], "BM_Memory_ClientDataSet",
                                 "BM_Memory_QSqlQuery");
+    // Against the values at their natural sizes, as the QSqlQuery run counted them.
+    QMap<QString, double> perRow = reporter.counters["bytes_per_row"];
+    const QMap<QString, double>& packed = reporter.counters["packed_bytes_per_row"];
+    for (auto it = packed.begin(); it != packed.end(); ++it)
+        perRow.insert(QStringLiteral("packed ") + it.key(), it.value());
+    bench::RatioReporter::Print("memory per row / packed row", perRow, "BM_Memory_ClientDataSet",
+                                "packed BM_Memory_QSqlQuery");
+    bench::RatioReporter::Print("bare QSqlQuery per row / packed row", perRow, "BM_Memory_QSqlQuery",
+                                "packed BM_Memory_QSqlQuery");
     gDb.reset();
     benchmark::Shutdown();
     return reporter.Status();

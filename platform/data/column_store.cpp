@@ -12,10 +12,9 @@ enum TKind { kVariant, kInt, kInt64, kBool, kDouble, kDate, kTime, kStamp, kText
 
 // The C++ type a kind keeps unboxed.
 int MetaTypeOf(int kind) {
-    static const int types[] = {QMetaType::UnknownType, QMetaType::Int,   QMetaType::LongLong,
-                                QMetaType::Bool,        QMetaType::Double, QMetaType::QDate,
-                                QMetaType::QTime,       QMetaType::QDateTime, QMetaType::QString,
-                                QMetaType::QByteArray};
+    static const int types[] = {QMetaType::UnknownType, QMetaType::Int,       QMetaType::LongLong, QMetaType::Bool,
+                                QMetaType::Double,      QMetaType::QDate,     QMetaType::QTime,    QMetaType::QDateTime,
+                                QMetaType::QString,     QMetaType::QByteArray};
     return types[kind];
 }
 
@@ -36,13 +35,11 @@ int WidthOf(int kind) {
     }
 }
 
-template <typename T>
-const T& Held(const QVariant& v) {
+template <typename T> const T& Held(const QVariant& v) {
     return *static_cast<const T*>(v.constData());
 }
 
-template <typename T>
-int Order(T x, T y) {
+template <typename T> int Order(T x, T y) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -120,15 +117,13 @@ void TColumnStore::Squeeze() {
     variants_.shrink_to_fit();
 }
 
-template <typename T>
-T TColumnStore::Fixed(int slot) const {
+template <typename T> T TColumnStore::Fixed(int slot) const {
     T v;
     std::memcpy(&v, fixed_.data() + size_t(slot) * size_t(width_), sizeof(T));
     return v;
 }
 
-template <typename T>
-void TColumnStore::SetFixed(int slot, T value) {
+template <typename T> void TColumnStore::SetFixed(int slot, T value) {
     std::memcpy(fixed_.data() + size_t(slot) * size_t(width_), &value, sizeof(T));
 }
 

@@ -50,14 +50,12 @@ private:
     static void SetBit(std::vector<quint64>& bits, int slot, bool on);
     bool Boxed(int slot) const { return Bit(boxed_, slot); }
     bool Unboxed(const QVariant& value) const; // the value has the column's own type and is kept unboxed
-    void ClearSlot(int slot);                    // drops the slot's boxed value and its text
+    void ClearSlot(int slot);                  // drops the slot's boxed value and its text
     TTextRef TextRef(int slot) const;
     void StoreText(int slot, const QString& text);
     void CompactPool();
-    template <typename T>
-    T Fixed(int slot) const;
-    template <typename T>
-    void SetFixed(int slot, T value);
+    template <typename T> T Fixed(int slot) const;
+    template <typename T> void SetFixed(int slot, T value);
 
     int kind_;
     int width_ = 0; // bytes a slot takes in fixed_

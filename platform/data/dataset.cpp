@@ -506,6 +506,22 @@ int TDataSet::FindMatch(const QList<TField*>& fields, const QVariantList& values
     }
     const bool needCalc = std::any_of(fields.begin(), fields.end(), [](TField* f) { return f->FieldKind != fkData; });
     const bool ci = options.testFlag(loCaseInsensitive), partial = options.testFlag(loPartialKey);
+    const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // Without calculated fields a data field reads its stored value: compared where it lies, nothing copied.
+    const auto storedMatch = [&](int row, int k, bool& match) {
+        const TField* f = fields.at(k);
+        if (calcCount_ || f->column_ < 0) return false;
+        const QVariant& want = wanted.at(k);
+        if (!IsTextType(f->DataType) || IsNullValue(want)) {
+            match = store_.CompareValue(row, f->column_, want, false) == 0;
+            return true;
+        }
+        QStringView have;
+        if (!store_.Text(row, f->column_, have)) return false;
+        const QString& w = *static_cast<const QString*>(want.constData());
+        match = partial ? have.startsWith(w, cs) : have.compare(w, cs) == 0;
+        return true;
+    };
     for (int i = 0; i < store_.RowCount(); ++i) {
         if (!RowVisible(i)) continue;
         TCalcValues calc;
@@ -513,12 +529,12 @@ int TDataSet::FindMatch(const QList<TField*>& fields, const QVariantList& values
         ContextGuard guard(this, {nullptr, i}, needCalc ? &calc : nullptr, state_);
         bool match = true;
         for (int k = 0; k < fields.size() && match; ++k) {
+            if (storedMatch(i, k, match)) continue;
             const QVariant have = GetFieldValue(fields.at(k));
             const QVariant& want = wanted.at(k);
             if (IsNullValue(want) || IsNullValue(have)) {
                 match = IsNullValue(want) && IsNullValue(have);
             } else if (IsTextType(fields.at(k)->DataType)) {
-                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 const QString h = have.toString(), w = want.toString();
                 match = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
             } else {

@@ -246,9 +246,8 @@ bool TRowStore::IsSortedBy(const QList<TSortKey>& keys) const {
 
 void TRowStore::SortBy(const QList<TSortKey>& keys) {
     TRowStoreData& d = M();
-    std::stable_sort(d.rows.begin(), d.rows.end(), [&](const TRowMeta& a, const TRowMeta& b) {
-        return d.CompareSlots(a.Slot, b.Slot, keys) < 0;
-    });
+    std::stable_sort(d.rows.begin(), d.rows.end(),
+                     [&](const TRowMeta& a, const TRowMeta& b) { return d.CompareSlots(a.Slot, b.Slot, keys) < 0; });
 }
 
 void TRowStore::MoveRow(int from, int to) {

@@ -44,7 +44,9 @@ TFieldDefs OneColumn(TFieldType type) {
 TEST(RowStore, EveryValueReadsBackAsItWasStored) {
     const QDateTime local(QDate(2024, 3, 5), QTime(14, 2, 33, 120));
     const QList<KindCase> cases = {
-        {"integer", ftInteger, {0, -5, INT_MAX, qlonglong(7), QStringLiteral("12"), QVariant(QMetaType::fromType<int>())}},
+        {"integer",
+         ftInteger,
+         {0, -5, INT_MAX, qlonglong(7), QStringLiteral("12"), QVariant(QMetaType::fromType<int>())}},
         {"large integer", ftLargeint, {qlonglong(9007199254740993LL), qlonglong(-1), 3}},
         {"flag", ftBoolean, {true, false}},
         {"number", ftBCD, {1.25, -0.0, 1e300, 4.9e-324, 7}},
@@ -102,7 +104,8 @@ TEST(RowStore, ChangeLogMatchesAPlainModelThroughManyChanges) {
     store.SetColumns(defs);
     QList<ModelRow> model;
     const auto name = [](int i, int round) {
-        return round % 3 == 2 ? QVariant() : QVariant(QStringLiteral("Cliente %1 versão %2 ").arg(i).arg(round).repeated(8));
+        return round % 3 == 2 ? QVariant()
+                              : QVariant(QStringLiteral("Cliente %1 versão %2 ").arg(i).arg(round).repeated(8));
     };
     for (int i = 0; i < 400; ++i) {
         const QVariantList v{i, name(i, 0), i * 1.5};
@@ -147,9 +150,9 @@ TEST(RowStore, ChangeLogMatchesAPlainModelThroughManyChanges) {
             model.insert(at, {store.Id(at), v, {}, usInserted});
         }
         check("after the round's changes");
-        EXPECT_EQ(store.ChangeCount(), int(std::count_if(model.begin(), model.end(), [](const ModelRow& m) {
-                                           return m.status != usUnmodified;
-                                       }) + deleted.size()));
+        EXPECT_EQ(store.ChangeCount(), int(std::count_if(model.begin(), model.end(),
+                                                         [](const ModelRow& m) { return m.status != usUnmodified; }) +
+                                           deleted.size()));
         const QList<TStoredRow> gone = store.DeletedRows();
         ASSERT_EQ(gone.size(), deleted.size());
         for (int d = 0; d < gone.size(); ++d)
