@@ -52,6 +52,13 @@ public:
         freeSlots.push_back(slot);
     }
 
+    // A modified record's edited values go; its loaded values become its values again.
+    void BackToLoaded(TRowMeta& r) {
+        FreeSlot(r.Slot);
+        r.Slot = r.OriginalSlot;
+        r.OriginalSlot = -1;
+    }
+
     // A row longer than the columns adds columns that keep any value.
     void Widen(int count) {
         while (int(columns.size()) < count) {
@@ -304,9 +311,7 @@ void TRowStore::Remove(int row, bool logChanges) {
         return;
     }
     if (r.Status == usModified) {
-        d.FreeSlot(r.Slot);
-        r.Slot = r.OriginalSlot;
-        r.OriginalSlot = -1;
+        d.BackToLoaded(r);
     } else {
         r.Seq = d.nextSeq++;
         ++d.changeCount;
@@ -354,9 +359,7 @@ void TRowStore::CancelAll() {
             continue;
         }
         if (r.Status == usModified) {
-            d.FreeSlot(r.Slot);
-            r.Slot = r.OriginalSlot;
-            r.OriginalSlot = -1;
+            d.BackToLoaded(r);
             r.Status = usUnmodified;
         }
         kept.push_back(r);
@@ -409,9 +412,7 @@ bool TRowStore::Revert(qint32 id) {
             d.FreeSlot(r.Slot);
             d.rows.erase(d.rows.begin() + i);
         } else {
-            d.FreeSlot(r.Slot);
-            r.Slot = r.OriginalSlot;
-            r.OriginalSlot = -1;
+            d.BackToLoaded(r);
             r.Status = usUnmodified;
         }
         --d.changeCount;
