@@ -1,5 +1,6 @@
 #include "platform/data/column_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/data/values.h"
@@ -85,31 +86,36 @@ int TColumnStore::KindOf(TFieldType type) {
     return kVariant;
 }
 
-void TColumnStore::SetBit(std::vector<quint64>& bits, int slot, bool on) {
+void TColumnStore::SetBit(TBits which, int slot, bool on) {
     const quint64 mask = quint64(1) << (slot & 63);
+    quint64& word = bits_[(size_t(slot) >> 6) * 2 + which];
     if (on)
-        bits[size_t(slot) >> 6] |= mask;
+        word |= mask;
     else
-        bits[size_t(slot) >> 6] &= ~mask;
+        word &= ~mask;
+}
+
+// A small result set takes one allocation a vector; a growing one doubles.
+template <typename V> void TColumnStore::Grow(V& values, size_t count) {
+    if (count > values.capacity()) values.reserve(std::max({count, values.capacity() * 2, size_t(16)}));
+    values.resize(count);
 }
 
 void TColumnStore::Resize(int count) {
     if (count <= slots_) return;
     const size_t words = (size_t(count) + 63) / 64;
-    null_.resize(words, 0);
-    boxed_.resize(words, 0);
+    Grow(bits_, words * 2);
     for (int s = slots_; s < count; ++s)
-        SetBit(null_, s, true);
-    if (width_) fixed_.resize(size_t(count) * size_t(width_));
-    if (kind_ == kStamp) stamps_.resize(size_t(count));
-    if (kind_ == kBytes) bytes_.resize(size_t(count));
-    if (kind_ == kVariant) variants_.resize(size_t(count));
+        SetBit(kNullBits, s, true);
+    if (width_) Grow(fixed_, size_t(count) * size_t(width_));
+    if (kind_ == kStamp) Grow(stamps_, size_t(count));
+    if (kind_ == kBytes) Grow(bytes_, size_t(count));
+    if (kind_ == kVariant) Grow(variants_, size_t(count));
     slots_ = count;
 }
 
 void TColumnStore::Squeeze() {
-    null_.shrink_to_fit();
-    boxed_.shrink_to_fit();
+    bits_.shrink_to_fit();
     fixed_.shrink_to_fit();
     pool_.shrink_to_fit();
     stamps_.shrink_to_fit();
@@ -148,7 +154,7 @@ bool TColumnStore::Unboxed(const QVariant& v) const {
 void TColumnStore::ClearSlot(int slot) {
     if (Boxed(slot)) {
         boxedValues_.remove(slot);
-        SetBit(boxed_, slot, false);
+        SetBit(kBoxedBits, slot, false);
     } else if (!IsNull(slot)) {
         switch (kind_) {
         case kText: {
@@ -169,7 +175,7 @@ void TColumnStore::ClearSlot(int slot) {
             break;
         }
     }
-    SetBit(null_, slot, true);
+    SetBit(kNullBits, slot, true);
 }
 
 void TColumnStore::Release(int slot) {
@@ -207,13 +213,13 @@ void TColumnStore::CompactPool() {
 void TColumnStore::Set(int slot, const QVariant& v) {
     ClearSlot(slot);
     if (!v.isValid()) return;
-    SetBit(null_, slot, false);
+    SetBit(kNullBits, slot, false);
     if (kind_ == kVariant) {
         variants_[size_t(slot)] = v;
         return;
     }
     if (!Unboxed(v)) {
-        SetBit(boxed_, slot, true);
+        SetBit(kBoxedBits, slot, true);
         boxedValues_.insert(slot, v);
         return;
     }

@@ -30,7 +30,7 @@ public:
     QVariant Get(int slot) const;
     void Set(int slot, const QVariant& value);
     void Release(int slot); // the slot becomes null and frees what its value held
-    bool IsNull(int slot) const { return Bit(null_, slot); }
+    bool IsNull(int slot) const { return Bit(kNullBits, slot); }
     // The slot's text as it lies in the pool; false for a null, a boxed value or a column of another kind.
     bool Text(int slot, QStringView& text) const;
 
@@ -46,9 +46,12 @@ private:
     };
     static constexpr quint32 kNullText = 0xffffffffu;
 
-    static bool Bit(const std::vector<quint64>& bits, int slot) { return bits[size_t(slot) >> 6] >> (slot & 63) & 1; }
-    static void SetBit(std::vector<quint64>& bits, int slot, bool on);
-    bool Boxed(int slot) const { return Bit(boxed_, slot); }
+    // The null and the boxed bits of 64 slots lie in two neighbouring words.
+    enum TBits { kNullBits, kBoxedBits };
+    bool Bit(TBits which, int slot) const { return bits_[(size_t(slot) >> 6) * 2 + which] >> (slot & 63) & 1; }
+    void SetBit(TBits which, int slot, bool on);
+    bool Boxed(int slot) const { return Bit(kBoxedBits, slot); }
+    template <typename V> static void Grow(V& values, size_t count); // room for count, ahead of need
     bool Unboxed(const QVariant& value) const; // the value has the column's own type and is kept unboxed
     void ClearSlot(int slot);                  // drops the slot's boxed value and its text
     TTextRef TextRef(int slot) const;
@@ -60,8 +63,7 @@ private:
     int kind_;
     int width_ = 0; // bytes a slot takes in fixed_
     int slots_ = 0;
-    std::vector<quint64> null_;
-    std::vector<quint64> boxed_;
+    std::vector<quint64> bits_;
     QHash<int, QVariant> boxedValues_;
     std::vector<char> fixed_; // numbers, flags, dates, times and text references
     std::vector<char16_t> pool_;

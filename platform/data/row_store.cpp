@@ -153,6 +153,7 @@ void TRowStore::SetColumns(const TFieldDefs& fields) {
     for (int c = 0; c < fields.size(); ++c)
         d.types[size_t(c)] = fields.at(c).DataType;
     d.columns.clear();
+    d.columns.reserve(d.types.size());
     for (TFieldType t : d.types) {
         d.columns.emplace_back(t);
         d.columns.back().Resize(d.slotCount);
@@ -446,6 +447,8 @@ void TRowStore::Clear() {
 }
 
 void TRowStore::Squeeze() {
+    // Below this the room kept for growth is too little to be worth a copy.
+    if (D().slotCount < 1024) return;
     TRowStoreData& d = M();
     for (TColumnStore& c : d.columns)
         c.Squeeze();
