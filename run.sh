@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 root=$(pwd)
 
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh demo # the programs, libraries, tools and data files below; not the tests
 
 bin="$root/build/bin"
 prog=""
