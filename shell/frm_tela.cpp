@@ -28,7 +28,7 @@
 #include "data/general/dm_geral.h"
 #include "data/general/dm_geral_bd.h"
 #include "data/general/module_libraries.h"
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 #include "platform/os/termination_signals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"

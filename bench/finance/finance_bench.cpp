@@ -16,7 +16,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/sql_replay.h"
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"

@@ -1,10 +1,10 @@
-#include "finance/bibliotecas_contabil_veiculo.h"
+#include "data/finance/bibliotecas_contabil_veiculo.h"
 
 #include "connection/dm_conexao.h"
 #include "data/general/module_libraries.h"
 #include "data/general/server_module_frame.h"
-#include "finance/zq_integracao_contabil01_api.h"
-#include "finance/zq_veiculo_compartilhado01_api.h"
+#include "data/finance/zq_integracao_contabil01_api.h"
+#include "data/finance/zq_veiculo_compartilhado01_api.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 

@@ -1,9 +1,9 @@
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 
 #include "data/general/module_libraries.h"
 #include "data/general/numeracao.h"
-#include "finance/nota_fiscal_devolucao.h"
-#include "finance/zq_financeiro01_api.h"
+#include "data/finance/nota_fiscal_devolucao.h"
+#include "data/finance/zq_financeiro01_api.h"
 #include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/exceptions.h"

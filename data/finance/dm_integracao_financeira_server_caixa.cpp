@@ -1,9 +1,9 @@
 // The cash-box title writer of the financial-integration module and its cash-box checks: a condition paid in
 // cash becomes a settled "CX" title in its cash box; a cancellation writes the reverse of each cash title.
-#include "finance/bibliotecas_contabil_veiculo.h"
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/linhas_sql.h"
-#include "finance/literais_sql.h"
+#include "data/finance/bibliotecas_contabil_veiculo.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/linhas_sql.h"
+#include "data/finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"

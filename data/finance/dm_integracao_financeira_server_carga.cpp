@@ -1,6 +1,6 @@
 // The loaders of the financial-integration module: the invoice header rows of an operation and its payment
 // conditions, copied into the module's client data sets by its one copy routine.
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 
 #include "platform/rtl/sysutils.h"
 #include "utilities/zubo_utils.h"

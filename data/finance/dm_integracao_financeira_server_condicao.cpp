@@ -1,10 +1,10 @@
 // The title generation of a new invoice: the walk over the operation's payment conditions, the road of each
 // payment type, and the lookups of its roads (installment days, the advance to pay, the titles of the vehicle
 // proposal and their carry-over, the customer's credit title).
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/linhas_sql.h"
-#include "finance/literais_sql.h"
-#include "finance/nota_fiscal_devolucao.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/linhas_sql.h"
+#include "data/finance/literais_sql.h"
+#include "data/finance/nota_fiscal_devolucao.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"

@@ -2,10 +2,10 @@
 // line asks for when its vehicle is sold, on a new invoice (GeraTitulosFormulaCusteio) or on a direct sale by the
 // factory (PegaInformacaoFormulaVD, under a new financial operation); bonus lines grouped by bonus group from the
 // shared-vehicle library's records.
-#include "finance/bibliotecas_contabil_veiculo.h"
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/linhas_sql.h"
-#include "finance/literais_sql.h"
+#include "data/finance/bibliotecas_contabil_veiculo.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/linhas_sql.h"
+#include "data/finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
 #include "utilities/zubo_utils.h"

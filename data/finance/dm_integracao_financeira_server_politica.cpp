@@ -4,9 +4,9 @@
 // statement here catches its error: the call's transaction keeps the deletes and the inserts together.
 #include <QList>
 
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/linhas_sql.h"
-#include "finance/literais_sql.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/linhas_sql.h"
+#include "data/finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/sysutils.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/literais_sql.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "finance/bibliotecas_contabil_veiculo.h"
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/linhas_sql.h"
-#include "finance/literais_sql.h"
+#include "data/finance/bibliotecas_contabil_veiculo.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/linhas_sql.h"
+#include "data/finance/literais_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"

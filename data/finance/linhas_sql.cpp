@@ -1,6 +1,6 @@
-#include "finance/linhas_sql.h"
+#include "data/finance/linhas_sql.h"
 
-#include "finance/literais_sql.h"
+#include "data/finance/literais_sql.h"
 
 namespace fin {
 

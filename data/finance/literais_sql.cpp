@@ -1,4 +1,4 @@
-#include "finance/literais_sql.h"
+#include "data/finance/literais_sql.h"
 
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"

@@ -1,13 +1,13 @@
 // The return object and its loaders: the dispatch by payment type, the lookup of the original sale, the
 // trade-in advances, the card titles, the cheque condition, the cost-formula titles, and the construction of a
 // difference title.
-#include "finance/nota_fiscal_devolucao.h"
+#include "data/finance/nota_fiscal_devolucao.h"
 
 #include <cmath>
 
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/literais_sql.h"
-#include "finance/nota_fiscal_devolucao_sql.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/literais_sql.h"
+#include "data/finance/nota_fiscal_devolucao_sql.h"
 #include "platform/data/values.h"
 #include "session/aplicacao.h"
 

@@ -2,12 +2,12 @@
 // their accounting postings when asked), the settlement of the trade-in advances, and the difference titles.
 #include <cmath>
 
-#include "finance/bibliotecas_contabil_veiculo.h"
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/linhas_sql.h"
-#include "finance/literais_sql.h"
-#include "finance/nota_fiscal_devolucao.h"
-#include "finance/nota_fiscal_devolucao_sql.h"
+#include "data/finance/bibliotecas_contabil_veiculo.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/linhas_sql.h"
+#include "data/finance/literais_sql.h"
+#include "data/finance/nota_fiscal_devolucao.h"
+#include "data/finance/nota_fiscal_devolucao_sql.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "finance/dm_integracao_financeira_server.h"
-#include "finance/literais_sql.h"
-#include "finance/nota_fiscal_devolucao.h"
-#include "finance/nota_fiscal_devolucao_sql.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/finance/literais_sql.h"
+#include "data/finance/nota_fiscal_devolucao.h"
+#include "data/finance/nota_fiscal_devolucao_sql.h"
 #include "platform/data/values.h"
 
 using namespace dal;

@@ -1,6 +1,6 @@
-#include "finance/nota_fiscal_devolucao_sql.h"
+#include "data/finance/nota_fiscal_devolucao_sql.h"
 
-#include "finance/literais_sql.h"
+#include "data/finance/literais_sql.h"
 
 namespace fin::devolucao {
 

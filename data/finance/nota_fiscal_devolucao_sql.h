@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "finance/nota_fiscal_devolucao.h"
+#include "data/finance/nota_fiscal_devolucao.h"
 #include "platform/data/sql_dataset.h"
 
 namespace fin::devolucao {

@@ -12,7 +12,7 @@
 #include "data/functions/zq_funcoes_gerais01_api.h"
 #include "data/general/module_libraries.h"
 #include "data/general/server_module_frame.h"
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 
 // The general-functions module library with the functions this module calls. Its life-cycle functions are
 // bound when it is loaded (the program does not start without them); the others at their first call.

@@ -9,7 +9,7 @@
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
-#include "mail/smtp/email_tarnek_object.h"
+#include "platform/smtp/email_tarnek_object.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/exceptions.h"

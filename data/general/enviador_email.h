@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 
 class IEnviadorEmail {
 public:

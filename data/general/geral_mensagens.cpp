@@ -6,7 +6,7 @@
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
 #include "data/general/enviador_email.h"
-#include "mail/smtp/email_tarnek_object.h"
+#include "platform/smtp/email_tarnek_object.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"

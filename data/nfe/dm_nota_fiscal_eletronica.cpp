@@ -1,4 +1,4 @@
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "data/general/client_data_sets.h"
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 #include "nfe/bridge/danfe.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_module.h"
 #include "platform/rtl/date_time.h"

@@ -2,8 +2,8 @@
 // notice of the invoice's vehicle and writes the file it hands back into the maker's output folder.
 #include <QFile>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/values.h"
 #include "platform/os/pending_file.h"

@@ -1,7 +1,7 @@
 // The DANFE of an NF-e: printed after the invoice is issued, printed again with the reprint marks and the
 // user's name and time, or saved as a PDF for the e-mail. Each call fills one bridge object and frees it.
 #include "nfe/bridge/danfe.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "session/aplicacao.h"
 
 using nfe::TDanfe;

@@ -1,4 +1,4 @@
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 
 #include <QFile>
 #include <QStringDecoder>

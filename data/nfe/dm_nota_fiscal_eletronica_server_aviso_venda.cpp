@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "data/general/consulta_servidor.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"

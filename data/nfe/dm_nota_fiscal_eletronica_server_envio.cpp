@@ -5,9 +5,9 @@
 #include <QStringDecoder>
 
 #include "nfe/bridge/nfe_bridge_texto.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/envio_nfe.h"
-#include "nfe/modules/envio_nfe_textos.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe.h"
+#include "data/nfe/envio_nfe_textos.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 

@@ -1,8 +1,8 @@
 // The contingency road of a send: the DPEC/EPEC registration of the contingency document when neither the
 // authority nor the virtual authority can take it.
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/envio_nfe.h"
-#include "nfe/modules/envio_nfe_textos.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe.h"
+#include "data/nfe/envio_nfe_textos.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 

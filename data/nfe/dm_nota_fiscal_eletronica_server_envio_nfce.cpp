@@ -1,8 +1,8 @@
 // The NFC-e road of a send: the consumer invoice through the NFC-e middleware, with its offline and contingency
 // answers.
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/envio_nfe.h"
-#include "nfe/modules/envio_nfe_textos.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe.h"
+#include "data/nfe/envio_nfe_textos.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"
 

@@ -1,9 +1,9 @@
 // The normal road of a send: the re-check of an invoice whose last attempt ended in error (rebuilding the
 // authorised document, or cancelling a denied one), signing, sending, the receipt and the polls.
 #include "data/functions/dm_funcoes_gerais_server.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/envio_nfe.h"
-#include "nfe/modules/envio_nfe_textos.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe.h"
+#include "data/nfe/envio_nfe_textos.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"

@@ -5,8 +5,8 @@
 #include "connection/conexao_server_client.h"
 #include "data/general/module_libraries.h"
 #include "nfe/bridge/nfe_param.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/tarnek_zov_nfe_db_api.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/tarnek_zov_nfe_db_api.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/rtl/sysutils.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "data/general/module_libraries.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/tarnek_zov_nfse_con_api.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/tarnek_zov_nfse_con_api.h"
 #include "platform/data/values.h"
 #include "platform/os/dynamic_library.h"
 #include "session/aplicacao.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/sysutils.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "nfe/modules/envio_nfe.h"
+#include "data/nfe/envio_nfe.h"
 #include "platform/data/sql_connection.h"
 
 namespace envionfe {

@@ -40,7 +40,7 @@
 #include <cmath>
 
 #include "nfe/bridge/nfe_param.h"
-#include "nfe/modules/tarnek_zov_nfe_db_api.h"
+#include "data/nfe/tarnek_zov_nfe_db_api.h"
 #include "nfe/nota_fiscal_eletronica.h"
 #include "nfe/xml/nfe_serializer.h"
 #include "platform/data/run_in_transaction.h"

@@ -1,4 +1,4 @@
-// Stand-in for the outside NFS-e module: one export, CancelaNFSe (nfe/modules/tarnek_zov_nfse_con_api.h). It
+// Stand-in for the outside NFS-e module: one export, CancelaNFSe (data/nfe/tarnek_zov_nfse_con_api.h). It
 // makes no network call; it answers from a file and journals what it was sent.
 //
 // Its folder is named by the environment variable TARNEKZOVNFSECON_DIR (not set: the call raises
@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "nfe/modules/tarnek_zov_nfse_con_api.h"
+#include "data/nfe/tarnek_zov_nfse_con_api.h"
 #include "platform/rtl/exceptions.h"
 
 #define TZ_EXPORT extern "C" __attribute__((visibility("default")))

@@ -3,7 +3,7 @@
 // handed connection inside the caller's transaction. Every call is journaled with its arguments in order.
 #include <type_traits>
 
-#include "finance/zq_financeiro01_api.h"
+#include "data/finance/zq_financeiro01_api.h"
 #include "outside/zq_sessao_modulo.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"

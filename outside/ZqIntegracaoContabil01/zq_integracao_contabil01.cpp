@@ -6,7 +6,7 @@
 #include <QDate>
 #include <type_traits>
 
-#include "finance/zq_integracao_contabil01_api.h"
+#include "data/finance/zq_integracao_contabil01_api.h"
 #include "outside/zq_sessao_modulo.h"
 #include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"

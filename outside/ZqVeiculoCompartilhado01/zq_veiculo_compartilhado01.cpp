@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
-#include "finance/zq_veiculo_compartilhado01_api.h"
+#include "data/finance/zq_veiculo_compartilhado01_api.h"
 #include "outside/zq_sessao_modulo.h"
 #include "platform/rtl/sysutils.h"
 

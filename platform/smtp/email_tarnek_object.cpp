@@ -1,4 +1,4 @@
-#include "mail/smtp/email_tarnek_object.h"
+#include "platform/smtp/email_tarnek_object.h"
 
 #include "platform/os/sleeper.h"
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "mail/smtp/mensagem_email.h"
-#include "mail/smtp/smtp_client.h"
+#include "platform/smtp/mensagem_email.h"
+#include "platform/smtp/smtp_client.h"
 
 // Sends one prepared e-mail message to an SMTP server and answers True or False. Callers create one object,
 // send one or more messages with it and free it; the message stays theirs and is neither changed nor freed.

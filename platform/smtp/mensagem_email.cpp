@@ -1,4 +1,4 @@
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 
 #include <QFile>
 #include <QFileInfo>

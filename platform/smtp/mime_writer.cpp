@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mail/smtp/smtp_client.h"
+#include "platform/smtp/smtp_client.h"
 
 #include <QSet>
 #include <QUrl>
@@ -15,7 +15,7 @@
 #include <openssl/x509.h>
 #include <optional>
 
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 
 namespace {
 

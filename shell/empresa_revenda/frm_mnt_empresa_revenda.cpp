@@ -23,7 +23,7 @@
 #include "connection/dm_conexao.h"
 #include "data/billing/dm_faturamento.h"
 #include "data/general/dm_geral.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/dataset_model.h"
 #include "platform/data/param.h"

@@ -10,7 +10,7 @@
 
 #include "components/busca_dir_exp.h"
 #include "components/date_picker.h"
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialog_service.h"
 #include "shell/frm_segmentos.h"

@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-// A real SMTP server on loopback for tests that send e-mail: tests/mail/smtp/smtp_server.py on aiosmtpd,
+// A real SMTP server on loopback for tests that send e-mail: tests/platform/smtp/smtp_server.py on aiosmtpd,
 // started on a free port and stopped with the object. It records every message it accepts in a folder of its
 // own; Messages() reads them back and Parse() reads one with Python's email parser.
 //   testsupport::SmtpServer server({.tls = testsupport::SmtpServer::Tls::StartTls, .authRequired = true});

@@ -1,10 +1,10 @@
 // The title writers' shared helpers: the literals of the statements, the accounting cross reference and its
 // message, the origin check, the gate release, retention shares, the collection fee, the customer of a
 // financed sale, the history complements and the working days with their bounded walks.
-#include "finance/literais_sql.h"
+#include "data/finance/literais_sql.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 using rtl::EncodeDate;
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <functional>
 
-#include "finance/bibliotecas_contabil_veiculo.h"
+#include "data/finance/bibliotecas_contabil_veiculo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 class Bibliotecas : public FinanceiroFixture {
 protected:

@@ -5,7 +5,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 namespace {
 

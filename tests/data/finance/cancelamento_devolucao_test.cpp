@@ -2,7 +2,7 @@
 // return cancelled, against a snapshot; a return paid out in cash only reverses its cash; the devolutions of the
 // original sale reversed within the total to reverse.
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 class CancelamentoDevolucao : public FinanceiroFixture {
 protected:

@@ -3,7 +3,7 @@
 // input. Each case runs in a transaction of the test that is rolled back after it.
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 namespace {
 

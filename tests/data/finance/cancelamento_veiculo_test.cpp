@@ -1,6 +1,6 @@
 // The cancellation of a new vehicle's sale integrated with its follow-ups: the sale's titles and its
 // cost-formula titles undone, the purchase payable as the re-installment left it.
-#include "tests/finance/veiculo_fixture.h"
+#include "tests/data/finance/veiculo_fixture.h"
 
 class CancelamentoVeiculo : public VeiculoFixture {};
 

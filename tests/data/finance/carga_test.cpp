@@ -1,7 +1,7 @@
 // The loaders of the financial integration: the invoices an operation's filter letter selects, the retention
 // flags of the customer, and the grouped or detailed payment conditions.
-#include "tests/finance/fixture.h"
-#include "tests/finance/modulo_aberto.h"
+#include "tests/data/finance/fixture.h"
+#include "tests/data/finance/modulo_aberto.h"
 
 namespace {
 

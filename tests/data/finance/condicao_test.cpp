@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "platform/rtl/exceptions.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 class Condicao : public FinanceiroFixture {
 protected:

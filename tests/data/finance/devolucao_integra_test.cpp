@@ -4,7 +4,7 @@
 // all-or-nothing; the return object freed on every road.
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 #include "tests/support/numerador_recusado.h"
 
 class DevolucaoIntegrada : public FinanceiroFixture {

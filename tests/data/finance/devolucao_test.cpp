@@ -1,8 +1,8 @@
 // The return loaders and writers, run inside the return road of invoice 9741 (operation 7410, returning sale
 // 7400 of customer 100): tables of the matching cases and of the settlement steps, each case rolled back after.
-#include "finance/nota_fiscal_devolucao.h"
+#include "data/finance/nota_fiscal_devolucao.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 #include <QDir>
 #include <QFile>

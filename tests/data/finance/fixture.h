@@ -15,11 +15,11 @@
 #include <memory>
 
 #include "data/general/message_callback.h"
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/clock.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/finance/modulo_aberto.h"
+#include "tests/data/finance/modulo_aberto.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/sessao_geral.h"
 #include "tests/support/test_database.h"

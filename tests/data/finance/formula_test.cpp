@@ -3,7 +3,7 @@
 // posting, and the direct sale against a golden snapshot with its failures.
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/veiculo_fixture.h"
+#include "tests/data/finance/veiculo_fixture.h"
 
 class Formula : public VeiculoFixture {
 protected:

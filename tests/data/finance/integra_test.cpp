@@ -5,10 +5,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "finance/nota_fiscal_devolucao.h"
+#include "data/finance/nota_fiscal_devolucao.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/finance/fixture.h"
-#include "tests/finance/modulo_aberto.h"
+#include "tests/data/finance/fixture.h"
+#include "tests/data/finance/modulo_aberto.h"
 
 class Integracao : public FinanceiroFixture {
 protected:

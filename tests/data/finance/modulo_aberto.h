@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 
 class TModuloAberto : public TdmIntegracaoFinanceiraServer {
 public:

@@ -4,7 +4,7 @@
 
 #include "data/general/module_libraries.h"
 #include "platform/os/dynamic_library.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 using namespace dal;
 

@@ -2,7 +2,7 @@
 // stands for, clearing the link, the settlement rows pointing at each other, paid or partly paid titles, the
 // roads without settlement, all-or-nothing and the failure mark a link keeps.
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 using rtl::EncodeDate;
 

@@ -3,7 +3,7 @@
 // index and due date of the vehicle payable by their rules, the used vehicle under guarantee, failing follow-ups,
 // the re-installment's edge cases and its all-or-nothing.
 #include "platform/rtl/exceptions.h"
-#include "tests/finance/veiculo_fixture.h"
+#include "tests/data/finance/veiculo_fixture.h"
 
 class Seguimentos : public VeiculoFixture {
 protected:

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "platform/rtl/sysutils.h"
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 class Titulos : public FinanceiroFixture {
 protected:

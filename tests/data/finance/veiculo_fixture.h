@@ -8,7 +8,7 @@
 #include <QFile>
 #include <functional>
 
-#include "tests/finance/fixture.h"
+#include "tests/data/finance/fixture.h"
 
 class VeiculoFixture : public FinanceiroFixture {
 protected:

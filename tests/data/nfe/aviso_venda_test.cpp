@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/nfe/modules/aviso_venda_dados.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/aviso_venda_dados.h"
+#include "tests/data/nfe/fixture.h"
 #include "tests/support/golden.h"
 
 class AvisoVendaTest : public NfeModuloTest {

@@ -5,12 +5,12 @@
 #include <QTimer>
 
 #include "data/functions/dm_funcoes_gerais.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "platform/data/standard_handlers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/reconcile_dialog.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 
 using namespace dal;
 

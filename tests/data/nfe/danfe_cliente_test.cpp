@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "platform/os/default_application.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 
 namespace {
 

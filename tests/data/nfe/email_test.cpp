@@ -6,10 +6,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 #include "tests/support/numerador_recusado.h"
 #include "tests/support/smtp_server.h"
 #include "utilities/zubo_utils.h"

@@ -1,4 +1,4 @@
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 
 #include <QProcess>
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "data/general/message_callback.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/nfe/bridge/bridge_test_support.h"
 #include "tests/support/qt_print.h"

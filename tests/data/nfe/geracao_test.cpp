@@ -3,7 +3,7 @@
 
 #include "data/general/module_libraries.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 
 namespace {
 

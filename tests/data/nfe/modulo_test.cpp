@@ -4,7 +4,7 @@
 #include "nfe/bridge/nfe_con_module.h"
 #include "platform/data/provider.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 
 using namespace dal;
 

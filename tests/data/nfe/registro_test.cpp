@@ -10,7 +10,7 @@
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/nfe/modules/fixture.h"
+#include "tests/data/nfe/fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "mail/smtp/email_tarnek_object.h"
+#include "platform/smtp/email_tarnek_object.h"
 #include "mail_test_support.h"
 #include "platform/os/sleeper.h"
 

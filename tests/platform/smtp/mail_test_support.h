@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "mail/smtp/mensagem_email.h"
+#include "platform/smtp/mensagem_email.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/smtp_server.h"
 

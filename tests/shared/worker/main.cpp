@@ -27,7 +27,7 @@
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/message_callback.h"
-#include "finance/dm_integracao_financeira_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/shared/workstation.h"

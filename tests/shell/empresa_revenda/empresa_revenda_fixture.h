@@ -12,7 +12,7 @@
 
 #include "components/db_controles.h"
 #include "data/billing/dm_faturamento.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
 #include "shell/empresa_revenda/frm_mnt_empresa_revenda.h"
 #include "tests/shell/startup_fixture.h"
 

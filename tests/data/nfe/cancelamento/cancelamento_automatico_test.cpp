@@ -3,8 +3,8 @@
 // cancellation.
 #include <QFile>
 
-#include "finance/dm_integracao_financeira_server.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/finance/dm_integracao_financeira_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/data/functions/nfe_fixture.h"

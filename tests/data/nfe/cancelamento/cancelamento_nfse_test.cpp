@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"

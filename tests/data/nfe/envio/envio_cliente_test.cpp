@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
-#include "nfe/modules/dm_nota_fiscal_eletronica.h"
-#include "tests/nfe/modules/envio/envio_fixture.h"
+#include "data/nfe/dm_nota_fiscal_eletronica.h"
+#include "tests/data/nfe/envio/envio_fixture.h"
 
 namespace {
 

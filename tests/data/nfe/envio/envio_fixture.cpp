@@ -1,4 +1,4 @@
-#include "tests/nfe/modules/envio/envio_fixture.h"
+#include "tests/data/nfe/envio/envio_fixture.h"
 
 #include <QDir>
 #include <QStringDecoder>

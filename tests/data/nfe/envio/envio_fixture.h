@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "data/general/message_callback.h"
-#include "nfe/modules/dm_nota_fiscal_eletronica_server.h"
-#include "nfe/modules/envio_nfe.h"
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/clock.h"
 #include "tests/data/functions/nfe_fixture.h"

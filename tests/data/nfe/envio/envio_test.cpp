@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "tests/nfe/modules/envio/envio_fixture.h"
+#include "tests/data/nfe/envio/envio_fixture.h"
 
 namespace {
 
