@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <cstdio>
 #include <mutex>
@@ -10,17 +9,6 @@
 
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
-
-bool GravaArquivoPrivado(const QString& arquivo, const QByteArray& conteudo, QString* erro) {
-    QSaveFile f(arquivo);
-    // The rights go on the temporary file before any content does: the secret is never readable by others,
-    // not even for a moment, and the rename carries them to the final name.
-    const bool ok = f.open(QIODevice::WriteOnly) &&
-                    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                    f.write(conteudo) == conteudo.size() && f.commit();
-    if (!ok && erro) *erro = f.errorString();
-    return ok;
-}
 
 QString AvisoArquivoExposto(const QString& arquivo) {
     struct stat info {};

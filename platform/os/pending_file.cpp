@@ -13,12 +13,13 @@
 
 namespace os {
 
-PendingFile::PendingFile(const QString& finalPath) : finalPath_(finalPath) {
+PendingFile::PendingFile(const QString& finalPath, FileAccess access) : finalPath_(finalPath) {
     const QFileInfo destino(finalPath);
     file_ = std::make_unique<QTemporaryFile>(
         destino.dir().filePath(QLatin1Char('.') + destino.fileName() + QStringLiteral(".XXXXXX")));
     if (!file_->open()) fail(file_->errorString());
-    // A temporary file is made for its owner only; the published file gets the mode of any new file.
+    // A temporary file is made for its owner only; an ordinary one gets the mode of any new file.
+    if (access == FileAccess::OwnerOnly) return;
     const mode_t mascara = ::umask(0);
     ::umask(mascara);
     if (::fchmod(file_->handle(), 0666 & ~mascara) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
@@ -61,8 +62,8 @@ void PendingFile::fail(const QString& why) {
     throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(finalPath_, why));
 }
 
-void WriteWholeFile(const QString& path, const QByteArray& data, ExistingFile existing) {
-    PendingFile arquivo(path);
+void WriteWholeFile(const QString& path, const QByteArray& data, ExistingFile existing, FileAccess access) {
+    PendingFile arquivo(path, access);
     arquivo.write(data);
     arquivo.publish(existing);
 }

@@ -19,11 +19,17 @@ enum class ExistingFile {
     Keep,    // never replaced: the publication fails instead
 };
 
+// Who may read the published file.
+enum class FileAccess {
+    Ordinary,  // the mode of any new file (the umask's)
+    OwnerOnly, // 0600 from the first byte on, also where it replaces a file with wider rights (secrets)
+};
+
 class PendingFile {
 public:
     // A new empty file ".<final name>.XXXXXX" in the final name's folder; rtl::Exception naming the final file
     // when the folder does not take it.
-    explicit PendingFile(const QString& finalPath);
+    explicit PendingFile(const QString& finalPath, FileAccess access = FileAccess::Ordinary);
     ~PendingFile(); // removes the temporary file unless it was put in place
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -46,6 +52,7 @@ private:
 };
 
 // The bytes written whole under the path, through a pending file.
-void WriteWholeFile(const QString& path, const QByteArray& data, ExistingFile existing = ExistingFile::Replace);
+void WriteWholeFile(const QString& path, const QByteArray& data, ExistingFile existing = ExistingFile::Replace,
+                    FileAccess access = FileAccess::Ordinary);
 
 } // namespace os

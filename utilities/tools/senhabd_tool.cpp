@@ -5,8 +5,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
-#include "utilities/private_files.h"
 #include "utilities/zubo_utils.h"
 
 int main(int argc, char** argv) {
@@ -21,11 +21,8 @@ int main(int argc, char** argv) {
     const QString senha = entrada.readLine();
     try {
         const QString embaralhada = EmbaralhaTexto(senha);
-        QString erro;
-        if (!GravaArquivoPrivado(arquivo, embaralhada.toLatin1(), &erro)) { // written whole or not at all
-            std::fprintf(stderr, "Não foi possível gravar %s: %s\n", qPrintable(arquivo), qPrintable(erro));
-            return 1;
-        }
+        // Written whole or not at all, readable by its owner only.
+        os::WriteWholeFile(arquivo, embaralhada.toLatin1(), os::ExistingFile::Replace, os::FileAccess::OwnerOnly);
         return 0;
     } catch (const rtl::Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message));
