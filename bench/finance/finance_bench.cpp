@@ -5,7 +5,8 @@
 // listener, with the values of the few that have parameters) replayed with bare QSqlQuery on an identical copy of
 // the database, committed at the same points, every row of every query read.
 //
-// Size: BENCH_FINANCE_OPERATIONS (environment) changes the default.
+// Size: BENCH_FINANCE_OPERATIONS (environment) changes the default; BENCH_PROFILE_STATEMENTS prints the
+// reference's costliest statements.
 
 #include <QApplication>
 #include <QFile>
@@ -183,11 +184,12 @@ void BM_SQLPuro(benchmark::State& state) {
         state.SkipWithError("the integration did not run");
         return;
     }
+    bench::StatementProfile perfil;
     for (auto _ : state) {
         for (const QList<Comando>& chamada : b.chamadas) {
             b.puro.transaction();
             for (const Comando& c : chamada) {
-                const QString erro = bench::ReplaySql(b.puro, c.Texto, c.Valores);
+                const QString erro = perfil.Replay(b.puro, c.Texto, c.Valores);
                 if (!erro.isEmpty()) {
                     state.SkipWithError(erro.toStdString().c_str());
                     b.puro.rollback();
@@ -198,6 +200,7 @@ void BM_SQLPuro(benchmark::State& state) {
         }
     }
     state.counters["operacoes/s"] = benchmark::Counter(double(kOperacoes), benchmark::Counter::kIsRate);
+    perfil.Print();
 }
 
 // Each run integrates the operations once: a second run would find them integrated.
