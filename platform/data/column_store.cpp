@@ -95,29 +95,64 @@ void TColumnStore::SetBit(TBits which, int slot, bool on) {
         word &= ~mask;
 }
 
-// A small result set takes one allocation a vector; a growing one doubles.
-template <typename V> void TColumnStore::Grow(V& values, size_t count) {
-    if (count > values.capacity()) values.reserve(std::max({count, values.capacity() * 2, size_t(16)}));
-    values.resize(count);
+quint32 TTextPool::Append(const char16_t* text, quint32 length) {
+    quint32 at = end_ & (kChunk - 1);
+    if ((end_ >> kChunkBits) >= chunks_.size() || at + length > kChunk) {
+        // A text that does not fit the chunk's tail starts the next chunk. Past the first, chunks take their
+        // whole room at once: the result set is a large one.
+        if (!chunks_.empty()) end_ = quint32(chunks_.size()) << kChunkBits;
+        chunks_.emplace_back();
+        if (chunks_.size() > 1) chunks_.back().reserve(kChunk);
+    }
+    std::vector<char16_t>& chunk = chunks_.back();
+    chunk.insert(chunk.end(), text, text + length);
+    const quint32 offset = end_;
+    end_ += length;
+    return offset;
+}
+
+void TTextPool::Squeeze() {
+    if (!chunks_.empty()) chunks_.back().shrink_to_fit();
+}
+
+// A small result set takes one allocation a vector; a growing one doubles its room.
+void TColumnStore::Reserve(int count) {
+    const size_t words = (size_t(count) + 63) / 64;
+    // Slots past the last one are null: new words start with every null bit set.
+    while (bits_.size() < words * 2) {
+        bits_.push_back(~quint64(0));
+        bits_.push_back(0);
+    }
+    if (width_) fixed_.resize(size_t(count) * size_t(width_));
+    if (kind_ == kStamp) stamps_.resize(size_t(count));
+    if (kind_ == kBytes) bytes_.resize(size_t(count));
+    if (kind_ == kVariant) variants_.resize(size_t(count));
+    capacity_ = count;
 }
 
 void TColumnStore::Resize(int count) {
     if (count <= slots_) return;
-    const size_t words = (size_t(count) + 63) / 64;
-    Grow(bits_, words * 2);
-    for (int s = slots_; s < count; ++s)
-        SetBit(kNullBits, s, true);
-    if (width_) Grow(fixed_, size_t(count) * size_t(width_));
-    if (kind_ == kStamp) Grow(stamps_, size_t(count));
-    if (kind_ == kBytes) Grow(bytes_, size_t(count));
-    if (kind_ == kVariant) Grow(variants_, size_t(count));
+    if (count > capacity_) {
+        const int room = std::max({count, capacity_ * 2, 16});
+        bits_.reserve((size_t(room) + 63) / 64 * 2);
+        if (width_) fixed_.reserve(size_t(room) * size_t(width_));
+        Reserve(room);
+    }
     slots_ = count;
 }
 
 void TColumnStore::Squeeze() {
+    // The room past the last slot goes; its null bits stay set in the last word.
+    const size_t words = (size_t(slots_) + 63) / 64;
+    bits_.resize(words * 2);
     bits_.shrink_to_fit();
+    if (width_) fixed_.resize(size_t(slots_) * size_t(width_));
+    if (kind_ == kStamp) stamps_.resize(size_t(slots_));
+    if (kind_ == kBytes) bytes_.resize(size_t(slots_));
+    if (kind_ == kVariant) variants_.resize(size_t(slots_));
+    capacity_ = slots_;
     fixed_.shrink_to_fit();
-    pool_.shrink_to_fit();
+    pool_.Squeeze();
     stamps_.shrink_to_fit();
     bytes_.shrink_to_fit();
     variants_.shrink_to_fit();
@@ -145,7 +180,8 @@ bool TColumnStore::Unboxed(const QVariant& v) const {
     case kTime:
         return Held<QTime>(v).isValid();
     case kText:
-        return pool_.size() + size_t(Held<QString>(v).size()) < kPoolLimit;
+        return size_t(Held<QString>(v).size()) <= TTextPool::kChunk &&
+               size_t(pool_.End()) + TTextPool::kChunk < kPoolLimit;
     default:
         return true;
     }
@@ -180,7 +216,7 @@ void TColumnStore::ClearSlot(int slot) {
 
 void TColumnStore::Release(int slot) {
     ClearSlot(slot);
-    if (garbage_ > 65536 && size_t(garbage_) * 2 > pool_.size()) CompactPool();
+    if (garbage_ > 65536 && size_t(garbage_) * 2 > size_t(pool_.End())) CompactPool();
 }
 
 void TColumnStore::StoreText(int slot, const QString& text) {
@@ -188,25 +224,20 @@ void TColumnStore::StoreText(int slot, const QString& text) {
         SetFixed(slot, TTextRef{kNullText, 0});
         return;
     }
-    const TTextRef ref{quint32(pool_.size()), quint32(text.size())};
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-    pool_.insert(pool_.end(), chars, chars + text.size());
-    SetFixed(slot, ref);
+    const quint32 length = quint32(text.size());
+    SetFixed(slot, TTextRef{pool_.Append(reinterpret_cast<const char16_t*>(text.constData()), length), length});
 }
 
 void TColumnStore::CompactPool() {
-    std::vector<char16_t> pool;
-    pool.reserve(pool_.size() - size_t(garbage_));
+    TTextPool pool;
     for (int s = 0; s < slots_; ++s) {
         if (IsNull(s) || Boxed(s)) continue;
         TTextRef ref = TextRef(s);
         if (ref.Offset == kNullText) continue;
-        const char16_t* from = pool_.data() + ref.Offset;
-        ref.Offset = quint32(pool.size());
-        pool.insert(pool.end(), from, from + ref.Length);
+        ref.Offset = pool.Append(pool_.At(ref.Offset), ref.Length);
         SetFixed(s, ref);
     }
-    pool_.swap(pool);
+    pool_ = std::move(pool);
     garbage_ = 0;
 }
 
@@ -278,7 +309,8 @@ QVariant TColumnStore::Get(int slot) const {
     case kText: {
         const TTextRef ref = TextRef(slot);
         if (ref.Offset == kNullText) return QVariant(QString());
-        return QVariant(QString(reinterpret_cast<const QChar*>(pool_.data() + ref.Offset), qsizetype(ref.Length)));
+        if (ref.Length == 0) return QVariant(QString(QLatin1String("")));
+        return QVariant(QString(reinterpret_cast<const QChar*>(pool_.At(ref.Offset)), qsizetype(ref.Length)));
     }
     case kBytes:
         return QVariant(bytes_[size_t(slot)]);
@@ -290,7 +322,7 @@ QVariant TColumnStore::Get(int slot) const {
 bool TColumnStore::Text(int slot, QStringView& text) const {
     if (kind_ != kText || IsNull(slot) || Boxed(slot)) return false;
     const TTextRef ref = TextRef(slot);
-    text = ref.Offset == kNullText ? QStringView() : QStringView(pool_.data() + ref.Offset, qsizetype(ref.Length));
+    text = ref.Offset == kNullText ? QStringView() : QStringView(pool_.At(ref.Offset), qsizetype(ref.Length));
     return true;
 }
 

@@ -57,7 +57,11 @@ TEST(RowStore, EveryValueReadsBackAsItWasStored) {
          {local, local.toUTC(), local.toOffsetFromUtc(-3 * 3600), QDateTime(), QDate(2024, 1, 1)}},
         {"text",
          ftString,
-         {QString(), QStringLiteral(""), QStringLiteral("Observação ç ü € 😀"), QString(20000, QChar(u'x')), 42}},
+         // Long texts fill the pool's first chunk, one fills a chunk exactly, an empty one starts a chunk, and
+         // one is longer than a chunk.
+         {QString(), QStringLiteral(""), QStringLiteral("Observação ç ü € 😀"), QString(20000, QChar(u'x')), 42,
+          QString(32768, QChar(u'y')), QString(13000, QChar(u'w')), QString(19768, QChar(u'v')), QStringLiteral(""),
+          QString(32769, QChar(u'z')), QStringLiteral("curto")}},
         {"memo", ftMemo, {QStringLiteral("linha 1\nlinha 2")}},
         {"blob", ftBlob, {QByteArray("\0\1\2\xff", 4), QByteArray(), QStringLiteral("texto")}},
         {"any", ftUnknown, {QStringList{"a", "b"}, 3, QVariant(QMetaType::fromType<QString>())}},
