@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
@@ -54,6 +55,29 @@ public:
             for (auto jt = m.begin(); jt != m.end(); ++jt)
                 if (jt.key().startsWith(b) && jt.value() > 0) std::printf("%-40s %.2fx\n", what, it.value() / jt.value());
         }
+    }
+
+    // For runs made in alternating rounds (names "<a>/round:<k>" and "<b>/round:<k>"): prints the median of the
+    // rounds' ratios, with the lowest and highest, so that a drift of the machine during the program hits both
+    // sides of a round alike.
+    static void PrintMedian(const char* what, const QMap<QString, double>& m, const QString& a, const QString& b,
+                            int rounds) {
+        std::vector<double> ratios;
+        for (int k = 0; k < rounds; ++k) {
+            const QString round = QStringLiteral("/round:%1").arg(k);
+            double x = 0, y = 0;
+            for (auto it = m.begin(); it != m.end(); ++it) {
+                if (it.key().startsWith(a + round)) x = it.value();
+                if (it.key().startsWith(b + round)) y = it.value();
+            }
+            if (x > 0 && y > 0) ratios.push_back(x / y);
+        }
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        const size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::printf("%-40s %.2fx (median of %zu rounds, %.2f to %.2f)\n", what, median, n, ratios.front(),
+                    ratios.back());
     }
 
     // Names each failed run on the error output; the program's exit status: 1 when a run failed, else 0.

@@ -1,6 +1,6 @@
 // Client data set against bare QSqlQuery on embedded Firebird: open and walk 100,000 rows, apply a
-// 10,000-row delta, and the memory a row takes. Each pair runs in the same process; the ratios are printed
-// at the end.
+// 10,000-row delta, and the memory a row takes. Each pair runs in the same process, the timed ones in
+// alternating rounds; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -192,12 +192,25 @@ void BM_Apply_QSqlQuery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDelta);
 }
 
-BENCHMARK(BM_OpenWalk_ClientDataSet)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_OpenWalk_QSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_Apply_ClientDataSet)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_Apply_QSqlQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Memory_ClientDataSet)->Iterations(1);
 BENCHMARK(BM_Memory_QSqlQuery)->Iterations(1);
+
+// The timed pairs run in alternating rounds (client data set, then QSqlQuery, round after round), so that what
+// the machine does meanwhile falls on both sides; the ratio printed is the median of the rounds'.
+constexpr int kRounds = 5;
+
+void RegisterRounds() {
+    const std::pair<const char*, void (*)(benchmark::State&)> pairs[][2] = {
+        {{"BM_OpenWalk_ClientDataSet", BM_OpenWalk_ClientDataSet}, {"BM_OpenWalk_QSqlQuery", BM_OpenWalk_QSqlQuery}},
+        {{"BM_Apply_ClientDataSet", BM_Apply_ClientDataSet}, {"BM_Apply_QSqlQuery", BM_Apply_QSqlQuery}},
+    };
+    for (const auto& pair : pairs)
+        for (int k = 0; k < kRounds; ++k)
+            for (const auto& [name, function] : pair)
+                benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(k)).c_str(), function)
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(1);
+}
 
 } // namespace
 
@@ -205,13 +218,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     CreateTable();
+    RegisterRounds();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nclient data set / bare QSqlQuery\n");
-    bench::RatioReporter::Print("open and walk 100,000 rows (time)", reporter.times, "BM_OpenWalk_ClientDataSet",
-                                "BM_OpenWalk_QSqlQuery");
-    bench::RatioReporter::Print("apply 10,000-row delta (time)", reporter.times, "BM_Apply_ClientDataSet",
-                                "BM_Apply_QSqlQuery");
+    bench::RatioReporter::PrintMedian("open and walk 100,000 rows (time)", reporter.times, "BM_OpenWalk_ClientDataSet",
+                                      "BM_OpenWalk_QSqlQuery", kRounds);
+    bench::RatioReporter::PrintMedian("apply 10,000-row delta (time)", reporter.times, "BM_Apply_ClientDataSet",
+                                      "BM_Apply_QSqlQuery", kRounds);
     bench::RatioReporter::Print("memory per row", reporter.counters["bytes_per_row"], "BM_Memory_ClientDataSet",
                                 "BM_Memory_QSqlQuery");
     // Against the values at their natural sizes, as the QSqlQuery run counted them.
