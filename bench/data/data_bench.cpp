@@ -14,6 +14,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "platform/data/client_dataset.h"
+#include "platform/data/pod_buffer.h"
 #include "platform/data/provider.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_dataset.h"
@@ -95,11 +96,12 @@ void BM_OpenWalk_QSqlQuery(benchmark::State& state) {
 
 // --- memory per row --------------------------------------------------------------------------------------
 
-// Bytes in use on the heap, the large blocks malloc maps on their own included.
+// Bytes in use on the heap, the large blocks malloc maps on their own included, and the rooms the row store
+// maps itself.
 size_t HeapInUse() {
     malloc_trim(0);
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + size_t(pod_memory::MappedBytes());
 }
 
 void BM_Memory_ClientDataSet(benchmark::State& state) {

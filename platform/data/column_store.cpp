@@ -96,49 +96,34 @@ void TColumnStore::SetBit(TBits which, int slot, bool on) {
 }
 
 quint32 TTextPool::Append(const char16_t* text, quint32 length) {
-    quint32 at = end_ & (kChunk - 1);
-    if ((end_ >> kChunkBits) >= chunks_.size() || at + length > kChunk) {
-        // A text that does not fit the chunk's tail starts the next chunk. Past the first, chunks take their
-        // whole room at once: the result set is a large one.
-        if (!chunks_.empty()) end_ = quint32(chunks_.size()) << kChunkBits;
-        chunks_.emplace_back();
-        if (chunks_.size() > 1) chunks_.back().reserve(kChunk);
-    }
-    std::vector<char16_t>& chunk = chunks_.back();
-    chunk.insert(chunk.end(), text, text + length);
-    const quint32 offset = end_;
-    end_ += length;
+    const quint32 offset = End();
+    // The room doubles as the pool grows (a large pool's by remapping, without copying).
+    if (chars_.size() + length > chars_.capacity())
+        chars_.reserve(std::max({chars_.size() + length, chars_.capacity() * 2, size_t(64)}));
+    chars_.append(text, length);
     return offset;
-}
-
-void TTextPool::Squeeze() {
-    if (!chunks_.empty()) chunks_.back().shrink_to_fit();
 }
 
 // A small result set takes one allocation a vector; a growing one doubles its room.
 void TColumnStore::Reserve(int count) {
     const size_t words = (size_t(count) + 63) / 64;
     // Slots past the last one are null: new words start with every null bit set.
-    while (bits_.size() < words * 2) {
-        bits_.push_back(~quint64(0));
-        bits_.push_back(0);
+    for (size_t w = bits_.size() / 2; w < words; ++w) {
+        bits_.resize(w * 2 + 1, ~quint64(0));
+        bits_.resize(w * 2 + 2, 0);
     }
     if (width_) fixed_.resize(size_t(count) * size_t(width_));
-    if (kind_ == kStamp) stamps_.resize(size_t(count));
+    if (kind_ == kStamp) stamps_.resize(count);
     if (kind_ == kBytes) bytes_.resize(size_t(count));
     if (kind_ == kVariant) variants_.resize(size_t(count));
     capacity_ = count;
 }
 
-void TColumnStore::Resize(int count) {
-    if (count <= slots_) return;
-    if (count > capacity_) {
-        const int room = std::max({count, capacity_ * 2, 16});
-        bits_.reserve((size_t(room) + 63) / 64 * 2);
-        if (width_) fixed_.reserve(size_t(room) * size_t(width_));
-        Reserve(room);
-    }
-    slots_ = count;
+void TColumnStore::Grow(int count) {
+    const int room = std::max({count, capacity_ * 2, 16});
+    bits_.reserve((size_t(room) + 63) / 64 * 2);
+    if (width_) fixed_.reserve(size_t(room) * size_t(width_));
+    Reserve(room);
 }
 
 void TColumnStore::Squeeze() {
@@ -147,13 +132,13 @@ void TColumnStore::Squeeze() {
     bits_.resize(words * 2);
     bits_.shrink_to_fit();
     if (width_) fixed_.resize(size_t(slots_) * size_t(width_));
-    if (kind_ == kStamp) stamps_.resize(size_t(slots_));
+    if (kind_ == kStamp) stamps_.resize(slots_);
     if (kind_ == kBytes) bytes_.resize(size_t(slots_));
     if (kind_ == kVariant) variants_.resize(size_t(slots_));
     capacity_ = slots_;
     fixed_.shrink_to_fit();
     pool_.Squeeze();
-    stamps_.shrink_to_fit();
+    stamps_.squeeze();
     bytes_.shrink_to_fit();
     variants_.shrink_to_fit();
 }
@@ -180,8 +165,7 @@ bool TColumnStore::Unboxed(const QVariant& v) const {
     case kTime:
         return Held<QTime>(v).isValid();
     case kText:
-        return size_t(Held<QString>(v).size()) <= TTextPool::kChunk &&
-               size_t(pool_.End()) + TTextPool::kChunk < kPoolLimit;
+        return size_t(pool_.End()) + size_t(Held<QString>(v).size()) < kPoolLimit;
     default:
         return true;
     }
@@ -199,7 +183,7 @@ void TColumnStore::ClearSlot(int slot) {
             break;
         }
         case kStamp:
-            stamps_[size_t(slot)] = QDateTime();
+            stamps_[slot] = QDateTime();
             break;
         case kBytes:
             bytes_[size_t(slot)] = QByteArray();
@@ -243,6 +227,10 @@ void TColumnStore::CompactPool() {
 
 void TColumnStore::Set(int slot, const QVariant& v) {
     ClearSlot(slot);
+    SetNew(slot, v);
+}
+
+void TColumnStore::SetNew(int slot, const QVariant& v) {
     if (!v.isValid()) return;
     SetBit(kNullBits, slot, false);
     if (kind_ == kVariant) {
@@ -274,7 +262,7 @@ void TColumnStore::Set(int slot, const QVariant& v) {
         SetFixed(slot, qint32(Held<QTime>(v).msecsSinceStartOfDay()));
         break;
     case kStamp:
-        stamps_[size_t(slot)] = Held<QDateTime>(v);
+        stamps_[slot] = Held<QDateTime>(v);
         break;
     case kText:
         StoreText(slot, Held<QString>(v));
@@ -305,7 +293,7 @@ QVariant TColumnStore::Get(int slot) const {
     case kTime:
         return QVariant(QTime::fromMSecsSinceStartOfDay(Fixed<qint32>(slot)));
     case kStamp:
-        return QVariant(stamps_[size_t(slot)]);
+        return QVariant(stamps_[slot]);
     case kText: {
         const TTextRef ref = TextRef(slot);
         if (ref.Offset == kNullText) return QVariant(QString());

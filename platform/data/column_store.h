@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringView>
+#include <QList>
 #include <QVariant>
 #include <vector>
 
 #include "platform/data/data_types.h"
+#include "platform/data/pod_buffer.h"
 
 namespace dal {
 
@@ -15,23 +17,16 @@ namespace dal {
 // time stamps as QDateTime and nulls as bits. A value of another type than the column's (an integer given to a
 // text column by a caller that did not coerce it, an invalid date) is kept boxed as it came, so that every
 // value reads back exactly as it was stored.
-// The characters of a column's texts: chunks of a fixed size that never move once full, so that a growing
-// pool is never copied (a text lies whole in one chunk; the first chunk grows as a small result set needs).
+// The characters of a column's texts, one after another.
 class TTextPool {
 public:
-    static constexpr quint32 kChunkBits = 15;
-    static constexpr quint32 kChunk = 1u << kChunkBits; // characters; longer texts are not pooled
-
-    quint32 End() const { return end_; } // where the next text would start, gaps at chunk ends included
+    quint32 End() const { return quint32(chars_.size()); } // where the next text starts
     quint32 Append(const char16_t* text, quint32 length);
-    const char16_t* At(quint32 offset) const {
-        return chunks_[offset >> kChunkBits].data() + (offset & (kChunk - 1));
-    }
-    void Squeeze();
+    const char16_t* At(quint32 offset) const { return chars_.data() + offset; }
+    void Squeeze() { chars_.shrink_to_fit(); }
 
 private:
-    std::vector<std::vector<char16_t>> chunks_;
-    quint32 end_ = 0;
+    TPodBuffer<char16_t> chars_;
 };
 
 class TColumnStore {
@@ -43,11 +38,16 @@ public:
     int Kind() const { return kind_; }
 
     int Slots() const { return slots_; }
-    void Resize(int count); // new slots are null; room grows ahead of need
+    // New slots are null; room grows ahead of need, so that adding a slot is mostly a count.
+    void Resize(int count) {
+        if (count > capacity_) Grow(count);
+        if (count > slots_) slots_ = count;
+    }
     void Squeeze();         // gives back the room kept for growth
 
     QVariant Get(int slot) const;
     void Set(int slot, const QVariant& value);
+    void SetNew(int slot, const QVariant& value); // a slot that is still null, as Resize made it
     void Release(int slot); // the slot becomes null and frees what its value held
     bool IsNull(int slot) const { return Bit(kNullBits, slot); }
     // The slot's text as it lies in the pool; false for a null, a boxed value or a column of another kind.
@@ -71,6 +71,7 @@ private:
     void SetBit(TBits which, int slot, bool on);
     bool Boxed(int slot) const { return Bit(kBoxedBits, slot); }
     void Reserve(int count); // room for count slots, the slots past slots_ null
+    void Grow(int count);    // room for count slots and more
     bool Unboxed(const QVariant& value) const; // the value has the column's own type and is kept unboxed
     void ClearSlot(int slot);                  // drops the slot's boxed value and its text
     TTextRef TextRef(int slot) const;
@@ -83,12 +84,12 @@ private:
     int width_ = 0; // bytes a slot takes in fixed_
     int slots_ = 0;
     int capacity_ = 0; // slots the vectors hold room for
-    std::vector<quint64> bits_;
+    TPodBuffer<quint64> bits_;
     QHash<int, QVariant> boxedValues_;
-    std::vector<char> fixed_; // numbers, flags, dates, times and text references
+    TPodBuffer<char> fixed_; // numbers, flags, dates, times and text references
     TTextPool pool_;
     qsizetype garbage_ = 0; // pool characters no slot refers to any more
-    std::vector<QDateTime> stamps_;
+    QList<QDateTime> stamps_; // a relocatable type: QList grows it by realloc
     std::vector<QByteArray> bytes_;
     std::vector<QVariant> variants_;
 };

@@ -181,6 +181,18 @@ void TRowStore::AppendBase(const QVariant* values, int count) {
     d.rows.push_back(TRowMeta{slot, -1, d.nextId++, 0, usUnmodified});
 }
 
+TRowStore::TAppender::TAppender(TRowStore& store) : d_(store.M()) {}
+
+void TRowStore::TAppender::Begin() {
+    slot_ = d_.NewSlot();
+    d_.rows.push_back(TRowMeta{slot_, -1, d_.nextId++, 0, usUnmodified});
+}
+
+void TRowStore::TAppender::Set(int column, const QVariant& value) {
+    d_.Widen(column + 1);
+    d_.columns[size_t(column)].SetNew(slot_, value);
+}
+
 int TRowStore::IndexOfId(qint32 id) const {
     const auto& rows = D().rows;
     for (size_t i = 0; i < rows.size(); ++i)

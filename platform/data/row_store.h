@@ -102,6 +102,19 @@ public:
     void AppendBase(const QVariant* values, int count);
     int IndexOfId(qint32 id) const; // -1 when absent
 
+    // Adds base rows value by value, for a fetch: Begin starts a row, Set gives each column's value once
+    // (columns not set stay null). The store must not be used otherwise while an appender lives.
+    class TAppender {
+    public:
+        explicit TAppender(TRowStore& store);
+        void Begin();
+        void Set(int column, const QVariant& value);
+
+    private:
+        TRowStoreData& d_;
+        int slot_ = -1;
+    };
+
     // --- one row ---
     qint32 Id(int row) const;
     TUpdateStatus Status(int row) const;

@@ -417,24 +417,25 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
     const double* scale = shape.Scale.constData();
     const int* fixedChars = shape.FixedChars.constData();
     r.Rows.SetColumns(shape.Fields);
-    std::vector<QVariant> values(static_cast<size_t>(n));
+    TRowStore::TAppender rows(r.Rows);
+    bool any = false;
     while (q.next()) {
-        if (atMostOneRow && r.Rows.RowCount() > 0) break;
+        if (atMostOneRow && any) break;
+        any = true;
+        rows.Begin();
         for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            QVariant& out = values[size_t(i)];
+            const QVariant v = q.value(i);
             if (v.isNull())
-                out = QVariant();
+                continue; // the column stays null
             else if (textBlob[i])
-                out = QString::fromUtf8(v.toByteArray());
+                rows.Set(i, QString::fromUtf8(v.toByteArray()));
             else if (fixedChars[i] > 0 && v.metaType().id() == QMetaType::QString)
-                out = CutPadding(v.toString(), fixedChars[i]);
+                rows.Set(i, CutPadding(v.toString(), fixedChars[i]));
             else if (scale[i] > 0 && v.metaType().id() == QMetaType::Double)
-                out = std::round(v.toDouble() * scale[i]) / scale[i];
+                rows.Set(i, std::round(v.toDouble() * scale[i]) / scale[i]);
             else
-                out = std::move(v);
+                rows.Set(i, v);
         }
-        r.Rows.AppendBase(values.data(), n);
     }
     r.Rows.Squeeze();
     return r;

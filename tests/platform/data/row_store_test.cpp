@@ -57,10 +57,10 @@ TEST(RowStore, EveryValueReadsBackAsItWasStored) {
          {local, local.toUTC(), local.toOffsetFromUtc(-3 * 3600), QDateTime(), QDate(2024, 1, 1)}},
         {"text",
          ftString,
-         // Long texts fill the pool's first chunk, one fills a chunk exactly, an empty one starts a chunk, and
-         // one is longer than a chunk.
+         // Long texts (past 2 MB of characters in all, so that the pool's room moves to its large kind) among
+         // empty ones.
          {QString(), QStringLiteral(""), QStringLiteral("Observação ç ü € 😀"), QString(20000, QChar(u'x')), 42,
-          QString(32768, QChar(u'y')), QString(13000, QChar(u'w')), QString(19768, QChar(u'v')), QStringLiteral(""),
+          QString(32768, QChar(u'y')), QString(13000, QChar(u'w')), QString(1 << 20, QChar(u'v')), QStringLiteral(""),
           QString(32769, QChar(u'z')), QStringLiteral("curto")}},
         {"memo", ftMemo, {QStringLiteral("linha 1\nlinha 2")}},
         {"blob", ftBlob, {QByteArray("\0\1\2\xff", 4), QByteArray(), QStringLiteral("texto")}},
