@@ -129,6 +129,8 @@ CREATE TABLE FAT_MOVIMENTO_CAPA (
 );
 -- Chosen: a title finds the invoice of its operation (the sales-origin test of the credit checks).
 CREATE INDEX IX_FAT_MOVIMENTO_CAPA_OPERACAO ON FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, OPERACAO);
+-- Chosen: the financial integration reads the invoices of a billing operation, several times an operation.
+CREATE INDEX IX_FAT_MOV_CAPA_FATOPERACAO ON FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, FATOPERACAO);
 
 CREATE TABLE FAT_MOVIMENTO_DESC_LIVRE (
     EMPRESA                         INTEGER NOT NULL,

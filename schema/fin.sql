@@ -269,6 +269,8 @@ CREATE TABLE FIN_TITULO (
 );
 -- Chosen: the credit checks sum a customer's titles.
 CREATE INDEX IX_FIN_TITULO_CLIENTE ON FIN_TITULO (CLIENTE);
+-- Chosen: the financial integration finds the payable of a vehicle's entry by its operation.
+CREATE INDEX IX_FIN_TITULO_OPERACAO ON FIN_TITULO (EMPRESA, REVENDA, OPERACAO);
 
 -- Surrogate key chosen: ID_TITULO_ORIGEM, filled from GEN_FIN_TITULO_ORIGEM when an insert leaves it out.
 CREATE TABLE FIN_TITULO_ORIGEM (

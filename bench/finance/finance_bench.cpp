@@ -111,6 +111,12 @@ execute block as declare n integer = 1; begin
     n = n + 1;
   end
 end^
+commit^
+-- The indexes' statistics as a database in use has them (they were taken on empty tables).
+execute block as declare i varchar(63); begin
+  for select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 into :i do
+    execute statement 'set statistics index ' || trim(:i);
+end^
 set term ; ^
 commit;
 )";

@@ -443,7 +443,7 @@ private:
     // The vehicle-title query of the follow-ups: the open payable of the entry invoice of each new vehicle of the
     // operation's invoices of that kind ("S" sale, "E" purchase), first vehicle first.
     QString ConsultaTituloVeiculo(int Empresa, int Revenda, int FatOperacao, const QString& Colunas,
-                                  const QString& TipoTransacao, const QString& Juncao = QString());
+                                  const QString& TipoTransacao);
     // The titles of the formula rows in cdsInformacaoFormula (negative values made positive when asked and the
     // line says so); the last writer's answer, true when none ran.
     bool GravaTitulosFormula(int Empresa, int Revenda, const QString& Origem, TDBXCallback* cbPfMensagem,

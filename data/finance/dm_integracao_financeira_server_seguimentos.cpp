@@ -118,10 +118,9 @@ void TdmIntegracaoFinanceiraServer::AtualizaEstatisticaCliente(int Cliente, cons
 // --- the new vehicle's purchase payable -------------------------------------------------------------------------
 
 QString TdmIntegracaoFinanceiraServer::ConsultaTituloVeiculo(int Empresa, int Revenda, int FatOperacao,
-                                                             const QString& Colunas, const QString& TipoTransacao,
-                                                             const QString& Juncao) {
+                                                             const QString& Colunas, const QString& TipoTransacao) {
     // The sale's own dealer too: operation numbers are counted per dealer.
-    return QStringLiteral("select ") + Colunas + QStringLiteral(" from FIN_TITULO FTI") + Juncao +
+    return QStringLiteral("select ") + Colunas + QStringLiteral(" from FIN_TITULO FTI") +
            QStringLiteral(
                ", FAT_MOVIMENTO_CAPA FMC, FAT_MOVIMENTO_VEICULO FMV, VEI_VEICULO VEI, FAT_MOVIMENTO_CAPA FMNE,"
                " FAT_TIPO_TRANSACAO TT, VEI_TIPO_COMERCIALIZACAO VTC"
@@ -197,14 +196,17 @@ void TdmIntegracaoFinanceiraServer::AjustaVencimentoTituloVeiculo(int Empresa, i
     AbreConsulta(
         sdsAuxiliarB,
         ConsultaTituloVeiculo(Empresa, Revenda, FatOperacao,
+                              // The bank guarantee (at most one per operation, by its key) as a column: an outer
+                              // join in the list would keep the engine from reaching the title by its operation.
                               QStringLiteral("FTI.TITULO, FTI.DUPLICATA, FTI.CLIENTE, FTI.TIPO, FMC.DTA_ENTRADA_SAIDA,"
                                              " VTC.DIAS_VENCIMENTO_VEICULO, VTC.TIPO_DIAS_VENCIMENTO,"
                                              " VTC.POLITICA_COMERCIALIZACAO, VTC.DIAS_CARENCIA,"
                                              " FMNE.DTA_ENTRADA_SAIDA DTA_ENTRADA, FMNE.DTA_DOCUMENTO DTA_DOCUMENTO,"
-                                             " FTI.OPERACAO, VGB.BANCO, FTI.REVENDA, VEI.DTA_FAT_FABRICA"),
-                              QStringLiteral("S"),
-                              QStringLiteral(" left join VEI_GARANTIA_BANCARIA VGB on VGB.EMPRESA = FTI.EMPRESA"
-                                             " and VGB.REVENDA = FTI.REVENDA and VGB.OPERACAO = FTI.OPERACAO")));
+                                             " FTI.OPERACAO, (select VGB.BANCO from VEI_GARANTIA_BANCARIA VGB"
+                                             " where VGB.EMPRESA = FTI.EMPRESA and VGB.REVENDA = FTI.REVENDA"
+                                             " and VGB.OPERACAO = FTI.OPERACAO) BANCO, FTI.REVENDA,"
+                                             " VEI.DTA_FAT_FABRICA"),
+                              QStringLiteral("S")));
     if (sdsAuxiliarB->IsEmpty()) {
         sdsAuxiliarB->Close();
         return;
