@@ -199,7 +199,7 @@ BENCHMARK(BM_Memory_QSqlQuery)->Iterations(1);
 
 // The timed pairs run in alternating rounds (client data set, then QSqlQuery, round after round), so that what
 // the machine does meanwhile falls on both sides; the ratio printed is the median of the rounds'.
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 void RegisterRounds() {
     const std::pair<const char*, void (*)(benchmark::State&)> pairs[][2] = {
