@@ -143,6 +143,10 @@ void TColumnStore::Squeeze() {
     variants_.shrink_to_fit();
 }
 
+void TColumnStore::SqueezeTexts() {
+    if (pool_.Large()) pool_.Squeeze();
+}
+
 template <typename T> T TColumnStore::Fixed(int slot) const {
     T v;
     std::memcpy(&v, fixed_.data() + size_t(slot) * size_t(width_), sizeof(T));

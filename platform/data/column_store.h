@@ -24,6 +24,7 @@ public:
     quint32 Append(const char16_t* text, quint32 length);
     const char16_t* At(quint32 offset) const { return chars_.data() + offset; }
     void Squeeze() { chars_.shrink_to_fit(); }
+    bool Large() const { return chars_.mapped(); }
 
 private:
     TPodBuffer<char16_t> chars_;
@@ -44,6 +45,8 @@ public:
         if (count > slots_) slots_ = count;
     }
     void Squeeze();         // gives back the room kept for growth
+    void SqueezeTexts();    // the same for a large text pool only (a few rows of long texts)
+    bool LargeTexts() const { return pool_.Large(); }
 
     QVariant Get(int slot) const;
     void Set(int slot, const QVariant& value);

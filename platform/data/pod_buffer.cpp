@@ -17,10 +17,6 @@ constexpr size_t kPage = 4096;
 
 std::atomic<qint64> gMapped{0};
 
-bool IsMapped(size_t bytes) {
-    return bytes >= kMapped;
-}
-
 void* Map(size_t bytes) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -30,6 +26,10 @@ void* Map(size_t bytes) {
 }
 
 } // namespace
+
+bool IsMapped(size_t bytes) {
+    return bytes >= kMapped;
+}
 
 size_t RoomFor(size_t bytes, bool exact) {
     if (!IsMapped(bytes)) return bytes;

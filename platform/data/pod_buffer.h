@@ -17,6 +17,8 @@ void Release(void* p, size_t bytes);
 // The room asked for, as it will be held: a large one rounded up to whole huge pages while it grows, to whole
 // pages when exact (fitted to the values it keeps).
 size_t RoomFor(size_t bytes, bool exact);
+// Whether a room of that size is mapped on its own.
+bool IsMapped(size_t bytes);
 // Bytes held in mapped rooms now, which malloc's own counts do not see.
 qint64 MappedBytes();
 } // namespace pod_memory
@@ -63,6 +65,7 @@ public:
         if (n) std::memcpy(p_ + size_, values, n * sizeof(T));
         size_ += n;
     }
+    bool mapped() const { return pod_memory::IsMapped(capacity_ * sizeof(T)); }
     void shrink_to_fit() {
         if (pod_memory::RoomFor(size_ * sizeof(T), true) < capacity_ * sizeof(T)) SetCapacity(size_, true);
     }

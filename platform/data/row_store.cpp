@@ -459,8 +459,16 @@ void TRowStore::Clear() {
 }
 
 void TRowStore::Squeeze() {
-    // Below this the room kept for growth is too little to be worth a copy.
-    if (D().slotCount < 1024) return;
+    // Below this the room kept for growth is too little to be worth a copy, but for long texts.
+    if (D().slotCount < 1024) {
+        bool large = false;
+        for (const TColumnStore& c : D().columns)
+            large = large || c.LargeTexts();
+        if (!large) return;
+        for (TColumnStore& c : M().columns)
+            c.SqueezeTexts();
+        return;
+    }
     TRowStoreData& d = M();
     for (TColumnStore& c : d.columns)
         c.Squeeze();

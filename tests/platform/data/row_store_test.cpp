@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/field_def.h"
+#include "platform/data/pod_buffer.h"
 #include "platform/data/row_store.h"
 
 using namespace dal;
@@ -188,4 +189,23 @@ TEST(RowStore, ChangeLogMatchesAPlainModelThroughManyChanges) {
     for (const QVariantList& w : want)
         EXPECT_TRUE(got.contains(w));
     EXPECT_EQ(got.size(), want.size() + deleted.size());
+}
+
+// A few rows of long texts give back the room their pool took while it grew, and all of it when the store goes.
+TEST(RowStore, AFewLongTextsGiveBackTheirRoom) {
+    const qint64 before = pod_memory::MappedBytes();
+    {
+        TRowStore store;
+        store.SetColumns(OneColumn(ftMemo));
+        qint64 used = 0;
+        for (int i = 0; i < 6; ++i) {
+            store.AppendBase({QString(100000 + i, QChar(u'a' + i))});
+            used += (100000 + i) * 2;
+        }
+        EXPECT_GT(pod_memory::MappedBytes() - before, used + 4096); // the growing room runs ahead of the texts
+        store.Squeeze();
+        EXPECT_LE(pod_memory::MappedBytes() - before, used + 4096);
+        EXPECT_EQ(store.Value(5, 0).toString(), QString(100005, QChar(u'f')));
+    }
+    EXPECT_EQ(pod_memory::MappedBytes(), before);
 }
