@@ -97,11 +97,25 @@ inline int EnvironmentSize(const char* name, int fallback) {
     return v > 0 ? v : fallback;
 }
 
-// One ratio a program prints: "<what>" and the runs named a over the runs named b.
+// One ratio a program prints: "<what>" and the runs named a over the runs named b; with rounds, the median of
+// the rounds registered by RegisterRounds.
 struct Comparison {
     const char* what;
     QString a, b;
+    int rounds = 0;
 };
+
+// Registers the benchmarks of a pair in alternating rounds ("<name>/round:<k>", the first of the pair, then the
+// second, round after round), so that what the machine does meanwhile falls on both sides; configure sets up
+// each (unit, time, iterations).
+template <typename Configure>
+void RegisterRounds(const std::pair<const char*, void (*)(benchmark::State&)> (&pair)[2], int rounds,
+                    Configure&& configure) {
+    for (int k = 0; k < rounds; ++k)
+        for (const auto& [name, function] : pair)
+            configure(benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(k)).c_str(),
+                                                   function));
+}
 
 // The main of a program running benchmarks without comparing them: 1 when a run failed.
 inline int RunReporting(int* argc, char** argv) {
@@ -134,8 +148,12 @@ int RunComparing(int* argc, char** argv, const std::string& generating, Build&& 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%s\n", heading);
-    for (const Comparison& c : comparisons)
-        RatioReporter::Print(c.what, reporter.times, c.a, c.b);
+    for (const Comparison& c : comparisons) {
+        if (c.rounds)
+            RatioReporter::PrintMedian(c.what, reporter.times, c.a, c.b, c.rounds);
+        else
+            RatioReporter::Print(c.what, reporter.times, c.a, c.b);
+    }
     benchmark::Shutdown();
     return reporter.Status();
 }

@@ -110,8 +110,16 @@ void BM_IsqlDireto(benchmark::State& state) {
     b.dm->SQLConnection->Close();
 }
 
-BENCHMARK(BM_Conversor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_IsqlDireto)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Three alternating rounds of one run each; the ratio printed is the median of the rounds'.
+constexpr int kRounds = 3;
+
+void RegisterRounds() {
+    const std::pair<const char*, void (*)(benchmark::State&)> pair[2] = {{"BM_Conversor", BM_Conversor},
+                                                                        {"BM_IsqlDireto", BM_IsqlDireto}};
+    bench::RegisterRounds(pair, kRounds, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    });
+}
 
 } // namespace
 
@@ -121,7 +129,9 @@ int main(int argc, char** argv) {
     // Dialogs of the run ("Conversão realizada!") go to the log, not to the screen.
     ui::ScopedDialogs dialogos(
         std::make_unique<ui::LogDialogs>([](const QString& linha) { std::cout << linha.toStdString() << std::endl; }));
+    RegisterRounds();
     return bench::RunComparing(
         &argc, argv, "Generating " + std::to_string(kRevendas) + " dealers x " + std::to_string(kItens) + " items",
-        [] { B(); }, "converter / isql-fb", "rebuild every dealer's opening stock", "BM_Conversor", "BM_IsqlDireto");
+        [] { B(); }, "converter / isql-fb",
+        {{"rebuild every dealer's opening stock", "BM_Conversor", "BM_IsqlDireto", kRounds}});
 }

@@ -202,16 +202,13 @@ BENCHMARK(BM_Memory_QSqlQuery)->Iterations(1);
 constexpr int kRounds = 7;
 
 void RegisterRounds() {
-    const std::pair<const char*, void (*)(benchmark::State&)> pairs[][2] = {
-        {{"BM_OpenWalk_ClientDataSet", BM_OpenWalk_ClientDataSet}, {"BM_OpenWalk_QSqlQuery", BM_OpenWalk_QSqlQuery}},
-        {{"BM_Apply_ClientDataSet", BM_Apply_ClientDataSet}, {"BM_Apply_QSqlQuery", BM_Apply_QSqlQuery}},
-    };
-    for (const auto& pair : pairs)
-        for (int k = 0; k < kRounds; ++k)
-            for (const auto& [name, function] : pair)
-                benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(k)).c_str(), function)
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(1);
+    const std::pair<const char*, void (*)(benchmark::State&)> openWalk[2] = {
+        {"BM_OpenWalk_ClientDataSet", BM_OpenWalk_ClientDataSet}, {"BM_OpenWalk_QSqlQuery", BM_OpenWalk_QSqlQuery}};
+    const std::pair<const char*, void (*)(benchmark::State&)> apply[2] = {
+        {"BM_Apply_ClientDataSet", BM_Apply_ClientDataSet}, {"BM_Apply_QSqlQuery", BM_Apply_QSqlQuery}};
+    const auto timed = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(1); };
+    bench::RegisterRounds(openWalk, kRounds, timed);
+    bench::RegisterRounds(apply, kRounds, timed);
 }
 
 } // namespace
