@@ -271,6 +271,8 @@ CREATE TABLE FIN_TITULO (
 CREATE INDEX IX_FIN_TITULO_CLIENTE ON FIN_TITULO (CLIENTE);
 -- Chosen: the financial integration finds the payable of a vehicle's entry by its operation.
 CREATE INDEX IX_FIN_TITULO_OPERACAO ON FIN_TITULO (EMPRESA, REVENDA, OPERACAO);
+-- Chosen: the financial integration numbers a customer's next title from the customer's titles of a kind.
+CREATE INDEX IX_FIN_TITULO_CLIENTE_TIPO ON FIN_TITULO (EMPRESA, REVENDA, CLIENTE, TIPO);
 
 -- Surrogate key chosen: ID_TITULO_ORIGEM, filled from GEN_FIN_TITULO_ORIGEM when an insert leaves it out.
 CREATE TABLE FIN_TITULO_ORIGEM (

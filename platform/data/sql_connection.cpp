@@ -340,7 +340,12 @@ TSQLConnection::TResultShape TSQLConnection::Columns(const QString& text, const 
     if (!inTransaction_) return Describe(q.record());
     if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
     auto it = kept_->shapes_.constFind(text);
-    if (it == kept_->shapes_.constEnd()) it = kept_->shapes_.insert(text, Describe(q.record()));
+    if (it == kept_->shapes_.constEnd()) {
+        // Texts that carry their values are seldom run twice: a long transaction of them would keep a shape per
+        // statement, so the cache starts over once it holds this many.
+        if (kept_->shapes_.size() >= 512) kept_->shapes_.clear();
+        it = kept_->shapes_.insert(text, Describe(q.record()));
+    }
     return *it;
 }
 
