@@ -9,7 +9,8 @@
 // copy of the database, every row of every query read. Between two entry runs the pending rows wait again and
 // the notices go, in both databases, outside the time measured.
 //
-// Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults.
+// Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults, BENCH_STOCK_ITERATIONS the
+// runs of each benchmark (3); BENCH_PROFILE_STATEMENTS=1 lists the replay's costliest statements.
 
 #include <QApplication>
 #include <QDate>
@@ -29,6 +30,7 @@ namespace {
 
 const int kItens = bench::EnvironmentSize("BENCH_STOCK_ITEMS", 20000);
 const int kLinhas = std::min(bench::EnvironmentSize("BENCH_STOCK_LINES", 2000), kItens);
+const int kIteracoes = bench::EnvironmentSize("BENCH_STOCK_ITERATIONS", 3);
 
 // The movement runs in a session with the general and general-functions modules, as in the program: its recount
 // posts the month-closing entry of each item through the first, an arrival asks the second about SMS.
@@ -179,6 +181,7 @@ void Movimento(benchmark::State& state, int nota, QList<std::pair<QString, QVari
 // Replays the statements on the copy, in one transaction per run, the copy prepared the same way between runs.
 void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantList>>& comandos) {
     Base& b = B();
+    bench::StatementProfile perfil;
     for (auto _ : state) {
         state.PauseTiming();
         for (const char* comando : kEsperaDeNovo) {
@@ -191,7 +194,7 @@ void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantLis
         state.ResumeTiming();
         b.puro.transaction();
         for (const auto& [texto, valores] : comandos) {
-            const QString erro = bench::ReplaySql(b.puro, texto, valores);
+            const QString erro = perfil.Replay(b.puro, texto, valores);
             if (!erro.isEmpty()) {
                 state.SkipWithError(erro.toStdString().c_str());
                 b.puro.rollback();
@@ -203,6 +206,7 @@ void SQLPuro(benchmark::State& state, const QList<std::pair<QString, QVariantLis
     state.counters["linhas/s"] =
         benchmark::Counter(double(state.iterations()) * 2 * kLinhas, benchmark::Counter::kIsRate);
     state.counters["comandos/linha"] = double(comandos.size()) / (2 * kLinhas);
+    perfil.Print();
 }
 
 void BM_Movimento(benchmark::State& state) {
@@ -218,10 +222,10 @@ void BM_ChegadaSQLPuro(benchmark::State& state) {
     SQLPuro(state, B().comandosEntrada);
 }
 
-BENCHMARK(BM_Movimento)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ChegadaEntrada)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ChegadaSQLPuro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Movimento)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
+BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
+BENCHMARK(BM_ChegadaEntrada)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
+BENCHMARK(BM_ChegadaSQLPuro)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
 
 } // namespace
 
