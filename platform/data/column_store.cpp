@@ -104,7 +104,6 @@ quint32 TTextPool::Append(const char16_t* text, quint32 length) {
     return offset;
 }
 
-// A small result set takes one allocation a vector; a growing one doubles its room.
 void TColumnStore::Reserve(int count) {
     const size_t words = (size_t(count) + 63) / 64;
     // Slots past the last one are null: new words start with every null bit set.
@@ -119,10 +118,10 @@ void TColumnStore::Reserve(int count) {
     capacity_ = count;
 }
 
+// A small result set takes one allocation a vector; a growing one doubles its room.
 void TColumnStore::Grow(int count) {
     const int room = std::max({count, capacity_ * 2, 16});
-    bits_.reserve((size_t(room) + 63) / 64 * 2);
-    if (width_) fixed_.reserve(size_t(room) * size_t(width_));
+    bits_.reserve((size_t(room) + 63) / 64 * 2); // Reserve widens the bits a word at a time
     Reserve(room);
 }
 

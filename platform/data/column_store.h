@@ -12,11 +12,6 @@
 
 namespace dal {
 
-// One column of a row store: a value per slot, held by the column's kind. Numbers, dates, times and flags are
-// kept unboxed at their own width, texts in one character pool of the column, blobs as shared byte arrays,
-// time stamps as QDateTime and nulls as bits. A value of another type than the column's (an integer given to a
-// text column by a caller that did not coerce it, an invalid date) is kept boxed as it came, so that every
-// value reads back exactly as it was stored.
 // The characters of a column's texts, one after another.
 class TTextPool {
 public:
@@ -30,6 +25,11 @@ private:
     TPodBuffer<char16_t> chars_;
 };
 
+// One column of a row store: a value per slot, held by the column's kind. Numbers, dates, times and flags are
+// kept unboxed at their own width, texts in one character pool of the column, blobs as shared byte arrays,
+// time stamps as QDateTime and nulls as bits. A value of another type than the column's (an integer given to a
+// text column by a caller that did not coerce it, an invalid date) is kept boxed as it came, so that every
+// value reads back exactly as it was stored.
 class TColumnStore {
 public:
     explicit TColumnStore(TFieldType type = ftUnknown);

@@ -175,10 +175,10 @@ void TRowStore::AppendBase(const QVariantList& values) {
 }
 
 void TRowStore::AppendBase(const QVariant* values, int count) {
-    TRowStoreData& d = M();
-    const int slot = d.NewSlot();
-    d.Write(slot, values, count);
-    d.rows.push_back(TRowMeta{slot, -1, d.nextId++, 0, usUnmodified});
+    TAppender row(*this);
+    row.Begin();
+    for (int c = 0; c < count; ++c)
+        row.Set(c, values[c]);
 }
 
 TRowStore::TAppender::TAppender(TRowStore& store) : d_(store.M()) {}

@@ -103,7 +103,7 @@ public:
     int IndexOfId(qint32 id) const; // -1 when absent
 
     // Adds base rows value by value, for a fetch: Begin starts a row, Set gives each column's value once
-    // (columns not set stay null). The store must not be used otherwise while an appender lives.
+    // (columns not set stay null). The store is only read otherwise while an appender lives.
     class TAppender {
     public:
         explicit TAppender(TRowStore& store);

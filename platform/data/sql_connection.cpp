@@ -423,10 +423,8 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
     const int* fixedChars = shape.FixedChars.constData();
     r.Rows.SetColumns(shape.Fields);
     TRowStore::TAppender rows(r.Rows);
-    bool any = false;
     while (q.next()) {
-        if (atMostOneRow && any) break;
-        any = true;
+        if (atMostOneRow && r.Rows.RowCount() > 0) break;
         rows.Begin();
         for (int i = 0; i < n; ++i) {
             const QVariant v = q.value(i);
