@@ -49,7 +49,7 @@ constexpr size_t kPoolLimit = 0xfffffff0u;
 
 } // namespace
 
-TColumnStore::TColumnStore(TFieldType type) : kind_(KindOf(type)), width_(WidthOf(kind_)) {}
+TColumnStore::TColumnStore(TFieldType type) : kind_(KindOf(type)), metaType_(MetaTypeOf(kind_)), width_(WidthOf(kind_)) {}
 
 int TColumnStore::KindOf(TFieldType type) {
     switch (type) {
@@ -84,15 +84,6 @@ int TColumnStore::KindOf(TFieldType type) {
         break;
     }
     return kVariant;
-}
-
-void TColumnStore::SetBit(TBits which, int slot, bool on) {
-    const quint64 mask = quint64(1) << (slot & 63);
-    quint64& word = bits_[(size_t(slot) >> 6) * 2 + which];
-    if (on)
-        word |= mask;
-    else
-        word &= ~mask;
 }
 
 quint32 TTextPool::Append(const char16_t* text, quint32 length) {
@@ -161,7 +152,7 @@ TColumnStore::TTextRef TColumnStore::TextRef(int slot) const {
 }
 
 bool TColumnStore::Unboxed(const QVariant& v) const {
-    if (v.metaType().id() != MetaTypeOf(kind_) || v.isNull()) return false;
+    if (v.metaType().id() != metaType_ || v.isNull()) return false;
     switch (kind_) {
     case kDate:
         return Held<QDate>(v).isValid();
@@ -234,7 +225,7 @@ void TColumnStore::Set(int slot, const QVariant& v) {
 }
 
 void TColumnStore::SetNew(int slot, const QVariant& v) {
-    if (!v.isValid()) return;
+    if (v.metaType().id() == QMetaType::UnknownType) return; // no value: the slot stays null
     SetBit(kNullBits, slot, false);
     if (kind_ == kVariant) {
         variants_[size_t(slot)] = v;
@@ -308,6 +299,64 @@ QVariant TColumnStore::Get(int slot) const {
     default:
         return QVariant();
     }
+}
+
+bool TColumnStore::ReadInt64(int slot, qint64& value) const {
+    if (IsNull(slot)) {
+        value = 0;
+        return true;
+    }
+    if (!Plain(slot)) return false;
+    if (kind_ == kInt)
+        value = Fixed<qint32>(slot);
+    else if (kind_ == kInt64)
+        value = Fixed<qint64>(slot);
+    else
+        return false;
+    return true;
+}
+
+bool TColumnStore::ReadDouble(int slot, double& value) const {
+    if (IsNull(slot)) {
+        value = 0;
+        return true;
+    }
+    if (!Plain(slot)) return false;
+    if (kind_ == kDouble)
+        value = Fixed<double>(slot);
+    else if (kind_ == kInt)
+        value = Fixed<qint32>(slot);
+    else if (kind_ == kInt64)
+        value = double(Fixed<qint64>(slot));
+    else
+        return false;
+    return true;
+}
+
+bool TColumnStore::ReadText(int slot, QString& value) const {
+    if (IsNull(slot)) {
+        value = QString();
+        return true;
+    }
+    if (kind_ != kText || !Plain(slot)) return false;
+    const TTextRef ref = TextRef(slot);
+    if (ref.Offset == kNullText)
+        value = QString();
+    else if (ref.Length == 0)
+        value = QString(QLatin1String(""));
+    else
+        value = QString(reinterpret_cast<const QChar*>(pool_.At(ref.Offset)), qsizetype(ref.Length));
+    return true;
+}
+
+bool TColumnStore::ReadStamp(int slot, const QDateTime*& value) const {
+    if (IsNull(slot)) {
+        value = nullptr;
+        return true;
+    }
+    if (kind_ != kStamp || !Plain(slot)) return false;
+    value = &stamps_[slot];
+    return true;
 }
 
 bool TColumnStore::Text(int slot, QStringView& text) const {

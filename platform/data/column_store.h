@@ -55,6 +55,12 @@ public:
     bool IsNull(int slot) const { return Bit(kNullBits, slot); }
     // The slot's text as it lies in the pool; false for a null, a boxed value or a column of another kind.
     bool Text(int slot, QStringView& text) const;
+    // A value read where it lies, as Get and the conversions of values.h would give it: true for a null (zero, a
+    // null text) and for a value the column keeps unboxed in a kind the reading serves; false otherwise.
+    bool ReadInt64(int slot, qint64& value) const;  // integers
+    bool ReadDouble(int slot, double& value) const; // numbers and integers
+    bool ReadText(int slot, QString& value) const;  // texts
+    bool ReadStamp(int slot, const QDateTime*& value) const; // time stamps; null: nullptr
 
     // Ordering and equality as CompareValues and QVariant's == give them for the values the slots hold.
     int Compare(int a, int b, bool caseInsensitive) const;
@@ -71,7 +77,16 @@ private:
     // The null and the boxed bits of 64 slots lie in two neighbouring words.
     enum TBits { kNullBits, kBoxedBits };
     bool Bit(TBits which, int slot) const { return bits_[(size_t(slot) >> 6) * 2 + which] >> (slot & 63) & 1; }
-    void SetBit(TBits which, int slot, bool on);
+    void SetBit(TBits which, int slot, bool on) {
+        const quint64 mask = quint64(1) << (slot & 63);
+        quint64& word = bits_[(size_t(slot) >> 6) * 2 + which];
+        word = on ? word | mask : word & ~mask;
+    }
+    // Null or unboxed (a value of the column's own type).
+    bool Plain(int slot) const {
+        const quint64 word = bits_[(size_t(slot) >> 6) * 2 + kBoxedBits];
+        return !(word >> (slot & 63) & 1);
+    }
     bool Boxed(int slot) const { return Bit(kBoxedBits, slot); }
     void Reserve(int count); // room for count slots, the slots past slots_ null
     void Grow(int count);    // room for count slots and more
@@ -84,6 +99,7 @@ private:
     template <typename T> void SetFixed(int slot, T value);
 
     int kind_;
+    int metaType_;  // of the values kept unboxed
     int width_ = 0; // bytes a slot takes in fixed_
     int slots_ = 0;
     int capacity_ = 0; // slots the vectors hold room for

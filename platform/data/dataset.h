@@ -135,6 +135,14 @@ public:
     const TRowStore& StoredRows() const { return store_; }
 
     // --- used by TField ---
+    // The stored row a data field of the current record reads as it lies (no edit, calculated value or other
+    // record in the way); -1 when the field must be read through GetFieldValue.
+    int PlainRow(const TField* field) const {
+        return field->column_ >= 0 && state_ == dsBrowse && !InContext() && !contextCalc_ &&
+                       (!calcCount_ || calcBuffer_.Shown.isEmpty()) && cur_ >= 0 && cur_ < store_.RowCount()
+                   ? cur_
+                   : -1;
+    }
     QVariant GetFieldValue(const TField* field) const;
     // The field's get-text event on the current record (the field must have one).
     QString GetFieldText(const TField* field, bool displayText) const;

@@ -30,6 +30,9 @@ bool TField::IsNull() const {
 }
 
 QString TField::AsString() const {
+    const int row = dataSet_->PlainRow(this);
+    QString text;
+    if (row >= 0 && dataSet_->StoredRows().ReadText(row, column_, text)) return text;
     return ValueToText(Value());
 }
 void TField::SetAsString(const QString& v) {
@@ -40,24 +43,33 @@ void TField::SetAsString(const QString& v) {
         SetValue(v);
 }
 int TField::AsInteger() const {
-    return int(ValueToInt64(Value()));
+    return int(AsLargeInt());
 }
 void TField::SetAsInteger(int v) {
     SetValue(v);
 }
 qint64 TField::AsLargeInt() const {
+    const int row = dataSet_->PlainRow(this);
+    qint64 v;
+    if (row >= 0 && dataSet_->StoredRows().ReadInt64(row, column_, v)) return v;
     return ValueToInt64(Value());
 }
 void TField::SetAsLargeInt(qint64 v) {
     SetValue(qlonglong(v));
 }
 double TField::AsFloat() const {
+    const int row = dataSet_->PlainRow(this);
+    double v;
+    if (row >= 0 && dataSet_->StoredRows().ReadDouble(row, column_, v)) return v;
     return ValueToFloat(Value());
 }
 void TField::SetAsFloat(double v) {
     SetValue(v);
 }
 rtl::TDateTime TField::AsDateTime() const {
+    const int row = dataSet_->PlainRow(this);
+    const QDateTime* stamp;
+    if (row >= 0 && dataSet_->StoredRows().ReadStamp(row, column_, stamp)) return stamp ? rtl::FromQDateTime(*stamp) : 0;
     return ValueToDateTime(Value());
 }
 void TField::SetAsDateTime(rtl::TDateTime v) {

@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -45,11 +47,22 @@ public:
     ~TPodBuffer() { pod_memory::Release(p_, capacity_ * sizeof(T)); }
 
     size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     size_t capacity() const { return capacity_; }
     T* data() { return p_; }
     const T* data() const { return p_; }
     T& operator[](size_t i) { return p_[i]; }
     const T& operator[](size_t i) const { return p_[i]; }
+    T& at(size_t i) {
+        if (i >= size_) throw std::out_of_range("TPodBuffer::at");
+        return p_[i];
+    }
+    const T& at(size_t i) const { return const_cast<TPodBuffer*>(this)->at(i); }
+    T& back() { return p_[size_ - 1]; }
+    T* begin() { return p_; }
+    T* end() { return p_ + size_; }
+    const T* begin() const { return p_; }
+    const T* end() const { return p_ + size_; }
     void reserve(size_t n) {
         if (n > capacity_) SetCapacity(n, false);
     }
@@ -60,6 +73,26 @@ public:
             p_[i] = fill;
         size_ = n;
     }
+    // The room doubles as the buffer grows (a large one's by remapping, without copying).
+    void push_back(const T& value) {
+        if (size_ == capacity_) reserve(std::max(capacity_ * 2, size_t(16)));
+        p_[size_++] = value;
+    }
+    T* insert(T* at, const T& value) {
+        const size_t i = size_t(at - p_);
+        const T copy = value;
+        push_back(copy);
+        std::memmove(p_ + i + 1, p_ + i, (size_ - 1 - i) * sizeof(T));
+        p_[i] = copy;
+        return p_ + i;
+    }
+    T* erase(T* at) {
+        std::memmove(at, at + 1, size_t(end() - at - 1) * sizeof(T));
+        --size_;
+        return at;
+    }
+    void clear() { size_ = 0; }
+    void swap(TPodBuffer& o) noexcept { Swap(o); }
     void append(const T* values, size_t n) {
         reserve(size_ + n);
         if (n) std::memcpy(p_ + size_, values, n * sizeof(T));

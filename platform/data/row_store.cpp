@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/data/column_store.h"
+#include "platform/data/pod_buffer.h"
 #include "platform/data/values.h"
 
 namespace dal {
@@ -26,7 +27,7 @@ class TRowStoreData : public QSharedData {
 public:
     std::vector<TFieldType> types; // of the columns
     std::vector<TColumnStore> columns;
-    std::vector<TRowMeta> rows;
+    TPodBuffer<TRowMeta> rows; // grows by remapping: a long fetch never copies it
     std::vector<TDeletedMeta> deleted;
     std::vector<qint32> freeSlots;
     int slotCount = 0;
@@ -175,22 +176,58 @@ void TRowStore::AppendBase(const QVariantList& values) {
 }
 
 void TRowStore::AppendBase(const QVariant* values, int count) {
-    TAppender row(*this);
+    TAppender row(*this, 1);
     row.Begin();
     for (int c = 0; c < count; ++c)
         row.Set(c, values[c]);
 }
 
-TRowStore::TAppender::TAppender(TRowStore& store) : d_(store.M()) {}
-
-void TRowStore::TAppender::Begin() {
-    slot_ = d_.NewSlot();
-    d_.rows.push_back(TRowMeta{slot_, -1, d_.nextId++, 0, usUnmodified});
+TRowStore::TAppender::TAppender(TRowStore& store, int batch)
+    : d_(store.M()), batch_(std::max(batch, 1)), width_(int(d_.columns.size())) {
+    slots_.resize(batch_);
+    staged_.resize(qsizetype(batch_) * width_);
 }
 
-void TRowStore::TAppender::Set(int column, const QVariant& value) {
+void TRowStore::TAppender::Begin() {
+    if (count_ == batch_) Flush();
+    // A slot given back by a removed row, else a new one: the columns grow to it when the batch is written.
+    int slot;
+    if (!d_.freeSlots.empty()) {
+        slot = d_.freeSlots.back();
+        d_.freeSlots.pop_back();
+    } else {
+        slot = d_.slotCount++;
+    }
+    slots_[count_++] = slot;
+    d_.rows.push_back(TRowMeta{slot, -1, d_.nextId++, 0, usUnmodified});
+}
+
+void TRowStore::TAppender::Set(int column, QVariant&& value) {
+    if (column < width_) {
+        staged_[qsizetype(count_ - 1) * width_ + column] = std::move(value);
+        return;
+    }
+    // A column past those the store had when the appender began: written at once.
     d_.Widen(column + 1);
-    d_.columns[size_t(column)].SetNew(slot_, value);
+    TColumnStore& c = d_.columns[size_t(column)];
+    c.Resize(d_.slotCount);
+    c.SetNew(slots_[count_ - 1], value);
+}
+
+void TRowStore::TAppender::Flush() {
+    if (count_ == 0) return;
+    for (size_t c = 0; c < d_.columns.size(); ++c) {
+        TColumnStore& column = d_.columns[c];
+        column.Resize(d_.slotCount);
+        if (int(c) >= width_) continue;
+        QVariant* value = staged_.data() + c;
+        const qint32* slot = slots_.constData();
+        for (int r = 0; r < count_; ++r, value += width_) {
+            column.SetNew(slot[r], *value);
+            *value = QVariant();
+        }
+    }
+    count_ = 0;
 }
 
 int TRowStore::IndexOfId(qint32 id) const {
@@ -239,6 +276,30 @@ bool TRowStore::Text(int row, int column, QStringView& text) const {
     const TRowStoreData& d = D();
     if (column < 0 || column >= int(d.columns.size())) return false;
     return d.columns[size_t(column)].Text(d.rows.at(size_t(row)).Slot, text);
+}
+
+namespace {
+template <typename T, typename Read>
+bool ReadCell(const TRowStoreData& d, int row, int column, T& value, Read read) {
+    if (column < 0 || size_t(column) >= d.columns.size()) return false;
+    return (d.columns[size_t(column)].*read)(d.rows.at(size_t(row)).Slot, value);
+}
+} // namespace
+
+bool TRowStore::ReadInt64(int row, int column, qint64& value) const {
+    return ReadCell(D(), row, column, value, &TColumnStore::ReadInt64);
+}
+
+bool TRowStore::ReadDouble(int row, int column, double& value) const {
+    return ReadCell(D(), row, column, value, &TColumnStore::ReadDouble);
+}
+
+bool TRowStore::ReadText(int row, int column, QString& value) const {
+    return ReadCell(D(), row, column, value, &TColumnStore::ReadText);
+}
+
+bool TRowStore::ReadStamp(int row, int column, const QDateTime*& value) const {
+    return ReadCell(D(), row, column, value, &TColumnStore::ReadStamp);
 }
 
 int TRowStore::CompareValue(int row, int column, const QVariant& value, bool caseInsensitive) const {
@@ -364,7 +425,7 @@ QList<TStoredRow> TRowStore::DeletedRows() const {
 void TRowStore::CancelAll() {
     if (D().changeCount == 0 && D().deleted.empty()) return;
     TRowStoreData& d = M();
-    std::vector<TRowMeta> kept;
+    TPodBuffer<TRowMeta> kept;
     kept.reserve(d.rows.size());
     for (TRowMeta r : d.rows) {
         if (r.Status == usInserted) {

@@ -103,16 +103,28 @@ public:
     int IndexOfId(qint32 id) const; // -1 when absent
 
     // Adds base rows value by value, for a fetch: Begin starts a row, Set gives each column's value once
-    // (columns not set stay null). The store is only read otherwise while an appender lives.
+    // (columns not set stay null). The rows are counted at once; their values reach the columns a batch of rows
+    // at a time (column by column, so that a long fetch writes each column's memory in runs rather than a value
+    // here and there), at the latest when the appender ends. The store is not otherwise used while it lives.
     class TAppender {
     public:
-        explicit TAppender(TRowStore& store);
+        // batch: the rows kept before their values are written (one for a row added alone).
+        explicit TAppender(TRowStore& store, int batch = 64);
+        ~TAppender() { Flush(); }
+        TAppender(const TAppender&) = delete;
+        TAppender& operator=(const TAppender&) = delete;
         void Begin();
-        void Set(int column, const QVariant& value);
+        void Set(int column, const QVariant& value) { Set(column, QVariant(value)); }
+        void Set(int column, QVariant&& value);
 
     private:
+        void Flush(); // the rows begun so far into the columns
         TRowStoreData& d_;
-        int slot_ = -1;
+        int batch_;
+        int width_;     // columns kept per row in staged_
+        int count_ = 0; // rows begun since the last flush
+        QList<qint32> slots_;    // of the rows begun
+        QList<QVariant> staged_; // batch_ rows of width_ values
     };
 
     // --- one row ---
@@ -126,6 +138,12 @@ public:
     bool SameValues(int row, const QVariantList& values) const;
     // A text value as it lies in the store; false for a null or a value that is not a held text.
     bool Text(int row, int column, QStringView& text) const;
+    // A value read where it lies, without a QVariant (see TColumnStore::ReadInt64 and the others): false when it
+    // must be read through Value.
+    bool ReadInt64(int row, int column, qint64& value) const;
+    bool ReadDouble(int row, int column, double& value) const;
+    bool ReadText(int row, int column, QString& value) const;
+    bool ReadStamp(int row, int column, const QDateTime*& value) const;
     // Ordering as CompareValues gives it.
     int CompareValue(int row, int column, const QVariant& value, bool caseInsensitive) const;
     int CompareRows(int a, int b, const QList<TSortKey>& keys) const;

@@ -422,22 +422,24 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
     const double* scale = shape.Scale.constData();
     const int* fixedChars = shape.FixedChars.constData();
     r.Rows.SetColumns(shape.Fields);
-    TRowStore::TAppender rows(r.Rows);
-    while (q.next()) {
-        if (atMostOneRow && r.Rows.RowCount() > 0) break;
-        rows.Begin();
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            if (v.isNull())
-                continue; // the column stays null
-            else if (textBlob[i])
-                rows.Set(i, QString::fromUtf8(v.toByteArray()));
-            else if (fixedChars[i] > 0 && v.metaType().id() == QMetaType::QString)
-                rows.Set(i, CutPadding(v.toString(), fixedChars[i]));
-            else if (scale[i] > 0 && v.metaType().id() == QMetaType::Double)
-                rows.Set(i, std::round(v.toDouble() * scale[i]) / scale[i]);
-            else
-                rows.Set(i, v);
+    {
+        TRowStore::TAppender rows(r.Rows);
+        while (q.next()) {
+            if (atMostOneRow && r.Rows.RowCount() > 0) break;
+            rows.Begin();
+            for (int i = 0; i < n; ++i) {
+                QVariant v = q.value(i);
+                if (v.isNull())
+                    continue; // the column stays null
+                else if (textBlob[i])
+                    rows.Set(i, QString::fromUtf8(v.toByteArray()));
+                else if (fixedChars[i] > 0 && v.metaType().id() == QMetaType::QString)
+                    rows.Set(i, CutPadding(v.toString(), fixedChars[i]));
+                else if (scale[i] > 0 && v.metaType().id() == QMetaType::Double)
+                    rows.Set(i, std::round(v.toDouble() * scale[i]) / scale[i]);
+                else
+                    rows.Set(i, std::move(v));
+            }
         }
     }
     r.Rows.Squeeze();
