@@ -225,16 +225,19 @@ void TColumnStore::Set(int slot, const QVariant& v) {
 }
 
 void TColumnStore::SetNew(int slot, const QVariant& v) {
-    if (v.metaType().id() == QMetaType::UnknownType) return; // no value: the slot stays null
-    SetBit(kNullBits, slot, false);
+    if (Put(slot, v)) SetBit(kNullBits, slot, false);
+}
+
+bool TColumnStore::Put(int slot, const QVariant& v) {
+    if (v.metaType().id() == QMetaType::UnknownType) return false; // no value: the slot stays null
     if (kind_ == kVariant) {
         variants_[size_t(slot)] = v;
-        return;
+        return true;
     }
     if (!Unboxed(v)) {
         SetBit(kBoxedBits, slot, true);
         boxedValues_.insert(slot, v);
-        return;
+        return true;
     }
     switch (kind_) {
     case kInt:
@@ -267,6 +270,7 @@ void TColumnStore::SetNew(int slot, const QVariant& v) {
     default:
         break;
     }
+    return true;
 }
 
 QVariant TColumnStore::Get(int slot) const {

@@ -51,6 +51,11 @@ public:
     QVariant Get(int slot) const;
     void Set(int slot, const QVariant& value);
     void SetNew(int slot, const QVariant& value); // a slot that is still null, as Resize made it
+    // SetNew leaving the slot's null bit to MarkValues; false when the value is none (nothing stored).
+    bool Put(int slot, const QVariant& value);
+    // Clears the null bits of the slots of one word of 64 (slots 64 * word on) that the mask names.
+    void MarkValues(int word, quint64 mask) { bits_[size_t(word) * 2 + kNullBits] &= ~mask; }
+    int Capacity() const { return capacity_; }
     void Release(int slot); // the slot becomes null and frees what its value held
     bool IsNull(int slot) const { return Bit(kNullBits, slot); }
     // The slot's text as it lies in the pool; false for a null, a boxed value or a column of another kind.

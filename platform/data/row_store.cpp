@@ -1,6 +1,7 @@
 #include "platform/data/row_store.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/data/column_store.h"
@@ -176,58 +177,56 @@ void TRowStore::AppendBase(const QVariantList& values) {
 }
 
 void TRowStore::AppendBase(const QVariant* values, int count) {
-    TAppender row(*this, 1);
+    TAppender row(*this);
     row.Begin();
     for (int c = 0; c < count; ++c)
         row.Set(c, values[c]);
 }
 
-TRowStore::TAppender::TAppender(TRowStore& store, int batch)
-    : d_(store.M()), batch_(std::max(batch, 1)), width_(int(d_.columns.size())) {
-    slots_.resize(batch_);
-    staged_.resize(qsizetype(batch_) * width_);
+TRowStore::TAppender::TAppender(TRowStore& store) : d_(store.M()), pending_(d_.columns.size()) {}
+
+TRowStore::TAppender::~TAppender() {
+    for (size_t c = 0; c < d_.columns.size(); ++c) {
+        TColumnStore& column = d_.columns[c];
+        if (c < pending_.size() && pending_[c].Slots) column.MarkValues(pending_[c].Word, pending_[c].Slots);
+        column.Resize(d_.slotCount);
+    }
 }
 
 void TRowStore::TAppender::Begin() {
-    if (count_ == batch_) Flush();
-    // A slot given back by a removed row, else a new one: the columns grow to it when the batch is written.
-    int slot;
     if (!d_.freeSlots.empty()) {
-        slot = d_.freeSlots.back();
+        slot_ = d_.freeSlots.back();
         d_.freeSlots.pop_back();
     } else {
-        slot = d_.slotCount++;
+        slot_ = d_.slotCount++;
     }
-    slots_[count_++] = slot;
-    d_.rows.push_back(TRowMeta{slot, -1, d_.nextId++, 0, usUnmodified});
-}
-
-void TRowStore::TAppender::Set(int column, QVariant&& value) {
-    if (column < width_) {
-        staged_[qsizetype(count_ - 1) * width_ + column] = std::move(value);
-        return;
-    }
-    // A column past those the store had when the appender began: written at once.
-    d_.Widen(column + 1);
-    TColumnStore& c = d_.columns[size_t(column)];
-    c.Resize(d_.slotCount);
-    c.SetNew(slots_[count_ - 1], value);
-}
-
-void TRowStore::TAppender::Flush() {
-    if (count_ == 0) return;
-    for (size_t c = 0; c < d_.columns.size(); ++c) {
-        TColumnStore& column = d_.columns[c];
-        column.Resize(d_.slotCount);
-        if (int(c) >= width_) continue;
-        QVariant* value = staged_.data() + c;
-        const qint32* slot = slots_.constData();
-        for (int r = 0; r < count_; ++r, value += width_) {
-            column.SetNew(slot[r], *value);
-            *value = QVariant();
+    if (slot_ >= room_) {
+        room_ = std::numeric_limits<int>::max();
+        for (TColumnStore& c : d_.columns) {
+            c.Resize(slot_ + 1);
+            room_ = std::min(room_, c.Capacity());
         }
     }
-    count_ = 0;
+    d_.rows.push_back(TRowMeta{slot_, -1, d_.nextId++, 0, usUnmodified});
+}
+
+void TRowStore::TAppender::Set(int column, const QVariant& value) {
+    if (size_t(column) >= pending_.size()) { // a row longer than the columns
+        d_.Widen(column + 1);
+        pending_.resize(size_t(column) + 1);
+        for (size_t c = 0; c < d_.columns.size(); ++c)
+            room_ = std::min(room_, d_.columns[c].Capacity());
+    }
+    TColumnStore& c = d_.columns[size_t(column)];
+    if (!c.Put(slot_, value)) return;
+    TPending& p = pending_[size_t(column)];
+    const int word = slot_ >> 6;
+    if (word != p.Word) {
+        if (p.Slots) c.MarkValues(p.Word, p.Slots);
+        p.Word = word;
+        p.Slots = 0;
+    }
+    p.Slots |= quint64(1) << (slot_ & 63);
 }
 
 int TRowStore::IndexOfId(qint32 id) const {

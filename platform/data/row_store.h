@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <iterator>
+#include <vector>
 
 #include "platform/data/data_types.h"
 #include "platform/data/field_def.h"
@@ -103,28 +104,28 @@ public:
     int IndexOfId(qint32 id) const; // -1 when absent
 
     // Adds base rows value by value, for a fetch: Begin starts a row, Set gives each column's value once
-    // (columns not set stay null). The rows are counted at once; their values reach the columns a batch of rows
-    // at a time (column by column, so that a long fetch writes each column's memory in runs rather than a value
-    // here and there), at the latest when the appender ends. The store is not otherwise used while it lives.
+    // (columns not set stay null). The columns grow ahead of the rows, and the null bits a row's values clear are
+    // gathered and written once per 64 rows, so that adding a row writes its values and little else. The store
+    // is not otherwise used while an appender lives.
     class TAppender {
     public:
-        // batch: the rows kept before their values are written (one for a row added alone).
-        explicit TAppender(TRowStore& store, int batch = 64);
-        ~TAppender() { Flush(); }
+        explicit TAppender(TRowStore& store);
+        ~TAppender();
         TAppender(const TAppender&) = delete;
         TAppender& operator=(const TAppender&) = delete;
         void Begin();
-        void Set(int column, const QVariant& value) { Set(column, QVariant(value)); }
-        void Set(int column, QVariant&& value);
+        void Set(int column, const QVariant& value);
 
     private:
-        void Flush(); // the rows begun so far into the columns
+        // The slots of one word of 64 that a column's values were given to since the word was last written.
+        struct TPending {
+            int Word = -1;
+            quint64 Slots = 0;
+        };
         TRowStoreData& d_;
-        int batch_;
-        int width_;     // columns kept per row in staged_
-        int count_ = 0; // rows begun since the last flush
-        QList<qint32> slots_;    // of the rows begun
-        QList<QVariant> staged_; // batch_ rows of width_ values
+        int slot_ = -1;
+        int room_ = 0; // slots every column has room for
+        std::vector<TPending> pending_; // by column
     };
 
     // --- one row ---

@@ -428,7 +428,7 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
             if (atMostOneRow && r.Rows.RowCount() > 0) break;
             rows.Begin();
             for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
+                const QVariant v = q.value(i);
                 if (v.isNull())
                     continue; // the column stays null
                 else if (textBlob[i])
@@ -438,7 +438,7 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
                 else if (scale[i] > 0 && v.metaType().id() == QMetaType::Double)
                     rows.Set(i, std::round(v.toDouble() * scale[i]) / scale[i]);
                 else
-                    rows.Set(i, std::move(v));
+                    rows.Set(i, v);
             }
         }
     }

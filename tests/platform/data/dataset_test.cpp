@@ -1,4 +1,7 @@
 // The state machine, events and silent abort of a data set; fields and their conversions.
+#include <optional>
+
+#include "platform/data/values.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/platform/data/fixture.h"
 
@@ -175,4 +178,74 @@ TEST(Params, ReferencesBecomePlaceholdersOutsideQuotesAndComments) {
     EXPECT_EQ(params[0]->AsInteger(), 5); // values survive by name
     EXPECT_EQ(params.ValuesFor({"A", "B", "A"}), (QVariantList{5, QVariant(), 5}));
     EXPECT_THROW(params.ParamByName("Z"), rtl::EDatabaseError);
+}
+
+// A field of the current record reads its stored value where it lies; what it gives must be what the conversions
+// of its value give, for every kind, null, empty and odd value, and it must follow an edit and a value the
+// calculated-fields step shows.
+TEST(Fields, ReadingsAgreeWithTheConversionsOfTheValue) {
+    TFieldDefs defs;
+    defs.Add("I", ftInteger);
+    defs.Add("L", ftLargeint);
+    defs.Add("F", ftFMTBcd);
+    defs.Add("S", ftString, 20);
+    defs.Add("T", ftTimeStamp);
+    defs.Add("D", ftDate);
+    TDataPacket packet;
+    packet.Fields = defs;
+    packet.Rows.SetColumns(defs);
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 500));
+    packet.Rows.AppendBase(QVariantList{7, qlonglong(1) << 40, 2.75, QStringLiteral("Observação"), stamp, QDate(2024, 1, 2)});
+    packet.Rows.AppendBase(QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    packet.Rows.AppendBase(QVariantList{-3, qlonglong(-9), -0.5, QStringLiteral(""), stamp.toUTC(), QDate()});
+    packet.Rows.AppendBase(QVariantList{QStringLiteral("12"), 5, 4, QString(), QDate(2024, 1, 3), QStringLiteral("x")});
+    TClientDataSet d;
+    d.SetData(packet);
+    // The same value, or the same error (a text that is no number).
+    const auto same = [](auto read, auto convert) {
+        using T = decltype(convert());
+        std::optional<T> got, want;
+        QString gotError, wantError;
+        try {
+            got = read();
+        } catch (const rtl::Exception& e) {
+            gotError = e.Message;
+        }
+        try {
+            want = convert();
+        } catch (const rtl::Exception& e) {
+            wantError = e.Message;
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(gotError, wantError);
+    };
+    const auto check = [&](const QString& where) {
+        for (int i = 0; i < d.FieldCount(); ++i) {
+            const TField* f = d.Fields()[i];
+            SCOPED_TRACE((where + " " + f->FieldName).toStdString());
+            const QVariant v = f->Value();
+            EXPECT_EQ(f->AsString(), ValueToText(v));
+            EXPECT_EQ(f->AsString().isNull(), ValueToText(v).isNull());
+            same([&] { return f->AsLargeInt(); }, [&] { return ValueToInt64(v); });
+            same([&] { return f->AsInteger(); }, [&] { return int(ValueToInt64(v)); });
+            same([&] { return f->AsFloat(); }, [&] { return ValueToFloat(v); });
+            same([&] { return f->AsDateTime(); }, [&] { return ValueToDateTime(v); });
+        }
+    };
+    for (d.First(); !d.Eof(); d.Next())
+        check(QStringLiteral("row %1").arg(d.RecNo()));
+    d.First();
+    d.Edit();
+    d.FieldByName("I")->SetAsInteger(99);
+    d.FieldByName("S")->SetAsString("editado");
+    EXPECT_EQ(d.FieldByName("I")->AsInteger(), 99);
+    EXPECT_EQ(d.FieldByName("S")->AsString(), "editado");
+    d.Cancel();
+    EXPECT_EQ(d.FieldByName("I")->AsInteger(), 7);
+    d.Close();
+    d.AddField("C", ftInteger, 0, fkCalculated);
+    d.OnCalcFields = [](TDataSet* ds) { ds->FieldByName("S")->SetAsString("mostrado"); };
+    d.SetData(packet);
+    EXPECT_EQ(d.FieldByName("S")->AsString(), "mostrado");
+    check(QStringLiteral("shown"));
 }

@@ -209,3 +209,43 @@ TEST(RowStore, AFewLongTextsGiveBackTheirRoom) {
     }
     EXPECT_EQ(pod_memory::MappedBytes(), before);
 }
+
+// A fetch adds rows through an appender: past many words of 64 rows, into slots given back by removed rows, with
+// columns left unset, values of another type than the column's and a column past those the store had. Every value
+// reads back as given and every unset one as null.
+TEST(RowStore, AnAppenderKeepsEachRowsValuesAndNulls) {
+    TFieldDefs defs;
+    defs.Add(QStringLiteral("I"), ftInteger);
+    defs.Add(QStringLiteral("S"), ftString, 20);
+    defs.Add(QStringLiteral("T"), ftTimeStamp);
+    TRowStore store;
+    store.SetColumns(defs);
+    // Rows 0 to 99 added and every third one removed: their slots come back to the appender out of order.
+    for (int r = 0; r < 100; ++r)
+        store.AppendBase(QVariantList{r, QStringLiteral("velho %1").arg(r), QDateTime()});
+    for (int r = 99; r >= 0; r -= 3)
+        store.Remove(r, false);
+    QList<QVariantList> model;
+    for (int r = 0; r < store.RowCount(); ++r)
+        model.append(store.Values(r));
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 9));
+    {
+        TRowStore::TAppender rows(store);
+        for (int r = 0; r < 300; ++r) {
+            rows.Begin();
+            QVariantList want(4);
+            if (r % 5) want[0] = r % 7 ? QVariant(r) : QVariant(QStringLiteral("texto %1").arg(r)); // boxed
+            if (r % 2) want[1] = r % 4 == 1 ? QString() : QStringLiteral("nome %1").arg(r);
+            if (r % 3 == 0) want[2] = stamp.addSecs(r);
+            if (r >= 150 && r % 11 == 0) want[3] = r; // a column the store did not have
+            for (int c = 0; c < 4; ++c)
+                if (want.at(c).isValid()) rows.Set(c, want.at(c));
+            model.append(want);
+        }
+    }
+    ASSERT_EQ(store.RowCount(), model.size());
+    ASSERT_EQ(store.ColumnCount(), 4);
+    for (int r = 0; r < model.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            ExpectSame(store.Value(r, c), model.at(r).value(c), QStringLiteral("row %1, column %2").arg(r).arg(c));
+}
