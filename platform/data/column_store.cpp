@@ -49,7 +49,8 @@ constexpr size_t kPoolLimit = 0xfffffff0u;
 
 } // namespace
 
-TColumnStore::TColumnStore(TFieldType type) : kind_(KindOf(type)), metaType_(MetaTypeOf(kind_)), width_(WidthOf(kind_)) {}
+TColumnStore::TColumnStore(TFieldType type)
+    : kind_(KindOf(type)), unboxedType_(QMetaType(MetaTypeOf(kind_)).iface()), width_(WidthOf(kind_)) {}
 
 int TColumnStore::KindOf(TFieldType type) {
     switch (type) {
@@ -152,7 +153,9 @@ TColumnStore::TTextRef TColumnStore::TextRef(int slot) const {
 }
 
 bool TColumnStore::Unboxed(const QVariant& v) const {
-    if (v.metaType().id() != metaType_ || v.isNull()) return false;
+    // Read off the QVariant without a call (a fetch asks this of every value).
+    const QVariant::Private& held = v.data_ptr();
+    if (held.typeInterface() != unboxedType_ || held.is_null) return false;
     switch (kind_) {
     case kDate:
         return Held<QDate>(v).isValid();
@@ -229,7 +232,7 @@ void TColumnStore::SetNew(int slot, const QVariant& v) {
 }
 
 bool TColumnStore::Put(int slot, const QVariant& v) {
-    if (v.metaType().id() == QMetaType::UnknownType) return false; // no value: the slot stays null
+    if (!v.data_ptr().typeInterface()) return false; // no value: the slot stays null
     if (kind_ == kVariant) {
         variants_[size_t(slot)] = v;
         return true;

@@ -104,7 +104,7 @@ private:
     template <typename T> void SetFixed(int slot, T value);
 
     int kind_;
-    int metaType_;  // of the values kept unboxed
+    const QtPrivate::QMetaTypeInterface* unboxedType_; // of the values kept unboxed, as a QVariant holds it
     int width_ = 0; // bytes a slot takes in fixed_
     int slots_ = 0;
     int capacity_ = 0; // slots the vectors hold room for
