@@ -336,15 +336,24 @@ QString CutPadding(const QString& text, int chars) {
 }
 } // namespace
 
+namespace {
+// The query's columns, from the statement where the engine describes them, otherwise as the driver does.
+QSqlRecord ColumnsOf(const QSqlQuery& q) {
+    QSqlRecord rec;
+    if (!FirebirdColumns(q, rec)) rec = q.record();
+    return rec;
+}
+} // namespace
+
 TSQLConnection::TResultShape TSQLConnection::Columns(const QString& text, const QSqlQuery& q) {
-    if (!inTransaction_) return Describe(q.record());
+    if (!inTransaction_) return Describe(ColumnsOf(q));
     if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
     auto it = kept_->shapes_.constFind(text);
     if (it == kept_->shapes_.constEnd()) {
         // Texts that carry their values are seldom run twice: a long transaction of them would keep a shape per
         // statement, so the cache starts over once it holds this many.
         if (kept_->shapes_.size() >= 512) kept_->shapes_.clear();
-        it = kept_->shapes_.insert(text, Describe(q.record()));
+        it = kept_->shapes_.insert(text, Describe(ColumnsOf(q)));
     }
     return *it;
 }
