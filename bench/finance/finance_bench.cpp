@@ -7,6 +7,7 @@
 //
 // Size: BENCH_FINANCE_OPERATIONS (environment) changes the default; BENCH_PROFILE_STATEMENTS prints the
 // reference's costliest statements.
+// BENCH_REPLAY_DESCRIBE=statement: the reference counts a query's columns without the driver's catalogue queries.
 
 #include <QApplication>
 #include <QFile>

@@ -11,6 +11,7 @@
 //
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults, BENCH_STOCK_ITERATIONS the
 // runs of each benchmark (3); BENCH_PROFILE_STATEMENTS=1 lists the replay's costliest statements.
+// BENCH_REPLAY_DESCRIBE=statement: the reference counts a query's columns without the driver's catalogue queries.
 
 #include <QApplication>
 #include <QDate>
@@ -130,11 +131,10 @@ struct Base : testsupport::SessaoGeral {
 
     // Moves the sale (invoice 1) or the entry (invoice 2).
     int Movimenta(const char* operacao, int nota = 1) {
-        return peca->MovimentaEstoqueNota(Conexao(), 1, 1, nota, QStringLiteral("1"),
-                                          nota == 1 ? QStringLiteral("VS") : QStringLiteral("CE"), 1,
-                                          QStringLiteral("INTERBASE"), QLatin1String(operacao),
-                                          QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr,
-                                          QStringLiteral("null"));
+        return peca->MovimentaEstoqueNota(
+            Conexao(), 1, 1, nota, QStringLiteral("1"), nota == 1 ? QStringLiteral("VS") : QStringLiteral("CE"), 1,
+            QStringLiteral("INTERBASE"), QLatin1String(operacao),
+            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr, QStringLiteral("null"));
     }
 };
 
@@ -158,10 +158,11 @@ void Movimento(benchmark::State& state, int nota, QList<std::pair<QString, QVari
         state.ResumeTiming();
         const bool primeira = comandos.isEmpty();
         const int escuta =
-            primeira ? b.Conexao()->AddBoundTraceListener(
-                                  [&comandos](const QString& texto, const QVariantList& valores) {
-                                      comandos.append({texto, valores});
-                                  }) : 0;
+            primeira
+                ? b.Conexao()->AddBoundTraceListener([&comandos](const QString& texto, const QVariantList& valores) {
+                      comandos.append({texto, valores});
+                  })
+                : 0;
         const int postada = b.Movimenta("N", nota);
         const int cancelada = b.Movimenta("C", nota);
         if (primeira) b.Conexao()->RemoveTraceListener(escuta);
@@ -232,11 +233,10 @@ BENCHMARK(BM_ChegadaSQLPuro)->Unit(benchmark::kMillisecond)->Iterations(kIteraco
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench::RunComparing(
-        &argc, argv,
-        "Generating " + std::to_string(kItens) + " items, a sale and an entry of " + std::to_string(kLinhas) +
-            " lines",
-        [] { B(); }, "stock movement / bare SQL",
-        {{"post and cancel the sale", "BM_Movimento", "BM_SQLPuro"},
-         {"post and cancel the entry (arrivals)", "BM_ChegadaEntrada", "BM_ChegadaSQLPuro"}});
+    return bench::RunComparing(&argc, argv,
+                               "Generating " + std::to_string(kItens) + " items, a sale and an entry of " +
+                                   std::to_string(kLinhas) + " lines",
+                               [] { B(); }, "stock movement / bare SQL",
+                               {{"post and cancel the sale", "BM_Movimento", "BM_SQLPuro"},
+                                {"post and cancel the entry (arrivals)", "BM_ChegadaEntrada", "BM_ChegadaSQLPuro"}});
 }

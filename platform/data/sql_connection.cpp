@@ -1,14 +1,14 @@
 #include "platform/data/sql_connection.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/data/firebird_parameters.h"
 #include "platform/data/values.h"
@@ -79,8 +79,14 @@ void CheckBound(const QList<TValueRange>& ranges, const QVariantList& values, co
 // Prepares the text, checks and binds the values in order and runs it; a failure raises the database's error
 // text.
 void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values, const QStringList& names) {
+    // Without values the text runs as it stands (prepared by the driver all the same, without looking for
+    // placeholder names in it first).
+    if (values.isEmpty()) {
+        if (!q.exec(text)) DatabaseError(ErrorText(q.lastError()));
+        return;
+    }
     if (!q.prepare(text)) DatabaseError(ErrorText(q.lastError()));
-    if (!values.isEmpty()) CheckBound(FirebirdParameterRanges(q), values, names);
+    CheckBound(FirebirdParameterRanges(q), values, names);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) DatabaseError(ErrorText(q.lastError()));
@@ -305,7 +311,7 @@ void TSQLConnection::Savepoint(TSavepointStep step, const QString& name) {
     if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
     const KindInfo* info = Info(DatabaseKind());
     if (!info) Fail(QStringLiteral("Savepoints are not known for this database kind"));
-    const char* text = step == TSavepointStep::Set ? info->savepoint
+    const char* text = step == TSavepointStep::Set          ? info->savepoint
                        : step == TSavepointStep::RollbackTo ? info->rollbackTo
                                                             : info->release;
     if (*text) ExecuteDirect(QString::fromLatin1(text).arg(name));
@@ -546,11 +552,12 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     // Definitions and savepoints affect no rows (and the driver has no count for them).
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment|savepoint|release|rollback)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     if (!ddl.match(sql).hasMatch()) return q.numRowsAffected();
     // A definition may change what a kept statement or description stands for.
-    static const QRegularExpression definition(QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression definition(
+        QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     if (definition.match(sql).hasMatch()) {
         kept_.reset();
         columnRanges_.clear();
