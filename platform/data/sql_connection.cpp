@@ -1,7 +1,6 @@
 #include "platform/data/sql_connection.h"
 
 #include <QAtomicInt>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -58,10 +57,24 @@ QAtomicInt gConnectionCounter;
 
 // DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would hand that
 // row back on every fetch, so reading stops after it.
+// Whether the statement's first word (after any leading blanks) is one of the words.
+bool StartsWithWord(const QString& text, std::initializer_list<QLatin1StringView> words) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < n && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_')))
+        ++j;
+    const QStringView word = QStringView(text).mid(i, j - i);
+    for (const QLatin1StringView w : words)
+        if (word.compare(w, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 bool AnswersOneRow(const QString& text) {
-    static const QRegularExpression singleton(QStringLiteral("^\\s*(insert|update|delete|merge|execute)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    return singleton.match(text).hasMatch();
+    return StartsWithWord(text, {QLatin1StringView("insert"), QLatin1StringView("update"), QLatin1StringView("delete"),
+                                 QLatin1StringView("merge"), QLatin1StringView("execute")});
 }
 
 // Refuses, before anything is bound, a value that its parameter cannot hold: the driver would wrap or cut it
@@ -550,15 +563,16 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
     // Definitions and savepoints affect no rows (and the driver has no count for them).
-    static const QRegularExpression ddl(
-        QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment|savepoint|release|rollback)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (!ddl.match(sql).hasMatch()) return q.numRowsAffected();
+    const std::initializer_list<QLatin1StringView> definitions = {
+        QLatin1StringView("create"),   QLatin1StringView("alter"), QLatin1StringView("drop"),
+        QLatin1StringView("recreate"), QLatin1StringView("grant"), QLatin1StringView("revoke"),
+        QLatin1StringView("comment")};
+    const bool definition = StartsWithWord(sql, definitions);
+    if (!definition && !StartsWithWord(sql, {QLatin1StringView("savepoint"), QLatin1StringView("release"),
+                                             QLatin1StringView("rollback")}))
+        return q.numRowsAffected();
     // A definition may change what a kept statement or description stands for.
-    static const QRegularExpression definition(
-        QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (definition.match(sql).hasMatch()) {
+    if (definition) {
         kept_.reset();
         columnRanges_.clear();
     }
