@@ -63,21 +63,26 @@ public:
     static void PrintMedian(const char* what, const QMap<QString, double>& m, const QString& a, const QString& b,
                             int rounds) {
         std::vector<double> ratios;
+        double sumA = 0, sumB = 0;
         for (int k = 0; k < rounds; ++k) {
-            const QString round = QStringLiteral("/round:%1").arg(k);
+            const QString round = QStringLiteral("/round:%1/").arg(k);
             double x = 0, y = 0;
             for (auto it = m.begin(); it != m.end(); ++it) {
                 if (it.key().startsWith(a + round)) x = it.value();
                 if (it.key().startsWith(b + round)) y = it.value();
             }
-            if (x > 0 && y > 0) ratios.push_back(x / y);
+            if (x > 0 && y > 0) {
+                ratios.push_back(x / y);
+                sumA += x;
+                sumB += y;
+            }
         }
         if (ratios.empty()) return;
         std::sort(ratios.begin(), ratios.end());
         const size_t n = ratios.size();
         const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-        std::printf("%-40s %.2fx (median of %zu rounds, %.2f to %.2f)\n", what, median, n, ratios.front(),
-                    ratios.back());
+        std::printf("%-40s %.2fx (median of %zu rounds, %.2f to %.2f; all together %.2fx)\n", what, median, n,
+                    ratios.front(), ratios.back(), sumA / sumB);
     }
 
     // Names each failed run on the error output; the program's exit status: 1 when a run failed, else 0.

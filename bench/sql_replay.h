@@ -15,7 +15,19 @@
 #include <map>
 #include <vector>
 
+#include "platform/data/firebird_parameters.h"
+
 namespace bench {
+
+// The replay counts a query's columns with the driver's record(), which runs a catalogue query for every scaled
+// column; with BENCH_REPLAY_DESCRIBE=statement it reads the statement's own description instead, as the data
+// layer does, so that the reference holds the statements' own cost only.
+inline int ReplayColumns(const QSqlQuery& q) {
+    static const bool fromStatement = qEnvironmentVariable("BENCH_REPLAY_DESCRIBE") == QLatin1String("statement");
+    QSqlRecord rec;
+    if (fromStatement && dal::FirebirdColumns(q, rec)) return rec.count();
+    return q.record().count();
+}
 
 // Runs one statement with a bare QSqlQuery (prepared with its values when it has any) and reads every row of a
 // query; the error text, empty when it ran.
@@ -32,7 +44,7 @@ inline QString ReplaySql(QSqlDatabase& db, const QString& text, const QVariantLi
         ok = ok && q.exec();
     }
     if (!ok) return text + QStringLiteral(": ") + q.lastError().text();
-    const int columns = q.record().count();
+    const int columns = ReplayColumns(q);
     while (q.isSelect() && q.next())
         for (int i = 0; i < columns; ++i)
             benchmark::DoNotOptimize(q.value(i));
@@ -64,8 +76,8 @@ public:
         std::vector<std::pair<qint64, QString>> list;
         for (const auto& [text, spent] : spent_)
             list.emplace_back(spent.first, QStringLiteral("%1 calls, %2 us each: ")
-                                               .arg(spent.second)
-                                               .arg(spent.first / 1000 / std::max(spent.second, 1)) +
+                                                   .arg(spent.second)
+                                                   .arg(spent.first / 1000 / std::max(spent.second, 1)) +
                                                text);
         std::sort(list.rbegin(), list.rend());
         for (size_t i = 0; i < list.size() && i < top; ++i)

@@ -3,7 +3,8 @@
 // run directly by isql-fb in the same run. Both start from the same state: the flag reset to "N" and the
 // target month already filled by the previous iteration, so each run deletes and rebuilds every row.
 //
-// Sizes: BENCH_CONVERTER_DEALERS and BENCH_CONVERTER_ITEMS (environment) change the defaults.
+// Sizes: BENCH_CONVERTER_DEALERS and BENCH_CONVERTER_ITEMS (environment) change the defaults,
+// BENCH_CONVERTER_ROUNDS the alternating rounds (3).
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -110,8 +111,9 @@ void BM_IsqlDireto(benchmark::State& state) {
     b.dm->SQLConnection->Close();
 }
 
-// Three alternating rounds of one run each; the ratio printed is the median of the rounds'.
-constexpr int kRounds = 3;
+// Alternating rounds of one run each (BENCH_CONVERTER_ROUNDS, 3); the ratio printed is the median of the
+// rounds'.
+const int kRounds = bench::EnvironmentSize("BENCH_CONVERTER_ROUNDS", 3);
 
 void RegisterRounds() {
     const std::pair<const char*, void (*)(benchmark::State&)> pair[2] = {{"BM_Conversor", BM_Conversor},

@@ -5,8 +5,9 @@
 // listener, with the values of the few that have parameters) replayed with bare QSqlQuery on an identical copy of
 // the database, committed at the same points, every row of every query read.
 //
-// Size: BENCH_FINANCE_OPERATIONS (environment) changes the default; BENCH_PROFILE_STATEMENTS prints the
-// reference's costliest statements.
+// Size: BENCH_FINANCE_OPERATIONS (environment) changes the default, BENCH_FINANCE_ROUNDS the alternating rounds
+// they are shared among (5); BENCH_PROFILE_STATEMENTS prints the reference's costliest statements.
+// BENCH_REPLAY_DESCRIBE=statement: the reference counts a query's columns without the driver's catalogue queries.
 
 #include <QApplication>
 #include <QFile>
@@ -156,15 +157,27 @@ Base& B() {
     return base;
 }
 
+// The operations are integrated in alternating rounds: the integration of a share of them, then the replay of
+// what that share ran, round after round, so that a drift of the machine falls on both sides of a round alike.
+const int kRodadas = std::min(bench::EnvironmentSize("BENCH_FINANCE_ROUNDS", 5), kOperacoes);
+
+// The operations of round k: from the first to the last, counted from 1.
+std::pair<int, int> OperacoesDaRodada(int k) {
+    return {k * kOperacoes / kRodadas + 1, (k + 1) * kOperacoes / kRodadas};
+}
+
+int gRodada = 0; // the round the next integration runs; the replay follows it
+
 void BM_Integracao(benchmark::State& state) {
     Base& b = B();
     dal::TSQLConnection* conexao = b.conexao->SQLConnection;
+    const auto [primeira, ultima] = OperacoesDaRodada(gRodada++);
     for (auto _ : state) {
         QList<Comando>* atual = nullptr;
         const int escuta = conexao->AddBoundTraceListener([&](const QString& texto, const QVariantList& valores) {
             atual->append({texto, valores});
         });
-        for (int n = 1; n <= kOperacoes; ++n) {
+        for (int n = primeira; n <= ultima; ++n) {
             b.chamadas.append(QList<Comando>());
             atual = &b.chamadas.last();
             if (!b.modulo->IntegraFinanceiro(conexao, 1, 1, n, QStringLiteral("INTERBASE"), QStringLiteral("N"),
@@ -178,23 +191,25 @@ void BM_Integracao(benchmark::State& state) {
         conexao->RemoveTraceListener(escuta);
     }
     qsizetype comandos = 0;
-    for (const auto& c : b.chamadas)
-        comandos += c.size();
-    state.counters["operacoes/s"] = benchmark::Counter(double(kOperacoes), benchmark::Counter::kIsRate);
-    state.counters["comandos/operacao"] = double(comandos) / kOperacoes;
+    for (int i = primeira - 1; i < ultima; ++i)
+        comandos += b.chamadas.at(i).size();
+    const int operacoes = ultima - primeira + 1;
+    state.counters["operacoes/s"] = benchmark::Counter(double(operacoes), benchmark::Counter::kIsRate);
+    state.counters["comandos/operacao"] = double(comandos) / operacoes;
 }
 
 void BM_SQLPuro(benchmark::State& state) {
     Base& b = B();
-    if (b.chamadas.size() != kOperacoes) {
+    const auto [primeira, ultima] = OperacoesDaRodada(gRodada - 1);
+    if (b.chamadas.size() != ultima) {
         state.SkipWithError("the integration did not run");
         return;
     }
-    bench::StatementProfile perfil;
+    static bench::StatementProfile perfil;
     for (auto _ : state) {
-        for (const QList<Comando>& chamada : b.chamadas) {
+        for (int i = primeira - 1; i < ultima; ++i) {
             b.puro.transaction();
-            for (const Comando& c : chamada) {
+            for (const Comando& c : b.chamadas.at(i)) {
                 const QString erro = perfil.Replay(b.puro, c.Texto, c.Valores);
                 if (!erro.isEmpty()) {
                     state.SkipWithError(erro.toStdString().c_str());
@@ -205,20 +220,26 @@ void BM_SQLPuro(benchmark::State& state) {
             b.puro.commit();
         }
     }
-    state.counters["operacoes/s"] = benchmark::Counter(double(kOperacoes), benchmark::Counter::kIsRate);
-    perfil.Print();
+    state.counters["operacoes/s"] = benchmark::Counter(double(ultima - primeira + 1), benchmark::Counter::kIsRate);
+    if (ultima == kOperacoes) perfil.Print();
 }
 
-// Each run integrates the operations once: a second run would find them integrated.
-BENCHMARK(BM_Integracao)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Each run integrates its operations once: a second run would find them integrated.
+void RegisterRounds() {
+    const std::pair<const char*, void (*)(benchmark::State&)> pair[2] = {{"BM_Integracao", BM_Integracao},
+                                                                        {"BM_SQLPuro", BM_SQLPuro}};
+    bench::RegisterRounds(pair, kRodadas, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    });
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench::RunComparing(
-        &argc, argv, "Generating " + std::to_string(kOperacoes) + " sale operations", [] { B(); },
-        "financial integration / bare SQL", "integrate the operations", "BM_Integracao", "BM_SQLPuro");
+    RegisterRounds();
+    return bench::RunComparing(&argc, argv, "Generating " + std::to_string(kOperacoes) + " sale operations",
+                               [] { B(); }, "financial integration / bare SQL",
+                               {{"integrate the operations", "BM_Integracao", "BM_SQLPuro", kRodadas}});
 }

@@ -10,7 +10,8 @@
 // the notices go, in both databases, outside the time measured.
 //
 // Sizes: BENCH_STOCK_ITEMS and BENCH_STOCK_LINES (environment) change the defaults, BENCH_STOCK_ITERATIONS the
-// runs of each benchmark (3); BENCH_PROFILE_STATEMENTS=1 lists the replay's costliest statements.
+// alternating rounds of each pair (3); BENCH_PROFILE_STATEMENTS=1 lists the replay's costliest statements.
+// BENCH_REPLAY_DESCRIBE=statement: the reference counts a query's columns without the driver's catalogue queries.
 
 #include <QApplication>
 #include <QDate>
@@ -130,11 +131,10 @@ struct Base : testsupport::SessaoGeral {
 
     // Moves the sale (invoice 1) or the entry (invoice 2).
     int Movimenta(const char* operacao, int nota = 1) {
-        return peca->MovimentaEstoqueNota(Conexao(), 1, 1, nota, QStringLiteral("1"),
-                                          nota == 1 ? QStringLiteral("VS") : QStringLiteral("CE"), 1,
-                                          QStringLiteral("INTERBASE"), QLatin1String(operacao),
-                                          QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr,
-                                          QStringLiteral("null"));
+        return peca->MovimentaEstoqueNota(
+            Conexao(), 1, 1, nota, QStringLiteral("1"), nota == 1 ? QStringLiteral("VS") : QStringLiteral("CE"), 1,
+            QStringLiteral("INTERBASE"), QLatin1String(operacao),
+            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nullptr, QStringLiteral("null"));
     }
 };
 
@@ -158,10 +158,11 @@ void Movimento(benchmark::State& state, int nota, QList<std::pair<QString, QVari
         state.ResumeTiming();
         const bool primeira = comandos.isEmpty();
         const int escuta =
-            primeira ? b.Conexao()->AddBoundTraceListener(
-                                  [&comandos](const QString& texto, const QVariantList& valores) {
-                                      comandos.append({texto, valores});
-                                  }) : 0;
+            primeira
+                ? b.Conexao()->AddBoundTraceListener([&comandos](const QString& texto, const QVariantList& valores) {
+                      comandos.append({texto, valores});
+                  })
+                : 0;
         const int postada = b.Movimenta("N", nota);
         const int cancelada = b.Movimenta("C", nota);
         if (primeira) b.Conexao()->RemoveTraceListener(escuta);
@@ -222,21 +223,31 @@ void BM_ChegadaSQLPuro(benchmark::State& state) {
     SQLPuro(state, B().comandosEntrada);
 }
 
-BENCHMARK(BM_Movimento)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
-BENCHMARK(BM_SQLPuro)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
-BENCHMARK(BM_ChegadaEntrada)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
-BENCHMARK(BM_ChegadaSQLPuro)->Unit(benchmark::kMillisecond)->Iterations(kIteracoes)->UseRealTime();
+// The runs alternate (the sale, its replay, round after round; then the entry's), so that a drift of the machine
+// falls on both sides of a round alike.
+void RegisterRounds() {
+    const std::pair<const char*, void (*)(benchmark::State&)> venda[2] = {{"BM_Movimento", BM_Movimento},
+                                                                         {"BM_SQLPuro", BM_SQLPuro}};
+    const std::pair<const char*, void (*)(benchmark::State&)> entrada[2] = {
+        {"BM_ChegadaEntrada", BM_ChegadaEntrada}, {"BM_ChegadaSQLPuro", BM_ChegadaSQLPuro}};
+    const auto umaVez = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    };
+    bench::RegisterRounds(venda, kIteracoes, umaVez);
+    bench::RegisterRounds(entrada, kIteracoes, umaVez);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench::RunComparing(
-        &argc, argv,
-        "Generating " + std::to_string(kItens) + " items, a sale and an entry of " + std::to_string(kLinhas) +
-            " lines",
-        [] { B(); }, "stock movement / bare SQL",
-        {{"post and cancel the sale", "BM_Movimento", "BM_SQLPuro"},
-         {"post and cancel the entry (arrivals)", "BM_ChegadaEntrada", "BM_ChegadaSQLPuro"}});
+    RegisterRounds();
+    return bench::RunComparing(&argc, argv,
+                               "Generating " + std::to_string(kItens) + " items, a sale and an entry of " +
+                                   std::to_string(kLinhas) + " lines",
+                               [] { B(); }, "stock movement / bare SQL",
+                               {{"post and cancel the sale", "BM_Movimento", "BM_SQLPuro", kIteracoes},
+                                {"post and cancel the entry (arrivals)", "BM_ChegadaEntrada", "BM_ChegadaSQLPuro",
+                                 kIteracoes}});
 }

@@ -123,6 +123,11 @@ QVariantList TParams::ValuesFor(const QStringList& names) const {
 
 TParsedSQL ParseParameters(const QString& sql) {
     TParsedSQL out;
+    // Without a colon there is no parameter and nothing to rewrite.
+    if (!sql.contains(QLatin1Char(':'))) {
+        out.Text = sql;
+        return out;
+    }
     out.Text.reserve(sql.size());
     const int n = int(sql.size());
     int i = 0;
@@ -165,8 +170,17 @@ TParsedSQL ParseParameters(const QString& sql) {
             out.Text += QLatin1Char('?');
             i = j;
         } else {
-            out.Text += c;
-            ++i;
+            // Plain characters up to the next one that may start something, in one piece.
+            int j = i + 1;
+            while (j < n) {
+                const QChar d = sql.at(j);
+                if (d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char('/') || d == QLatin1Char('-') ||
+                    d == QLatin1Char(':'))
+                    break;
+                ++j;
+            }
+            out.Text += QStringView(sql).mid(i, j - i);
+            i = j;
         }
     }
     return out;

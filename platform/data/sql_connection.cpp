@@ -1,14 +1,13 @@
 #include "platform/data/sql_connection.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
 #include <QAtomicInt>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/data/firebird_parameters.h"
 #include "platform/data/values.h"
@@ -58,10 +57,24 @@ QAtomicInt gConnectionCounter;
 
 // DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would hand that
 // row back on every fetch, so reading stops after it.
+// Whether the statement's first word (after any leading blanks) is one of the words.
+bool StartsWithWord(const QString& text, std::initializer_list<QLatin1StringView> words) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < n && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_')))
+        ++j;
+    const QStringView word = QStringView(text).mid(i, j - i);
+    for (const QLatin1StringView w : words)
+        if (word.compare(w, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 bool AnswersOneRow(const QString& text) {
-    static const QRegularExpression singleton(QStringLiteral("^\\s*(insert|update|delete|merge|execute)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    return singleton.match(text).hasMatch();
+    return StartsWithWord(text, {QLatin1StringView("insert"), QLatin1StringView("update"), QLatin1StringView("delete"),
+                                 QLatin1StringView("merge"), QLatin1StringView("execute")});
 }
 
 // Refuses, before anything is bound, a value that its parameter cannot hold: the driver would wrap or cut it
@@ -79,8 +92,14 @@ void CheckBound(const QList<TValueRange>& ranges, const QVariantList& values, co
 // Prepares the text, checks and binds the values in order and runs it; a failure raises the database's error
 // text.
 void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values, const QStringList& names) {
+    // Without values the text runs as it stands (prepared by the driver all the same, without looking for
+    // placeholder names in it first).
+    if (values.isEmpty()) {
+        if (!q.exec(text)) DatabaseError(ErrorText(q.lastError()));
+        return;
+    }
     if (!q.prepare(text)) DatabaseError(ErrorText(q.lastError()));
-    if (!values.isEmpty()) CheckBound(FirebirdParameterRanges(q), values, names);
+    CheckBound(FirebirdParameterRanges(q), values, names);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) DatabaseError(ErrorText(q.lastError()));
@@ -305,7 +324,7 @@ void TSQLConnection::Savepoint(TSavepointStep step, const QString& name) {
     if (!inTransaction_) Fail(QStringLiteral("No transaction is active"));
     const KindInfo* info = Info(DatabaseKind());
     if (!info) Fail(QStringLiteral("Savepoints are not known for this database kind"));
-    const char* text = step == TSavepointStep::Set ? info->savepoint
+    const char* text = step == TSavepointStep::Set          ? info->savepoint
                        : step == TSavepointStep::RollbackTo ? info->rollbackTo
                                                             : info->release;
     if (*text) ExecuteDirect(QString::fromLatin1(text).arg(name));
@@ -336,15 +355,24 @@ QString CutPadding(const QString& text, int chars) {
 }
 } // namespace
 
+namespace {
+// The query's columns, from the statement where the engine describes them, otherwise as the driver does.
+QSqlRecord ColumnsOf(const QSqlQuery& q) {
+    QSqlRecord rec;
+    if (!FirebirdColumns(q, rec)) rec = q.record();
+    return rec;
+}
+} // namespace
+
 TSQLConnection::TResultShape TSQLConnection::Columns(const QString& text, const QSqlQuery& q) {
-    if (!inTransaction_) return Describe(q.record());
+    if (!inTransaction_) return Describe(ColumnsOf(q));
     if (!kept_) kept_ = std::make_unique<TStatementCache>(this);
     auto it = kept_->shapes_.constFind(text);
     if (it == kept_->shapes_.constEnd()) {
         // Texts that carry their values are seldom run twice: a long transaction of them would keep a shape per
         // statement, so the cache starts over once it holds this many.
         if (kept_->shapes_.size() >= 512) kept_->shapes_.clear();
-        it = kept_->shapes_.insert(text, Describe(q.record()));
+        it = kept_->shapes_.insert(text, Describe(ColumnsOf(q)));
     }
     return *it;
 }
@@ -537,14 +565,16 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
     // Definitions and savepoints affect no rows (and the driver has no count for them).
-    static const QRegularExpression ddl(
-        QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment|savepoint|release|rollback)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (!ddl.match(sql).hasMatch()) return q.numRowsAffected();
+    const std::initializer_list<QLatin1StringView> definitions = {
+        QLatin1StringView("create"),   QLatin1StringView("alter"), QLatin1StringView("drop"),
+        QLatin1StringView("recreate"), QLatin1StringView("grant"), QLatin1StringView("revoke"),
+        QLatin1StringView("comment")};
+    const bool definition = StartsWithWord(sql, definitions);
+    if (!definition && !StartsWithWord(sql, {QLatin1StringView("savepoint"), QLatin1StringView("release"),
+                                             QLatin1StringView("rollback")}))
+        return q.numRowsAffected();
     // A definition may change what a kept statement or description stands for.
-    static const QRegularExpression definition(QStringLiteral("^\\s*(create|alter|drop|recreate|grant|revoke|comment)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (definition.match(sql).hasMatch()) {
+    if (definition) {
         kept_.reset();
         columnRanges_.clear();
     }

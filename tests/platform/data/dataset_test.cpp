@@ -165,6 +165,10 @@ TEST(Params, ReferencesBecomePlaceholdersOutsideQuotesAndComments) {
          "select 'it''s :X' from T where H = '12:30' and C = ?",
          {"C_1"}},
         {"select a::int from T", "select a::int from T", {}},
+        {"select 1 - 2 / 3, '/* -- ' from T where A=:A-1 and B = 'x:",
+         "select 1 - 2 / 3, '/* -- ' from T where A=?-1 and B = 'x:",
+         {"A"}},
+        {"select 'a' from T -- no parameter", "select 'a' from T -- no parameter", {}},
     };
     for (const auto& c : cases) {
         const TParsedSQL p = ParseParameters(c.sql);

@@ -1,5 +1,10 @@
 // The field kinds a Firebird column becomes, named fields and the nested data-set field.
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include "platform/data/data_packet.h"
+#include "platform/data/firebird_parameters.h"
 #include "tests/platform/data/fixture.h"
 
 using namespace dal;
@@ -38,6 +43,39 @@ TEST_F(FirebirdFixture, EachColumnKindBecomesItsFieldClass) {
         EXPECT_EQ(f->Value(), c.valor) << c.campo;
     }
     EXPECT_EQ(cds->FieldByName("N")->Precision, 2);
+}
+
+// The columns read from the statement are the driver's own description, less the catalogue's declared digits of
+// a scaled column (its length there): names, value types, storage, scale and nullability alike. A name outside
+// ASCII reads as written (the driver takes its UTF-8 bytes for Latin-1).
+TEST_F(FirebirdFixture, ColumnsReadFromTheStatementAreTheDriversDescription) {
+    conn->ExecuteDirect("recreate table TST_COLUNAS (I integer not null, S smallint, L bigint, N numeric(15,2), "
+                        "N4 numeric(4,1), D double precision, F float, V varchar(7), C char(3), T timestamp, "
+                        "DT date, H time, BB blob sub_type 0, BT blob sub_type text, B boolean)");
+    QSqlQuery q(conn->Database());
+    ASSERT_TRUE(q.exec("select c.*, c.N * 2 DOBRO, sum(c.N) over () TOTAL, 'E' TIPO, null NADA, "
+                       "cast(1.5 as numeric(18,3)) LIT, c.I + c.L SOMA, c.V || 'x' JUNTO, 1 \"Minúsculo\" "
+                       "from TST_COLUNAS c"));
+    QSqlRecord lido;
+    ASSERT_TRUE(dal::FirebirdColumns(q, lido));
+    const QSqlRecord driver = q.record();
+    ASSERT_EQ(lido.count(), driver.count());
+    for (int i = 0; i < driver.count(); ++i) {
+        const QSqlField a = lido.field(i), b = driver.field(i);
+        if (i + 1 < driver.count()) EXPECT_EQ(a.name(), b.name()) << i;
+        EXPECT_EQ(a.metaType(), b.metaType()) << b.name().toStdString();
+        EXPECT_EQ(a.typeID(), b.typeID()) << b.name().toStdString();
+        EXPECT_EQ(a.precision(), b.precision()) << b.name().toStdString();
+        EXPECT_EQ(a.requiredStatus(), b.requiredStatus()) << b.name().toStdString();
+        EXPECT_EQ(a.tableName(), b.tableName()) << b.name().toStdString();
+        if (a.precision() == 0 || a.metaType().id() != QMetaType::Double) EXPECT_EQ(a.length(), b.length()) << i;
+    }
+    EXPECT_EQ(lido.fieldName(lido.count() - 1), "Minúsculo");
+    QSqlQuery semColunas(conn->Database());
+    ASSERT_TRUE(semColunas.exec("update TST_COLUNAS set I = 1 where 1 = 0"));
+    ASSERT_TRUE(dal::FirebirdColumns(semColunas, lido));
+    EXPECT_TRUE(lido.isEmpty());
+    EXPECT_FALSE(dal::FirebirdColumns(QSqlQuery(), lido));
 }
 
 TEST(NamedFields, ATakenComponentNameIsADuplicate) {
