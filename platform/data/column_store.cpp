@@ -296,10 +296,9 @@ QVariant TColumnStore::Get(int slot) const {
     case kStamp:
         return QVariant(stamps_[slot]);
     case kText: {
-        const TTextRef ref = TextRef(slot);
-        if (ref.Offset == kNullText) return QVariant(QString());
-        if (ref.Length == 0) return QVariant(QString(QLatin1String("")));
-        return QVariant(QString(reinterpret_cast<const QChar*>(pool_.At(ref.Offset)), qsizetype(ref.Length)));
+        QString text;
+        ReadText(slot, text);
+        return QVariant(text);
     }
     case kBytes:
         return QVariant(bytes_[size_t(slot)]);
@@ -324,19 +323,13 @@ bool TColumnStore::ReadInt64(int slot, qint64& value) const {
 }
 
 bool TColumnStore::ReadDouble(int slot, double& value) const {
-    if (IsNull(slot)) {
-        value = 0;
+    if (kind_ == kDouble && !IsNull(slot) && Plain(slot)) {
+        value = Fixed<double>(slot);
         return true;
     }
-    if (!Plain(slot)) return false;
-    if (kind_ == kDouble)
-        value = Fixed<double>(slot);
-    else if (kind_ == kInt)
-        value = Fixed<qint32>(slot);
-    else if (kind_ == kInt64)
-        value = double(Fixed<qint64>(slot));
-    else
-        return false;
+    qint64 whole; // a null, or an integer
+    if (!ReadInt64(slot, whole)) return false;
+    value = double(whole);
     return true;
 }
 
