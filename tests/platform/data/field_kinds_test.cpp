@@ -62,13 +62,17 @@ TEST_F(FirebirdFixture, ColumnsReadFromTheStatementAreTheDriversDescription) {
     ASSERT_EQ(lido.count(), driver.count());
     for (int i = 0; i < driver.count(); ++i) {
         const QSqlField a = lido.field(i), b = driver.field(i);
-        if (i + 1 < driver.count()) EXPECT_EQ(a.name(), b.name()) << i;
+        if (i + 1 < driver.count()) {
+            EXPECT_EQ(a.name(), b.name()) << i;
+        }
         EXPECT_EQ(a.metaType(), b.metaType()) << b.name().toStdString();
         EXPECT_EQ(a.typeID(), b.typeID()) << b.name().toStdString();
         EXPECT_EQ(a.precision(), b.precision()) << b.name().toStdString();
         EXPECT_EQ(a.requiredStatus(), b.requiredStatus()) << b.name().toStdString();
         EXPECT_EQ(a.tableName(), b.tableName()) << b.name().toStdString();
-        if (a.precision() == 0 || a.metaType().id() != QMetaType::Double) EXPECT_EQ(a.length(), b.length()) << i;
+        if (a.precision() == 0 || a.metaType().id() != QMetaType::Double) {
+            EXPECT_EQ(a.length(), b.length()) << i;
+        }
     }
     EXPECT_EQ(lido.fieldName(lido.count() - 1), "Minúsculo");
     QSqlQuery semColunas(conn->Database());
