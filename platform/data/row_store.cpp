@@ -36,16 +36,19 @@ public:
     quint32 nextSeq = 1;
     int changeCount = 0;
 
+    // A freed slot, or the next new one (the columns not grown to it: NewSlot and the appender do that).
+    int TakeSlot() {
+        if (freeSlots.empty()) return slotCount++;
+        const int s = freeSlots.back();
+        freeSlots.pop_back();
+        return s;
+    }
+
     int NewSlot() {
-        if (!freeSlots.empty()) {
-            const int s = freeSlots.back();
-            freeSlots.pop_back();
-            return s;
-        }
-        ++slotCount;
+        const int s = TakeSlot();
         for (TColumnStore& c : columns)
             c.Resize(slotCount);
-        return slotCount - 1;
+        return s;
     }
 
     void FreeSlot(int slot) {
@@ -194,12 +197,7 @@ TRowStore::TAppender::~TAppender() {
 }
 
 void TRowStore::TAppender::Begin() {
-    if (!d_.freeSlots.empty()) {
-        slot_ = d_.freeSlots.back();
-        d_.freeSlots.pop_back();
-    } else {
-        slot_ = d_.slotCount++;
-    }
+    slot_ = d_.TakeSlot();
     if (slot_ >= room_) {
         room_ = std::numeric_limits<int>::max();
         for (TColumnStore& c : d_.columns) {
@@ -278,8 +276,7 @@ bool TRowStore::Text(int row, int column, QStringView& text) const {
 }
 
 namespace {
-template <typename T, typename Read>
-bool ReadCell(const TRowStoreData& d, int row, int column, T& value, Read read) {
+template <typename T, typename Read> bool ReadCell(const TRowStoreData& d, int row, int column, T& value, Read read) {
     if (column < 0 || size_t(column) >= d.columns.size()) return false;
     return (d.columns[size_t(column)].*read)(d.rows.at(size_t(row)).Slot, value);
 }

@@ -55,10 +55,8 @@ QString ErrorText(const QSqlError& e) {
 
 QAtomicInt gConnectionCounter;
 
-// DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would hand that
-// row back on every fetch, so reading stops after it.
-// Whether the statement's first word (after any leading blanks) is one of the words.
-bool StartsWithWord(const QString& text, std::initializer_list<QLatin1StringView> words) {
+// The statement's first word (after any leading blanks): its verb.
+QStringView LeadingWord(const QString& text) {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && text.at(i).isSpace())
@@ -66,15 +64,21 @@ bool StartsWithWord(const QString& text, std::initializer_list<QLatin1StringView
     qsizetype j = i;
     while (j < n && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_')))
         ++j;
-    const QStringView word = QStringView(text).mid(i, j - i);
+    return QStringView(text).mid(i, j - i);
+}
+
+bool IsOneOf(QStringView word, std::initializer_list<QLatin1StringView> words) {
     for (const QLatin1StringView w : words)
         if (word.compare(w, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
+// DML with RETURNING and procedure calls answer one row without a cursor: the Firebird driver would hand that
+// row back on every fetch, so reading stops after it.
 bool AnswersOneRow(const QString& text) {
-    return StartsWithWord(text, {QLatin1StringView("insert"), QLatin1StringView("update"), QLatin1StringView("delete"),
-                                 QLatin1StringView("merge"), QLatin1StringView("execute")});
+    return IsOneOf(LeadingWord(text),
+                   {QLatin1StringView("insert"), QLatin1StringView("update"), QLatin1StringView("delete"),
+                    QLatin1StringView("merge"), QLatin1StringView("execute")});
 }
 
 // Refuses, before anything is bound, a value that its parameter cannot hold: the driver would wrap or cut it
@@ -353,9 +357,7 @@ QString CutPadding(const QString& text, int chars) {
         if (text.at(i) != QLatin1Char(' ')) return text;
     return text.left(chars);
 }
-} // namespace
 
-namespace {
 // The query's columns, from the statement where the engine describes them, otherwise as the driver does.
 QSqlRecord ColumnsOf(const QSqlQuery& q) {
     QSqlRecord rec;
@@ -565,13 +567,13 @@ int TSQLConnection::ExecuteDirect(const QString& sql) {
     QSqlQuery q(Database());
     if (!q.exec(sql)) Fail(ErrorText(q.lastError()));
     // Definitions and savepoints affect no rows (and the driver has no count for them).
-    const std::initializer_list<QLatin1StringView> definitions = {
-        QLatin1StringView("create"),   QLatin1StringView("alter"), QLatin1StringView("drop"),
-        QLatin1StringView("recreate"), QLatin1StringView("grant"), QLatin1StringView("revoke"),
-        QLatin1StringView("comment")};
-    const bool definition = StartsWithWord(sql, definitions);
-    if (!definition && !StartsWithWord(sql, {QLatin1StringView("savepoint"), QLatin1StringView("release"),
-                                             QLatin1StringView("rollback")}))
+    const QStringView verb = LeadingWord(sql);
+    const bool definition =
+        IsOneOf(verb, {QLatin1StringView("create"), QLatin1StringView("alter"), QLatin1StringView("drop"),
+                       QLatin1StringView("recreate"), QLatin1StringView("grant"), QLatin1StringView("revoke"),
+                       QLatin1StringView("comment")});
+    if (!definition &&
+        !IsOneOf(verb, {QLatin1StringView("savepoint"), QLatin1StringView("release"), QLatin1StringView("rollback")}))
         return q.numRowsAffected();
     // A definition may change what a kept statement or description stands for.
     if (definition) {
