@@ -60,21 +60,22 @@ namespace dal {
 
 namespace {
 
-// The range of a column from its catalogue type (RDB$FIELD_TYPE), scale (negative) and declared digits.
-TValueRange CatalogRange(int type, int scale, int precision) {
+// The range of a column from its catalogue type (RDB$FIELD_TYPE), scale (negative), declared digits and whether
+// it takes a null.
+TValueRange CatalogRange(int type, int scale, int precision, bool nullable) {
     const int decimals = scale < 0 ? -scale : 0;
     switch (type) {
     case 7:
-        return TValueRange::Exact(2, decimals, precision);
+        return TValueRange::Exact(2, decimals, precision, nullable);
     case 8:
-        return TValueRange::Exact(4, decimals, precision);
+        return TValueRange::Exact(4, decimals, precision, nullable);
     case 16:
-        return TValueRange::Exact(8, decimals, precision);
+        return TValueRange::Exact(8, decimals, precision, nullable);
     case 10:
-        return TValueRange::Float(4);
+        return TValueRange::Float(4, nullable);
     case 11:
     case 27:
-        return TValueRange::Float(8);
+        return TValueRange::Float(8, nullable);
     default:
         return {};
     }
@@ -90,13 +91,14 @@ const QHash<QString, TValueRange>& TSQLConnection::ColumnRanges(const QString& t
     if (known != columnRanges_.constEnd()) return *known;
     QHash<QString, TValueRange> ranges;
     const TQueryResult r =
-        Query(QStringLiteral("select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION "
+        Query(QStringLiteral("select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, "
+                             "coalesce(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) "
                              "from RDB$RELATION_FIELDS RF join RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                              "where RF.RDB$RELATION_NAME = :NOME"),
               NamedParams({{"NOME", key}}));
     for (const TStoredRow& row : r.Rows.Rows) {
         const TValueRange range = CatalogRange(row.Values.value(1).toInt(), row.Values.value(2).toInt(),
-                                               row.Values.value(3).toInt());
+                                               row.Values.value(3).toInt(), row.Values.value(4).toInt() == 0);
         if (range.Kind != TValueRange::vrAny) ranges.insert(row.Values.value(0).toString().trimmed(), range);
     }
     return *columnRanges_.insert(key, ranges);

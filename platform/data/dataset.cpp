@@ -290,8 +290,12 @@ void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
         Error(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->ReadOnly) Error(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName));
     if (f->column_ < 0) Error(QStringLiteral("Field '%1' not found").arg(f->FieldName));
-    CheckWholeNumber(f, value);
-    editBuffer_[f->column_] = CoerceValue(value, f->DataType);
+    // A text is read with the session's settings first; a number is checked before it is cut to the field's.
+    const bool text = value.metaType().id() == QMetaType::QString;
+    if (!text) CheckWholeNumber(f, value);
+    QVariant stored = CoerceValue(value, f->DataType);
+    if (text) CheckWholeNumber(f, stored);
+    editBuffer_[f->column_] = std::move(stored);
     editedColumns_.insert(f->column_);
     modified_ = true;
     if (f->OnChange) f->OnChange(f);

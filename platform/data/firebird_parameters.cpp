@@ -14,18 +14,20 @@ namespace {
 
 TValueRange RangeOf(const XSQLVAR& v) {
     const int scale = v.sqlscale < 0 ? -v.sqlscale : 0;
+    // The engine describes the parameter of a column that takes no null as not nullable.
+    const bool nullable = (v.sqltype & 1) != 0;
     switch (v.sqltype & ~1) {
     case SQL_SHORT:
-        return TValueRange::Exact(2, scale);
+        return TValueRange::Exact(2, scale, 0, nullable);
     case SQL_LONG:
-        return TValueRange::Exact(4, scale);
+        return TValueRange::Exact(4, scale, 0, nullable);
     case SQL_INT64:
-        return TValueRange::Exact(8, scale);
+        return TValueRange::Exact(8, scale, 0, nullable);
     case SQL_FLOAT:
-        return TValueRange::Float(4);
+        return TValueRange::Float(4, nullable);
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return TValueRange::Float(8);
+        return TValueRange::Float(8, nullable);
     default:
         return {};
     }

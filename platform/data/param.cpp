@@ -121,6 +121,44 @@ QVariantList TParams::ValuesFor(const QStringList& names) const {
     return values;
 }
 
+namespace {
+
+// Where a quoted text or name (doubled quotes inside) or a comment that starts at i ends; i when none starts there.
+int SkipQuotedOrComment(const QString& sql, int i) {
+    const int n = int(sql.size());
+    const QChar c = sql.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        int j = i + 1;
+        while (j < n) {
+            if (sql.at(j) == c) {
+                if (j + 1 < n && sql.at(j + 1) == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+        const int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
+        return j < 0 ? n : j + 2;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+        const int j = int(sql.indexOf(QLatin1Char('\n'), i));
+        return j < 0 ? n : j;
+    }
+    return i;
+}
+
+bool MayStartSomething(QChar d) {
+    return d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char('/') || d == QLatin1Char('-') ||
+           d == QLatin1Char(':') || d == QLatin1Char('?');
+}
+
+} // namespace
+
 TParsedSQL ParseParameters(const QString& sql) {
     TParsedSQL out;
     // Without a colon there is no parameter and nothing to rewrite.
@@ -134,30 +172,9 @@ TParsedSQL ParseParameters(const QString& sql) {
     auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // a quoted text or name, doubled quotes inside
-            int j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out.Text += QStringView(sql).mid(i, std::min(j + 1, n) - i);
-            i = j + 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            int j = sql.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            out.Text += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            int j = sql.indexOf(QLatin1Char('\n'), i);
-            j = j < 0 ? n : j;
-            out.Text += QStringView(sql).mid(i, j - i);
-            i = j;
+        if (const int skipped = SkipQuotedOrComment(sql, i); skipped > i) {
+            out.Text += QStringView(sql).mid(i, skipped - i);
+            i = skipped;
         } else if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
             out.Text += QLatin1String("::");
             i += 2;
@@ -172,14 +189,33 @@ TParsedSQL ParseParameters(const QString& sql) {
         } else {
             // Plain characters up to the next one that may start something, in one piece.
             int j = i + 1;
-            while (j < n) {
-                const QChar d = sql.at(j);
-                if (d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char('/') || d == QLatin1Char('-') ||
-                    d == QLatin1Char(':'))
-                    break;
+            while (j < n && !MayStartSomething(sql.at(j)))
                 ++j;
-            }
             out.Text += QStringView(sql).mid(i, j - i);
+            i = j;
+        }
+    }
+    return out;
+}
+
+QString ReplacePlaceholders(const QString& text, const QHash<int, QString>& replacements) {
+    QString out;
+    out.reserve(text.size() + 64 * replacements.size());
+    const int n = int(text.size());
+    int i = 0;
+    int placeholder = 0;
+    while (i < n) {
+        if (const int skipped = SkipQuotedOrComment(text, i); skipped > i) {
+            out += QStringView(text).mid(i, skipped - i);
+            i = skipped;
+        } else if (text.at(i) == QLatin1Char('?')) {
+            out += replacements.value(placeholder++, QStringLiteral("?"));
+            ++i;
+        } else {
+            int j = i + 1;
+            while (j < n && !MayStartSomething(text.at(j)))
+                ++j;
+            out += QStringView(text).mid(i, j - i);
             i = j;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -87,5 +88,9 @@ struct TParsedSQL {
     QStringList Names; // one entry per placeholder, in order
 };
 TParsedSQL ParseParameters(const QString& sql);
+
+// The text with the "?" placeholders whose positions (0 the first, counted outside quoted texts, quoted names and
+// comments) are keys of `replacements` replaced by their values.
+QString ReplacePlaceholders(const QString& text, const QHash<int, QString>& replacements);
 
 } // namespace dal

@@ -1,7 +1,9 @@
 #include "platform/data/sql_connection.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -81,32 +83,59 @@ bool AnswersOneRow(const QString& text) {
                     QLatin1StringView("merge"), QLatin1StringView("execute")});
 }
 
-// Refuses, before anything is bound, a value that its parameter cannot hold: the driver would wrap or cut it
-// without a word. A parameter is named by its ":NAME" when the statement had names, else by its position.
-void CheckBound(const QList<TValueRange>& ranges, const QVariantList& values, const QStringList& names = {}) {
+// How a value that must reach the engine as text is brought back to its parameter's type at the placeholder.
+QString TextCast(const TValueRange& range) {
+    const int digits = range.StorageBytes == 8 ? 18 : range.StorageBytes == 4 ? 9 : 4;
+    return QStringLiteral("cast(cast(? as varchar(42)) as numeric(%1,%2))").arg(digits).arg(range.Scale);
+}
+
+// Checks the values against what their parameters can hold, before anything is bound: the driver would wrap or
+// cut a number beyond them, read a text that is no number as 0, and scale a big NUMERIC value through a double.
+// A parameter is named by its ":NAME" when the statement had names, else by its position. The values are bound
+// to q, prepared from the text, as the driver must be given them; when one must reach the engine as text, they
+// are bound instead to `recast`, prepared from the text with a cast at that placeholder. Returns the query to run.
+QSqlQuery& BindChecked(QSqlQuery& q, const QString& text, const QList<TValueRange>& ranges, const QVariantList& values,
+                       const QStringList& names, std::unique_ptr<QSqlQuery>& recast) {
+    QVariantList bound = values;
+    QHash<int, QString> casts;
     const qsizetype n = std::min(ranges.size(), values.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if (FitsValueRange(values.at(i), ranges.at(i))) continue;
-        CheckValueRange(values.at(i), ranges.at(i),
-                        i < names.size() ? QStringLiteral("parameter '%1'").arg(names.at(i))
-                                         : QStringLiteral("parameter %1").arg(i + 1));
+        const std::optional<TBinding> b = BindingFor(values.at(i), ranges.at(i));
+        if (!b)
+            CheckValueRange(values.at(i), ranges.at(i),
+                            i < names.size() ? QStringLiteral("parameter '%1'").arg(names.at(i))
+                                             : QStringLiteral("parameter %1").arg(i + 1));
+        if (b->Kind == TBinding::bkAsIs) continue;
+        bound[i] = b->Value;
+        if (b->Kind == TBinding::bkText) casts.insert(int(i), TextCast(ranges.at(i)));
     }
+    QSqlQuery* target = &q;
+    if (!casts.isEmpty()) {
+        // A query of the same connection, with a result of its own.
+        recast = std::make_unique<QSqlQuery>(q.driver()->createResult());
+        recast->setForwardOnly(true);
+        if (!recast->prepare(ReplacePlaceholders(text, casts))) DatabaseError(ErrorText(recast->lastError()));
+        target = recast.get();
+    }
+    for (qsizetype i = 0; i < bound.size(); ++i)
+        target->bindValue(int(i), bound.at(i));
+    return *target;
 }
 
 // Prepares the text, checks and binds the values in order and runs it; a failure raises the database's error
-// text.
-void RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values, const QStringList& names) {
+// text. Returns the query that ran.
+QSqlQuery& RunPrepared(QSqlQuery& q, const QString& text, const QVariantList& values, const QStringList& names,
+                       std::unique_ptr<QSqlQuery>& recast) {
     // Without values the text runs as it stands (prepared by the driver all the same, without looking for
     // placeholder names in it first).
     if (values.isEmpty()) {
         if (!q.exec(text)) DatabaseError(ErrorText(q.lastError()));
-        return;
+        return q;
     }
     if (!q.prepare(text)) DatabaseError(ErrorText(q.lastError()));
-    CheckBound(FirebirdParameterRanges(q), values, names);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) DatabaseError(ErrorText(q.lastError()));
+    QSqlQuery& run = BindChecked(q, text, FirebirdParameterRanges(q), values, names, recast);
+    if (!run.exec()) DatabaseError(ErrorText(run.lastError()));
+    return run;
 }
 
 } // namespace
@@ -472,6 +501,9 @@ TQueryResult TSQLConnection::Fetch(QSqlQuery& q, bool atMostOneRow, const TResul
             }
         }
     }
+    // A row the engine cannot produce (a conversion that fails as it is read) ends the fetch with an error, not
+    // with the end of the rows.
+    if (q.lastError().isValid()) DatabaseError(ErrorText(q.lastError()));
     r.Rows.Squeeze();
     return r;
 }
@@ -511,8 +543,9 @@ TQueryResult TSQLConnection::Query(const QString& sql, const TParams& params) {
     }
     QSqlQuery q(Database());
     q.setForwardOnly(true);
-    RunPrepared(q, parsed.Text, values, parsed.Names);
-    return Fetch(q, AnswersOneRow(parsed.Text), Columns(parsed.Text, q));
+    std::unique_ptr<QSqlQuery> recast;
+    QSqlQuery& run = RunPrepared(q, parsed.Text, values, parsed.Names, recast);
+    return Fetch(run, AnswersOneRow(parsed.Text), Columns(parsed.Text, run));
 }
 
 TQueryResult TSQLConnection::QueryKept(const QString& sql, const TParams& params) {
@@ -535,10 +568,8 @@ TQueryResult TSQLConnection::QueryKept(const QString& sql, const TParams& params
     TStatementCache::TKept& k = found->second;
     const QVariantList values = params.ValuesFor(k.Parsed.Names);
     TraceBound(k.Parsed.Text, values);
-    CheckBound(k.Ranges, values, k.Parsed.Names);
-    QSqlQuery& q = *k.Query;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+    std::unique_ptr<QSqlQuery> recast;
+    QSqlQuery& q = BindChecked(*k.Query, k.Parsed.Text, k.Ranges, values, k.Parsed.Names, recast);
     if (!q.exec()) Fail(ErrorText(q.lastError()));
     if (!k.Shape) k.Shape = Columns(k.Parsed.Text, q);
     TQueryResult r = Fetch(q, k.OneRow, *k.Shape);
@@ -555,8 +586,8 @@ int TSQLConnection::Execute(const QString& sql, const TParams& params) {
     TraceBound(parsed.Text, values);
     if (recording_) return RecordStatement(sql, values);
     QSqlQuery q(Database());
-    RunPrepared(q, parsed.Text, values, parsed.Names);
-    return q.numRowsAffected();
+    std::unique_ptr<QSqlQuery> recast;
+    return RunPrepared(q, parsed.Text, values, parsed.Names, recast).numRowsAffected();
 }
 
 int TSQLConnection::ExecuteDirect(const QString& sql) {
@@ -604,11 +635,10 @@ int TSQLConnection::ExecutePositional(const QString& sql, const QVariantList& va
             ranges = &(cache->ranges_[sql] = localRanges);
         }
     }
-    CheckBound(*ranges, values);
-    for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values.at(i));
-    if (!q->exec()) Fail(ErrorText(q->lastError()));
-    return q->numRowsAffected();
+    std::unique_ptr<QSqlQuery> recast;
+    QSqlQuery& run = BindChecked(*q, sql, *ranges, values, {}, recast);
+    if (!run.exec()) Fail(ErrorText(run.lastError()));
+    return run.numRowsAffected();
 }
 
 TSQLConnection::TStatementCache::~TStatementCache() {

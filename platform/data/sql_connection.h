@@ -169,8 +169,8 @@ public:
 
     QSqlDatabase Database() const; // the Qt connection (invalid in recording mode)
 
-    // What the number columns of a table can hold, by column name in upper case, as the catalogue declares them
-    // (Firebird); read once a table until a definition runs. Empty for a recording connection, another kind, a
+    // What the number columns of a table can hold (and whether they take a null), by column name in upper case, as
+    // the catalogue declares them (Firebird); read once a table until a definition runs. Empty for a recording connection, another kind, a
     // name that is no plain identifier or a table the catalogue does not know.
     const QHash<QString, TValueRange>& ColumnRanges(const QString& table);
 

@@ -182,6 +182,11 @@ TEST(Params, ReferencesBecomePlaceholdersOutsideQuotesAndComments) {
     EXPECT_EQ(params[0]->AsInteger(), 5); // values survive by name
     EXPECT_EQ(params.ValuesFor({"A", "B", "A"}), (QVariantList{5, QVariant(), 5}));
     EXPECT_THROW(params.ParamByName("Z"), rtl::EDatabaseError);
+
+    // Placeholders are counted, and replaced, by the same rules.
+    EXPECT_EQ(ReplacePlaceholders("select '?', \"?\", ? /* ? */ from T where A = ? -- ?\n and B = ?",
+                                  {{1, "cast(? as X)"}, {3, "Y"}}),
+              "select '?', \"?\", ? /* ? */ from T where A = cast(? as X) -- ?\n and B = ?");
 }
 
 // A field of the current record reads its stored value where it lies; what it gives must be what the conversions

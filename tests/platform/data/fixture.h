@@ -19,7 +19,8 @@ public:
                   "DTA timestamp, OBS blob sub_type text, SITUACAO varchar(1));\n"
                   "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n"
                   "create table GER_FAIXA (ID integer not null primary key, V152 numeric(15,2), V154 numeric(15,4), "
-                  "V184 numeric(18,4), INTEIRO integer, CURTO smallint, FATOR double precision);\n");
+                  "V182 numeric(18,2), V184 numeric(18,4), INTEIRO integer, CURTO smallint, GRANDE bigint, "
+                  "FATOR double precision, QTD integer default 0 not null);\n");
     }
 
 protected:

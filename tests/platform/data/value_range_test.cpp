@@ -1,7 +1,9 @@
 // Numbers their columns cannot hold (the driver would wrap or cut them): refused before anything is written, with
 // a message naming the field or parameter and the value; the largest that fit are written as they are.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/data/fixture.h"
@@ -190,6 +192,235 @@ TEST_F(ValueRangeTest, BoundParametersAreCheckedOnEveryRoad) {
     conn->Execute("insert into GER_FAIXA (ID, V152, INTEIRO, CURTO, FATOR) values (:ID, :V, :I, :C, :F)",
                   NamedParams({{"ID", 1}, {"V", 0.29}, {"I", 2.5}, {"C", QString("-32768")}, {"F", 1e300}}));
     EXPECT_EQ(Scalar("select V152 || ' ' || INTEIRO || ' ' || CURTO from GER_FAIXA").toString(), "0.29 3 -32768");
+}
+
+// --- texts and the scaled edge ---------------------------------------------------------------------------
+
+const QString kDigits10000(10000, QLatin1Char('9'));
+const QString kNotNumber10000 = QString(9999, QLatin1Char('1')) + QLatin1Char('x');
+
+// A value bound to a number column: what the column holds afterwards as the engine writes it as text ("<null>"
+// for a null), or, when it is refused, the start of the message ("%1" the parameter's or field's name).
+struct StoredCase {
+    const char* column;
+    QVariant value;
+    const char* stored;  // null: refused
+    const char* refusal; // when refused
+};
+
+// Texts read as the engine reads a literal, whatever road they take.
+const StoredCase kTextCases[] = {
+    {"V152", QString("1,5"), nullptr, "'1,5' is not a valid number for %1"},
+    {"V152", QString("12abc"), nullptr, "'12abc' is not a valid number for %1"},
+    {"V152", QString("1.234,56"), nullptr, "'1.234,56' is not a valid number for %1"},
+    {"GRANDE", QString("1.5"), "2", nullptr},
+    {"GRANDE", QString("9e18"), "9000000000000000000", nullptr},
+    {"INTEIRO", QString("2.5"), "3", nullptr},
+    {"CURTO", QString("-1.5"), "-2", nullptr},
+    {"V152", QString("  12.5 "), "12.50", nullptr},
+    {"V152", QString("-0"), "0.00", nullptr},
+    {"V152", QString("1e2"), "100.00", nullptr},
+    {"INTEIRO", QString("1e2"), "100", nullptr},
+    {"V154", QString("-1.00005"), "-1.0001", nullptr},
+    {"FATOR", QString("1.5e3"), "1500.000000000000", nullptr},
+    {"FATOR", QString("1,5"), nullptr, "'1,5' is not a valid number for %1"},
+    {"V152", QString(""), "<null>", nullptr},
+    {"V152", QString("   "), "<null>", nullptr},
+    {"QTD", QString(""), nullptr, "'' is not a valid number for %1"},
+    {"V152", QString("NaN"), nullptr, "'NaN' is not a valid number for %1"},
+    {"FATOR", QString("-Infinity"), nullptr, "'-Infinity' is not a valid number for %1"},
+    {"V182", kDigits10000, nullptr,
+     "9999999999999999999999999999999999999999... is not a valid value for %1. The allowed range is "},
+    {"V182", kNotNumber10000, nullptr, "'1111111111111111111111111111111111111111...' is not a valid number for %1"},
+};
+
+// The largest and smallest values a parameter's storage holds at scales 2 and 4 (a parameter does not know the
+// column's declared digits), and the next ones out.
+const StoredCase kParameterEdges[] = {
+    {"V182", QString("92233720368547758.07"), "92233720368547758.07", nullptr},
+    {"V182", QString("92233720368547758.074"), "92233720368547758.07", nullptr},
+    {"V182", QString("92233720368547758.075"), nullptr,
+     "92233720368547758.075 is not a valid value for %1. The allowed range is -92233720368547758.08 to "
+     "92233720368547758.07"},
+    {"V182", QString("92233720368547758.08"), nullptr, "92233720368547758.08 is not a valid value for %1"},
+    {"V182", QString("-92233720368547758.08"), "-92233720368547758.08", nullptr},
+    {"V182", QString("-92233720368547758.09"), nullptr, "-92233720368547758.09 is not a valid value for %1"},
+    {"V182", qlonglong(92233720368547757), "92233720368547757.00", nullptr},
+    {"V182", qlonglong(92233720368547758), "92233720368547758.00", nullptr},
+    {"V182", qlonglong(92233720368547759), nullptr, "92233720368547759 is not a valid value for %1"},
+    {"V182", qlonglong(-92233720368547759), nullptr, "-92233720368547759 is not a valid value for %1"},
+    {"V184", QString("922337203685477.5807"), "922337203685477.5807", nullptr},
+    {"V184", QString("922337203685477.5808"), nullptr,
+     "922337203685477.5808 is not a valid value for %1. The allowed range is -922337203685477.5808 to "
+     "922337203685477.5807"},
+    {"V184", QString("-922337203685477.5808"), "-922337203685477.5808", nullptr},
+    {"V184", QString("-922337203685477.5809"), nullptr, "-922337203685477.5809 is not a valid value for %1"},
+    {"V184", qlonglong(-922337203685477), "-922337203685477.0000", nullptr},
+    {"V184", qlonglong(922337203685478), nullptr, "922337203685478 is not a valid value for %1"},
+    // A double beyond what the driver's scaling carries is written as its exact value.
+    {"V184", 99999999999999.984375, "99999999999999.9844", nullptr},
+    {"V182", std::numeric_limits<double>::quiet_NaN(), nullptr, "nan is not a valid value for %1"},
+    {"GRANDE", QString("9223372036854775807"), "9223372036854775807", nullptr},
+    {"GRANDE", QString("-9223372036854775809"), nullptr, "-9223372036854775809 is not a valid value for %1"},
+};
+
+// The largest and smallest values each column's declared digits hold at scales 2 and 4, and the next ones out,
+// as an apply checks them against the catalogue.
+const StoredCase kDeclaredEdges[] = {
+    {"V152", QString("9999999999999.99"), "9999999999999.99", nullptr},
+    {"V152", QString("-9999999999999.99"), "-9999999999999.99", nullptr},
+    {"V152", QString("10000000000000"), nullptr,
+     "10000000000000 is not a valid value for %1. The allowed range is -9999999999999.99 to 9999999999999.99"},
+    {"V152", QString("-9999999999999.995"), nullptr, "-9999999999999.995 is not a valid value for %1"},
+    {"V154", QString("99999999999.9999"), "99999999999.9999", nullptr},
+    {"V154", QString("-99999999999.99995"), nullptr, "-99999999999.99995 is not a valid value for %1"},
+    {"V182", QString("9999999999999999.99"), "9999999999999999.99", nullptr},
+    {"V182", QString("-9999999999999999.99"), "-9999999999999999.99", nullptr},
+    {"V182", QString("1e16"), nullptr, "1e16 is not a valid value for %1"},
+    {"V184", QString("99999999999999.9999"), "99999999999999.9999", nullptr},
+    {"V184", QString("-99999999999999.9999"), "-99999999999999.9999", nullptr},
+    {"V184", QString("99999999999999.99995"), nullptr, "99999999999999.99995 is not a valid value for %1"},
+    {"INTEIRO", QString("2147483647"), "2147483647", nullptr},
+    {"INTEIRO", QString("-2147483648.5"), nullptr, "-2147483648.5 is not a valid value for %1"},
+    {"CURTO", QString("32767"), "32767", nullptr},
+    {"CURTO", QString("32768"), nullptr, "32768 is not a valid value for %1. The allowed range is -32768 to 32767"},
+    {"GRANDE", QString("-9223372036854775808"), "-9223372036854775808", nullptr},
+    {"GRANDE", QString("9223372036854775808"), nullptr, "9223372036854775808 is not a valid value for %1"},
+};
+
+QString CaseName(const StoredCase& c) {
+    return QString("%1 <- %2").arg(c.column, c.value.toString().left(60));
+}
+
+class NumberTextTest : public ValueRangeTest {
+protected:
+    // The column of row ID as the engine writes it as text: "<null>" for a null, "" without the row.
+    QString Stored(const char* column, int id = 1) {
+        return Scalar(QString("select coalesce(%1 || '', '<null>') from GER_FAIXA where ID = %2").arg(column).arg(id))
+            .toString();
+    }
+    // Runs the cases through one road: store(case) writes row 1 or throws; `name` is the parameter or field as the
+    // message names it.
+    void Check(const StoredCase& c, const QString& name, const std::function<void()>& store) {
+        conn->ExecuteDirect("delete from GER_FAIXA");
+        try {
+            store();
+            if (!c.stored) ADD_FAILURE() << "took it";
+            else EXPECT_EQ(Stored(c.column).toStdString(), c.stored);
+        } catch (const rtl::EDatabaseError& e) {
+            const QString esperado = QString(c.refusal ? c.refusal : "(stored)").arg(name);
+            EXPECT_TRUE(e.Message.startsWith(esperado)) << e.Message.toStdString() << "\n  expected: "
+                                                        << esperado.toStdString();
+            EXPECT_EQ(Linhas(), 0);
+        }
+    }
+};
+
+TEST_F(NumberTextTest, ABoundTextIsReadAsTheEngineReadsALiteral) {
+    const char* const tipos[] = {"numeric(18,2)", "numeric(15,4)", "integer", "smallint", "bigint",
+                                 "double precision"};
+    const char* const textos[] = {"1,5",  "12abc", "1.234,56", "1.5",   "9e18",   "2.5",        "  12.5 ", "-0",
+                                  "1e2",  ".5",    "5.",       "+5",    "- 5",    "1e",         "e5",      "1E-2",
+                                  "12.345e-1", "1.005", "-1.005", "1 2", "--1", "1.2.3", "NaN", "Inf", "32767.5",
+                                  "-32768.4", "2147483647", "-2147483649", "9223372036854775807", "1e-400",
+                                  "92233720368547758.07", "922337203685477.5807", "00012.50"};
+    // What the engine makes of the text: its value as text, or "refused".
+    const auto lido = [&](const QString& sql, const TParams& params) {
+        try {
+            const TQueryResult r = conn->Query(sql, params);
+            return r.Rows.Value(0, 0).toString();
+        } catch (const rtl::EDatabaseError&) {
+            return QString("refused");
+        }
+    };
+    // Into a double the engine reads more than 15 digits a unit off in the last place (the binding reads them
+    // correctly rounded), and refuses an underflow (the binding takes 0).
+    const QStringList soExatos{"9223372036854775807", "92233720368547758.07", "922337203685477.5807", "1e-400"};
+    for (const char* tipo : tipos)
+        for (const char* texto : textos) {
+            if (QString(tipo) == "double precision" && soExatos.contains(texto)) continue;
+            const QString literal = QString("select cast('%1' as %2) || '' from RDB$DATABASE").arg(texto, tipo);
+            const QString ligado = QString("select cast(:V as %1) || '' from RDB$DATABASE").arg(tipo);
+            EXPECT_EQ(lido(ligado, NamedParams({{"V", QString(texto)}})).toStdString(),
+                      lido(literal, {}).toStdString())
+                << tipo << " <- '" << texto << "'";
+        }
+    EXPECT_EQ(lido("select cast(:V as double precision) || '' from RDB$DATABASE",
+                   NamedParams({{"V", QString("9223372036854775807")}}))
+                  .toStdString(),
+              "9.223372036854776e+18");
+}
+
+TEST_F(NumberTextTest, TextsAndTheStorageEdgeThroughBoundParameters) {
+    std::vector<StoredCase> casos(std::begin(kTextCases), std::end(kTextCases));
+    casos.insert(casos.end(), std::begin(kParameterEdges), std::end(kParameterEdges));
+    for (const StoredCase& c : casos) {
+        SCOPED_TRACE(CaseName(c).toStdString());
+        const QString insere = QString("insert into GER_FAIXA (ID, %1) values (:ID, :VALOR)").arg(c.column);
+        Check(c, "parameter 'VALOR'", [&] { conn->Execute(insere, NamedParams({{"ID", 1}, {"VALOR", c.value}})); });
+        Check(c, "parameter 'VALOR'", [&] {
+            conn->StartTransaction();
+            try {
+                const TQueryResult r =
+                    conn->QueryKept(insere + " returning ID", NamedParams({{"ID", 1}, {"VALOR", c.value}}));
+                EXPECT_EQ(r.Rows.Value(0, 0).toInt(), 1);
+                conn->Commit();
+            } catch (...) {
+                conn->Rollback();
+                throw;
+            }
+        });
+        Check(c, "parameter 2", [&] {
+            conn->ExecutePositional(QString("insert into GER_FAIXA (ID, %1) values (?, ?)").arg(c.column),
+                                    {1, c.value});
+        });
+    }
+    // The same value as a key in a condition, where the engine compares it as its column's type.
+    conn->Execute("insert into GER_FAIXA (ID, V182) values (1, :V)",
+                  NamedParams({{"V", QString("-92233720368547758.08")}}));
+    EXPECT_EQ(conn->Execute("update GER_FAIXA set INTEIRO = 7 where V182 = :V and ID = :ID",
+                            NamedParams({{"V", QString("-92233720368547758.08")}, {"ID", QString("1")}})),
+              1);
+    EXPECT_EQ(Stored("INTEIRO"), "7");
+}
+
+TEST_F(NumberTextTest, TextsAndTheDeclaredEdgeThroughAnApply) {
+    // A client data set whose number columns arrive as texts (as from an import or a form of texts).
+    QStringList colunas{"ID"};
+    for (const char* c : {"V152", "V154", "V182", "V184", "INTEIRO", "CURTO", "GRANDE", "FATOR", "QTD"})
+        colunas << QString("cast(%1 as varchar(60)) %1").arg(c);
+    faixa->SetCommandText(QString("select %1 from GER_FAIXA order by ID").arg(colunas.join(", ")));
+    cdsFaixa->Close();
+    cdsFaixa->Open();
+    cdsFaixa->FieldByName("ID")->ProviderFlags |= pfInKey;
+    ASSERT_EQ(cdsFaixa->FieldByName("V182")->DataType, ftString);
+
+    std::vector<StoredCase> casos(std::begin(kTextCases), std::end(kTextCases));
+    casos.insert(casos.end(), std::begin(kDeclaredEdges), std::end(kDeclaredEdges));
+    for (const StoredCase& c : casos) {
+        SCOPED_TRACE(CaseName(c).toStdString());
+        recusas.clear();
+        Check(c, QString("field '%1'").arg(c.column), [&] {
+            cdsFaixa->Append();
+            cdsFaixa->FieldByName("ID")->SetAsInteger(1);
+            cdsFaixa->FieldByName("QTD")->SetAsString("5");
+            cdsFaixa->FieldByName(c.column)->SetValue(c.value);
+            cdsFaixa->Post();
+            // A second record that fits: a refusal keeps the whole delta back.
+            cdsFaixa->Append();
+            cdsFaixa->FieldByName("ID")->SetAsInteger(2);
+            cdsFaixa->Post();
+            const int erros = cdsFaixa->ApplyUpdates(0);
+            if (erros > 0) {
+                EXPECT_EQ(cdsFaixa->ChangeCount(), 2);
+                cdsFaixa->CancelUpdates();
+                throw rtl::EDatabaseError(recusas.value(0));
+            }
+            EXPECT_EQ(Stored("ID", 2), "2");
+            cdsFaixa->Close();
+            cdsFaixa->Open();
+        });
+    }
 }
 
 } // namespace
