@@ -151,7 +151,14 @@ TEST_F(NotasTest, CpfOrCnpjUsedByAnotherCustomer) {
     } catch (const rtl::EConvertError& e) {
         EXPECT_TRUE(e.Message.contains("1 or 1=1"));
     }
-    EXPECT_FALSE(Fat().ExisteCPFCNPJ("1' or '1'='1", "J", 0));
+    // A CNPJ that is no number goes quoted, as one text: the engine's refusal to read it as the number column's
+    // reaches the caller, and no condition of it runs.
+    try {
+        Fat().ExisteCPFCNPJ("1' or '1'='1", "J", 0);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message.contains("conversion error from string \"1' or '1'='1\"")) << e.Message.toStdString();
+    }
 }
 
 TEST_F(NotasTest, ServiceFiscalCodeAndCustomerLoad) {

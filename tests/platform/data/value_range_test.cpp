@@ -345,6 +345,8 @@ TEST_F(NumberTextTest, ABoundTextIsReadAsTheEngineReadsALiteral) {
                       lido(literal, {}).toStdString())
                 << tipo << " <- '" << texto << "'";
         }
+    // A row the engine cannot produce is an error, not the end of the rows.
+    EXPECT_THROW(conn->Query("select cast('1,5' as integer) from RDB$DATABASE", {}), rtl::EDatabaseError);
     EXPECT_EQ(lido("select cast(:V as double precision) || '' from RDB$DATABASE",
                    NamedParams({{"V", QString("9223372036854775807")}}))
                   .toStdString(),
