@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <zlib.h>
@@ -11,6 +10,7 @@
 #include "nfe/xml/nfe_serializer.h"
 #include "nfe/xml/nfe_xml_writer_document.h"
 #include "nfe/xml/nfe_xml_writer_format.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -110,10 +110,7 @@ QByteArray DescompactaBase64(const QString& Texto, qint64 Limite) {
 void SalvaBase64EmArquivo(const QString& Texto, const QString& Arquivo) {
     const auto dados = DecodificaBase64(Texto);
     if (!dados) throw rtl::Exception(QStringLiteral("Conteúdo base64 inválido para o arquivo %1").arg(Arquivo));
-    QSaveFile arquivo(Arquivo);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(*dados) != dados->size() || !arquivo.commit())
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(Arquivo, arquivo.errorString()));
+    os::WriteWholeFile(Arquivo, *dados);
 }
 
 QString GeraXmlB2B(const QString& Xml, rtl::TDateTime DhPrevEntrega) {

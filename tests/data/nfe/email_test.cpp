@@ -223,8 +223,7 @@ TEST_F(EmailNfe, APdfThatCouldNotBeMadeFailsTheEmail) {
     ASSERT_TRUE(QDir().mkpath(bloqueio));
     dialogs->queueAnswer(ui::mrOk);
     EXPECT_FALSE(Envia("a@b.com"));
-    EXPECT_TRUE(LogRow().startsWith("4321|1|100|a@b.com|Não foi possível gravar o arquivo \"" + bloqueio + "\""))
-        << LogRow().toStdString();
+    EXPECT_EQ(LogRow(), "4321|1|100|a@b.com|Não foi possível gravar o arquivo " + bloqueio + ": o nome é de uma pasta");
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
     EXPECT_TRUE(servidor.Messages().isEmpty());
