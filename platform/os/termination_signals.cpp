@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <future>
 #include <semaphore.h>
 #include <thread>
@@ -39,6 +40,14 @@ extern "C" void noteSignal(int signal) {
     }
     if (lastResortArmed) ::sem_post(&lastResortStart);
     errno = savedErrno;
+}
+
+sigset_t terminationSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals)
+        sigaddset(&set, s);
+    return set;
 }
 
 void install(int signal) {
@@ -92,6 +101,16 @@ void TerminationSignals::Reinstall() {
     }
 }
 
+TerminationSignals::Held::Held() {
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminationSignals::Held::~Held() {
+    Reinstall();
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 bool TerminationSignals::Received() {
     return firstSignal != 0;
 }
@@ -110,6 +129,9 @@ void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<vo
     lastResortArmed = true;
     if (firstSignal != 0) ::sem_post(&lastResortStart); // a signal that came before the arming
     std::thread([milliseconds, cleanup = std::move(cleanup), cleanupMs] {
+        // The signals are the other threads' to take (this one is never held up where they are waited for).
+        const sigset_t set = terminationSet();
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
         while (::sem_wait(&lastResortStart) != 0 && errno == EINTR) {
         }
         // Read now: the program may forget its signals on its way out while this waits.

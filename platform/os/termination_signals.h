@@ -8,6 +8,7 @@
 // second besides.
 
 #include <QObject>
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -32,6 +33,19 @@ public:
     // Installs the handler again for each signal whose handler something else replaced; nothing when the
     // handler is not installed.
     static void Reinstall();
+    // While it lives the signals wait in the calling thread (the database client library takes them for itself
+    // while it attaches a database); at its end the handler is installed again and a signal that waited
+    // reaches it.
+    class Held {
+    public:
+        Held();
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        sigset_t previous_;
+    };
     // Whether one of the signals has arrived: for work that runs without returning to the event loop.
     static bool Received();
     // The first signal that arrived (0 when none).

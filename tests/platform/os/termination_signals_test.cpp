@@ -36,6 +36,27 @@ TEST(TerminationSignals, ASignalBeforeTheObjectIsToldOnceTheLoopRuns) {
     EXPECT_EQ(TerminationSignals::ExitStatus(), 0);
 }
 
+namespace {
+volatile sig_atomic_t tomadoPelaBiblioteca = 0;
+extern "C" void biblioteca(int) {
+    tomadoPelaBiblioteca = 1;
+}
+} // namespace
+
+// A signal while the database client library attaches (and takes the signals for itself) waits, and reaches the
+// program's handler once the attach is over.
+TEST(TerminationSignals, ASignalDuringAnAttachWaitsForTheProgramsHandler) {
+    TerminationSignals sinais;
+    {
+        const TerminationSignals::Held espera;
+        std::signal(SIGTERM, biblioteca); // what the library does as it attaches
+        std::raise(SIGTERM);
+        EXPECT_FALSE(TerminationSignals::Received());
+    }
+    EXPECT_TRUE(TerminationSignals::Received());
+    EXPECT_EQ(tomadoPelaBiblioteca, 0);
+}
+
 // The process is held (its close never comes): the last resort runs the clean-up, then ends the process with
 // the signal's status; a clean-up that is held as well is given its time and no more.
 TEST(TerminationSignalsDeathTest, TheLastResortEndsAHeldProgramAfterItsCleanUp) {
