@@ -1,8 +1,11 @@
 // Cancelling a denied NF-e at the authority: the cancellation event with bounded retries, then, once the
-// authority accepted it, the header's cancellation columns (committed on their own, so the answer is never
-// lost) and the reversal of the invoice's parts stock, finance and accounting, all or nothing. A run that finds
-// the invoice cancelled at the authority already completes only the steps not recorded here, so a failed run
-// can be finished by running it again. What cannot be done is told to a responsible user by an internal message.
+// authority accepted it, the header's cancellation columns and the answer's XML after the stored document
+// (committed on their own, so the answer is never lost) and the reversal of the invoice's parts stock, finance
+// and accounting, all or nothing. A run that finds the invoice cancelled at the authority already completes only
+// the steps not recorded here, so a failed run can be finished by running it again. What cannot be done is told
+// to a responsible user by an internal message.
+#include "data/billing/dm_faturamento2.h"
+#include "data/billing/dm_faturamento2_server.h"
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral.h"
@@ -11,6 +14,7 @@
 #include "data/finance/bibliotecas_contabil_veiculo.h"
 #include "data/finance/dm_integracao_financeira_server.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe_textos.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/exceptions.h"
@@ -52,6 +56,14 @@ TdmGeralServer& GeralServidor() {
     if (!dmGeral || !dmGeral->dmGeralServer)
         throw rtl::Exception(QStringLiteral("O módulo geral (dmGeralServer) não foi criado."));
     return *dmGeral->dmGeralServer;
+}
+
+// The program's billing module keeps the invoice's XML; created here when nothing created it before.
+TdmFaturamento2Server& Faturamento2Servidor() {
+    if (!dmFaturamento2Server) Faturamento2();
+    if (!dmFaturamento2Server)
+        throw rtl::Exception(QStringLiteral("O módulo de faturamento (dmFaturamento2Server) não foi criado."));
+    return *dmFaturamento2Server;
 }
 
 TdmIntegracaoFinanceiraServer& IntegracaoFinanceira() {
@@ -97,7 +109,7 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     const TQueryResult nota = conexao->Query(
         QStringLiteral("SELECT C.NFE_CHAVE_ACESSO, C.NFE_PROTOCOLO_EMISSAO, C.NFE_SITUACAO, C.OPERACAO, "
-                       "C.FATOPERACAO, C.FORMULARIO, C.CSTAT, C.STATUS FROM FAT_MOVIMENTO_CAPA C "
+                       "C.FATOPERACAO, C.FORMULARIO, C.CSTAT, C.STATUS, N.XML_NFE FROM FAT_MOVIMENTO_CAPA C "
                        "JOIN FAT_MOVIMENTO_NFE N "
                        "ON N.EMPRESA = C.EMPRESA AND N.REVENDA = C.REVENDA "
                        "AND N.NUMERO_NOTA_FISCAL = C.NUMERO_NOTA_FISCAL AND N.SERIE_NOTA_FISCAL = C.SERIE_NOTA_FISCAL "
@@ -116,6 +128,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     const int fatOperacao = Texto(nota, 4).toInt();
     const int formularioNota = Texto(nota, 5).toInt();
     const int formulario = formularioNota >= 1 ? formularioNota : PFormulario;
+    // As stored: the answer is joined to it.
+    const QString xmlGravado =
+        nota.Rows.Rows.isEmpty() ? QString() : envionfe::Texto8Bits(nota.Rows.Rows.first().Values.value(8));
 
     const QVariant fatura =
         FirstValue(conexao,
@@ -184,8 +199,12 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     const bool cabecalhoGravado = cstatGravado == 101 || cstatGravado == 135;
     const bool estornada = Texto(nota, 7) == QLatin1String("C");
 
-    // The authority's answer first, on its own: it is never lost, whatever the reversals do.
+    // The authority's answer first, on its own: it is never lost, whatever the reversals do. The answer's XML
+    // joins the stored document (the authorised one, which its readers still find first), in the same
+    // transaction; an empty document or answer leaves the column as it is.
+    const bool juntaResposta = !xmlGravado.trimmed().isEmpty() && !xmlResposta.trimmed().isEmpty();
     if (!cabecalhoGravado) try {
+        TdmFaturamento2Server* faturamento = juntaResposta ? &Faturamento2Servidor() : nullptr;
         RunInTransaction(conexao, [&] {
             conexao->Execute(
                 QStringLiteral("UPDATE FAT_MOVIMENTO_CAPA SET NFE_PROTOCOLO_CANCEL = :PROTOCOLO, "
@@ -202,6 +221,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
                              {"NOTA", PNroNota},
                              {"SERIE", PSerie},
                              {"TIPO", PTipoTransacao}}));
+            if (faturamento)
+                faturamento->AtualizaNFE(PEmpresa, PRevenda, QString::number(PNroNota), PSerie, PTipoTransacao,
+                                         QStringLiteral("0"), xmlGravado + xmlResposta);
         });
     } catch (const std::exception& e) {
         gravaMensagem(naoCancelou + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
