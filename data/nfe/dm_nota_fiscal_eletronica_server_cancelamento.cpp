@@ -2,19 +2,22 @@
 // authority accepted it, the header's cancellation columns and the answer's XML after the stored document
 // (committed on their own, so the answer is never lost) and the reversal of the invoice's parts stock, finance
 // and accounting, all or nothing. A run that finds the invoice cancelled at the authority already completes only
-// the steps not recorded here, so a failed run can be finished by running it again. What cannot be done is told
-// to a responsible user by an internal message.
+// the steps not recorded here, so a failed run can be finished by running it again; two runs of one invoice at
+// the same time do each step once, as each step holds the invoice's row. What cannot be done is told to a
+// responsible user by an internal message.
 #include "data/billing/dm_faturamento2.h"
 #include "data/billing/dm_faturamento2_server.h"
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral.h"
 #include "data/general/dm_geral_server.h"
+#include "data/general/mensagem_interna.h"
 #include "data/general/numeracao.h"
 #include "data/finance/bibliotecas_contabil_veiculo.h"
 #include "data/finance/dm_integracao_financeira_server.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "data/nfe/envio_nfe_textos.h"
+#include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/exceptions.h"
@@ -93,15 +96,11 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     }();
     const auto gravaMensagem = [&](const QString& texto) {
         RunInTransaction(conexao, [&] {
-            conexao->Execute(
-                QStringLiteral("INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
-                               "MENSAGEM, SITUACAO) VALUES (:DTA_MENSAGEM, :USUARIO_ORIGEM, :USUARIO_DESTINO, "
-                               ":ASSUNTO, :MENSAGEM, 'N')"),
-                NamedParams({{"DTA_MENSAGEM", rtl::ToQDateTime(rtl::Now())},
-                             {"USUARIO_ORIGEM", Aplicacao ? Aplicacao->Usuario() : 0},
-                             {"USUARIO_DESTINO", usuarioDestino},
-                             {"ASSUNTO", kAssunto},
-                             {"MENSAGEM", texto.left(kLarguraMensagem)}}));
+            GravaMensagemInterna(conexao, {.Momento = rtl::ToQDateTime(rtl::Now()),
+                                           .Origem = Aplicacao ? Aplicacao->Usuario() : 0,
+                                           .Destino = usuarioDestino,
+                                           .Assunto = kAssunto,
+                                           .Mensagem = texto.left(kLarguraMensagem)});
         });
     };
     const QString naoCancelou = QStringLiteral("Não foi possivel cancelar a NF-e: ") + QString::number(PNroNota) +
@@ -109,7 +108,7 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     const TQueryResult nota = conexao->Query(
         QStringLiteral("SELECT C.NFE_CHAVE_ACESSO, C.NFE_PROTOCOLO_EMISSAO, C.NFE_SITUACAO, C.OPERACAO, "
-                       "C.FATOPERACAO, C.FORMULARIO, C.CSTAT, C.STATUS, N.XML_NFE FROM FAT_MOVIMENTO_CAPA C "
+                       "C.FATOPERACAO, C.FORMULARIO FROM FAT_MOVIMENTO_CAPA C "
                        "JOIN FAT_MOVIMENTO_NFE N "
                        "ON N.EMPRESA = C.EMPRESA AND N.REVENDA = C.REVENDA "
                        "AND N.NUMERO_NOTA_FISCAL = C.NUMERO_NOTA_FISCAL AND N.SERIE_NOTA_FISCAL = C.SERIE_NOTA_FISCAL "
@@ -128,9 +127,6 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     const int fatOperacao = Texto(nota, 4).toInt();
     const int formularioNota = Texto(nota, 5).toInt();
     const int formulario = formularioNota >= 1 ? formularioNota : PFormulario;
-    // As stored: the answer is joined to it.
-    const QString xmlGravado =
-        nota.Rows.Rows.isEmpty() ? QString() : envionfe::Texto8Bits(nota.Rows.Rows.first().Values.value(8));
 
     const QVariant fatura =
         FirstValue(conexao,
@@ -194,24 +190,48 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     // What this invoice has of the cancellation already: the authority's answer in the header, and the three
     // reversals (the stock reversal marks the invoice cancelled, in the one transaction of all three). Each
-    // missing step is done once; an invoice that has both is left as it is.
-    const int cstatGravado = Texto(nota, 6).toInt();
-    const bool cabecalhoGravado = cstatGravado == 101 || cstatGravado == 135;
-    const bool estornada = Texto(nota, 7) == QLatin1String("C");
+    // missing step is done once. Each step first takes the invoice's header row with a lock (writing it onto
+    // itself: the driver gives no rows for a SELECT ... WITH LOCK) and reads what is recorded only then, in
+    // its own transaction: a run of the same invoice at the same time waits there (or meets a conflict and
+    // starts the step again) and finds the step done, so nothing is written or reversed twice.
+    const auto chaveNota = [&] {
+        return NamedParams({{"EMPRESA", PEmpresa},
+                            {"REVENDA", PRevenda},
+                            {"NOTA", PNroNota},
+                            {"SERIE", PSerie},
+                            {"TIPO", PTipoTransacao}});
+    };
+    const QString ondeNota = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA AND NUMERO_NOTA_FISCAL = "
+                                            ":NOTA AND SERIE_NOTA_FISCAL = :SERIE AND TIPO_TRANSACAO = :TIPO AND "
+                                            "CONTADOR = 0");
+    struct TRegistrado {
+        bool cabecalho = false, estornada = false;
+    };
+    const auto travaNota = [&] {
+        conexao->Execute(QStringLiteral("UPDATE FAT_MOVIMENTO_CAPA SET STATUS = STATUS") + ondeNota, chaveNota());
+        const TQueryResult r =
+            conexao->Query(QStringLiteral("SELECT CSTAT, STATUS FROM FAT_MOVIMENTO_CAPA") + ondeNota, chaveNota());
+        const int cstat = Texto(r, 0).toInt();
+        return TRegistrado{cstat == 101 || cstat == 135, Texto(r, 1) == QLatin1String("C")};
+    };
+    // A step that meets another run's change of the same row starts again, in a new transaction.
+    constexpr int kTentativasPasso = 10;
+    const auto passo = [&](auto&& trabalho) {
+        RetryOnConflict([&] { RunInTransaction(conexao, [&] { trabalho(travaNota()); }); }, kTentativasPasso);
+    };
 
     // The authority's answer first, on its own: it is never lost, whatever the reversals do. The answer's XML
-    // joins the stored document (the authorised one, which its readers still find first), in the same
-    // transaction; an empty document or answer leaves the column as it is.
-    const bool juntaResposta = !xmlGravado.trimmed().isEmpty() && !xmlResposta.trimmed().isEmpty();
-    if (!cabecalhoGravado) try {
-        TdmFaturamento2Server* faturamento = juntaResposta ? &Faturamento2Servidor() : nullptr;
-        RunInTransaction(conexao, [&] {
+    // joins the stored document as it stands under the lock (the authorised document, which its readers still
+    // find first), in the same transaction; an empty document or answer leaves the column as it is.
+    try {
+        TdmFaturamento2Server* faturamento = xmlResposta.trimmed().isEmpty() ? nullptr : &Faturamento2Servidor();
+        passo([&](const TRegistrado& registrado) {
+            if (registrado.cabecalho) return;
             conexao->Execute(
                 QStringLiteral("UPDATE FAT_MOVIMENTO_CAPA SET NFE_PROTOCOLO_CANCEL = :PROTOCOLO, "
                                "NFE_JUSTIFICA_CANCEL = :JUSTIFICA, CSTAT = :CSTAT, NFE_XMOTIVO = :MOTIVO, "
-                               "INTEGRACAO_LIVRO_FISCAL = 'S', INTEGRA_SPED_PIS_COFINS = 'S' "
-                               "WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA AND NUMERO_NOTA_FISCAL = :NOTA "
-                               "AND SERIE_NOTA_FISCAL = :SERIE AND TIPO_TRANSACAO = :TIPO AND CONTADOR = 0"),
+                               "INTEGRACAO_LIVRO_FISCAL = 'S', INTEGRA_SPED_PIS_COFINS = 'S'") +
+                    ondeNota,
                 NamedParams({{"PROTOCOLO", protocoloCancel},
                              {"JUSTIFICA", kJustificativaGravada},
                              {"CSTAT", status},
@@ -221,7 +241,12 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
                              {"NOTA", PNroNota},
                              {"SERIE", PSerie},
                              {"TIPO", PTipoTransacao}}));
-            if (faturamento)
+            if (!faturamento) return;
+            const TQueryResult nfe = conexao->Query(
+                QStringLiteral("SELECT XML_NFE FROM FAT_MOVIMENTO_NFE") + ondeNota, chaveNota());
+            const QString xmlGravado =
+                nfe.Rows.Rows.isEmpty() ? QString() : envionfe::Texto8Bits(nfe.Rows.Rows.first().Values.value(0));
+            if (!xmlGravado.trimmed().isEmpty())
                 faturamento->AtualizaNFE(PEmpresa, PRevenda, QString::number(PNroNota), PSerie, PTipoTransacao,
                                          QStringLiteral("0"), xmlGravado + xmlResposta);
         });
@@ -231,8 +256,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     }
 
     // The three reversals, all or nothing on the module's connection (the services called join it).
-    if (!estornada) try {
-        RunInTransaction(conexao, [&] {
+    try {
+        passo([&](const TRegistrado& registrado) {
+            if (registrado.estornada) return;
             const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
             const QString dataProcessamento = Aplicacao ? rtl::DateToStr(Aplicacao->DataProcessamento()) : QString();
             TdmPecaServer* peca = PecaServer();
