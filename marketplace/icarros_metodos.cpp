@@ -115,6 +115,28 @@ TICarrosMetodosClass::~TICarrosMetodosClass() {
     }
 }
 
+// ---- JSON ----------------------------------------------------------------------------------------------------
+
+// The values read back, in declaration order; the life-cycle flags and the resources are not among them.
+#define ICA_METODOS_VALORES(F)                                                                                   \
+    F(Integer, Empresa) F(Integer, Revenda) F(Integer, iPvEmpresaAnt) F(Integer, iPvRevendaAnt)                  \
+    F(Integer, iPvDealerID) F(Text, BancoDados) F(Text, sPvRetorno) F(Text, sPvEnvio) F(Text, sPvUF)            \
+    F(Text, sPvCNPJ) F(Ref<TErroProcessoClass>, oPvErro)
+
+void TICarrosMetodosClass::WriteMembers(ordered_json& out_, const WriteOptions& options_) const {
+    ICA_FIELD_WRITE(Integer, ctd)
+    ICA_FIELD_WRITE(Boolean, inicializouIcarros)
+    ICA_METODOS_VALORES(ICA_FIELD_WRITE)
+    ICA_FIELD_WRITE(Boolean, bPvUtilizaiCarros)
+}
+
+void TICarrosMetodosClass::ReadMembers(const ordered_json& in_) {
+    ICA_FIELD_READ(Integer, ctd)
+    ICA_METODOS_VALORES(ICA_FIELD_READ)
+}
+
+#undef ICA_METODOS_VALORES
+
 void TICarrosMetodosClass::SetaConexao(dal::TSQLConnection* pSQLConnection, int pEmpresa, int pRevenda) {
     SQLConnection = pSQLConnection;
     Empresa = pEmpresa;

@@ -29,13 +29,19 @@ namespace icarros {
 // A failing service raises rtl::Exception "Erro ao processar serviço [<label>]: <cause>" and leaves in
 // Retorno the envelope {"Erro": that text}. Statements run one by one, without a transaction around a
 // service: rows merged before a failure stay.
-class TICarrosMetodosClass {
+//
+// The object has the JSON conversions of the message classes (AsJSON, AsJSONObject, AssignFromJSON), by the
+// same rules: its values in declaration order, each under its field name. The connection and the work queries
+// are the object's resources, not values: they are neither written nor read. Whether this object initialised
+// the module (inicializouIcarros, bPvUtilizaiCarros) is written but never read back, so a text cannot make it
+// finalise a module it did not initialise, nor keep it from finalising one it did.
+class TICarrosMetodosClass : public JsonMessage {
 public:
     // With UtilizaiCarros the module is initialised at once (an error of the module goes out of here);
     // otherwise at the first dealer check that finds the dealer registered.
     explicit TICarrosMetodosClass(bool UtilizaiCarros);
     // Finalises the module when this object initialised it.
-    ~TICarrosMetodosClass();
+    ~TICarrosMetodosClass() override;
     TICarrosMetodosClass(const TICarrosMetodosClass&) = delete;
     TICarrosMetodosClass& operator=(const TICarrosMetodosClass&) = delete;
 
@@ -147,6 +153,10 @@ public:
     // An analysis of the CPF from the last five days, else a new one (as AnaliseCreditoCPF) that is stored when
     // answered. True when an analysis is known; only a failure of the look-up is raised.
     bool AnaliseCreditoRealizada(double CPF, double Cliente, int Empresa, int Revenda, bool& AnaliseAprovada);
+
+    // The object's values as JSON members, and read back from them (the message classes' rules).
+    void WriteMembers(ordered_json& out, const WriteOptions& options) const override;
+    void ReadMembers(const ordered_json& in) override;
 
     // ---- vehicle-sale transmission -------------------------------------------------------------------------
     // Reports the new vehicle sales of registered dealers (service 80) and the cancellations of reported ones

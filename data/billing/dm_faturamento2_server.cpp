@@ -47,14 +47,20 @@ QString Inteiro(const QString& valor) {
 void TdmFaturamento2Server::AtualizaNFE(const QString& pNumeroNF, const QString& pSerieNF,
                                         const QString& pTipoTransacao, const QString& pContador,
                                         const QString& pXMLNFE) {
+    AtualizaNFE(Aplicacao ? Aplicacao->Empresa() : 0, Aplicacao ? Aplicacao->Revenda() : 0, pNumeroNF, pSerieNF,
+                pTipoTransacao, pContador, pXMLNFE);
+}
+
+void TdmFaturamento2Server::AtualizaNFE(int pEmpresa, int pRevenda, const QString& pNumeroNF,
+                                        const QString& pSerieNF, const QString& pTipoTransacao,
+                                        const QString& pContador, const QString& pXMLNFE) {
     // Checked before anything runs: both go into the text without quotes.
     const QString numero = Inteiro(pNumeroNF);
     const QString contador = Inteiro(pContador);
     sdsBux->Close();
     sdsBux->Params().Clear();
     sdsBux->SetCommandText(QStringLiteral("UPDATE FAT_MOVIMENTO_NFE  SET XML_NFE    =  :XML_NFE  WHERE EMPRESA = ") +
-                           rtl::IntToStr(Aplicacao ? Aplicacao->Empresa() : 0) + QStringLiteral("   AND REVENDA = ") +
-                           rtl::IntToStr(Aplicacao ? Aplicacao->Revenda() : 0) +
+                           rtl::IntToStr(pEmpresa) + QStringLiteral("   AND REVENDA = ") + rtl::IntToStr(pRevenda) +
                            QStringLiteral("   AND NUMERO_NOTA_FISCAL = ") + numero +
                            QStringLiteral("   AND SERIE_NOTA_FISCAL = ") + rtl::QuotedStr(pSerieNF) +
                            QStringLiteral("   AND TIPO_TRANSACAO = ") + rtl::QuotedStr(pTipoTransacao) +

@@ -37,6 +37,9 @@ public:
     // nothing; a failing update reaches the caller; the rows changed are not looked at.
     void AtualizaNFE(const QString& pNumeroNF, const QString& pSerieNF, const QString& pTipoTransacao,
                      const QString& pContador, const QString& pXMLNFE);
+    // The same for the invoice of the company and dealer given, whichever the session works for.
+    void AtualizaNFE(int pEmpresa, int pRevenda, const QString& pNumeroNF, const QString& pSerieNF,
+                     const QString& pTipoTransacao, const QString& pContador, const QString& pXMLNFE);
     // Stores a title's bank collection reference on the given connection (sdsConsultaLoc stays on it). Any
     // failure, a collection number that is not a whole number among them, is swallowed.
     void AtualizaNossoNumero(int pEmpresa, int pRevenda, int PTitulo, int PCliente, const QString& PDuplicata,

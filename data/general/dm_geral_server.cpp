@@ -12,6 +12,10 @@ TdmGeralServer::TdmGeralServer(QObject* owner, dal::TSQLConnection* conexao)
     cdsDefault = CriaCdsInterno(QStringLiteral("cdsDefault"));
     cdsPermissaoMenuA = CriaCdsInterno(QStringLiteral("cdsPermissaoMenuA"));
     cdsPermissaoFuncao = CriaCdsInterno(QStringLiteral("cdsPermissaoFuncao"));
+    cdsNota = CriaCdsInterno(QStringLiteral("cdsNota"));
+    cdsItens = CriaCdsInterno(QStringLiteral("cdsItens"));
+    // Read only: of the standard handlers it takes the reconcile dialog alone.
+    cdsValorPorNCM = CriaCdsInterno(QStringLiteral("cdsValorPorNCM"), false);
 
     iPvUsuarioFuncao = -1;
     DataModuleCreate();

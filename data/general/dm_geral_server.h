@@ -19,6 +19,8 @@ public:
 
     // --- components (those the client module reads are found by name) ---
     dal::TClientDataSet *cdsDefault = nullptr, *cdsPermissaoMenuA = nullptr, *cdsPermissaoFuncao = nullptr;
+    // An invoice's header and lines (applied at each post and delete) and the value of its lines by NCM.
+    dal::TClientDataSet *cdsNota = nullptr, *cdsItens = nullptr, *cdsValorPorNCM = nullptr;
 
     // --- frame methods ---
     void FinalizaGeral01() {}  // the libraries are finalised when the module is destroyed

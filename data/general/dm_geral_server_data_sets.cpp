@@ -14,6 +14,15 @@ const char* const kMotivos =
 const char* const kAprovacao =
     "select * from GER_APROVACAO where EMPRESA = :Empresa and REVENDA = :Revenda and APROVACAO = :Aprovacao";
 
+// The condition on one invoice's six key fields, the columns named with the alias given ("FMI." or none).
+QString NotaFiscal(const QString& alias) {
+    QStringList condicoes;
+    for (const char* campo : {"Empresa", "Revenda", "Numero_Nota_Fiscal", "Serie_Nota_Fiscal", "Tipo_Transacao",
+                              "Contador"})
+        condicoes << alias + QString::fromLatin1(campo).toUpper() + QStringLiteral(" = :") + QLatin1String(campo);
+    return QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
+}
+
 } // namespace
 
 const QList<TServerDataSet>& TdmGeralServer::DataSets() {
@@ -180,6 +189,14 @@ const QList<TServerDataSet>& TdmGeralServer::DataSets() {
         {"sdsMensagemRec", "select * from GER_MENSAGEM where DTA_MENSAGEM >= :DataIni and USUARIO_DESTINO = :Usuario", {},
          upWhereKeyOnly},
         {"sdsDataHora", "select CURRENT_TIMESTAMP DATAHORA from GER_DBVERSAO"},
+        // An invoice's header and lines, maintained through the module's own client data sets, and the value of
+        // its lines by the items' NCM (read only).
+        {"sdsNota", "select * from FAT_MOVIMENTO_CAPA" + NotaFiscal({}), {}, upWhereKeyOnly},
+        {"sdsItens", "select * from FAT_MOVIMENTO_ITEM" + NotaFiscal({}) + " order by ORDEM"},
+        {"sdsValorPorNCM",
+         "select PIE.POSICAO_FISCAL NCM, sum(FMI.VAL_TOTAL_NOTA_ITEM) VALOR from FAT_MOVIMENTO_ITEM FMI"
+         " inner join PEC_ITEM_ESTOQUE PIE on (PIE.EMPRESA = FMI.EMPRESA and PIE.ITEM_ESTOQUE = FMI.ITEM_ESTOQUE)" +
+             NotaFiscal(QStringLiteral("FMI.")) + " group by PIE.POSICAO_FISCAL order by PIE.POSICAO_FISCAL"},
         // Texts the client sends.
         {"sdsAcessoRapido", "", poAllowCommandText, upWhereKeyOnly},
         {"sdsAuxMenu", "", poAllowCommandText},

@@ -1,9 +1,12 @@
 // Cancelling a denied NF-e at the authority: the cancellation event with bounded retries, then, once the
-// authority accepted it, the header's cancellation columns (committed on their own, so the answer is never
-// lost) and the reversal of the invoice's parts stock, finance and accounting, all or nothing. A run that finds
-// the invoice cancelled at the authority already completes only the steps not recorded here, so a failed run
-// can be finished by running it again; two runs of one invoice at the same time do each step once, as each step
-// holds the invoice's row. What cannot be done is told to a responsible user by an internal message.
+// authority accepted it, the header's cancellation columns and the answer's XML after the stored document
+// (committed on their own, so the answer is never lost) and the reversal of the invoice's parts stock, finance
+// and accounting, all or nothing. A run that finds the invoice cancelled at the authority already completes only
+// the steps not recorded here, so a failed run can be finished by running it again; two runs of one invoice at
+// the same time do each step once, as each step holds the invoice's row. What cannot be done is told to a
+// responsible user by an internal message.
+#include "data/billing/dm_faturamento2.h"
+#include "data/billing/dm_faturamento2_server.h"
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral.h"
@@ -13,6 +16,7 @@
 #include "data/finance/bibliotecas_contabil_veiculo.h"
 #include "data/finance/dm_integracao_financeira_server.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe_textos.h"
 #include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
@@ -55,6 +59,14 @@ TdmGeralServer& GeralServidor() {
     if (!dmGeral || !dmGeral->dmGeralServer)
         throw rtl::Exception(QStringLiteral("O módulo geral (dmGeralServer) não foi criado."));
     return *dmGeral->dmGeralServer;
+}
+
+// The program's billing module keeps the invoice's XML; created here when nothing created it before.
+TdmFaturamento2Server& Faturamento2Servidor() {
+    if (!dmFaturamento2Server) Faturamento2();
+    if (!dmFaturamento2Server)
+        throw rtl::Exception(QStringLiteral("O módulo de faturamento (dmFaturamento2Server) não foi criado."));
+    return *dmFaturamento2Server;
 }
 
 TdmIntegracaoFinanceiraServer& IntegracaoFinanceira() {
@@ -208,8 +220,11 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
         RetryOnConflict([&] { RunInTransaction(conexao, [&] { trabalho(travaNota()); }); }, kTentativasPasso);
     };
 
-    // The authority's answer first, on its own: it is never lost, whatever the reversals do.
+    // The authority's answer first, on its own: it is never lost, whatever the reversals do. The answer's XML
+    // joins the stored document as it stands under the lock (the authorised document, which its readers still
+    // find first), in the same transaction; an empty document or answer leaves the column as it is.
     try {
+        TdmFaturamento2Server* faturamento = xmlResposta.trimmed().isEmpty() ? nullptr : &Faturamento2Servidor();
         passo([&](const TRegistrado& registrado) {
             if (registrado.cabecalho) return;
             conexao->Execute(
@@ -226,6 +241,14 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
                              {"NOTA", PNroNota},
                              {"SERIE", PSerie},
                              {"TIPO", PTipoTransacao}}));
+            if (!faturamento) return;
+            const TQueryResult nfe = conexao->Query(
+                QStringLiteral("SELECT XML_NFE FROM FAT_MOVIMENTO_NFE") + ondeNota, chaveNota());
+            const QString xmlGravado =
+                nfe.Rows.Rows.isEmpty() ? QString() : envionfe::Texto8Bits(nfe.Rows.Rows.first().Values.value(0));
+            if (!xmlGravado.trimmed().isEmpty())
+                faturamento->AtualizaNFE(PEmpresa, PRevenda, QString::number(PNroNota), PSerie, PTipoTransacao,
+                                         QStringLiteral("0"), xmlGravado + xmlResposta);
         });
     } catch (const std::exception& e) {
         gravaMensagem(naoCancelou + QStringLiteral(" - ") + QString::fromUtf8(e.what()));

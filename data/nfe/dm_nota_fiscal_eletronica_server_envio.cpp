@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include "nfe/bridge/nfe_bridge_texto.h"
+#include "nfe/xml/nfe_serializer.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "data/nfe/envio_nfe.h"
 #include "data/nfe/envio_nfe_textos.h"
@@ -41,6 +42,8 @@ QString envionfe::Texto8Bits(const QVariant& v) {
     if (v.typeId() == QMetaType::QByteArray) return QStringDecoder("windows-1252").decode(v.toByteArray());
     return v.toString();
 }
+
+QString envionfe::XmlNfeGravado(const QVariant& v) { return nfe::PrimeiroDocumentoXml(Texto8Bits(v)); }
 
 void TdmNotaFiscalEletronicaServer::LogEnvio(const TEnvioNfe& E, const QString& Texto, const QString* Chave) {
     GravaLogNfe(E.Empresa, E.Revenda, E.NroNota, 0, Aplicacao ? Aplicacao->Usuario() : 0, E.TipoTransacao, E.Serie,
@@ -145,7 +148,7 @@ bool TdmNotaFiscalEletronicaServer::EnviaNfeServer(
         E.Chave = Texto(v.value(0));
         E.ChaveDpec = Texto(v.value(1));
         E.Cliente = v.value(2).isNull() ? -1 : v.value(2).toInt();
-        E.Xml = Texto8Bits(v.value(3));
+        E.Xml = XmlNfeGravado(v.value(3));
         E.XmlDpec = Texto8Bits(v.value(4));
         E.Contato = v.value(5).isNull() ? -1 : v.value(5).toInt();
         E.FormaEnvio = Texto(v.value(9));

@@ -70,8 +70,8 @@ void TdmNotaFiscalEletronicaServer::EstradaNormal(TEnvioNfe& E) {
                     E.Status = status;
                     E.Motivo = motivo;
                     const TQueryResult gerado = LeNota(sdsAux->CheckConnection(), E, QStringLiteral("NFE.XML_NFE"));
-                    xml =
-                        Texto8Bits(gerado.Rows.Rows.isEmpty() ? QVariant() : gerado.Rows.Rows.first().Values.value(0));
+                    xml = XmlNfeGravado(gerado.Rows.Rows.isEmpty() ? QVariant()
+                                                                   : gerado.Rows.Rows.first().Values.value(0));
                 } else {
                     // The stored document and the authority's answer stand; the generator's refusal is told.
                     LogEnvio(E, QStringLiteral("NF-e autorizada; a nova geração do XML falhou: [") + status +

@@ -35,5 +35,8 @@ inline QString ComStatus(const QString& texto, const TEnvioNfe& E) {
 dal::TQueryResult LeNota(dal::TSQLConnection* conexao, const TEnvioNfe& E, const QString& colunas);
 // An XML column: the bytes of the system's 8-bit code page, or a text as it is.
 QString Texto8Bits(const QVariant& v);
+// The invoice's document as FAT_MOVIMENTO_NFE.XML_NFE holds it: after a cancellation the column holds the
+// authorised document followed by the authority's answer, and every reader takes the document alone.
+QString XmlNfeGravado(const QVariant& v);
 
 } // namespace envionfe

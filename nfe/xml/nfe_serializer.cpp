@@ -1,5 +1,7 @@
 #include "nfe/xml/nfe_serializer.h"
 
+#include <QXmlStreamReader>
+
 #include "nfe/xml/nfe_xml_reader.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -61,6 +63,25 @@ QString TNFeSerializer::FormataDataHoraUTC(rtl::TDateTime Value) const {
            rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), Value, fs) +
            (fuso < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
            QStringLiteral("%1:00").arg(qAbs(fuso), 2, 10, QLatin1Char('0'));
+}
+
+QString PrimeiroDocumentoXml(const QString& Xml) {
+    QXmlStreamReader leitor(Xml);
+    int profundidade = 0;
+    while (!leitor.atEnd()) {
+        switch (leitor.readNext()) {
+        case QXmlStreamReader::StartElement: ++profundidade; break;
+        case QXmlStreamReader::EndElement:
+            if (--profundidade == 0) {
+                const qsizetype fim = qsizetype(leitor.characterOffset());
+                return QStringView(Xml).mid(fim).trimmed().isEmpty() ? Xml : Xml.left(fim);
+            }
+            break;
+        case QXmlStreamReader::Invalid: return Xml;
+        default: break;
+        }
+    }
+    return Xml;
 }
 
 bool ConverteXMLNota(const QString& Xml, TNotaFiscalEletronica& Nota, QString& Erro) {

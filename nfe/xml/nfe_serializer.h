@@ -44,6 +44,12 @@ private:
     QString FErroXML;
 };
 
+// The first XML document of a text: the text up to the end of its root element. A stored NF-e XML may hold the
+// authorised document followed directly by the answer to its cancellation; its readers take the document. A
+// text with nothing but blanks after its root, or one that does not read as XML as far as the root's end, is
+// given back as it is.
+QString PrimeiroDocumentoXml(const QString& Xml);
+
 // The entry the other modules call: reads the XML into the caller's invoice with a serializer of its own.
 // True when the reading failed (Erro tells why); the invoice's access key is built as XMLToNota says.
 bool ConverteXMLNota(const QString& Xml, TNotaFiscalEletronica& Nota, QString& Erro);

@@ -122,6 +122,62 @@ TEST_F(MetodosFixture, InternalLogAppendsNumberedLines) {
               QStringList({"0001 - venda d'Ana|2016-03-05T14:02:33.000", "0002 - fim|2016-03-05T14:02:33.000"}));
 }
 
+// The client object's own JSON: its values in declaration order, read back into another object; the life-cycle
+// flags are written and never read; a text that is not a JSON object changes nothing.
+TEST_F(MetodosFixture, ClientObjectJsonRoundTrips) {
+    TICarrosMetodosClass novo(false);
+    EXPECT_EQ(novo.AsJSON(), R"({"ctd":0,"inicializouIcarros":false,"Empresa":0,"Revenda":0,"iPvEmpresaAnt":-1,)"
+                             R"("iPvRevendaAnt":-1,"iPvDealerID":0,"BancoDados":"","sPvRetorno":"","sPvEnvio":"",)"
+                             R"("sPvUF":"","sPvCNPJ":"","oPvErro":{"Erro":""},"bPvUtilizaiCarros":false})");
+    EXPECT_EQ(novo.AsJSONObject(), ParseJson(novo.AsJSON().toStdString()));
+
+    TICarrosMetodosClass atendido(false);
+    Reply(2, R"({"Cores":[{"id":1,"nome":"Azul"}],"Status":{"Codigo":0}})");
+    atendido.ICarrosServico2(&conn, 1, 1);
+    atendido.GravaLogInterno("linha");
+    TICarrosMetodosClass recusado(false);
+    Reply(11, R"({"Status":{"Codigo":401,"Descricao":"Acesso n\u00e3o permitido"}})");
+    EXPECT_NE(Raised([&] { recusado.ICarrosServico11(&conn, 1, 1); }), "(nothing raised)");
+
+    const auto semCicloDeVida = [](ordered_json j) {
+        j.erase("inicializouIcarros");
+        j.erase("bPvUtilizaiCarros");
+        return j;
+    };
+    const struct {
+        const char* nome;
+        TICarrosMetodosClass& origem;
+    } casos[] = {{"new", novo}, {"after a service", atendido}, {"after a refusal", recusado}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TICarrosMetodosClass copia(false);
+        copia.AssignFromJSON(c.origem.AsJSON());
+        EXPECT_EQ(semCicloDeVida(copia.AsJSONObject()), semCicloDeVida(c.origem.AsJSONObject()));
+        EXPECT_EQ(copia.Envio(), c.origem.Envio());
+        EXPECT_EQ(copia.Retorno(), c.origem.Retorno());
+        EXPECT_EQ(copia.AsJSONObject()["bPvUtilizaiCarros"], false);
+        // The parsed object reads the same as the text.
+        TICarrosMetodosClass porObjeto(false);
+        porObjeto.AssignFromJSON(c.origem.AsJSONObject());
+        EXPECT_EQ(porObjeto.AsJSON(), copia.AsJSON());
+    }
+    EXPECT_EQ(atendido.AsJSONObject()["sPvCNPJ"], kCnpj);
+    EXPECT_EQ(atendido.AsJSONObject()["ctd"], 1);
+    EXPECT_TRUE(recusado.Retorno().startsWith(R"({"Erro":"Erro ao processar servi\u00e7o [Obt\u00e9m Dealers]: C)"))
+        << recusado.Retorno().toStdString();
+    EXPECT_EQ(recusado.AsJSONObject()["oPvErro"]["Erro"].get<std::string>().rfind("Erro ao processar", 0), 0u);
+
+    // A text that is not a JSON object, or not JSON at all, raises the message classes' error; nothing changes.
+    const QString antes = atendido.AsJSON();
+    for (const char* texto : {"[1,2]", "\"texto\"", "null", "{\"ctd\":", "nao json"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_THROW(atendido.AssignFromJSON(QString::fromLatin1(texto)), rtl::Exception);
+        EXPECT_EQ(atendido.AsJSON(), antes);
+    }
+    EXPECT_THROW(atendido.AssignFromJSON(ordered_json::array()), rtl::Exception);
+    EXPECT_EQ(atendido.AsJSON(), antes);
+}
+
 TEST(IcarrosMetodos, QtdeOcorrenciasCountsNonOverlappingOccurrences) {
     const struct {
         const char* sub;

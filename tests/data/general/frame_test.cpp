@@ -4,6 +4,7 @@
 
 #include "data/general/dm_geral_server.h"
 #include "data/general/error_report.h"
+#include "platform/data/standard_handlers.h"
 #include "tests/data/general/fixture.h"
 
 using namespace dal;
@@ -181,6 +182,93 @@ TEST_F(Frame, UpdateKeysAreMarkedAfterOpen) {
     q.SetCommandText("select DES_MENU from GER_MENU");
     q.AfterOpen = TServerModule::HandlerDeChave({{"MENU"}});
     EXPECT_THROW(q.Open(), rtl::EDatabaseError);
+}
+
+// The invoice's client data sets inside the general module: header and lines open through their providers and
+// apply each post and delete at once; the value by NCM is read only and takes the reconcile dialog alone.
+TEST_F(Frame, InvoiceDataSetsOpenThroughTheModuleWithTheirHandlers) {
+    Executa({"insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, POSICAO_FISCAL) values (1, 501, '8421.23.00')",
+             "insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, POSICAO_FISCAL) values (1, 502, '4011.10.00')"});
+    for (const char* nota : {"4321", "4322"}) {
+        const QString capa = QStringLiteral("insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, "
+                                            "SERIE_NOTA_FISCAL, TIPO_TRANSACAO, CONTADOR, TOT_NOTA_FISCAL) values "
+                                            "(1, 1, %1, '1', 'P21', 0, 300)")
+                                 .arg(nota);
+        ASSERT_TRUE(conexao->ExecutaDML(capa)) << conexao->GetMensagemErro().toStdString();
+        int ordem = 0;
+        for (const auto& [item, valor] : std::initializer_list<std::pair<int, int>>{{501, 200}, {502, 60}, {501, 40}}) {
+            const QString linha = QStringLiteral("insert into FAT_MOVIMENTO_ITEM (EMPRESA, REVENDA, "
+                                                 "NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, CONTADOR, "
+                                                 "ORDEM, ITEM_ESTOQUE, VAL_TOTAL_NOTA_ITEM) values (1, 1, %1, '1', "
+                                                 "'P21', 0, %2, %3, %4)")
+                                      .arg(nota)
+                                      .arg(++ordem)
+                                      .arg(item)
+                                      .arg(valor);
+            ASSERT_TRUE(conexao->ExecutaDML(linha)) << conexao->GetMensagemErro().toStdString();
+        }
+    }
+    TdmGeralServer server(nullptr, conexao->SQLConnection);
+    const auto abre = [](TClientDataSet* ds) {
+        const std::pair<const char*, QVariant> chave[] = {{"Empresa", 1},           {"Revenda", 1},
+                                                          {"Numero_Nota_Fiscal", 4321}, {"Serie_Nota_Fiscal", "1"},
+                                                          {"Tipo_Transacao", "P21"},  {"Contador", 0}};
+        ds->FetchParams();
+        for (const auto& [nome, valor] : chave)
+            ds->Params().ParamByName(QLatin1String(nome))->SetValue(valor);
+        ds->Open();
+    };
+    const auto linhas = [](TClientDataSet* ds, const char* a, const char* b) {
+        QStringList r;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            r << ds->FieldByName(a)->AsString() + "=" + ds->FieldByName(b)->AsString();
+        return r;
+    };
+    const QString item4321 = "select count(*) from FAT_MOVIMENTO_ITEM where NUMERO_NOTA_FISCAL = 4321";
+
+    abre(server.cdsNota);
+    EXPECT_EQ(server.cdsNota->RecordCount(), 1);
+    server.cdsNota->Edit();
+    server.cdsNota->FieldByName("TOT_NOTA_FISCAL")->SetAsFloat(310);
+    server.cdsNota->Post();
+    EXPECT_EQ(server.cdsNota->ChangeCount(), 0);
+    EXPECT_EQ(Valor("select TOT_NOTA_FISCAL from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321"), "310");
+    EXPECT_EQ(Valor("select TOT_NOTA_FISCAL from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4322"), "300");
+
+    abre(server.cdsValorPorNCM);
+    EXPECT_EQ(linhas(server.cdsValorPorNCM, "NCM", "VALOR"), (QStringList{"4011.10.00=60", "8421.23.00=240"}));
+
+    abre(server.cdsItens);
+    EXPECT_EQ(linhas(server.cdsItens, "ORDEM", "ITEM_ESTOQUE"), (QStringList{"1=501", "2=502", "3=501"}));
+    server.cdsItens->First();
+    server.cdsItens->Next();
+    server.cdsItens->Delete();
+    EXPECT_EQ(server.cdsItens->ChangeCount(), 0);
+    EXPECT_EQ(Valor(item4321), "2");
+    EXPECT_EQ(Valor("select count(*) from FAT_MOVIMENTO_ITEM where NUMERO_NOTA_FISCAL = 4322"), "3");
+    // A cancelled edit leaves nothing pending.
+    server.cdsItens->Edit();
+    server.cdsItens->FieldByName("VAL_TOTAL_NOTA_ITEM")->SetAsFloat(1);
+    server.cdsItens->Cancel();
+    EXPECT_EQ(server.cdsItens->ChangeCount(), 0);
+
+    using Notifica = void (*)(TDataSet*);
+    using Reconcilia = void (*)(TClientDataSet*, const EReconcileError&, TUpdateKind, TReconcileAction&);
+    const auto alvo = [](const auto& h, auto tipo) {
+        auto* f = h.template target<decltype(tipo)>();
+        return f ? *f : nullptr;
+    };
+    for (TClientDataSet* ds : {server.cdsNota, server.cdsItens}) {
+        SCOPED_TRACE(ds->Name().toStdString());
+        EXPECT_EQ(alvo(ds->AfterPost, Notifica{}), &StandardAfterPost);
+        EXPECT_EQ(alvo(ds->AfterDelete, Notifica{}), &StandardAfterDelete);
+        EXPECT_EQ(alvo(ds->AfterCancel, Notifica{}), &StandardAfterCancel);
+        EXPECT_EQ(alvo(ds->OnReconcileError, Reconcilia{}), &StandardReconcileError);
+    }
+    EXPECT_FALSE(server.cdsValorPorNCM->AfterPost);
+    EXPECT_FALSE(server.cdsValorPorNCM->AfterDelete);
+    EXPECT_FALSE(server.cdsValorPorNCM->AfterCancel);
+    EXPECT_EQ(alvo(server.cdsValorPorNCM->OnReconcileError, Reconcilia{}), &StandardReconcileError);
 }
 
 TEST_F(Frame, ListaDLLNamesTheLibraryFilesWithTheirTimesAsStored) {

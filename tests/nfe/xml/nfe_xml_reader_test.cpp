@@ -310,6 +310,38 @@ TEST(LeituraNFe, AKeyTheInvoiceAlreadyHadStays) {
     EXPECT_EQ(leitura.nota->ChaveDeAcesso(), "chave anterior");
 }
 
+// The document a stored XML starts with: cut where its root ends when another document follows, the text as it
+// is otherwise.
+TEST(PrimeiroDocumento, TheAuthorisedDocumentBeforeTheCancellationAnswer) {
+    const QString proc = LeArquivo(Fixture("310_nfeproc_55.xml")).trimmed();
+    const QString resposta =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<retEnvEvento versao=\"1.00\"><cStat>128</cStat>"
+                       "<xMotivo>Lote processado</xMotivo></retEnvEvento>");
+    const struct {
+        const char* nome;
+        QString texto, esperado;
+    } casos[] = {
+        {"a document alone", proc, proc},
+        {"a document and the answer", proc + resposta, proc},
+        {"trailing blanks", proc + "\r\n  ", proc + "\r\n  "},
+        {"an empty element as root", "<nfeProc versao=\"3.10\"/>" + resposta, "<nfeProc versao=\"3.10\"/>"},
+        {"a root with a comment after it", "<a><b/></a><!-- x --><c/>", "<a><b/></a>"},
+        {"an empty text", QString(), QString()},
+        {"no XML", "texto qualquer", "texto qualquer"},
+        {"broken before its end", "<a><b></a><c/>", "<a><b></a><c/>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(PrimeiroDocumentoXml(c.texto), c.esperado);
+    }
+    // The document read from the joined text is the invoice of the document alone.
+    Leitura sozinho = Le(proc);
+    Leitura juntos = Le(PrimeiroDocumentoXml(proc + resposta));
+    EXPECT_FALSE(juntos.falhou);
+    EXPECT_EQ(juntos.nota->ChaveDeAcessoGravada(), sozinho.nota->ChaveDeAcessoGravada());
+    EXPECT_FALSE(juntos.nota->ChaveDeAcessoGravada().isEmpty());
+}
+
 TEST(TNFeSerializer, FormataDataHoraUTCAlwaysSignsTheOffset) {
     const std::pair<int, QString> casos[] = {{-3, "2015-06-01T10:20:30-03:00"},
                                              {-5, "2015-06-01T10:20:30-05:00"},

@@ -2,10 +2,14 @@
 // the message to the responsible user, the header's cancellation columns and the reversals after an accepted
 // cancellation.
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 
+#include "data/billing/dm_faturamento2_server.h"
 #include "data/finance/dm_integracao_financeira_server.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "nfe/xml/nfe_serializer.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
@@ -27,10 +31,12 @@ protected:
         Funcoes();
         nfe = std::make_unique<TdmNotaFiscalEletronicaServer>(nullptr, conexao.get());
         financeiro = std::make_unique<FinanceiroAberto>(nullptr, conexao.get(), geral.get());
+        faturamento = std::make_unique<TdmFaturamento2Server>(nullptr, conexao->SQLConnection);
         chave = Chave();
         Executa({"insert into FAT_TIPO_TRANSACAO (TIPO_TRANSACAO, TIPO, SUBTIPO_TRANSACAO) values ('P21', 'S', 'V')"});
     }
     void TearDown() override {
+        faturamento.reset();
         financeiro.reset();
         nfe.reset();
         NfeFuncoesTest::TearDown();
@@ -76,8 +82,24 @@ protected:
         return valores;
     }
 
+    // XML_NFE of the invoice (of dealer 1, or of the dealer given) as the system's 8-bit text; a null column as a
+    // null text.
+    QString XmlNfe(int revenda = 1) {
+        const auto r = conexao->SQLConnection->Query(
+            "select XML_NFE from FAT_MOVIMENTO_NFE where REVENDA = " + QString::number(revenda), {});
+        if (r.Rows.Rows.isEmpty() || r.Rows.Rows.first().Values.value(0).isNull()) return {};
+        return QStringDecoder("windows-1252").decode(r.Rows.Rows.first().Values.value(0).toByteArray());
+    }
+    void GravaXmlNfe(const QString& xml) {
+        const QVariant valor =
+            xml.isNull() ? QVariant() : QVariant(QByteArray(QStringEncoder("windows-1252").encode(xml)));
+        conexao->SQLConnection->Execute("update FAT_MOVIMENTO_NFE set XML_NFE = :XML where REVENDA = 1",
+                                        dal::NamedParams({{"XML", valor}}));
+    }
+
     std::unique_ptr<TdmNotaFiscalEletronicaServer> nfe;
     std::unique_ptr<FinanceiroAberto> financeiro;
+    std::unique_ptr<TdmFaturamento2Server> faturamento;
     QString chave;
     QList<int> pausas;
     os::ScopedSleeper sono{[this](int ms) { pausas << ms; }};
@@ -205,6 +227,61 @@ TEST_F(NfeCancelamentoTest, AcceptedCancellationWritesTheInvoicesHeader) {
     EXPECT_EQ(Mensagens(), QStringList());
     EXPECT_EQ(Cabecalho(),
               (QStringList{"135240000000001", "135", "Erro na emissao de nota de servico", "S", "S", "D"}));
+}
+
+// The accepted cancellation's answer follows the stored document directly in XML_NFE, where the document is still
+// read first; an empty or missing document, or an empty answer, leaves the column as it was. The invoice is the
+// one of dealer 1 although the session works for dealer 2, and a second run does not join the answer again.
+TEST_F(NfeCancelamentoTest, TheAnswerFollowsTheStoredDocument) {
+    const QString documento = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"3.10\"><NFe><infNFe><ide><natOp>Venda de peça "
+        "usada</natOp></ide></infNFe></NFe><protNFe><infProt><cStat>110</cStat></infProt></protNFe></nfeProc>");
+    const QString resposta = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retEnvEvento versao=\"1.00\"><cStat>128</cStat><retEvento "
+        "versao=\"1.00\"><infEvento><cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+        "</infEvento></retEvento></retEnvEvento>");
+    struct Caso {
+        const char* nome;
+        QString gravado, resposta;
+        bool junta;
+    };
+    const QList<Caso> casos = {
+        {"document and answer", documento, resposta, true},
+        {"no document", QString(), resposta, false},
+        {"an empty document", QStringLiteral(""), resposta, false},
+        {"a blank answer", documento, QStringLiteral("  "), false},
+    };
+    aplicacao->SetRevenda(2);
+    Executa({"insert into FAT_MOVIMENTO_NFE (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, "
+             "CONTADOR, XML_NFE) values (1, 2, 4321, '1', 'P21', 0, 'outra revenda')"});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa({"delete from GER_MENSAGEM", "delete from FAT_MOVIMENTO_NFE where REVENDA = 1",
+                 "delete from FAT_MOVIMENTO_CAPA"});
+        Nota("D", chave, "135240000000001");
+        GravaXmlNfe(c.gravado);
+        const QString antes = XmlNfe();
+        Autorizada(chave, "135240000000001");
+        sim.Roteiro({{"EventoNfe", {{{"NfeCStat", "135"}, {"NfeXml", c.resposta.toStdString()}}}}});
+        Cancela();
+        EXPECT_EQ(Cabecalho().value(1), "135");
+        const QString depois = XmlNfe();
+        EXPECT_EQ(depois, c.junta ? antes + resposta : antes);
+        EXPECT_EQ(depois.isNull(), antes.isNull());
+        EXPECT_EQ(nfe::PrimeiroDocumentoXml(depois), antes);
+    }
+    EXPECT_EQ(XmlNfe(2), "outra revenda");
+
+    // Run again on the first case: the header has the answer already, so nothing is joined twice.
+    Executa({"delete from GER_MENSAGEM", "delete from FAT_MOVIMENTO_NFE where REVENDA = 1",
+             "delete from FAT_MOVIMENTO_CAPA"});
+    Nota("D", chave, "135240000000001");
+    GravaXmlNfe(documento);
+    sim.Roteiro({{"EventoNfe", {{{"NfeCStat", "135"}, {"NfeXml", resposta.toStdString()}},
+                                {{"NfeCStat", "135"}, {"NfeXml", resposta.toStdString()}}}}});
+    Cancela();
+    Cancela();
+    EXPECT_EQ(XmlNfe(), documento + resposta);
 }
 
 // The destination of the messages: the first user of group 0 or with the NF-e menu; 0 when none.
@@ -348,12 +425,14 @@ const QString kNumero = QStringLiteral(
 // The authority accepts: stock back, the receivable cancelled, the accounting reversed, the header of the
 // invoice's own dealer written although the session works for dealer 2, and nobody told.
 TEST_F(NfeEstornoTest, AcceptedCancellationReversesStockTitlesAndAccounting) {
-    const QString xml = "select XML_NFE from FAT_MOVIMENTO_NFE";
     Executa({"update FAT_MOVIMENTO_NFE set XML_NFE = '<nfeProc versao=\"3.10\"/>'"});
     aplicacao->SetRevenda(2);
     Cancela();
-    // The authorised document stays as it was: the event's answer is kept in its own file.
-    EXPECT_EQ(Valor(xml), "<nfeProc versao=\"3.10\"/>");
+    // The authorised document, then the event's answer.
+    const QString xml = XmlNfe();
+    EXPECT_TRUE(xml.startsWith("<nfeProc versao=\"3.10\"/><")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<retEnvEvento")) << xml.toStdString();
+    EXPECT_EQ(nfe::PrimeiroDocumentoXml(xml), "<nfeProc versao=\"3.10\"/>");
     EXPECT_EQ(Mensagens(), QStringList());
     EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
     // The reversing entry is the invoice's company and dealer's, as the header is.

@@ -10,6 +10,7 @@ void NfeEnvioTest::SetUp() {
     relogio = std::make_unique<rtl::ScopedClock>(QDateTime(QDate(2024, 3, 5), QTime(14, 2, 33)));
     Funcoes();
     nfe = std::make_unique<TdmNotaFiscalEletronicaServer>(nullptr, conexao.get());
+    faturamento = std::make_unique<TdmFaturamento2Server>(nullptr, conexao->SQLConnection);
     callback = std::make_unique<TMessageCallback>([this](const TJSONValue& v) {
         mensagensCallback << JSONText(v);
         return TJSONValue(true);
@@ -44,6 +45,7 @@ void NfeEnvioTest::SetUp() {
 
 void NfeEnvioTest::TearDown() {
     callback.reset();
+    faturamento.reset();
     nfe.reset();
     relogio.reset();
     NfeFuncoesTest::TearDown();

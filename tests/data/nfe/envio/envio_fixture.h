@@ -8,6 +8,7 @@
 #include <QList>
 #include <memory>
 
+#include "data/billing/dm_faturamento2_server.h"
 #include "data/general/message_callback.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "data/nfe/envio_nfe.h"
@@ -50,6 +51,11 @@ protected:
     static bool GravaArquivoXml(const QString& pasta, const QString& nome, const QString& texto) {
         return TdmNotaFiscalEletronicaServer::GravaArquivoXml(pasta, nome, texto);
     }
+    // The cancellation the send runs for the invoice once it was denied.
+    void CancelaNFeAutomatica() {
+        QString retorno;
+        nfe->CancelaNFeAutomatica(1, 1, 4321, 55, 12, "1", "P21", "S", QString(), retorno, callback.get(), -3);
+    }
 
     // NFE_SITUACAO|CSTAT|NFE_XMOTIVO of the invoice.
     QString Capa();
@@ -67,6 +73,8 @@ protected:
     QString ArquivoEmitido(const QString& chave) const;
 
     std::unique_ptr<TdmNotaFiscalEletronicaServer> nfe;
+    // The billing module that keeps a cancelled invoice's XML.
+    std::unique_ptr<TdmFaturamento2Server> faturamento;
     std::unique_ptr<TMessageCallback> callback;
     QStringList mensagensCallback;
     QString chave, chaveDpec; // the generated keys

@@ -2,7 +2,9 @@
 // and denials, and the finish with the authorised file.
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
+#include "nfe/xml/nfe_serializer.h"
 #include "tests/data/nfe/envio/envio_fixture.h"
 
 namespace {
@@ -250,6 +252,49 @@ TEST_F(Envio, RecheckFindsItDenied) {
     EXPECT_GE(Chamadas("EventoNfe").size(), 1);
     EXPECT_EQ(Chamadas("EventoNfe").value(0).value("ChaveNfe", chave), chave);
     EXPECT_FALSE(Servicos().contains("RecepcaoNfe"));
+}
+
+// A denied invoice cancelled at the authority keeps its document first in XML_NFE and the answer right after it.
+// What the send reads from the column is the document alone: the XML it hands to the client (which prints the
+// DANFE and mails it from there) and the issued-invoice file it writes, which the e-mail attaches.
+TEST_F(Envio, ACancelledInvoicesDocumentIsStillReadFirst) {
+    const QString documento = XmlGravado();
+    ASSERT_FALSE(documento.isEmpty());
+    // Denied as the send records it, then cancelled as the send has it cancelled (the authority accepts).
+    Executa({"update FAT_MOVIMENTO_CAPA set NFE_SITUACAO = 'D', CSTAT = 110, NFE_PROTOCOLO_EMISSAO = "
+             "'135240000000044'"});
+    Autorizada(chave, "135240000000044");
+    CancelaNFeAutomatica();
+    EXPECT_EQ(Capa().section('|', 0, 1), "D|135");
+    const QString gravado = XmlGravado();
+    ASSERT_TRUE(gravado.startsWith(documento)) << gravado.left(200).toStdString();
+    const QString resposta = gravado.mid(documento.size());
+    EXPECT_TRUE(resposta.startsWith("<")) << resposta.left(100).toStdString();
+    EXPECT_TRUE(resposta.contains("<retEnvEvento")) << resposta.toStdString();
+    EXPECT_TRUE(resposta.contains("<cStat>135</cStat>")) << resposta.toStdString();
+
+    const auto lida = [](const QString& xml) {
+        nfe::TNotaFiscalEletronica nota;
+        QString erro;
+        const bool falhou = nfe::ConverteXMLNota(xml, nota, erro);
+        return falhou ? "falhou: " + erro : nota.ChaveDeAcessoGravada();
+    };
+    // The XML handed back for an invoice stored as authorised.
+    Executa({"update FAT_MOVIMENTO_CAPA set CSTAT = 100, NFE_SITUACAO = 'A'"});
+    const Saida armazenada = Envia();
+    EXPECT_EQ(armazenada.xml, documento);
+    EXPECT_EQ(lida(armazenada.xml), chave);
+    EXPECT_EQ(XmlGravado(), gravado);
+
+    // The issued-invoice file of the authorised finish.
+    Executa({"update FAT_MOVIMENTO_CAPA set CSTAT = null, NFE_SITUACAO = null"});
+    Autorizada(chave, "135240000000045");
+    const Saida autorizada = Envia();
+    ASSERT_TRUE(autorizada.resultado) << autorizada.status.toStdString() << " " << autorizada.motivo.toStdString();
+    const QString arquivo = QStringDecoder("windows-1252").decode(LeBytes(ArquivoEmitido(chave)));
+    EXPECT_TRUE(arquivo.contains("<nfeProc")) << arquivo.left(200).toStdString();
+    EXPECT_FALSE(arquivo.contains("retEnvEvento"));
+    EXPECT_EQ(lida(arquivo), chave);
 }
 
 // The rebuild failing during the re-check: the stored document joined with the protocol, the authority's
