@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "platform/rtl/date_time.h"
 
@@ -17,6 +18,7 @@ class TdmConexao;
 }
 namespace dal {
 class TClientDataSet;
+class TSQLConnection;
 }
 
 // The monthly-closing converter "Conversor Encerramento Mensal" (an MDI child of the main window, freed when
@@ -24,7 +26,8 @@ class TClientDataSet;
 // company, the opening parts stock of the month after the database date (PEC_ESTOQUEINICIAL) from the
 // current stock (PEC_ITEM_REVENDA), then marks the conversion as done. Each dealer's delete and insert run
 // in one transaction; the first failure is undone and shown (logged in an unattended run), the run stops and
-// the flag stays "N" so that it can run again.
+// the flag stays "N" so that it can run again. One run at a time: a second run waits for the first and then
+// finds the conversion done.
 class TForm1 : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -58,9 +61,12 @@ protected:
 
 private:
     bool Falha(const QString& texto);
+    bool ReservaConversao();
+    void LiberaConversao();
     QString BancoDados() const;
 
     QPointer<cnx::TdmConexao> dmConexao_;
     TAplicacao* aplicacao_;
+    std::unique_ptr<dal::TSQLConnection> trava_; // holds the flag row while a run goes on
     bool centrado_ = false;
 };
