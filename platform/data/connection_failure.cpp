@@ -15,6 +15,7 @@ TConnectionFailure ClassifyConnectionFailure(const QString& errorText) {
         {"Error reading data from the connection", TConnectionFailure::Unreachable},
         {"Error writing data to the connection", TConnectionFailure::Unreachable},
         {"connection shutdown", TConnectionFailure::Unreachable},
+        {"connection rejected by remote interface", TConnectionFailure::Unreachable},
         {"I/O error during", TConnectionFailure::CannotOpen},
         {"Error while trying to open file", TConnectionFailure::CannotOpen},
         {"is restricted by server administrator", TConnectionFailure::CannotOpen},
