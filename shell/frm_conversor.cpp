@@ -15,6 +15,7 @@
 #include "platform/data/conflict_retry.h"
 #include "platform/data/sql_connection.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "session/aplicacao.h"
@@ -212,6 +213,16 @@ void TForm1::LiberaConversao() {
     trava_.reset();
 }
 
+// A safe point: when a signal asked the program to end, the dealer under way (revenda, when one is) is undone
+// and the run stops as a failed step does, the dealers before it staying converted.
+bool TForm1::Interrompido(const QString& revenda) {
+    if (!os::TerminationSignals::Received()) return false;
+    Falha(QStringLiteral("Conversão interrompida pelo sinal %1").arg(os::TerminationSignals::First()) +
+          (revenda.isEmpty() ? QString() : QStringLiteral(" (") + revenda + QStringLiteral("desfeita)")) +
+          QStringLiteral("; o conversor deve ser executado novamente."));
+    return true;
+}
+
 void TForm1::GeraEstoqueInicial() {
     btnGerar->setEnabled(false);
     btnSair->setEnabled(false);
@@ -246,6 +257,7 @@ void TForm1::GeraEstoqueInicial() {
     }
     const QString banco = BancoDados();
     for (cdsRevendas->First(); !cdsRevendas->Eof(); cdsRevendas->Next()) {
+        if (Interrompido(QString())) return;
         ProgressBar1->hide();
         const int empresa = cdsRevendas->FieldByName(QStringLiteral("EMPRESA"))->AsInteger();
         const int revenda = cdsRevendas->FieldByName(QStringLiteral("REVENDA"))->AsInteger();
@@ -268,16 +280,24 @@ void TForm1::GeraEstoqueInicial() {
         }
         lblInformacao->setText(QStringLiteral("Inserindo dados PEC_ESTOQUEINICIAL"));
         ui::ProcessMessages();
-        if (!dmConexao_->ExecutaDML(ComandoInclusao(banco, empresa, revenda, ano, mes)) ||
-            !dmConexao_->ComitaTransacao()) {
+        if (Interrompido(revendaTexto)) return;
+        if (!dmConexao_->ExecutaDML(ComandoInclusao(banco, empresa, revenda, ano, mes))) {
+            Falha(revendaTexto + dmConexao_->GetMensagemErro());
+            return;
+        }
+        if (Interrompido(revendaTexto)) return;
+        if (!dmConexao_->ComitaTransacao()) {
             Falha(revendaTexto + dmConexao_->GetMensagemErro());
             return;
         }
         ui::ProcessMessages();
     }
-    // The flag is set in the transaction that holds its row.
+    // The flag is set in the transaction that holds its row, and only when no signal came before its commit: an
+    // interrupted run never says done.
+    if (Interrompido(QString())) return;
     try {
         trava_->ExecuteDirect(QStringLiteral("update ger_dbversao    set atualizado = 'S'"));
+        if (Interrompido(QString())) return;
         trava_->Commit();
     } catch (const rtl::Exception& e) {
         Falha(e.Message);
