@@ -73,11 +73,21 @@ const Linha kLinhas[] = {
     {"SQLSERVER", "", "MSSQL", "MSSQLConnection", "getSQLDriverMSSQL", "dbxmss.dll", "sqlncli10.dll", ParamsSQLServer},
 };
 
+bool MesmoBanco(const QString& bancoDados, const Linha& l) {
+    return bancoDados.trimmed().compare(QLatin1String(l.banco), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+bool TipoBancoConhecido(const QString& bancoDados) {
+    for (const Linha& l : kLinhas)
+        if (MesmoBanco(bancoDados, l)) return true;
+    return false;
+}
 
 bool ConfiguracaoDriver(const ISessaoConexao& sessao, TConfiguracaoDriver& out) {
     for (const Linha& l : kLinhas) {
-        if (sessao.BancoDados().trimmed().compare(QLatin1String(l.banco), Qt::CaseInsensitive) != 0) continue;
+        if (!MesmoBanco(sessao.BancoDados(), l)) continue;
         if (*l.escolha && sessao.DriverBanco() != QLatin1String(l.escolha)) continue;
         out = {QString::fromLatin1(l.driver),     QString::fromLatin1(l.conexao), QString::fromLatin1(l.funcao),
                QString::fromLatin1(l.biblioteca), QString::fromLatin1(l.cliente), l.params(sessao)};

@@ -26,6 +26,10 @@ struct TConfiguracaoDriver {
 // password file); no password is built in.
 bool ConfiguracaoDriver(const ISessaoConexao& sessao, TConfiguracaoDriver& out);
 
+// Whether the kind ("[BANCODADOS]" of the connection file) is one of the four this program connects to; the
+// others keep the design-time settings, which reach no database here.
+bool TipoBancoConhecido(const QString& bancoDados);
+
 // The design-time settings of the connection (a remote application server this program never reaches).
 TConfiguracaoDriver ConfiguracaoProjeto();
 

@@ -104,6 +104,11 @@ void TAplicacao::Reporta(const QString& Texto, bool Aviso) {
     ui::Dialogs().messageDlg(Texto, Aviso ? ui::MsgType::Warning : ui::MsgType::Error, ui::mbOK);
 }
 
+QString ValorParaMensagem(const QString& Valor) {
+    constexpr int kMaximo = 100;
+    return Valor.size() > kMaximo ? Valor.left(kMaximo) + QStringLiteral("...") : Valor;
+}
+
 QString CaminhoArquivo(const QString& Pasta, const QString& Nome) {
     QString pasta = Pasta;
     pasta.replace(QLatin1Char('\\'), QLatin1Char('/'));

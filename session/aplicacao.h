@@ -59,6 +59,15 @@ public:
     // A password or cipher key file that the group or others may read gets a warning in "logeis.txt" (once per
     // run) and is used all the same.
     bool AbriArqDat();
+    // Whether the connection file gave a database kind this program knows ("[BANCODADOS]") and a database
+    // ("[DATABASE]"); False after telling which file and key when not. Start-up ends then.
+    bool ConfereConexao();
+    // The password file of the update folder ("senhabd.dat"); empty without an update folder.
+    QString ArquivoSenhas() const;
+    // What the user is told, after "[Erro 2004]", when the database cannot be opened: the database (its server
+    // and path) and, from the database's own error text, why in the program's words (a refused password names
+    // the password file).
+    QString DescreveFalhaConexao(const QString& Causa) const;
 
     // --- versions (aplicacao_versao.cpp) ---
     bool VersaoOk();        // always True
@@ -115,6 +124,7 @@ private:
 #undef TAPLICACAO_CAMPOS
     int FPosicaoForm = 0;
     bool FBrisarVW = false;
+    bool FSenhaLida = false; // the password came from the password file
     QString FPastaPrograma;
 
     // The brand-icon timer: exists only when the brand presentation is on at creation.
@@ -128,3 +138,7 @@ extern TAplicacao* Aplicacao;
 // A file of a folder named in the set-up files: on this system "/" joins them, and any "\" the folder holds
 // counts as "/"; a folder ending in a separator takes the name directly.
 QString CaminhoArquivo(const QString& Pasta, const QString& Nome);
+
+// A value read from a set-up file as a message or a log line shows it: cut to 100 characters ("..." after a
+// longer one), so that a junk line cannot flood a log or a label.
+QString ValorParaMensagem(const QString& Valor);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "connection/configuracao_driver.h"
+#include "platform/data/connection_failure.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -143,20 +145,26 @@ bool TAplicacao::AbriArqIni() {
     return false;
 }
 
+// The connection file as messages name it (a junk server folder is cut).
+static QString arquivoConexaoMostrado(const QString& localServidor) {
+    return CaminhoArquivo(ValorParaMensagem(localServidor), QStringLiteral("conexao.dat"));
+}
+
 bool TAplicacao::AbriArqDat() {
     const QString arquivo = CaminhoArquivo(FLocalServidor, QStringLiteral("conexao.dat"));
+    const QString mostrado = arquivoConexaoMostrado(FLocalServidor);
     bool resultado = false;
     if (QFileInfo::exists(arquivo)) {
         QStringList linhas;
         if (!leLinhas(arquivo, linhas)) {
-            Reporta(mensagemArquivo(arquivo));
-        } else if (!LeArquivoConexao(arquivo, linhas)) {
+            Reporta(mensagemArquivo(mostrado));
+        } else if (!LeArquivoConexao(mostrado, linhas)) {
             return false;  // a value that cannot be used: told, and start-up ends here
         } else {
             resultado = true;
         }
     } else {
-        Reporta(mensagemArquivo(arquivo));
+        Reporta(mensagemArquivo(mostrado));
     }
     AvisaChaveExposta();
     return LeArquivosAtualizacao() && resultado;
@@ -243,11 +251,16 @@ void TAplicacao::AplicaMemoria(const QString& Valor) {
     FPctMaxMemoriaUsada = pct < 10 ? 85 : pct;
 }
 
+QString TAplicacao::ArquivoSenhas() const {
+    return FDirAtualizacao.isEmpty() ? QString() : CaminhoArquivo(FDirAtualizacao, QStringLiteral("senhabd.dat"));
+}
+
 bool TAplicacao::LeArquivosAtualizacao() {
+    FSenhaLida = false;
     if (FDirAtualizacao.isEmpty())
         return true;
 
-    const QString senhas = CaminhoArquivo(FDirAtualizacao, QStringLiteral("senhabd.dat"));
+    const QString senhas = ArquivoSenhas();
     if (QFileInfo::exists(senhas)) {
         AvisaArquivoExposto(senhas);
         QStringList linhas;
@@ -255,14 +268,19 @@ bool TAplicacao::LeArquivosAtualizacao() {
             Reporta(mensagemArquivo(senhas));
             return false;
         }
+        // A first line that is no text at all (binary junk) is not a scrambled password: a connection with
+        // another password would only fail later without naming the file.
         const QString primeira = linhas.value(0);
-        if (linhaLegivel(primeira)) {
-            try {
-                FSenhadoBanco = DesembaralhaTexto(primeira);
-            } catch (const rtl::Exception& e) {
-                Reporta(mensagemValor(senhas, 1, e.Message));
-                return false;
-            }
+        if (!linhaLegivel(primeira)) {
+            Reporta(mensagemValor(senhas, 1, QStringLiteral("a senha embaralhada tem caracteres de controle.")));
+            return false;
+        }
+        try {
+            FSenhadoBanco = DesembaralhaTexto(primeira);
+            FSenhaLida = true;
+        } catch (const rtl::Exception& e) {
+            Reporta(mensagemValor(senhas, 1, e.Message));
+            return false;
         }
     }
 
@@ -289,4 +307,59 @@ void TAplicacao::AvisaChaveExposta() {
         return;  // without the utility library there is no key to read; its own use says why
     }
     if (QFileInfo::exists(chave)) AvisaArquivoExposto(chave);
+}
+
+bool TAplicacao::ConfereConexao() {
+    const QString tipos = QStringLiteral("ORACLE, INTERBASE, DB2 ou SQLSERVER");
+    QString motivo;
+    if (FBancoDados.isEmpty())
+        motivo = QStringLiteral("a chave [BANCODADOS] não foi encontrada ou está vazia: informe o tipo do banco de "
+                                "dados (%1).")
+                     .arg(tipos);
+    else if (!cnx::TipoBancoConhecido(FBancoDados))
+        motivo = QStringLiteral("a chave [BANCODADOS] tem o valor [%1], que não é um tipo de banco de dados (%2).")
+                     .arg(FBancoDados, tipos);
+    else if (rtl::Trim(FDataBase).isEmpty())
+        motivo = QStringLiteral("a chave [DATABASE] não foi encontrada ou está vazia: informe o banco de dados.");
+    if (motivo.isEmpty())
+        return true;
+    Reporta(QStringLiteral("[Erro 2002] Arquivo [%1]: %2").arg(arquivoConexaoMostrado(FLocalServidor), motivo));
+    return false;
+}
+
+QString TAplicacao::DescreveFalhaConexao(const QString& Causa) const {
+    const QString servidor = dal::ServerOfDatabase(FDataBase);
+    const QString senhas = ArquivoSenhas();
+    QString motivo;
+    switch (dal::ClassifyConnectionFailure(Causa)) {
+    case dal::TConnectionFailure::LoginRefused:
+        if (FSenhaLida)
+            motivo = QStringLiteral("o servidor recusou a senha lida do arquivo [%1].").arg(senhas);
+        else if (senhas.isEmpty())
+            motivo = QStringLiteral("o servidor recusou a conexão sem senha: o arquivo [%1] não informa a pasta de "
+                                    "atualização ([DIRATUALIZACAO]), onde fica o arquivo de senha [senhabd.dat].")
+                         .arg(arquivoConexaoMostrado(FLocalServidor));
+        else
+            motivo = QStringLiteral("o servidor recusou a conexão sem senha: o arquivo de senha [%1] não existe.")
+                         .arg(senhas);
+        break;
+    case dal::TConnectionFailure::Unreachable:
+        motivo = servidor.isEmpty()
+                     ? QStringLiteral("a conexão com o banco de dados falhou.")
+                     : QStringLiteral("nenhum servidor de banco de dados atendeu em [%1] (parado, ou endereço ou "
+                                      "porta errados).")
+                           .arg(ValorParaMensagem(servidor));
+        break;
+    case dal::TConnectionFailure::CannotOpen:
+        motivo = servidor.isEmpty()
+                     ? QStringLiteral("o arquivo do banco de dados não pôde ser aberto (não existe, sem permissão ou "
+                                      "em uso por outro programa).")
+                     : QStringLiteral("o servidor [%1] não conseguiu abrir o arquivo do banco de dados.")
+                           .arg(ValorParaMensagem(servidor));
+        break;
+    case dal::TConnectionFailure::Other:
+        break;
+    }
+    const QString banco = QStringLiteral("Banco de dados [%1]").arg(ValorParaMensagem(FDataBase));
+    return motivo.isEmpty() ? banco + QLatin1Char('.') : banco + QStringLiteral(": ") + motivo;
 }

@@ -12,6 +12,9 @@
 
 #include "connection/dm_conexao.h"
 #include "platform/data/client_dataset.h"
+#include "platform/data/conflict_retry.h"
+#include "platform/data/sql_connection.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/os/termination_signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -167,12 +170,47 @@ QString TForm1::ComandoInclusao(const QString& bancoDados, int empresa, int reve
 }
 
 // A failed step: the open transaction is undone, the text is shown (or logged, in an unattended run) and
-// the run stops with the flag as it was.
+// the run stops with the flag as it was (and free for another run).
 bool TForm1::Falha(const QString& texto) {
     if (dmConexao_ && dmConexao_->EmTransacao()) dmConexao_->RollbackTransacao();
+    LiberaConversao();
     lblInformacao->setText(texto);
     ExibeMensagem(texto, ui::MsgType::Error, ui::mbOK);
     return false;
+}
+
+// One conversion at a time: the run holds the flag row (written onto itself, as every database kind does
+// alike) in a transaction of a connection of its own until the run ends, the dealers' transactions going on
+// meanwhile on the program's connection. A second run waits there; when the first one has set the flag, the
+// second one's write conflicts with it and, in a new transaction, finds no pending conversion any more. False
+// when the flag is no longer pending (nothing is held then); a failure raises.
+bool TForm1::ReservaConversao() {
+    trava_ = dmConexao_->SQLConnection->CloneConnection();
+    trava_->Open();
+    return dal::RetryOnConflict([this] {
+        trava_->StartTransaction();
+        try {
+            if (trava_->ExecuteDirect(
+                    QStringLiteral("update GER_DBVERSAO set ATUALIZADO = ATUALIZADO where ATUALIZADO = 'N'")) > 0)
+                return true;
+            trava_->Rollback();
+            return false;
+        } catch (...) {
+            if (trava_->InTransaction()) trava_->Rollback();
+            throw;
+        }
+    });
+}
+
+// The flag row is let go (its transaction undone) and the connection closed.
+void TForm1::LiberaConversao() {
+    if (!trava_) return;
+    try {
+        if (trava_->InTransaction()) trava_->Rollback();
+    } catch (const rtl::Exception&) {
+        // closing the connection undoes it all the same
+    }
+    trava_.reset();
 }
 
 // A safe point: when a signal asked the program to end, the dealer under way (revenda, when one is) is undone
@@ -199,6 +237,16 @@ void TForm1::GeraEstoqueInicial() {
             return;
         }
         ExibeMensagem(QStringLiteral("Conversor já executado!"), ui::MsgType::Information, ui::mbOK);
+        return;
+    }
+    try {
+        if (!ReservaConversao()) {
+            LiberaConversao();
+            ExibeMensagem(QStringLiteral("Conversor já executado!"), ui::MsgType::Information, ui::mbOK);
+            return;
+        }
+    } catch (const rtl::Exception& e) {
+        Falha(QStringLiteral("Não foi possível reservar a conversão:\r\n") + e.Message);
         return;
     }
     lblInformacao->setText(QStringLiteral("Buscando revendas"));
@@ -244,13 +292,17 @@ void TForm1::GeraEstoqueInicial() {
         }
         ui::ProcessMessages();
     }
-    // The flag too is set only when no signal came before its commit: an interrupted run never says done.
+    // The flag is set in the transaction that holds its row, and only when no signal came before its commit: an
+    // interrupted run never says done.
     if (Interrompido(QString())) return;
-    if (!dmConexao_->IniciaTransacao() ||
-        !dmConexao_->ExecutaDML(QStringLiteral("update ger_dbversao    set atualizado = 'S'")) ||
-        Interrompido(QString()) || !dmConexao_->ComitaTransacao()) {
-        if (!os::TerminationSignals::Received()) Falha(dmConexao_->GetMensagemErro());
+    try {
+        trava_->ExecuteDirect(QStringLiteral("update ger_dbversao    set atualizado = 'S'"));
+        if (Interrompido(QString())) return;
+        trava_->Commit();
+    } catch (const rtl::Exception& e) {
+        Falha(e.Message);
         return;
     }
+    LiberaConversao();
     ExibeMensagem(QStringLiteral("Conversão realizada!"), ui::MsgType::Information, ui::mbOK);
 }

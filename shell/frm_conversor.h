@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "platform/rtl/date_time.h"
 
@@ -17,6 +18,7 @@ class TdmConexao;
 }
 namespace dal {
 class TClientDataSet;
+class TSQLConnection;
 }
 
 // The monthly-closing converter "Conversor Encerramento Mensal" (an MDI child of the main window, freed when
@@ -25,7 +27,8 @@ class TClientDataSet;
 // current stock (PEC_ITEM_REVENDA), then marks the conversion as done. Each dealer's delete and insert run
 // in one transaction; the first failure is undone and shown (logged in an unattended run), the run stops and
 // the flag stays "N" so that it can run again. A signal that asks the program to end stops the run the same
-// way at its next safe point (between the statements of a dealer, between dealers, before the flag).
+// way at its next safe point (between the statements of a dealer, between dealers, before the flag). One run at
+// a time: a second run waits for the first and then finds the conversion done.
 class TForm1 : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -59,10 +62,13 @@ protected:
 
 private:
     bool Falha(const QString& texto);
+    bool ReservaConversao();
+    void LiberaConversao();
     bool Interrompido(const QString& revenda);
     QString BancoDados() const;
 
     QPointer<cnx::TdmConexao> dmConexao_;
     TAplicacao* aplicacao_;
+    std::unique_ptr<dal::TSQLConnection> trava_; // holds the flag row while a run goes on
     bool centrado_ = false;
 };

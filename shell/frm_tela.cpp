@@ -196,7 +196,9 @@ bool TfrmTela::FormCreate() {
     JvWizard1->lower();
     JvWizard1->resize(mdiArea->viewport()->size());
 
-    if (!Aplicacao->AbriArqIni() || !Aplicacao->AbriArqDat() || !Aplicacao->VersaoOk()) return false;
+    if (!Aplicacao->AbriArqIni() || !Aplicacao->AbriArqDat() || !Aplicacao->ConfereConexao() ||
+        !Aplicacao->VersaoOk())
+        return false;
     try {
         dmConexao->AtribuiConexao();
     } catch (const std::exception&) {

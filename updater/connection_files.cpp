@@ -28,6 +28,7 @@ ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionF
     for (const QString& line : lines) {
         if (rtl::Trim(line).startsWith(QLatin1String("//"))) continue;
         if (line.contains(QLatin1String("BANCODADOS"))) {
+            s.kindGiven = true;
             if (line.contains(QLatin1String("INTERBASE")))
                 s.BancoDados = kInterbase;
             else if (line.contains(QLatin1String("ORACLE")))
@@ -37,7 +38,8 @@ ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionF
             else
                 s.BancoDados = kSQLServer;
         }
-        if (line.contains(QLatin1String("DATABASE"))) s.BaseDados = valueOf(line);
+        // Cut as the main program cuts it, so both name the same database, and a junk line reaches no label.
+        if (line.contains(QLatin1String("DATABASE"))) s.BaseDados = valueOf(line).left(kTamanhoBaseDados);
         if (line.contains(QLatin1String("DIRATUALIZACAO"))) s.updateFolder = valueOf(line).left(200);
         if (line.contains(QLatin1String("[USUARIO_ORACLE]"))) s.sPvUsuarioOracle = valueOf(line).left(100);
         if (line.contains(QLatin1String("[USUARIOPADRAOFIREBIRD]")) &&

@@ -17,6 +17,9 @@ struct UpdaterCommandLine {
 // value is the text after the first "=" (the whole argument without one); a later argument wins.
 UpdaterCommandLine ParseCommandLine(const QStringList& arguments);
 
+// The longest database name read from the connection file (the main program's cut).
+constexpr int kTamanhoBaseDados = 100;
+
 // What the updater reads of the connection file "conexao.dat".
 struct ConnectionFileSettings {
     int BancoDados = kInterbase;
@@ -24,6 +27,7 @@ struct ConnectionFileSettings {
     QString updateFolder;                              // "DIRATUALIZACAO": holds the password file
     QString sPvUsuarioOracle = QStringLiteral("Zubo"); // schema user on Oracle
     bool UsuarioPadraoFirebird = true;
+    bool kindGiven = false; // a "BANCODADOS" line was there
 };
 // Reads the keys "BANCODADOS", "DATABASE", "DIRATUALIZACAO", "[USUARIO_ORACLE]" and
 // "[USUARIOPADRAOFIREBIRD]" from the lines (case-sensitive, anywhere in the line; "//" lines are comments).

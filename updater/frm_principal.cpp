@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/os/termination_signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/log_dialogs.h"
 
@@ -129,6 +130,13 @@ void TFrmPrincipal::reject() {
         return;
     }
     QDialog::reject();
+}
+
+int TFrmPrincipal::CodigoSaida() const {
+    if (engine_.LastResult == RunResult::NotRun && engine_.ModoExecucao() == QLatin1String("AUTO") &&
+        os::TerminationSignals::Received())
+        return ExitCodeOf(RunResult::Stopped);
+    return ExitCodeOf(engine_.LastResult);
 }
 
 void TFrmPrincipal::EncerraPorSinal() {

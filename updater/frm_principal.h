@@ -26,8 +26,10 @@ public:
     ~TFrmPrincipal() override;
 
     UpdaterEngine& Engine() { return engine_; }
-    // The program's exit code: that of the last run (0 when nothing ran).
-    int CodigoSaida() const { return ExitCodeOf(engine_.LastResult); }
+    // The program's exit code: that of the last run (0 when nothing ran). A run that a signal stopped has undone
+    // its command under way (2); one that had committed when the signal came ends as it ran. An unattended run
+    // that a signal stopped before it began did not do its work (2).
+    int CodigoSaida() const;
     // A signal asked the program to end: the dialogs close and so does the window, once the run (which stops
     // at its current command) has ended.
     void EncerraPorSinal();

@@ -19,6 +19,7 @@ QString RunLog::NomeLog(const QDateTime& start) {
 
 bool RunLog::Open(const QString& fileName, const QString& folder, const QString& fallbackFolder, QString* error) {
     Close();
+    error_.clear();
     QString lastError;
     for (const QString& dir : {folder, fallbackFolder}) {
         const QString path = dir.isEmpty() ? fileName : QDir(dir).filePath(fileName);
@@ -38,10 +39,14 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
     return false;
 }
 
-void RunLog::WriteLine(const QString& line) {
-    if (!file_.isOpen()) return;
-    file_.write(encoder_.encode(line + QStringLiteral("\r\n")));
-    file_.flush();
+bool RunLog::WriteLine(const QString& line) {
+    if (!file_.isOpen()) return false;
+    const QByteArray bytes = encoder_.encode(line + QStringLiteral("\r\n"));
+    if ((file_.write(bytes) != bytes.size() || !file_.flush()) && error_.isEmpty()) {
+        error_ = file_.errorString();
+        if (error_.isEmpty()) error_ = QStringLiteral("?");
+    }
+    return error_.isEmpty();
 }
 
 void RunLog::Close() {

@@ -8,7 +8,8 @@ namespace updater {
 
 // The log of one run: "LogExecucao_yyyymmddHHnnsszzz.txt", created anew, lines in the 8-bit code page
 // (windows-1252) ending in CR LF. Every line is flushed as it is written, and the file is closed by Close or
-// at the latest when the object goes, so an interrupted run still leaves what it logged.
+// at the latest when the object goes, so an interrupted run still leaves what it logged. Every write and flush
+// is checked: the first one that fails (a full disk) is kept, and the run can tell that its log is incomplete.
 class RunLog {
 public:
     RunLog() = default;
@@ -24,12 +25,17 @@ public:
     bool Open(const QString& fileName, const QString& folder, const QString& fallbackFolder, QString* error);
     bool IsOpen() const { return file_.isOpen(); }
     QString Path() const { return path_; }
-    void WriteLine(const QString& line);
+    // False when the line could not be written whole (or an earlier one could not).
+    bool WriteLine(const QString& line);
     void Close();
+    // Whether a write or flush failed since the file was opened, and the system's reason.
+    bool Failed() const { return !error_.isEmpty(); }
+    QString Error() const { return error_; }
 
 private:
     QFile file_;
     QString path_;
+    QString error_;
     QStringEncoder encoder_{"windows-1252"};
 };
 

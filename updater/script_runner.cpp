@@ -55,6 +55,9 @@ RunResult UpdaterEngine::Executa(UpdaterView& view) {
     log_.Close();
     pendentes_.clear();
     running_ = false;
+    // A log that lost lines does not let the run pass for a clean one.
+    if (log_.Failed() && (result == RunResult::Completed || result == RunResult::CommandsFailed))
+        result = RunResult::LogFailed;
     LastResult = result;
     return result;
 }
@@ -98,11 +101,11 @@ RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {
     const QString pasta = iPvIdioma == 2 ? PastaPrograma : PastaAtual;
     if (!log_.Open(sPvNomeLog, pasta, PastaPrograma, &erro))
         throw rtl::Exception(Textos.sPvMsgErroAbrirLog + QLatin1Char('\n') + erro);
-    log_.WriteLine(Textos.sPvMsgBase + QStringLiteral(": ") + BaseDados + QLatin1Char(' ') + Textos.sPvMsgData +
+    Registra(Textos.sPvMsgBase + QStringLiteral(": ") + BaseDados + QLatin1Char(' ') + Textos.sPvMsgData +
                    QStringLiteral(": ") + inicio + QStringLiteral(" Script: ") +
                    QCoreApplication::applicationFilePath());
     for (const QString& l : std::as_const(pendentes_))
-        log_.WriteLine(l);
+        Registra(l);
     pendentes_.clear();
 
     try {
@@ -266,13 +269,13 @@ RunResult UpdaterEngine::Interrompe(const QString& comando) {
             // the connection forgets the transaction either way
         }
     }
-    log_.WriteLine(Textos.execucaoInterrompida.arg(os::TerminationSignals::First()).arg(oneLine(comando)));
+    Registra(Textos.execucaoInterrompida.arg(os::TerminationSignals::First()).arg(oneLine(comando)));
     return RunResult::Stopped;
 }
 
 void UpdaterEngine::LogFalha(const QString& comando, const QString& erro, bool nullFlagForm) {
     ++falhas_;
-    log_.WriteLine(Textos.sPvMsgComando + QLatin1Char(' ') + oneLine(comando) + QStringLiteral("  ") +
+    Registra(Textos.sPvMsgComando + QLatin1Char(' ') + oneLine(comando) + QStringLiteral("  ") +
                    Textos.sPvMsgErro + (nullFlagForm ? QStringLiteral(":  ") : QStringLiteral("  ")) + oneLine(erro));
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/data/connection_failure.h"
 #include "platform/data/sql_connection.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -23,6 +24,8 @@ int ExitCodeOf(RunResult result) {
         return 0;
     case RunResult::CommandsFailed:
         return 1;
+    case RunResult::LogFailed:
+        return 3;
     case RunResult::Stopped:
         break;
     }
@@ -45,12 +48,28 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
     UsuarioPadraoFirebird = true;
 
     const QString conexao = FileInFolder(pastaConexao_, QStringLiteral("conexao.dat"));
-    if (!QFileInfo(conexao).isFile()) return; // the defaults stand
+    erroConexao_.clear();
+    erroSenha_.clear();
+    senhaLida_ = false;
+    if (!QFileInfo(conexao).isFile()) {
+        // The defaults stand; the connection attempt tells which file is missing.
+        erroConexao_ = Textos.conexaoAusente.arg(ArquivoParaMensagem(conexao));
+        return;
+    }
     ConnectionFileSettings s;
     s.BancoDados = BancoDados;
     s.BaseDados = BaseDados;
     s.sPvUsuarioOracle = sPvUsuarioOracle;
-    s = ParseConnectionFile(ReadTextLines(conexao).value_or(QStringList()), s);
+    const std::optional<QStringList> linhasConexao = ReadTextLines(conexao);
+    s = ParseConnectionFile(linhasConexao.value_or(QStringList()), s);
+    // A file that names no database kind or no database (empty, binary, without the keys) is said so, naming
+    // the file and the key, when the connection is attempted.
+    if (!linhasConexao)
+        erroConexao_ = Textos.conexaoIlegivel.arg(ArquivoParaMensagem(conexao));
+    else if (!s.kindGiven)
+        erroConexao_ = Textos.chaveAusente.arg(ArquivoParaMensagem(conexao), QStringLiteral("[BANCODADOS]"));
+    else if (rtl::Trim(s.BaseDados).isEmpty())
+        erroConexao_ = Textos.chaveAusente.arg(ArquivoParaMensagem(conexao), QStringLiteral("[DATABASE]"));
     BancoDados = s.BancoDados;
     BaseDados = s.BaseDados;
     pastaAtualizacao_ = s.updateFolder;
@@ -67,12 +86,45 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
         erroSenha_ = QStringLiteral("%1: %2").arg(senha, QStringLiteral("leitura impossível"));
         return;
     }
+    // A first line that is no text (binary junk) is no scrambled password.
+    const QString primeira = linhas->value(0);
+    for (const QChar c : primeira)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            erroSenha_ = Textos.senhaIlegivel.arg(senha);
+            return;
+        }
     try {
-        SenhadoBanco = DesembaralhaTexto(linhas->value(0));
+        SenhadoBanco = DesembaralhaTexto(primeira);
         senhaLida_ = true;
     } catch (const rtl::Exception& e) {
         erroSenha_ = QStringLiteral("%1: %2").arg(senha, e.Message);
     }
+}
+
+// The database and, from the client library's error text, why it could not be opened, in the run's language.
+QString UpdaterEngine::DescreveFalha(const QString& erro) const {
+    const QString servidor = dal::ServerOfDatabase(BaseDados);
+    QString motivo;
+    switch (dal::ClassifyConnectionFailure(erro)) {
+    case dal::TConnectionFailure::LoginRefused:
+        if (senhaLida_) motivo = Textos.senhaRecusada.arg(ArquivoSenha());
+        break;
+    case dal::TConnectionFailure::Unreachable:
+        if (!servidor.isEmpty()) motivo = Textos.servidorSemResposta.arg(servidor);
+        break;
+    case dal::TConnectionFailure::CannotOpen:
+        motivo = servidor.isEmpty() ? Textos.arquivoBancoInacessivel : Textos.servidorSemArquivo.arg(servidor);
+        break;
+    case dal::TConnectionFailure::Other:
+        break;
+    }
+    return motivo.isEmpty() ? QString() : Textos.falhaBanco.arg(BaseDados, motivo);
+}
+
+// A path for a message: the folder comes from the command line, so a long one is cut.
+QString UpdaterEngine::ArquivoParaMensagem(const QString& arquivo) {
+    constexpr int kMaximo = 100;
+    return arquivo.size() > kMaximo ? QStringLiteral("...") + arquivo.right(kMaximo) : arquivo;
 }
 
 QString UpdaterEngine::ArquivoSenha() const {
@@ -88,7 +140,10 @@ bool UpdaterEngine::Conecta() {
         try {
             ConfiguraConexao();
         } catch (const rtl::Exception& e) {
-            ui::Dialogs().messageDlg(Textos.sPvMsgErroBD + QLatin1Char('\n') + e.Message, ui::MsgType::Error, ui::mbOK);
+            const QString motivo = DescreveFalha(e.Message);
+            ui::Dialogs().messageDlg(Textos.sPvMsgErroBD + QLatin1Char('\n') +
+                                         (motivo.isEmpty() ? QString() : motivo + QLatin1Char('\n')) + e.Message,
+                                     ui::MsgType::Error, ui::mbOK);
             return false;
         }
     }
@@ -103,6 +158,7 @@ bool UpdaterEngine::Conecta() {
 
 void UpdaterEngine::ConfiguraConexao() {
     SQLConnection->Close();
+    if (!erroConexao_.isEmpty()) throw rtl::EDatabaseError(erroConexao_);
     // No password is built in: a server database needs the password file.
     const bool server = BancoDados != kInterbase || dal::IsServerDatabase(BaseDados);
     if (server && !senhaLida_)
@@ -152,10 +208,18 @@ void UpdaterEngine::Reconecta() {
     SQLConnection->Open();
 }
 
+// A line of the run log; the first line the log cannot take is told on the error output (there is nowhere
+// else to tell it in an unattended run).
+void UpdaterEngine::Registra(const QString& line) {
+    const bool antes = log_.Failed();
+    if (!log_.WriteLine(line) && !antes && log_.Failed())
+        std::fprintf(stderr, "%s\n", qPrintable(Textos.logNaoGravado.arg(log_.Path(), log_.Error())));
+}
+
 void UpdaterEngine::EscreveLogDialogo(const QString& line) {
     std::fprintf(stderr, "%s\n", qPrintable(line));
     if (log_.IsOpen())
-        log_.WriteLine(line);
+        Registra(line);
     else
         pendentes_ << line;
 }

@@ -35,6 +35,7 @@ enum class RunResult {
     Completed,      // every command ran (0)
     CommandsFailed, // some commands failed; they are in the log (1)
     Stopped,        // no connection, stopped by a directive or an answer, or an error ended it (2)
+    LogFailed,      // the script ran, but its log could not be written whole (3)
 };
 int ExitCodeOf(RunResult result);
 
@@ -109,17 +110,21 @@ private:
     bool ConfirmaVersoes();
     bool ConfirmaVersaoTeste();
     void LogFalha(const QString& comando, const QString& erro, bool nullFlagForm);
+    void Registra(const QString& line);
     RunResult Interrompe(const QString& comando);
     void Reconecta();
     QString ParaExecucao(const QString& sql) const;
     void IniciaPendentes();
     void ConfirmaPendentes();
     QString ArquivoSenha() const;
+    QString DescreveFalha(const QString& erro) const;
+    static QString ArquivoParaMensagem(const QString& arquivo);
 
     QString pastaConexao_, modo_, pastaAtualizacao_;
     QDateTime inicio_;
     bool senhaLida_ = false;
     QString erroSenha_;
+    QString erroConexao_; // what is wrong with the connection file, told at the connection attempt
     RunLog log_;
     QStringList pendentes_;
     ConnectionCatalogue catalogue_;

@@ -58,6 +58,27 @@ const TextRow kTexts[] = {
      "Execução interrompida pelo sinal %1 no comando: %2  (o comando e os não confirmados antes dele foram desfeitos)",
      "Ejecución interrumpida por la señal %1 en el comando: %2  (el comando y los no confirmados antes de él fueron "
      "deshechos)"},
+    {&UpdaterTexts::logNaoGravado, "Não foi possível gravar o arquivo de LOG [%1]: %2",
+     "No fue posible grabar el fichero de LOG [%1]: %2"},
+    {&UpdaterTexts::senhaIlegivel, "Arquivo de senha [%1]: a senha embaralhada tem caracteres de controle.",
+     "Fichero de contraseña [%1]: la contraseña codificada tiene caracteres de control."},
+    {&UpdaterTexts::falhaBanco, "Banco de dados [%1]: %2", "Banco de datos [%1]: %2"},
+    {&UpdaterTexts::senhaRecusada, "o servidor recusou a senha lida do arquivo [%1].",
+     "el servidor rechazó la contraseña leída del fichero [%1]."},
+    {&UpdaterTexts::servidorSemResposta,
+     "nenhum servidor de banco de dados atendeu em [%1] (parado, ou endereço ou porta errados).",
+     "ningún servidor de base de datos atendió en [%1] (detenido, o dirección o puerto erróneos)."},
+    {&UpdaterTexts::servidorSemArquivo, "o servidor [%1] não conseguiu abrir o arquivo do banco de dados.",
+     "el servidor [%1] no pudo abrir el fichero de la base de datos."},
+    {&UpdaterTexts::arquivoBancoInacessivel,
+     "o arquivo do banco de dados não pôde ser aberto (não existe, sem permissão ou em uso por outro programa).",
+     "el fichero de la base de datos no pudo ser abierto (no existe, sin permiso o en uso por otro programa)."},
+    {&UpdaterTexts::conexaoAusente, "Arquivo de conexão [%1] não encontrado.",
+     "Fichero de conexión [%1] no encontrado."},
+    {&UpdaterTexts::conexaoIlegivel, "Arquivo de conexão [%1] não pôde ser lido.",
+     "Fichero de conexión [%1] no pudo ser leído."},
+    {&UpdaterTexts::chaveAusente, "Arquivo [%1]: a chave %2 não foi encontrada ou está vazia.",
+     "Fichero [%1]: la clave %2 no fue encontrada o está vacía."},
 };
 
 } // namespace

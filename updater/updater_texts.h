@@ -31,6 +31,16 @@ struct UpdaterTexts {
     QString procedimentoInvalido; // %1 the name
     QString execucaoAutomatica;   // %1 the answer taken
     QString execucaoInterrompida; // %1 the signal's number, %2 the command
+    QString logNaoGravado;        // %1 the log file, %2 the system's reason
+    QString senhaIlegivel;        // %1 the password file
+    QString falhaBanco;           // %1 the database, %2 why it could not be opened (one of the four below)
+    QString senhaRecusada;        // %1 the password file
+    QString servidorSemResposta;  // %1 the server
+    QString servidorSemArquivo;   // %1 the server
+    QString arquivoBancoInacessivel;
+    QString conexaoAusente;  // %1 the connection file
+    QString conexaoIlegivel; // %1 the connection file
+    QString chaveAusente;    // %1 the connection file, %2 the key
 };
 
 // The texts of a language; any other language than 1 and 2 leaves them empty.

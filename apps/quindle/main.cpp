@@ -1,7 +1,8 @@
 // Quindle: brings a database up to date with the script compiled into it.
 //   quindle [/DIR=<folder of conexao.dat>] [/EXE=AUTO]
 // Exit code of an unattended run: 0 every command ran, 1 some commands failed (see the run log),
-// 2 no connection, or the run stopped early (also by SIGTERM, SIGINT or SIGHUP).
+// 2 no connection, or the run stopped early (also by SIGTERM, SIGINT or SIGHUP), 3 the script ran but its
+// run log could not be written whole (said on the error output).
 #include <QApplication>
 #include <memory>
 
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     QObject::connect(&sinais, &os::TerminationSignals::Requested, form.get(), [&form] { form->EncerraPorSinal(); });
     form->show();
     app.exec();
-    const int codigo = os::TerminationSignals::Received() ? 2 : form->CodigoSaida();
+    // How the run went, also when a signal came: 2 only when it stopped the run (its work undone).
+    const int codigo = form->CodigoSaida();
     form.reset();
     os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
     return codigo;

@@ -165,16 +165,22 @@ bool TdmGeral::ConexaoOK() {
         return Conecta(false);
     } catch (const std::exception& e) {
         const QString erro = QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados.");
-        // The user sees the program's message; the log keeps the reason the database gave (a file held by
-        // another program, a refused password, a server out of reach).
+        // The user sees the program's message with the database and, in the program's words, why (a file held
+        // by another program, a refused password, a server out of reach); the log keeps the reason the
+        // database gave as well.
         const auto* rtlErro = dynamic_cast<const rtl::Exception*>(&e);
         const QString causa = rtlErro ? rtlErro->Message : QString::fromUtf8(e.what());
+        const QString detalhe = Aplicacao ? Aplicacao->DescreveFalhaConexao(causa) : QString();
+        const QString linha = erro + (detalhe.isEmpty() ? QString() : QLatin1Char(' ') + detalhe) +
+                              QStringLiteral(" Causa: ") + causa.simplified();
         try {
-            GravaLog(QStringLiteral("logbrisar.txt"), erro + QStringLiteral(" Causa: ") + causa.simplified());
+            GravaLog(QStringLiteral("logbrisar.txt"), linha);
         } catch (const rtl::Exception&) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(erro), qPrintable(causa));
+            std::fprintf(stderr, "%s\n", qPrintable(linha));
         }
-        if (!bPbNaoMostraTela) ExibeMensagem(erro, ui::MsgType::Error, ui::mbOK);
+        if (!bPbNaoMostraTela)
+            ExibeMensagem(detalhe.isEmpty() ? erro : erro + QStringLiteral("\r\n") + detalhe, ui::MsgType::Error,
+                          ui::mbOK);
         return false;
     }
 }

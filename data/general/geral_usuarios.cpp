@@ -6,6 +6,8 @@
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
 #include "data/general/geral_senhas.h"
+#include "platform/data/conflict_retry.h"
+#include "platform/data/run_in_transaction.h"
 #include "platform/rtl/exceptions.h"
 #include "session/aplicacao.h"
 
@@ -90,11 +92,20 @@ bool TdmGeralServer::ValidaSenhaUsuario(int PUsuario, const QString& PSenha) {
 void TdmGeralServer::AtualizaVarLogin(int pUsuario, int pEmpresa, int pRevenda, const QString& pIP,
                                       QString& pRamalUsuario, QString& pModalidade, QString& pTipoMarca,
                                       int& pVendedorUsuario, int& pDepartamentoUsuario, int& pMecanicoUsuario) {
-    // The workstation address is what the single-session rule reads: a failed write is reported.
+    // The workstation address is what the single-session rule reads: a failed write is reported. The same user
+    // logging in at two workstations at once writes the same row: the one that meets the other's write runs
+    // again once it is committed (in the caller's transaction the conflict is the caller's).
     const int usuarioSessao = Aplicacao->Usuario();
-    try {
-        consulta::Executa(Conexao(), QStringLiteral("update GER_USUARIO set IP = :IP where USUARIO = :USUARIO"),
+    dal::TSQLConnection* conexao = Conexao();
+    const auto grava = [&] {
+        consulta::Executa(conexao, QStringLiteral("update GER_USUARIO set IP = :IP where USUARIO = :USUARIO"),
                           {{"IP", pIP.isNull() ? QStringLiteral("") : pIP}, {"USUARIO", usuarioSessao}});
+    };
+    try {
+        if (conexao->InTransaction())
+            grava();
+        else
+            dal::RetryOnConflict([&] { dal::RunInTransaction(conexao, grava); });
     } catch (const rtl::Exception& e) {
         throw rtl::EDatabaseError(QStringLiteral("Não foi possível gravar a estação [%1] do usuário [%2]: %3")
                                       .arg(pIP)

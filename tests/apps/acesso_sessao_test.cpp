@@ -296,12 +296,16 @@ TEST_F(PelmarDemo, ASecondProgramOnTheEmbeddedDatabaseIsToldWhy) {
     ASSERT_TRUE(Abre(segundo, {"/USU=ANA", "/SEN=ana2024"}, {"PELMAR_DIALOGOS_LOG="}));
     ASSERT_TRUE(agente.Espera("MessageDialog"));
     EXPECT_EQ(agente.Titulo("MessageDialog"), "Erro");
-    EXPECT_EQ(agente.Texto("Message"), "[Erro 2004] Não consegui conectar com o banco de dados.");
+    // The database named, and in the program's words why.
+    const QString motivo = "Banco de dados [" + db.path() + "]: o arquivo do banco de dados não pôde ser aberto (não "
+                           "existe, sem permissão ou em uso por outro programa).";
+    EXPECT_EQ(agente.Texto("Message"),
+              "[Erro 2004] Não consegui conectar com o banco de dados. " + motivo);
     agente.Clica("OK");
     EXPECT_EQ(Fim(segundo), 1);
     const QStringList log = Log("logbrisar.txt");
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().startsWith("[Erro 2004] Não consegui conectar com o banco de dados. Causa: "))
+    EXPECT_TRUE(log.last().startsWith("[Erro 2004] Não consegui conectar com o banco de dados. " + motivo + " Causa: "))
         << log.last().toStdString();
     EXPECT_TRUE(log.last().contains("lock") && log.last().contains(db.path())) << log.last().toStdString();
 

@@ -22,7 +22,7 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
          [&] { Conexao(Caminho("nao_existe.fdb")); },
          {},
          "[Erro 2004] Não consegui conectar com o banco de dados.",
-         "[Erro 2004] Não consegui conectar com o banco de dados. Causa: "},
+         "[Erro 2004] Não consegui conectar com o banco de dados. Banco de dados ["},
         {"library refuses the database version", [] {}, {"ZQGERAL01_VERSOES=9.99"}, "Versão da DLL ZqGeral01.dll", {}},
     };
     for (const Caso& c : casos) {
@@ -45,6 +45,62 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
         QFile::remove(Caminho("logbrisar.txt"));
     }
     EXPECT_EQ(Valor("select count(*) from GER_SESSAO_USUARIO"), "0");
+}
+
+// A set-up file that cannot be used ends an unattended run with one log line that names the file and the key,
+// with the value read from it cut short; the run touches nothing.
+TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
+    const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
+    const QByteArray enorme(16 * 1024 * 1024, 'x');
+    const QString conexao = Caminho("conexao.dat");
+    const QString semTipo = "[Erro 2002] Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada ou está "
+                            "vazia: informe o tipo do banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER).";
+    struct Caso {
+        const char* nome;
+        const char* arquivo;
+        QByteArray conteudo;
+        QString mensagem; // the log line starts with it
+    };
+    const Caso casos[] = {
+        {"empty connection file", "conexao.dat", "", semTipo},
+        {"binary connection file", "conexao.dat", lixo, semTipo},
+        {"connection file without keys", "conexao.dat", "servidor=localhost\nbanco = pelmar\n", semTipo},
+        {"unknown database kind", "conexao.dat", "[BANCODADOS]=MYSQL\n[DATABASE]=x\n",
+         "[Erro 2002] Arquivo [" + conexao + "]: a chave [BANCODADOS] tem o valor [MYSQL], que não é um tipo de "
+                                             "banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER)."},
+        {"no database", "conexao.dat", "[BANCODADOS]=INTERBASE\n",
+         "[Erro 2002] Arquivo [" + conexao + "]: a chave [DATABASE] não foi encontrada ou está vazia: informe o "
+                                             "banco de dados."},
+        {"16 MB database", "conexao.dat", "[BANCODADOS]=INTERBASE\n[DATABASE]=" + enorme + "\n",
+         "[Erro 2004] Não consegui conectar com o banco de dados. Banco de dados [" + QString(100, 'x') +
+             "]: o arquivo do banco de dados não pôde ser aberto"},
+        {"empty server-folder file", "brisar.ini", "", "[Erro 2001] Não consegui abrir o arquivo [/conexao.dat]."},
+        {"16 MB server folder", "brisar.ini", enorme + "\n",
+         "[Erro 2001] Não consegui abrir o arquivo [" + QString(100, 'x') + ".../conexao.dat]."},
+        {"binary password file", "senhabd.dat", lixo,
+         "[Erro 2002] Valor inválido no arquivo [" + Caminho("senhabd.dat") +
+             "], linha 1: a senha embaralhada tem caracteres de controle."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Escreve("brisar.ini", pasta.path() + "\n");
+        Conexao(db.path());
+        Escreve("senhabd.dat", EmbaralhaTexto("masterkey"));
+        QFile::remove(Caminho("logbrisar.txt"));
+        {
+            QFile f(Caminho(c.arquivo));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.conteudo);
+        }
+        EXPECT_EQ(Executa({"/USU=ADMIN", "/SEN=demo123", "/MEN=982000", "/PRO=1"}), 1);
+        const QStringList log = Log("logbrisar.txt");
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log[0].startsWith(c.mensagem)) << log.join('|').left(2000).toStdString();
+        EXPECT_LT(QFileInfo(Caminho("logbrisar.txt")).size(), 4096);
+    }
+    Escreve("brisar.ini", pasta.path() + "\n");
+    Conexao(db.path());
+    EXPECT_EQ(Valor("select ATUALIZADO || (select count(*) from GER_SESSAO_USUARIO) from GER_DBVERSAO"), "N0");
 }
 
 TEST_F(Pelmar, AutomaticLoginWithAWrongPasswordEndsTheProgram) {

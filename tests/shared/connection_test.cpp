@@ -38,14 +38,18 @@ TEST_F(ConnectionTest, PelmarWorkstationOpensTheServerDatabaseFromItsSetUpFiles)
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join(" | ").toStdString();
 }
 
-// A wrong password in senhabd.dat: the connection check's message, and the password shown nowhere.
+// A wrong password in senhabd.dat: the connection check's message names the password file, and the password is
+// shown nowhere.
 TEST_F(ConnectionTest, WrongPasswordEndsInTheConnectionMessage) {
     shared::WriteServerFolder(serverFolder, server().Url(database), QStringLiteral("errada99"));
     const QString pasta = QDir(dir.path()).filePath(QStringLiteral("estacao1"));
     shared::WriteProgramFolder(pasta, serverFolder);
     shared::Workstation estacao(pasta);
     EXPECT_FALSE(estacao.Connect());
-    ASSERT_EQ(dialogs->texts(), QStringList{QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados.")});
+    ASSERT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados.\r\nBanco de dados "
+                                         "[%1]: o servidor recusou a senha lida do arquivo [%2/senhabd.dat].")
+                              .arg(server().Url(database), serverFolder)});
     EXPECT_FALSE(estacao.conexao->GetMensagemErro().contains(QLatin1String("errada99")));
 }
 

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlError>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <QThread>
+#include <future>
+#include <memory>
 
 std::unique_ptr<testsupport::FirebirdServer> SharedServerTest::server_;
 int SharedServerTest::databases_ = 0;
@@ -116,4 +120,57 @@ int SharedServerTest::CountDone(const QStringList& lines, QStringList& failures)
             failures << l;
     }
     return done;
+}
+
+std::thread SharedServerTest::HoldUntilWaitedOn(const QStringList& hold, const QString& waiter, const QStringList& then,
+                                                bool commit, QStringList& failures) {
+    const QString url = server_->Url(database), user = server_->User(), password = server_->Password();
+    auto held = std::make_shared<std::promise<void>>();
+    std::future<void> holding = held->get_future();
+    std::thread other([=, &failures] {
+        const QString name = QStringLiteral("alheia"), watch = QStringLiteral("alheia_olho");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            QSqlDatabase olho = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), watch);
+            for (QSqlDatabase* d : {&db, &olho}) {
+                d->setDatabaseName(url);
+                d->setUserName(user);
+                d->setPassword(password);
+                if (!d->open()) failures << d->lastError().text();
+            }
+            auto run = [&](const QString& sql) {
+                QSqlQuery q(db);
+                if (!q.exec(sql)) failures << sql + QStringLiteral(": ") + q.lastError().text();
+            };
+            db.transaction();
+            QString self = QStringLiteral("0");
+            {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")) && q.next())
+                    self = q.value(0).toString();
+            }
+            for (const QString& sql : hold) run(sql);
+            held->set_value();
+            // Each look is a query of its own (its own transaction), so it sees the statements of now.
+            bool waited = false;
+            const QDeadlineTimer limit(60000);
+            while (!waited && !limit.hasExpired()) {
+                QSqlQuery q(olho);
+                q.exec(QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE > 0 and MON$SQL_TEXT "
+                                      "containing '%1' and MON$ATTACHMENT_ID not in (CURRENT_CONNECTION, %2)")
+                           .arg(QString(waiter).replace(QLatin1Char('\''), QStringLiteral("''")), self));
+                waited = q.next() && q.value(0).toInt() > 0;
+                if (!waited) QThread::msleep(50);
+            }
+            if (!waited) failures << QStringLiteral("nobody waited on the rows held");
+            for (const QString& sql : then) run(sql);
+            if (commit ? !db.commit() : !db.rollback()) failures << db.lastError().text();
+            db.close();
+            olho.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QSqlDatabase::removeDatabase(watch);
+    });
+    holding.wait(); // the rows are held before the caller goes on
+    return other;
 }

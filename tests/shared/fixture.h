@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <ostream>
 
 #include "platform/ui/scripted_dialogs.h"
@@ -48,6 +49,12 @@ protected:
     // Of the lines the workstations printed, those that tell a call done ("... 0", not "ERRO ..."): their count,
     // and every other line in failures.
     static int CountDone(const QStringList& lines, QStringList& failures);
+    // Another workstation's transaction, in a thread of its own (with a connection of its own): it runs `hold`
+    // (before this returns), keeping the rows it writes, until a statement of another connection whose text contains `waiter` waits
+    // for them (at most a minute), then runs `then` and commits, or rolls back when `commit` is false. Whatever
+    // fails is in `failures` once the thread has been joined.
+    std::thread HoldUntilWaitedOn(const QStringList& hold, const QString& waiter, const QStringList& then, bool commit,
+                                  QStringList& failures);
 
     QTemporaryDir dir;
     QString database;     // path on the server

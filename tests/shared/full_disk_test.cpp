@@ -4,6 +4,7 @@
 // file, neither an empty one nor one cut short. With room again, each is done.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <functional>
 
 #include "components/cx_grid_export.h"
@@ -190,4 +191,33 @@ TEST_F(FullDiskTest, ASpreadsheetExportLeavesNoFile) {
             EXPECT_EQ(Le(planilha), antes);
         }
     }
+}
+
+// Quindle on a full disk: the script runs on the server, but the run log cannot take a line; the program says so
+// on its error output, naming the log, and ends with status 3 instead of passing for a clean run.
+TEST_F(FullDiskTest, QuindleSaysItsRunLogCouldNotBeWritten) {
+    Run(QStringLiteral("insert into GER_EMPRESA (EMPRESA) values (1)"));
+    Run(QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA, UTILIZA_VEP) values (1, 1, 'N')"));
+    const QString pasta = QDir(dir.path()).filePath(QStringLiteral("quindle"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    QProcess quindle;
+    quindle.setWorkingDirectory(pasta);
+    {
+        // The program inherits the limit (and SIGXFSZ ignored) from this process.
+        testsupport::FileSizeLimit cheio(0);
+        ASSERT_TRUE(cheio.Active());
+        quindle.start(testsupport::binDir() + QStringLiteral("/quindle"),
+                      {QStringLiteral("/DIR=") + serverFolder, QStringLiteral("/EXE=AUTO")});
+        ASSERT_TRUE(quindle.waitForStarted());
+    }
+    ASSERT_TRUE(quindle.waitForFinished(120000));
+    const QString erros = QString::fromUtf8(quindle.readAllStandardError());
+    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quindle.exitCode(), 3) << erros.toStdString();
+    const QStringList logs = QDir(pasta).entryList({QStringLiteral("LogExecucao_*.txt")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(erros.contains(QStringLiteral("Não foi possível gravar o arquivo de LOG [%1]: ")
+                                   .arg(QDir(pasta).filePath(logs.first()))))
+        << erros.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select UTILIZA_VEP from GER_REVENDA")), QStringLiteral("S"));
 }

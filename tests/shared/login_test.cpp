@@ -83,3 +83,19 @@ TEST_F(LoginTest, SingleSessionUserWorkingAtAnotherWorkstationIsRefusedUntilItEn
     ASSERT_GT(id, 0);
     EXPECT_EQ(Value(QStringLiteral("select USUARIO from GER_SESSAO_USUARIO where ID = %1").arg(qlonglong(id))), "3");
 }
+
+// The same user logging in at another workstation at the same moment: this login's write of the workstation
+// address waits for the other's and, once that one is committed, is made again in a new transaction instead of
+// failing on the conflict.
+TEST_F(LoginTest, TheWorkstationWriteThatMeetsAnotherLoginOfTheSameUserIsMadeAgain) {
+    Run(QStringLiteral("update GER_USUARIO set UTILIZAR_SESSAO_UNICA = 'N' where USUARIO = 3"));
+    QStringList falhas;
+    std::thread outra =
+        HoldUntilWaitedOn({QStringLiteral("update GER_USUARIO set IP = '10.0.0.7' where USUARIO = 3")},
+                          QStringLiteral("GER_USUARIO set IP"), {}, true, falhas);
+    const bool entrou = Automatico();
+    outra.join();
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(entrou) << dialogs->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select IP from GER_USUARIO where USUARIO = 3")), QStringLiteral("10.0.0.5"));
+}

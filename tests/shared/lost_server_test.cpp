@@ -86,9 +86,14 @@ TEST_F(LostServerTest, QuindleWithoutTheServerGivesItsConnectionMessage) {
     ASSERT_TRUE(quindle.waitForFinished(120000));
     EXPECT_EQ(quindle.exitCode(), 2);
     const QString erros = QString::fromUtf8(quindle.readAllStandardError());
-    // The error box of an unattended run goes to standard error on one line: the message and the driver's text.
-    EXPECT_TRUE(erros.contains(QLatin1String("Erro tentando conectar com o Banco de Dados Unable to complete network "
-                                             "request to host \"localhost\"")))
+    // The error box of an unattended run goes to standard error on one line: the message, the database and why in
+    // the program's words, and the driver's text.
+    EXPECT_TRUE(erros.contains(QStringLiteral("Erro tentando conectar com o Banco de Dados Banco de dados [%1]: nenhum "
+                                              "servidor de banco de dados atendeu em [localhost/%2] (parado, ou "
+                                              "endereço ou porta errados). Unable to complete network request to host "
+                                              "\"localhost\"")
+                                   .arg(server().Url(database))
+                                   .arg(server().Port())))
         << erros.toStdString();
 
     ASSERT_TRUE(server().Start());

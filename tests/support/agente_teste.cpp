@@ -92,7 +92,9 @@ private:
             Executa(linha.split(QLatin1Char('\t')));
         }
     }
-    void Responde(const QString& texto) {
+    // One answer is one line: the line ends of a text of several lines go as blanks.
+    void Responde(QString texto) {
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
         socket_->write(texto.toUtf8() + '\n');
         socket_->flush();
     }

@@ -56,8 +56,9 @@ QString readPassword(QString* why) {
     return QString();
 }
 
-// A loopback port nobody listens on now.
-quint16 freePort() {
+} // namespace
+
+quint16 FreeLoopbackPort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) return 0;
     sockaddr_in a{};
@@ -72,6 +73,8 @@ quint16 freePort() {
     ::close(s);
     return port;
 }
+
+namespace {
 
 bool accepts(quint16 port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -97,7 +100,7 @@ FirebirdServer::FirebirdServer() {
         // A port taken by somebody else between the choice and the start: another port.
         QString why;
         for (int attempt = 0; attempt < 3 && !Running(); ++attempt) {
-            port_ = freePort();
+            port_ = FreeLoopbackPort();
             if (!Launch(&why)) continue;
         }
         if (!Running()) skipReason_ = QStringLiteral("the Firebird server did not start: ") + why;

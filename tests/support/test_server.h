@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// A loopback port nobody listens on now.
+quint16 FreeLoopbackPort();
+
 // A Firebird 3 server of its own for tests of shared installations: started on a free loopback port with a
 // root folder, a lock folder and a copy of the security database of its own (so it never shares lock files
 // with embedded engines of other tests), its databases in a temporary folder; stopped and removed with the

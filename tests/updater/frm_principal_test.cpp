@@ -5,7 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
+#include "platform/os/termination_signals.h"
 #include "tests/updater/updater_fixture.h"
 #include "updater/frm_principal.h"
 
@@ -70,6 +72,35 @@ TEST_F(FrmPrincipalTest, AutomaticRunClosesWithoutWaitingOnDialogs) {
     EXPECT_EQ(form.CodigoSaida(), 0);
     EXPECT_EQ(readLog(form.Engine().CaminhoLog()).size(), 1);
     EXPECT_EQ(utilizaVep(form), "S");
+}
+
+// A signal that asks the program to end: once the unattended run has committed (it arrives while the run
+// reconnects at its end) the run ends as it ran, status 0, and the log says nothing was undone; before the run
+// began, nothing runs and the status is 2.
+TEST_F(FrmPrincipalTest, TheStatusAfterASignalSaysWhetherTheRunWasDone) {
+    for (const bool tarde : {true, false}) {
+        SCOPED_TRACE(tarde ? "after the commit" : "before the run");
+        db.isql("UPDATE GER_REVENDA SET UTILIZA_VEP = 'N';\nCOMMIT;\n");
+        os::TerminationSignals sinais;
+        TFrmPrincipal form({"/DIR=" + dir.path(), "/EXE=AUTO"});
+        form.Engine().PastaAtual = dir.path();
+        bool atualizou = false, enviado = false;
+        form.Engine().SQLConnection->AddTraceListener([&](const QString& texto) {
+            if (texto.contains(QLatin1String("UTILIZA_VEP")))
+                atualizou = true;
+            else if (tarde && atualizou && !enviado && texto.endsWith(QLatin1String("attach")))
+                enviado = std::raise(SIGTERM) == 0;
+        });
+        QObject::connect(&sinais, &os::TerminationSignals::Requested, &form, [&form] { form.EncerraPorSinal(); });
+        form.show();
+        if (!tarde) enviado = std::raise(SIGTERM) == 0;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
+        ASSERT_TRUE(enviado);
+        EXPECT_TRUE(os::TerminationSignals::Received());
+        EXPECT_EQ(form.CodigoSaida(), tarde ? 0 : 2);
+        EXPECT_EQ(readLog(form.Engine().CaminhoLog()).size(), tarde ? 1 : 0);
+        EXPECT_EQ(utilizaVep(form), tarde ? "S" : "N");
+    }
 }
 
 // The program itself, unattended, as an installation's scheduler starts it.

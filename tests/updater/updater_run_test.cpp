@@ -268,4 +268,57 @@ TEST_F(UpdaterEngineTest, NoConnectionEndsTheRunBeforeAnyCommand) {
     EXPECT_TRUE(dialogs->texts()[0].contains("senhabd.dat")) << dialogs->texts()[0].toStdString();
 }
 
+// A connection file or password file that cannot be used: the connection attempt says which file and why,
+// and the run ends before any command. A 16 MB database name is cut as the main program cuts it.
+TEST_F(UpdaterEngineTest, SetUpFileErrorsNameTheFileAndTheKey) {
+    const QString conexao = dir.filePath("conexao.dat"), senhas = dir.filePath("upd/senhabd.dat");
+    QDir().mkpath(dir.filePath("upd"));
+    struct Caso {
+        const char* nome;
+        QByteArray conexao, senhas;
+        QString mensagem;
+    };
+    const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
+    const QByteArray servidor = "[BANCODADOS]=INTERBASE\n[DATABASE]=dbhost:/db/x.fdb\n[DIRATUALIZACAO]=" +
+                                dir.filePath("upd").toUtf8() + "\n";
+    const Caso casos[] = {
+        {"empty connection file", "", {}, "Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada"},
+        {"binary connection file", lixo, {}, "Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada"},
+        {"connection file without keys", "servidor=localhost\n", {},
+         "Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada"},
+        {"no database", "[BANCODADOS]=INTERBASE\n", {},
+         "Arquivo [" + conexao + "]: a chave [DATABASE] não foi encontrada ou está vazia."},
+        {"binary password file", servidor, lixo,
+         "Arquivo de senha [" + senhas + "]: a senha embaralhada tem caracteres de controle."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(senhas);
+        if (!c.senhas.isNull()) {
+            QFile f(senhas);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.senhas);
+        }
+        {
+            QFile f(conexao);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.conexao);
+        }
+        engine = std::make_unique<UpdaterEngine>(1);
+        engine->PastaAtual = dir.path();
+        engine->LeConfiguracao({"/DIR=" + dir.path()});
+        dialogs->clear();
+        EXPECT_EQ(engine->Executa(view), RunResult::Stopped);
+        ASSERT_EQ(dialogs->texts().size(), 1u);
+        EXPECT_TRUE(dialogs->texts()[0].startsWith("Erro tentando conectar com o Banco de Dados\n" + c.mensagem))
+            << dialogs->texts()[0].toStdString();
+        EXPECT_TRUE(engine->CaminhoLog().isEmpty());
+    }
+
+    writeFile(conexao, "[BANCODADOS]=INTERBASE\n[DATABASE]=" + QString(16 * 1024 * 1024, 'x') + "\n");
+    engine = std::make_unique<UpdaterEngine>(1);
+    engine->LeConfiguracao({"/DIR=" + dir.path()});
+    EXPECT_EQ(engine->BaseDados, QString(100, 'x'));
+}
+
 } // namespace

@@ -118,7 +118,11 @@ TEST_F(Geral, NoConnectionGivesError2004UnlessSilenced) {
             EXPECT_TRUE(dialogs->shown().empty());
         } else {
             ASSERT_EQ(dialogs->shown().size(), 1u);
-            EXPECT_EQ(dialogs->shown()[0].text, "[Erro 2004] Não consegui conectar com o banco de dados.");
+            EXPECT_EQ(dialogs->shown()[0].text,
+                      "[Erro 2004] Não consegui conectar com o banco de dados.\r\nBanco de dados [" +
+                          pasta.filePath("nao_existe.fdb") +
+                          "]: o arquivo do banco de dados não pôde ser aberto (não existe, sem permissão ou em uso "
+                          "por outro programa).");
             EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
             EXPECT_EQ(dialogs->shown()[0].caption, "Erro");
         }
@@ -129,7 +133,8 @@ TEST_F(Geral, NoConnectionGivesError2004UnlessSilenced) {
     QDir::setCurrent(anterior);
     ASSERT_EQ(linhas.size(), 2);
     for (const QString& l : linhas) {
-        EXPECT_TRUE(l.contains("] : [Erro 2004] Não consegui conectar com o banco de dados. Causa: ")) << l.toStdString();
+        EXPECT_TRUE(l.contains("] : [Erro 2004] Não consegui conectar com o banco de dados. Banco de dados [")) << l.toStdString();
+        EXPECT_TRUE(l.contains(" Causa: ")) << l.toStdString();
         EXPECT_TRUE(l.contains("nao_existe.fdb")) << l.toStdString();
     }
 }
