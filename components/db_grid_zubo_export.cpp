@@ -2,12 +2,12 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QSaveFile>
 
 #include "components/busca_dir_exp.h"
 #include "components/db_grid_zubo.h"
 #include "platform/data/dataset.h"
 #include "platform/data/values.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "utilities/ansi_text.h"
@@ -56,8 +56,7 @@ bool TDBGridZubo::ExportToFile(const QString& fileName) {
     hide();
     ds->DisableControls();
     try {
-        QSaveFile arquivo(fileName);
-        if (!arquivo.open(QIODevice::WriteOnly)) throw rtl::Exception(arquivo.errorString());
+        os::PendingFile arquivo(fileName);
         TAnsiText ansi;
         const QString fimLinha = QStringLiteral("\r\n");
         QString linha;
@@ -86,11 +85,12 @@ bool TDBGridZubo::ExportToFile(const QString& fileName) {
             linha += fimLinha;
             bloco += ansi(linha);
             if (bloco.size() >= 1 << 20) {
-                if (arquivo.write(bloco) != bloco.size()) throw rtl::Exception(arquivo.errorString());
+                arquivo.write(bloco);
                 bloco.clear();
             }
         }
-        if (arquivo.write(bloco) != bloco.size() || !arquivo.commit()) throw rtl::Exception(arquivo.errorString());
+        arquivo.write(bloco);
+        arquivo.publish(os::ExistingFile::Replace);
         ok = true;
     } catch (const std::exception&) {
         ok = false;

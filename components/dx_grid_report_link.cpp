@@ -1,6 +1,5 @@
 #include "components/dx_grid_report_link.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -10,6 +9,7 @@
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_chart_view.h"
 #include "components/cx_grid_table_view.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -124,14 +124,17 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
     return paginas;
 }
 
+// The pages go to a pending file that takes the name only when complete: a failure leaves the older file, and a
+// link at the name is replaced, never written through.
 void TdxGridReportLink::PrintToPdf(const QString& AFileName) {
-    QFile::remove(AFileName);
-    QPdfWriter pdf(AFileName);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(300);
-    Render(&pdf);
-    if (!QFile::exists(AFileName))
-        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo [%1].").arg(AFileName));
+    os::PendingFile arquivo(AFileName);
+    {
+        QPdfWriter pdf(&arquivo.device());
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(300);
+        Render(&pdf);
+    }
+    arquivo.publish(os::ExistingFile::Replace);
 }
 
 void TdxGridReportLink::Preview() {

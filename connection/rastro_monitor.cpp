@@ -1,9 +1,9 @@
 #include "connection/rastro_monitor.h"
 
-#include <QSaveFile>
-
 #include "connection/mascara_senhas.h"
 #include "platform/data/sql_connection.h"
+#include "platform/os/pending_file.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
 namespace cnx {
@@ -21,10 +21,11 @@ void RegistraLinhaMonitor(QStringList& trace, const QString& arquivo) {
         return;
     }
     linha = rtl::DateTimeToStr(rtl::Now()) + QStringLiteral(" -  ") + MascaraSenhas(linha);
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(trace.join(QStringLiteral("\r\n")).append(QStringLiteral("\r\n")).toUtf8());
-    f.commit();
+    try {
+        os::WriteWholeFile(arquivo, trace.join(QStringLiteral("\r\n")).append(QStringLiteral("\r\n")).toUtf8());
+    } catch (const rtl::Exception&) {
+        // The trace is a help for the technician: a file that cannot be written leaves the work undisturbed.
+    }
 }
 
 void LigaMonitor(dal::TSQLMonitor& monitor, dal::TSQLConnection* conexao, bool ativar) {

@@ -1,6 +1,5 @@
 #include "mail/frm_nova_mensagem.h"
 
-#include <QShowEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QShowEvent>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "data/general/dm_geral_bd.h"
 #include "mail/frm_sel_usuario.h"
 #include "platform/data/client_dataset.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
@@ -180,9 +180,7 @@ void TfrmNovaMensagem::btnSalvarClick() {
     const QString arquivo = EscolheArquivo(this, "dlgSalvar", QStringLiteral("Salvar"), QFileDialog::AcceptSave);
     if (arquivo.isEmpty()) return;
     // Written to a side file and put in place only when complete, so a failure leaves any old file whole.
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Mensagem().toUtf8()) < 0 || !f.commit())
-        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo [%1]: %2").arg(arquivo, f.errorString()));
+    os::WriteWholeFile(arquivo, Mensagem().toUtf8());
 }
 
 // --- sending ------------------------------------------------------------------------------------------------

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <iterator>
 #include <vector>
 
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
@@ -132,10 +132,11 @@ bool TAplicacao::AbriArqIni() {
         TfrmLocalServidor frm(QApplication::activeWindow());
         if (frm.exec() == QDialog::Accepted) {
             FLocalServidor = frm.LocalServidor();
-            QSaveFile f(arquivo);  // written whole or not at all
-            if (f.open(QIODevice::WriteOnly) && f.write((FLocalServidor + QLatin1Char('\n')).toUtf8()) >= 0 &&
-                f.commit())
+            try {
+                os::WriteWholeFile(arquivo, (FLocalServidor + QLatin1Char('\n')).toUtf8()); // whole or not at all
                 return true;
+            } catch (const rtl::Exception&) {
+            }
         }
     }
     Reporta(mensagemArquivo(arquivo));

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
@@ -18,12 +22,17 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
     QString lastError;
     for (const QString& dir : {folder, fallbackFolder}) {
         const QString path = dir.isEmpty() ? fileName : QDir(dir).filePath(fileName);
-        file_.setFileName(path);
-        if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Written line by line, so that an interrupted run leaves what it logged; a link at the name is refused
+        // rather than written through.
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             path_ = QFileInfo(path).absoluteFilePath();
             return true;
         }
-        lastError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file_.errorString());
+        const QString why = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file_.errorString();
+        if (fd >= 0) ::close(fd);
+        lastError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
     }
     if (error) *error = lastError;
     return false;

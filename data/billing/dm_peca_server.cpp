@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "data/general/dm_geral.h"
 #include "data/general/numeracao.h"
 #include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
@@ -87,10 +87,12 @@ int TdmPecaServer::MovimentaEstoqueNota(dal::TSQLConnection* PConexao, int PEmpr
 }
 
 void TdmPecaServer::GravaIntegraPecas(const QString& texto) {
-    QSaveFile arquivo(QDir::current().filePath(QStringLiteral("integrapecas.txt")));
-    if (!arquivo.open(QIODevice::WriteOnly)) return;
-    arquivo.write((texto + QStringLiteral("\r\n")).toUtf8());
-    arquivo.commit();
+    try {
+        os::WriteWholeFile(QDir::current().filePath(QStringLiteral("integrapecas.txt")),
+                           (texto + QStringLiteral("\r\n")).toUtf8());
+    } catch (const rtl::Exception&) {
+        // A trace only: the failure it describes is reported on its own.
+    }
 }
 
 bool TdmPecaServer::ItemComQuantidadeNegativa(int PEmpresa, int PRevenda, int PItem) {

@@ -3,11 +3,11 @@
 // and the opening of such files with the desktop's programs.
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "data/functions/dm_funcoes_gerais.h"
 #include "nfe/bridge/danfe.h"
 #include "platform/os/default_application.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 
@@ -26,14 +26,18 @@ bool PedacoDeNome(const QString& texto) {
 bool CopiaSubstituindo(const QString& origem, const QString& destino) {
     QFile entrada(origem);
     if (!entrada.open(QIODevice::ReadOnly)) return false;
-    QSaveFile saida(destino);
-    if (!saida.open(QIODevice::WriteOnly)) return false;
-    while (!entrada.atEnd()) {
-        const QByteArray bloco = entrada.read(1 << 16);
-        if (bloco.isEmpty() && entrada.error() != QFileDevice::NoError) return false;
-        if (saida.write(bloco) != bloco.size()) return false;
+    try {
+        os::PendingFile saida(destino);
+        while (!entrada.atEnd()) {
+            const QByteArray bloco = entrada.read(1 << 16);
+            if (bloco.isEmpty() && entrada.error() != QFileDevice::NoError) return false;
+            saida.write(bloco);
+        }
+        saida.publish(os::ExistingFile::Replace);
+        return true;
+    } catch (const rtl::Exception&) {
+        return false;
     }
-    return saida.commit();
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <optional>
 
@@ -18,6 +17,7 @@
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/campos_dinamicos.h"
 #include "platform/data/client_dataset.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -52,12 +52,21 @@ QList<TField*> CamposEscolhidos(TDataSet* ds, const QString& escolha) {
 // The file being written: put in place only when complete, so a failure leaves no cut file behind.
 class TArquivoTexto {
 public:
-    explicit TArquivoTexto(const QString& nome) : arquivo_(nome) {}
+    explicit TArquivoTexto(const QString& nome) : nome_(nome) {}
     // False when the file cannot be written (an existing file that may not be changed included).
     bool Abre() {
-        const QFileInfo info(arquivo_.fileName());
-        if (info.isDir() || (info.exists() && !info.isWritable())) return false;
-        return arquivo_.open(QIODevice::WriteOnly);
+        const QFileInfo info(nome_);
+        if (info.isDir() || (info.exists() && !info.isWritable())) {
+            erro_ = QStringLiteral("sem permissão de gravação");
+            return false;
+        }
+        try {
+            arquivo_.emplace(nome_);
+            return true;
+        } catch (const rtl::Exception& e) {
+            erro_ = e.Message;
+            return false;
+        }
     }
     void Linha(const QList<TField*>& campos, bool nomes) {
         for (const TField* c : campos) {
@@ -69,21 +78,30 @@ public:
     }
     void Fecha() {
         Descarrega();
-        if (!arquivo_.commit()) Falha();
+        Protegido([&] { arquivo_->publish(os::ExistingFile::Replace); });
     }
     [[noreturn]] void Falha() const {
-        throw rtl::Exception(
-            QString::fromUtf8("Erro de E/S no arquivo [%1]: %2").arg(arquivo_.fileName(), arquivo_.errorString()));
+        throw rtl::Exception(QString::fromUtf8("Erro de E/S no arquivo [%1]: %2").arg(nome_, erro_));
     }
 
 private:
     void Descarrega() {
         const QByteArray bytes = ansi_(linha_);
         linha_.clear();
-        if (arquivo_.write(bytes) != bytes.size()) Falha();
+        Protegido([&] { arquivo_->write(bytes); });
+    }
+    template <class F> void Protegido(F&& f) {
+        try {
+            f();
+        } catch (const rtl::Exception& e) {
+            erro_ = e.Message;
+            Falha();
+        }
     }
 
-    QSaveFile arquivo_;
+    QString nome_;
+    QString erro_;
+    std::optional<os::PendingFile> arquivo_;
     TAnsiText ansi_;
     QString linha_;
 };

@@ -2,13 +2,13 @@
 // control file against its register and the day's Z reduction), the rewriting of that file when the printer's
 // own counters explain the difference, and the last Z reduction of a printer.
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
 
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/consulta_servidor.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
@@ -65,10 +65,7 @@ void GravaLinhas(const QString& arquivo, const QStringList& linhas) {
     QByteArray bytes;
     for (const QString& l : linhas)
         bytes += codifica.encode(l + QStringLiteral("\r\n"));
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo de controle da impressora fiscal %1: %2")
-                                 .arg(arquivo, f.errorString()));
+    os::WriteWholeFile(arquivo, bytes);
 }
 
 // A stored line deciphered; a line that is not one of Cript's reads as empty (a missing key file still raises).

@@ -115,10 +115,6 @@ struct TLinhaDownload {
     bool baixada;
 };
 
-// The largest document taken from a distribution answer once decompressed: far above any real NF-e, far
-// below what a small compressed answer could expand to.
-constexpr qint64 kLimiteDocZip = 4 * 1024 * 1024;
-
 bool Existe(TServerModule& modulo, const QString& sql, consulta::TValores valores) {
     return !consulta::Abre(modulo, sql, valores)->IsEmpty();
 }
@@ -126,7 +122,7 @@ bool Existe(TServerModule& modulo, const QString& sql, consulta::TValores valore
 } // namespace
 
 QString TdmFuncoesGeraisServer::DecodificaDocZip(const QString& texto) {
-    return QString::fromUtf8(nfe::DescompactaBase64(texto, kLimiteDocZip));
+    return QString::fromUtf8(nfe::DescompactaBase64(texto));
 }
 
 bool TdmFuncoesGeraisServer::DistribuicaoDFe(int pEmpresa, int pRevenda, int pNSU, TDBXCallback*, QString& pStatus,

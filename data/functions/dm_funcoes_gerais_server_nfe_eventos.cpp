@@ -3,7 +3,6 @@
 // a registered event is kept as a file in the issued-invoice folder.
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <cstdio>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_evento.h"
 #include "nfe/bridge/nfe_inutilizacao.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"
@@ -118,9 +118,7 @@ void TdmFuncoesGeraisServer::GravaXmlEvento(const QString& pasta, const QString&
             throw rtl::Exception(QStringLiteral("a pasta %1 não pôde ser criada").arg(destino));
         QStringEncoder codificador = CodificadorDoDocumento(xml);
         const QByteArray conteudo = codificador.encode(xml);
-        QSaveFile saida(arquivo);
-        if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
-            throw rtl::Exception(saida.errorString());
+        os::WriteWholeFile(arquivo, conteudo);
     } catch (const rtl::Exception& e) {
         RegistraLog(
             QStringLiteral("Resposta do evento %1 da NF-e [%2] não gravada%3: %4")

@@ -1,13 +1,13 @@
 // Grid layouts of the general client module (the user's column titles, widths, order and frozen columns of a
 // screen's grid, kept in GER_USUARIO_GRID) and the ";"-separated text export of what a grid shows.
 #include <QElapsedTimer>
-#include <QSaveFile>
 
 #include "components/db_grid_zubo.h"
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/sql_connection.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog_service.h"
@@ -168,9 +168,7 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QSt
                                  ui::MsgType::Warning, ui::mbOK);
         return;
     }
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
-        throw rtl::Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(arquivo, saida.errorString()));
+    os::PendingFile saida(arquivo);
     TAnsiText ansi;
     const QString fimLinha = QStringLiteral("\r\n");
     const int colunas = grdAux->ColumnCount();
@@ -179,8 +177,7 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QSt
         linha += ValorExportado(grdAux->ColumnTitle(i)) + QLatin1Char(';');
     QByteArray bloco = ansi(linha + fimLinha);
     auto escreve = [&] {
-        if (saida.write(bloco) != bloco.size())
-            throw rtl::Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(arquivo, saida.errorString()));
+        saida.write(bloco);
         bloco.clear();
     };
     TDataSet* ds = grdAux->DataSet();
@@ -211,8 +208,7 @@ void TdmGeral::GeraTexto(TDBGridZubo* grdAux, const QString& PArquivo, const QSt
         ds->EnableControls();
     }
     escreve();
-    if (!saida.commit())
-        throw rtl::Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(arquivo, saida.errorString()));
+    saida.publish(os::ExistingFile::Replace);
     ui::Dialogs().messageDlg(QStringLiteral("Arquivo Texto [%1] gerado.").arg(arquivo), ui::MsgType::Information,
                              ui::mbOK);
 }

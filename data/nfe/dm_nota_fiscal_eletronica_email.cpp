@@ -4,7 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
 
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
@@ -43,13 +44,22 @@ void Troca(QString& texto, const QString& de, const QString& para) { texto.repla
 void ErroDialogo(const QString& texto) { ui::Dialogs().messageDlg(texto, ui::MsgType::Error, ui::mbOK); }
 
 // The files written only to be attached (the correction letter, the B2B document): removed when the e-mail
-// ends, sent or not. A name that is also the issued XML's is never removed.
+// ends, sent or not. The B2B document takes the issued XML's name, so it is made in a folder of this e-mail's
+// own: never over the issued XML (the program's folder may be the folder of issued invoices), nor over a file
+// of another workstation in the shared program folder.
 struct TAnexosTemporarios {
     QStringList arquivos;
-    QString preservado;
+    std::unique_ptr<QTemporaryDir> pasta; // removed with what it holds
+    QString PastaPropria() {
+        if (!pasta) pasta = std::make_unique<QTemporaryDir>();
+        if (!pasta->isValid())
+            throw rtl::Exception(
+                QStringLiteral("Não foi possível criar a pasta temporária: %1").arg(pasta->errorString()));
+        return pasta->path();
+    }
     ~TAnexosTemporarios() {
         for (const QString& a : arquivos)
-            if (QFileInfo(a).absoluteFilePath() != QFileInfo(preservado).absoluteFilePath()) QFile::remove(a);
+            QFile::remove(a);
     }
 };
 
@@ -263,9 +273,7 @@ bool TdmNotaFiscalEletronica::EnviaEmailNFeEtapas(int PEmpresa, int PRevenda, in
                     nfe::GeraXmlB2B(xml, entrega.isValid() ? rtl::FromQDateTime(entrega) : 0);
                 if (!documentoB2B.isEmpty()) {
                     xml = documentoB2B;
-                    anexo = nfe::ArquivoDaChave(Aplicacao->PastaPrograma(), {}, PChaveNFe, QStringLiteral("-nfe.xml"));
-                    temporarios.arquivos << anexo;
-                    temporarios.preservado = arquivoXml;
+                    anexo = nfe::ArquivoDaChave(temporarios.PastaPropria(), {}, PChaveNFe, QStringLiteral("-nfe.xml"));
                     os::WriteWholeFile(anexo, xml.toUtf8());
                 }
             }

@@ -2,20 +2,20 @@
 // DPEC activation with its notice, the authorised document and the two file writers.
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
+#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "data/nfe/envio_nfe.h"
 #include "nfe/bridge/nfe_assinatura.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_consulta.h"
 #include "nfe/bridge/nfe_dpec.h"
 #include "nfe/bridge/nfe_evento.h"
 #include "nfe/bridge/nfe_recepcao.h"
-#include "data/nfe/dm_nota_fiscal_eletronica_server.h"
-#include "data/nfe/envio_nfe.h"
 #include "nfe/nota_fiscal_eletronica.h"
 #include "nfe/xml/nfe_serializer.h"
 #include "platform/data/run_in_transaction.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"
@@ -259,10 +259,9 @@ bool TdmNotaFiscalEletronicaServer::GravaArquivoXml(const QString& Pasta, const 
         linhas.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (!linhas.isEmpty() && !linhas.endsWith(QLatin1Char('\n'))) linhas += QLatin1Char('\n');
         linhas.replace(QLatin1Char('\n'), kCRLF);
-        QSaveFile arquivo(QDir(Pasta).filePath(NomeArquivo));
         QStringEncoder cp1252("windows-1252");
-        const QByteArray bytes = cp1252.encode(linhas);
-        return arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit();
+        os::WriteWholeFile(QDir(Pasta).filePath(NomeArquivo), cp1252.encode(linhas));
+        return true;
     } catch (...) {
         return false;
     }

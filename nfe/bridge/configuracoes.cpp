@@ -1,9 +1,9 @@
 #include "nfe/bridge/configuracoes.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "platform/os/dynamic_library.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 
 namespace nfe {
@@ -20,10 +20,12 @@ bool TGeralConf::Save(const QString& AXMLName, const QString& AXMLFile) {
     QString texto = AXMLFile;
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!texto.isEmpty() && !texto.endsWith(QLatin1Char('\n'))) texto += QLatin1Char('\n');
-    QSaveFile arquivo(FPathSalvar + QLatin1Char('/') + AXMLName);
-    if (!arquivo.open(QIODevice::WriteOnly)) return false;
-    arquivo.write(texto.toUtf8());
-    return arquivo.commit();
+    try {
+        os::WriteWholeFile(FPathSalvar + QLatin1Char('/') + AXMLName, texto.toUtf8());
+        return true;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
 }
 
 TCertificado TCertificadosConf::GetCertificado() const {

@@ -2,14 +2,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "nfe/xml/nfe_xml_writer_document.h"
 #include "nfe/xml/nfe_xml_writer_format.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 
@@ -26,18 +28,19 @@ void GravaArquivoTexto(const QString& Arquivo, const QString& Texto, const QStri
     const char* codificacao = UTF8 ? "UTF-8" : "windows-1252";
     QString conteudo;
     if (Modo == QLatin1String("A")) {
-        QFile existente(Arquivo);
-        if (existente.open(QIODevice::ReadOnly)) {
+        // The lines already there, read only from a file of that name: a link is replaced, not read through.
+        const int fd = ::open(QFile::encodeName(Arquivo).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        QFile existente;
+        if (fd >= 0 && existente.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             conteudo = QStringDecoder(codificacao).decode(existente.readAll());
             if (!conteudo.isEmpty() && !conteudo.endsWith(QLatin1Char('\n'))) conteudo += QLatin1Char('\n');
+        } else if (fd >= 0) {
+            ::close(fd);
         }
     }
     conteudo += Texto + QLatin1Char('\n');
-    QSaveFile arquivo(Arquivo);
     QStringEncoder encoder(codificacao);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(encoder.encode(conteudo)) < 0 || !arquivo.commit())
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(Arquivo, arquivo.errorString()));
+    os::WriteWholeFile(Arquivo, encoder.encode(conteudo));
 }
 
 int LeFusoHorario() {

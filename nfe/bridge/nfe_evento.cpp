@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_con_module.h"
 #include "nfe/xml/nfe_xml_writer_format.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "utilities/zubo_utils.h"
 
@@ -137,13 +137,14 @@ void TEvento::GuardaCopiaEnviada() const {
         const QByteArray conteudo = XmlEnvio().toUtf8();
         int numero = static_cast<int>(QRandomGenerator::global()->bounded(700));
         for (int tentativa = 0; tentativa < 700; ++tentativa, numero = (numero + 1) % 700) {
-            QFile arquivo(pasta.filePath(instante + escrita::Numero(numero, "000") + QStringLiteral("-eve.xml")));
-            if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                if (arquivo.exists()) continue;
+            try {
+                os::WriteWholeFile(
+                    pasta.filePath(instante + escrita::Numero(numero, "000") + QStringLiteral("-eve.xml")), conteudo,
+                    os::ExistingFile::Keep);
                 return;
+            } catch (const os::EFileExists&) {
+                continue;
             }
-            if (arquivo.write(conteudo) != conteudo.size()) arquivo.remove();
-            return;
         }
     } catch (const std::exception&) {
     }

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <zlib.h>
@@ -11,6 +10,7 @@
 #include "nfe/xml/nfe_serializer.h"
 #include "nfe/xml/nfe_xml_writer_document.h"
 #include "nfe/xml/nfe_xml_writer_format.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -33,7 +33,7 @@ std::optional<QByteArray> DecodificaBase64(const QString& texto) {
     return std::move(*resultado);
 }
 
-// The inflated bytes; with a limit above 0, inflating stops as soon as they would pass it.
+// The inflated bytes; inflating stops as soon as they would pass the limit.
 QByteArray Gunzip(const QByteArray& dados, qint64 limite) {
     z_stream fluxo{};
     if (inflateInit2(&fluxo, 16 + MAX_WBITS) != Z_OK)
@@ -49,7 +49,7 @@ QByteArray Gunzip(const QByteArray& dados, qint64 limite) {
         resultado = inflate(&fluxo, Z_NO_FLUSH);
         if (resultado != Z_OK && resultado != Z_STREAM_END) break;
         const qsizetype produzidos = static_cast<qsizetype>(sizeof bloco - fluxo.avail_out);
-        if (limite > 0 && saida.size() + produzidos > limite) {
+        if (saida.size() + produzidos > limite) {
             inflateEnd(&fluxo);
             throw EDescompactadoGrande(
                 QStringLiteral("XML compactado recusado: passa de %1 bytes descompactado").arg(limite));
@@ -98,7 +98,7 @@ QString Preenche(const QString& modelo, const QHash<QString, QString>& valores) 
 } // namespace
 
 QString DescompactaXmlBase64(const QString& Texto) {
-    return QStringDecoder("windows-1252").decode(DescompactaBase64(Texto, 0));
+    return QStringDecoder("windows-1252").decode(DescompactaBase64(Texto));
 }
 
 QByteArray DescompactaBase64(const QString& Texto, qint64 Limite) {
@@ -110,10 +110,7 @@ QByteArray DescompactaBase64(const QString& Texto, qint64 Limite) {
 void SalvaBase64EmArquivo(const QString& Texto, const QString& Arquivo) {
     const auto dados = DecodificaBase64(Texto);
     if (!dados) throw rtl::Exception(QStringLiteral("Conteúdo base64 inválido para o arquivo %1").arg(Arquivo));
-    QSaveFile arquivo(Arquivo);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(*dados) != dados->size() || !arquivo.commit())
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(Arquivo, arquivo.errorString()));
+    os::WriteWholeFile(Arquivo, *dados);
 }
 
 QString GeraXmlB2B(const QString& Xml, rtl::TDateTime DhPrevEntrega) {

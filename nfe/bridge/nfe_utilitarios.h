@@ -10,17 +10,23 @@
 
 namespace nfe {
 
-// Base64, then gzip (zlib), then the bytes read as windows-1252 text. Text that is not base64, or data that
-// is not a whole gzip stream, raises rtl::Exception "XML compactado inválido: ...".
-QString DescompactaXmlBase64(const QString& Texto);
-// A compressed document that would pass the caller's limit once decompressed.
+// The largest compressed document taken once decompressed (a consumer invoice the module returns, a document
+// of the distribution download): far above any real NF-e, far below what a small compressed text could expand to.
+inline constexpr qint64 kLimiteXmlDescompactado = 4 * 1024 * 1024;
+
+// A compressed document that would pass the limit once decompressed.
 class EDescompactadoGrande : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
 };
-// The same, giving the decompressed bytes, for a caller that knows their character set. With a Limite above 0,
-// a document that would pass that many bytes decompressed raises EDescompactadoGrande; the inflating stops there.
-QByteArray DescompactaBase64(const QString& Texto, qint64 Limite = 0);
+
+// Base64, then gzip (zlib), then the bytes read as windows-1252 text. Text that is not base64, or data that
+// is not a whole gzip stream, raises rtl::Exception "XML compactado inválido: ..."; a document past
+// kLimiteXmlDescompactado raises EDescompactadoGrande.
+QString DescompactaXmlBase64(const QString& Texto);
+// The same, giving the decompressed bytes, for a caller that knows their character set. A document that would
+// pass Limite bytes decompressed raises EDescompactadoGrande; the inflating stops there.
+QByteArray DescompactaBase64(const QString& Texto, qint64 Limite = kLimiteXmlDescompactado);
 
 // Decodes the base64 text and writes the bytes to the file, created or replaced whole. Text that is not
 // base64 raises rtl::Exception and leaves the file as it was; so does a file that cannot be written.

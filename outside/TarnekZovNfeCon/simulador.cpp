@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <zlib.h>
 
 #include "platform/os/dynamic_library.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 
@@ -63,9 +63,11 @@ QString LinhaDoDiario(const QString& texto) {
 }
 
 void GravaInteiro(const QString& arquivo, const QByteArray& conteudo) {
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
-        throw rtl::Exception(QStringLiteral("Simulador: não gravou %1: %2").arg(arquivo, saida.errorString()));
+    try {
+        os::WriteWholeFile(arquivo, conteudo);
+    } catch (const rtl::Exception& e) {
+        throw rtl::Exception(QStringLiteral("Simulador: ") + e.Message);
+    }
 }
 
 json LeJson(const QString& arquivo) {

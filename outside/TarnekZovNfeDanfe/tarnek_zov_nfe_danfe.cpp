@@ -21,7 +21,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextStream>
 #include <functional>
 
@@ -29,6 +28,7 @@
 #include "nfe/bridge/danfe.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/nota_fiscal_eletronica.h"
+#include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 
 #define TZ_EXPORT extern "C" __attribute__((visibility("default")))
@@ -45,25 +45,20 @@ template <class F> void Protegido(F&& f) {
     }
 }
 
-// The PDF written whole through a save file: the pages go to a temporary file of a unique name beside the
-// target, renamed over it only when complete, so two writers never share a file and a failure leaves no
-// part-written file behind.
+// The PDF written whole through a pending file: the pages go to a temporary file of a unique name beside the
+// target, renamed over it only when complete, so two writers never share a file, a failure leaves no
+// part-written file behind, and a link planted under the name is replaced rather than written through.
 void GravaPdf(const QString& arquivo, const std::function<void(QPdfWriter&)>& desenha) {
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, saida.errorString()));
+    os::PendingFile saida(arquivo);
     {
-        QPdfWriter pdf(&saida);
+        QPdfWriter pdf(&saida.device());
         pdf.setResolution(72);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setTitle(QStringLiteral("DANFE"));
         pdf.setCreator(QStringLiteral("TarnekZovNfeDanfe"));
         desenha(pdf);
     }
-    if (!saida.commit())
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, saida.errorString()));
+    saida.publish(os::ExistingFile::Replace);
 }
 
 void CriaPasta(const QString& pasta) {

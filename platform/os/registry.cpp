@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/os/dynamic_library.h"
+#include "platform/os/pending_file.h"
 
 namespace os {
 
@@ -233,14 +233,11 @@ void TRegistry::Grava(const QStringList& linhas) {
     // Rights are those of the file's owner, whoever runs the program.
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
         throw ERegistryException(QStringLiteral("o registro %1 não pode ser alterado.").arg(arquivo_));
-    QSaveFile f(arquivo_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw ERegistryException(
-            QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, f.errorString()));
-    const QByteArray dados = (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (f.write(dados) != dados.size() || !f.commit())
-        throw ERegistryException(
-            QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, f.errorString()));
+    try {
+        WriteWholeFile(arquivo_, (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    } catch (const rtl::Exception& e) {
+        throw ERegistryException(QStringLiteral("o registro %1 não pode ser alterado: %2").arg(arquivo_, e.Message));
+    }
     linhas_ = linhas;
     carregado_ = false;
     Carrega();

@@ -223,8 +223,7 @@ TEST_F(EmailNfe, APdfThatCouldNotBeMadeFailsTheEmail) {
     ASSERT_TRUE(QDir().mkpath(bloqueio));
     dialogs->queueAnswer(ui::mrOk);
     EXPECT_FALSE(Envia("a@b.com"));
-    EXPECT_TRUE(LogRow().startsWith("4321|1|100|a@b.com|Não foi possível gravar o arquivo \"" + bloqueio + "\""))
-        << LogRow().toStdString();
+    EXPECT_EQ(LogRow(), "4321|1|100|a@b.com|Não foi possível gravar o arquivo " + bloqueio + ": o nome é de uma pasta");
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_EQ(dialogs->shown()[0].type, ui::MsgType::Error);
     EXPECT_TRUE(servidor.Messages().isEmpty());
@@ -393,10 +392,25 @@ TEST_F(EmailNfe, TheFilesWrittenForTheMessageAreRemovedAfterTheSend) {
         Executa({"update FAT_CLIENTE set CONSIDERA_NFE_B2B = null"});
     }
 
-    // The issued invoices kept in the program's folder itself.
-    QFile::copy(emitido, QDir(pasta.path()).filePath(kChave + "-nfe.xml"));
+    // The issued invoices kept in the program's folder itself: the B2B document goes out under the XML's name,
+    // and the issued XML stays as it was.
+    const QString noPrograma = QDir(pasta.path()).filePath(kChave + "-nfe.xml");
+    QFile::copy(emitido, noPrograma);
+    auto le = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray autorizado = le(noPrograma);
+    ASSERT_TRUE(autorizado.contains("<nfeProc"));
     Executa({"update FAT_CLIENTE set CONSIDERA_NFE_B2B = 'S'",
              "update GER_REVENDA set PASTA_NFE_EMITIDA = " + rtl::QuotedStr(pasta.path())});
     EXPECT_TRUE(Envia("a@b.com"));
-    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath(kChave + "-nfe.xml")));
+    EXPECT_EQ(le(noPrograma), autorizado);
+    const QString recebidos = QDir(pasta.path()).filePath("recebidos");
+    QDir().mkpath(recebidos);
+    const QJsonArray salvos =
+        testsupport::SmtpServer::Parse(servidor.Messages().last().emlPath, recebidos)["attachments"].toArray();
+    ASSERT_EQ(salvos.size(), 1);
+    EXPECT_EQ(salvos[0].toObject()["filename"].toString(), kChave + "-nfe.xml");
+    EXPECT_TRUE(le(salvos[0].toObject()["saved"].toString()).contains("<nfeProcB2B"));
 }

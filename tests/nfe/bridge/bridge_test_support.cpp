@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <zlib.h>
+
 #include "nfe/bridge/nfe_con_module.h"
 #include "tests/support/test_database.h"
 
@@ -48,6 +50,20 @@ const Certificado& CertificadoTeste() {
 QString LeArquivo(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QByteArray Gzip(const QByteArray& dados) {
+    z_stream fluxo{};
+    deflateInit2(&fluxo, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&fluxo, static_cast<uLong>(dados.size()))) + 32, '\0');
+    fluxo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    fluxo.avail_in = static_cast<uInt>(dados.size());
+    fluxo.next_out = reinterpret_cast<Bytef*>(saida.data());
+    fluxo.avail_out = static_cast<uInt>(saida.size());
+    deflate(&fluxo, Z_FINISH);
+    saida.truncate(static_cast<qsizetype>(fluxo.total_out));
+    deflateEnd(&fluxo);
+    return saida;
 }
 
 void GravaArquivo(const QString& caminho, const QByteArray& conteudo) {

@@ -32,6 +32,8 @@ inline const QString kChave = QStringLiteral("3515069876543200019855001000004321
 
 QString LeArquivo(const QString& caminho);
 void GravaArquivo(const QString& caminho, const QByteArray& conteudo);
+// The bytes compressed as gzip, as the module's compressed documents are.
+QByteArray Gzip(const QByteArray& dados);
 // tests/nfe/bridge/<pasta>/<nome>, and a fixture of the XML reader's tests.
 QString Fonte(const QString& caminho);
 QString FixtureXml(const QString& nome);

@@ -189,10 +189,16 @@ TEST_F(Servicos, MiddlewareAnswersTheConsumerInvoiceExtras) {
     EXPECT_FALSE(consulta.Danfe().isEmpty());
 }
 
-TEST_F(Servicos, CompressedXmlThatDoesNotDecodeRaisesBeforeTheStatusIsRead) {
-    const std::pair<const char*, const char*> casos[] = {
+// A consumer invoice whose compressed XML would inflate past the limit of the distribution download (a few
+// kilobytes expanding to megabytes) is refused with that road's message.
+TEST_F(Servicos, CompressedXmlThatDoesNotDecodeOrIsTooLargeRaisesBeforeTheStatusIsRead) {
+    const QByteArray grande = "<nfeProc>" + QByteArray(nfe::kLimiteXmlDescompactado, ' ') + "</nfeProc>";
+    const std::string grandeCompactado = Gzip(grande).toBase64().toStdString();
+    ASSERT_LT(grandeCompactado.size(), 16384u);
+    const std::pair<std::string, const char*> casos[] = {
         {"não é base64!", "XML compactado inválido: o texto não é base64"},
         {"bWVyYW1lbnRlIHRleHRv", "XML compactado inválido: os dados não são gzip"},
+        {grandeCompactado, "XML compactado recusado: passa de 4194304 bytes descompactado"},
     };
     for (const auto& [compactado, mensagem] : casos) {
         Roteiro({{"ConsultaNfe", {{{"NfeCStat", "100"}, {"NfceXmlComp", compactado}}}}});
@@ -200,7 +206,7 @@ TEST_F(Servicos, CompressedXmlThatDoesNotDecodeRaisesBeforeTheStatusIsRead) {
         Preenche(consulta);
         try {
             consulta.Executa();
-            ADD_FAILURE() << "no exception for " << compactado;
+            ADD_FAILURE() << "no exception for " << compactado.substr(0, 40);
         } catch (const rtl::Exception& e) {
             EXPECT_EQ(e.Message, QString::fromUtf8(mensagem));
         }

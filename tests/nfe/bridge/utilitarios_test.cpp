@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include <zlib.h>
-
 #include "bridge_test_support.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_imprime_danfe.h"
@@ -18,20 +16,6 @@
 using namespace bridgetest;
 
 namespace {
-
-QByteArray Gzip(const QByteArray& dados) {
-    z_stream fluxo{};
-    deflateInit2(&fluxo, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&fluxo, static_cast<uLong>(dados.size()))) + 32, '\0');
-    fluxo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
-    fluxo.avail_in = static_cast<uInt>(dados.size());
-    fluxo.next_out = reinterpret_cast<Bytef*>(saida.data());
-    fluxo.avail_out = static_cast<uInt>(saida.size());
-    deflate(&fluxo, Z_FINISH);
-    saida.truncate(static_cast<qsizetype>(fluxo.total_out));
-    deflateEnd(&fluxo);
-    return saida;
-}
 
 QString Mensagem(const std::function<void()>& f) {
     try {

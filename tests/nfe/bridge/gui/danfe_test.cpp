@@ -235,6 +235,59 @@ TEST_F(DanfeTest, ADocumentThatDoesNotReadStillGivesAPdf) {
     }
 }
 
+// A link planted under the PDF's name (in the shared program folder, say) pointing at a user's file, or at a
+// name that does not exist yet: the module's PDF and the consumer invoice's ready PDF replace the link, and the
+// file it points at stays as it was (or is never made).
+TEST_F(DanfeTest, ALinkUnderThePdfsNameIsReplacedNeverWrittenThrough) {
+    os::ScopedOpener opener([](const QString&) { return true; });
+    struct Caso {
+        const char* nome;
+        bool pronto;  // the consumer invoice's ready PDF, else the module draws it
+        bool imprime; // Imprime (the program's NFCeDanfe folder), else SalvaPDF into a folder of the test
+        bool alvoExiste;
+    };
+    const Caso casos[] = {
+        {"módulo, alvo existente", false, false, true},
+        {"módulo, alvo inexistente", false, false, false},
+        {"PDF pronto, alvo existente", true, false, true},
+        {"PDF pronto, alvo inexistente", true, false, false},
+        {"PDF pronto impresso, alvo existente", true, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir fora;
+        const QString alheio = QDir(fora.path()).filePath("anotacoes.txt");
+        if (c.alvoExiste) {
+            QFile f(alheio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("texto do usuário");
+        }
+        const QString pasta = c.imprime ? NFCeDanfe() : Pasta(QStringLiteral("link"));
+        QDir(pasta).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString pdf = QDir(pasta).filePath(kChave + "-nfe.pdf");
+        ASSERT_TRUE(QFile::link(alheio, pdf));
+
+        nfe::TDanfe danfe;
+        danfe.set_NFe(Nota());
+        danfe.set_ChaveNfe(kChave);
+        if (c.pronto) danfe.set_PdfDanfe(PdfBase64("%PDF-1.4 pronto"));
+        QString arquivo;
+        if (c.imprime) {
+            danfe.Imprime();
+        } else {
+            danfe.SalvaPDF(pasta, arquivo);
+            EXPECT_EQ(arquivo, pdf);
+        }
+        EXPECT_FALSE(QFileInfo(pdf).isSymLink());
+        EXPECT_TRUE(Le(pdf).startsWith("%PDF-1.4")) << Le(pdf).left(20).toStdString();
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{kChave + "-nfe.pdf"});
+        EXPECT_EQ(QDir(fora.path()).entryList(QDir::Files),
+                  c.alvoExiste ? QStringList{"anotacoes.txt"} : QStringList());
+        if (c.alvoExiste) EXPECT_EQ(Le(alheio), QByteArray("texto do usuário"));
+    }
+}
+
 // A failure of the module itself reaches the caller with the module's text: no default printer, a spool that
 // cannot be written, a folder that cannot take the PDF. Nothing is left half-written.
 TEST_F(DanfeTest, AModuleThatFailsIsReported) {
@@ -263,9 +316,9 @@ TEST_F(DanfeTest, AModuleThatFailsIsReported) {
     const QString pasta = Pasta("pdf");
     ASSERT_TRUE(QDir().mkpath(QDir(pasta).filePath(kChave + "-nfe.pdf")));
     QString arquivo = QStringLiteral("antes");
-    EXPECT_TRUE(erro([&] { danfe_.SalvaPDF(pasta, arquivo); })
-                    .startsWith("Não foi possível gravar o arquivo \"" + QDir(pasta).filePath(kChave + "-nfe.pdf")))
-        << erro([&] { danfe_.SalvaPDF(pasta, arquivo); }).toStdString();
+    EXPECT_EQ(erro([&] { danfe_.SalvaPDF(pasta, arquivo); }), "Não foi possível gravar o arquivo " +
+                                                                  QDir(pasta).filePath(kChave + "-nfe.pdf") +
+                                                                  ": o nome é de uma pasta");
     EXPECT_EQ(arquivo, "");
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(dialogos->shown().empty());
