@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "connection/fim_sessao.h"
 #include "connection/rastro_monitor.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/values.h"
@@ -373,8 +374,10 @@ void TdmConexaoServer::ExcluiSessaoUsuario() {
 }
 
 void TdmConexaoServer::ApagaSessaoPropria() {
-    if (idSessaoAtiva < 0 || !connection_ || !connection_->Connected() || EmTransacao()) return;
-    ExecutaDML(QStringLiteral("delete from GER_SESSAO_USUARIO  where ID = ") + Num(idSessaoAtiva), false);
+    if (idSessaoAtiva < 0 || !connection_ || !connection_->Connected()) return;
+    // The row goes in a transaction of its own: inside an open one (work that a signal cut short, say) it
+    // would be undone with that work, and the session would stay behind.
+    ExecutaDML(ComandoApagaSessao(idSessaoAtiva), EmTransacao());
 }
 
 void TdmConexaoServer::tmrSessoesTimer() {

@@ -12,6 +12,7 @@
 
 #include "connection/dm_conexao.h"
 #include "platform/data/client_dataset.h"
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "session/aplicacao.h"
@@ -174,6 +175,16 @@ bool TForm1::Falha(const QString& texto) {
     return false;
 }
 
+// A safe point: when a signal asked the program to end, the dealer under way (revenda, when one is) is undone
+// and the run stops as a failed step does, the dealers before it staying converted.
+bool TForm1::Interrompido(const QString& revenda) {
+    if (!os::TerminationSignals::Received()) return false;
+    Falha(QStringLiteral("Conversão interrompida pelo sinal %1").arg(os::TerminationSignals::First()) +
+          (revenda.isEmpty() ? QString() : QStringLiteral(" (") + revenda + QStringLiteral("desfeita)")) +
+          QStringLiteral("; o conversor deve ser executado novamente."));
+    return true;
+}
+
 void TForm1::GeraEstoqueInicial() {
     btnGerar->setEnabled(false);
     btnSair->setEnabled(false);
@@ -198,6 +209,7 @@ void TForm1::GeraEstoqueInicial() {
     }
     const QString banco = BancoDados();
     for (cdsRevendas->First(); !cdsRevendas->Eof(); cdsRevendas->Next()) {
+        if (Interrompido(QString())) return;
         ProgressBar1->hide();
         const int empresa = cdsRevendas->FieldByName(QStringLiteral("EMPRESA"))->AsInteger();
         const int revenda = cdsRevendas->FieldByName(QStringLiteral("REVENDA"))->AsInteger();
@@ -220,15 +232,24 @@ void TForm1::GeraEstoqueInicial() {
         }
         lblInformacao->setText(QStringLiteral("Inserindo dados PEC_ESTOQUEINICIAL"));
         ui::ProcessMessages();
-        if (!dmConexao_->ExecutaDML(ComandoInclusao(banco, empresa, revenda, ano, mes)) ||
-            !dmConexao_->ComitaTransacao()) {
+        if (Interrompido(revendaTexto)) return;
+        if (!dmConexao_->ExecutaDML(ComandoInclusao(banco, empresa, revenda, ano, mes))) {
+            Falha(revendaTexto + dmConexao_->GetMensagemErro());
+            return;
+        }
+        if (Interrompido(revendaTexto)) return;
+        if (!dmConexao_->ComitaTransacao()) {
             Falha(revendaTexto + dmConexao_->GetMensagemErro());
             return;
         }
         ui::ProcessMessages();
     }
-    if (!dmConexao_->ExecutaDML(QStringLiteral("update ger_dbversao    set atualizado = 'S'"))) {
-        Falha(dmConexao_->GetMensagemErro());
+    // The flag too is set only when no signal came before its commit: an interrupted run never says done.
+    if (Interrompido(QString())) return;
+    if (!dmConexao_->IniciaTransacao() ||
+        !dmConexao_->ExecutaDML(QStringLiteral("update ger_dbversao    set atualizado = 'S'")) ||
+        Interrompido(QString()) || !dmConexao_->ComitaTransacao()) {
+        if (!os::TerminationSignals::Received()) Falha(dmConexao_->GetMensagemErro());
         return;
     }
     ExibeMensagem(QStringLiteral("Conversão realizada!"), ui::MsgType::Information, ui::mbOK);

@@ -24,7 +24,8 @@ class TClientDataSet;
 // company, the opening parts stock of the month after the database date (PEC_ESTOQUEINICIAL) from the
 // current stock (PEC_ITEM_REVENDA), then marks the conversion as done. Each dealer's delete and insert run
 // in one transaction; the first failure is undone and shown (logged in an unattended run), the run stops and
-// the flag stays "N" so that it can run again.
+// the flag stays "N" so that it can run again. A signal that asks the program to end stops the run the same
+// way at its next safe point (between the statements of a dealer, between dealers, before the flag).
 class TForm1 : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ protected:
 
 private:
     bool Falha(const QString& texto);
+    bool Interrompido(const QString& revenda);
     QString BancoDados() const;
 
     QPointer<cnx::TdmConexao> dmConexao_;

@@ -21,6 +21,7 @@
 #include "components/sel_registro.h"
 #include "connection/dm_conexao.h"
 #include "data/general/dm_geral.h"
+#include "data/general/mensagem_interna.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/sql_connection.h"
@@ -36,11 +37,6 @@ namespace {
 const char* const kSqlVersoes = "select distinct(VER_PROGRAMA), SCRIPT, VER_BD from GER_SOBRE where PROGRAMA = 'Brisar'";
 const char* const kSqlNotas = "select DES_CLIENTE  from GER_SOBRE where PROGRAMA = 'Brisar' and VER_PROGRAMA = ";
 const char* const kSqlUsuarios = " select USUARIO, NOME  from GER_USUARIO  where  usuario > 0";
-const char* const kInsereMensagem =
-    "insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, MENSAGEM, SITUACAO) "
-    "values (:DTA_MENSAGEM, :USUARIO_ORIGEM, :USUARIO_DESTINO, :ASSUNTO, :MENSAGEM, 'N')";
-// Tries of one notice whose time stamp is taken already.
-constexpr int kTentativasMensagem = 50;
 
 using VersaoModuloFn = void(QString& versao, QString& descricao, QString& dataGeracao);
 
@@ -69,11 +65,6 @@ QPixmap Figura(bool vw) {
     g.setFont(f);
     g.drawText(p.rect(), Qt::AlignCenter, vw ? QStringLiteral("VW") : QStringLiteral("ZOV"));
     return p;
-}
-
-bool ChaveDuplicada(const QString& erro) {
-    return erro.contains(QLatin1String("PK_GER_MENSAGEM"), Qt::CaseInsensitive) ||
-           erro.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
 }
 
 QDateTime Agora() {
@@ -409,22 +400,11 @@ void TFrmSobre::btnEnviaMensagemClick() {
         // All or nothing: a notice that cannot be written leaves none written.
         dal::RunInTransaction(conexao, [&] {
             for (const TAviso& a : avisos) {
-                QDateTime quando = Agora();
-                for (int tentativa = 1;; ++tentativa) {
-                    try {
-                        conexao->Execute(QLatin1String(kInsereMensagem),
-                                         dal::NamedParams({{"DTA_MENSAGEM", quando},
-                                                           {"USUARIO_ORIGEM", Aplicacao->Usuario()},
-                                                           {"USUARIO_DESTINO", a.usuario},
-                                                           {"ASSUNTO", assunto},
-                                                           {"MENSAGEM", a.nota}}));
-                        break;
-                    } catch (const rtl::EDatabaseError& e) {
-                        // Another notice took this instant: the next try is at least 1 ms later.
-                        if (!ChaveDuplicada(e.Message) || tentativa >= kTentativasMensagem) throw;
-                        quando = qMax(Agora(), quando.addMSecs(1));
-                    }
-                }
+                GravaMensagemInterna(conexao, {.Momento = Agora(),
+                                               .Origem = Aplicacao->Usuario(),
+                                               .Destino = a.usuario,
+                                               .Assunto = assunto,
+                                               .Mensagem = a.nota});
                 ++enviadas;
                 lblContador->setText(QString::number(enviadas));
                 lblContador->repaint();

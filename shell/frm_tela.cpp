@@ -22,6 +22,7 @@
 #include "components/busca_dir_exp.h"
 #include "components/data_source.h"
 #include "connection/dm_conexao.h"
+#include "connection/fim_sessao.h"
 #include "connection/sessao_conexao.h"
 #include "connection/sql_dataset_tarnek.h"
 #include "data/functions/dm_funcoes_gerais.h"
@@ -34,6 +35,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/log_dialogs.h"
 #include "session/aplicacao.h"
 #include "shell/dialogos_programa.h"
 #include "shell/frm_conversor.h"
@@ -248,7 +250,8 @@ void TfrmTela::FormShow() {
     if (!linha.Usuario.isEmpty() && !linha.Senha.isEmpty()) Aplicacao->SetELoginAutomatico(true);
     if (!EfetuaLogin(linha.Usuario, linha.Senha, linha.Empresa, linha.Revenda)) return;
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    if (linha.Menu.isEmpty()) return;
+    // A signal during the login: nothing more starts, the signal's close ends the session.
+    if (linha.Menu.isEmpty() || os::TerminationSignals::Received()) return;
     try {
         if (!ProcessoLoginAutomatico.isEmpty())
             ExecutaProcessoAgendado(linha.Menu);
@@ -271,6 +274,7 @@ bool TfrmTela::EfetuaLogin(const QString& Usuario, const QString& Senha, const Q
         Encerra(1);
         return false;
     }
+    PreparaFimSessao();
     PreencheBarraStatus();
     RecriaMenu();
     MostraConversor();
@@ -373,30 +377,52 @@ void TfrmTela::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmTela::EncerraPorSinal(int prazoMs, int saidaForcada) {
+void TfrmTela::EncerraPorSinal(int prazoMs) {
     if (encerrandoPorSinal_) return; // a second signal does not interrupt the close
     encerrandoPorSinal_ = true;
-    // The close below may wait on a question that nobody answers (a window with unsaved rows); the timer
-    // runs in that question's event loop and ends the program all the same.
-    QTimer::singleShot(prazoMs, this, [this, saidaForcada] { EncerraForcado(saidaForcada); });
-    ui::CloseModalWindows();
-    close();
-    QCoreApplication::exit(0);
+    // Nobody is there to answer: every dialog from now on is written to the log and closed as a close would.
+    dialogosFim_ = std::make_unique<ui::ScopedDialogs>(std::make_unique<ui::LogDialogs>(
+        [](const QString& linha) { EscreveLog(QStringLiteral("logbrisar.txt"), linha); },
+        ui::LogDialogs::Answer::Close));
+    // The timer runs in any event loop (a window's own) and ends the program all the same.
+    QTimer::singleShot(prazoMs, this, [this] { EncerraForcado(); });
+    ContinuaEncerramentoPorSinal();
 }
 
-void TfrmTela::EncerraForcado(int saida) {
+void TfrmTela::ContinuaEncerramentoPorSinal() {
+    // Work under way (it pumps messages, or holds a transaction) goes on to its next safe point, where it sees
+    // the signal, undoes its transaction and returns; the close waits for it.
+    if (ui::ProcessingMessages() || (dmConexao && dmConexao->EmTransacao())) {
+        QTimer::singleShot(20, this, [this] { ContinuaEncerramentoPorSinal(); });
+        return;
+    }
+    ui::CloseModalWindows();
+    // A window still open refused to close: it holds rows not saved, which a signal's end drops.
+    if (QApplication::activeModalWidget() || !FechaJanelasDaSessao()) EncerraForcado();
+    close();
+    QCoreApplication::exit(os::TerminationSignals::ExitStatus());
+}
+
+void TfrmTela::EncerraForcado() {
     QStringList janelas;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !w->windowTitle().isEmpty())
             janelas << QLatin1Char('[') + w->windowTitle() + QLatin1Char(']');
+    for (const QMdiSubWindow* w : mdiArea->subWindowList())
+        if (!w->isHidden() && !w->windowTitle().isEmpty()) janelas << QLatin1Char('[') + w->windowTitle() + QLatin1Char(']');
     janelas.sort();
     EscreveLog(QStringLiteral("logbrisar.txt"),
-               QStringLiteral("Encerramento por sinal: a(s) janela(s) %1 não fechou(aram) a tempo; a sessão foi "
-                              "encerrada e as alterações não gravadas foram perdidas.")
-                   .arg(janelas.join(QStringLiteral(", "))));
+               janelas.isEmpty()
+                   ? QStringLiteral("Encerramento por sinal: o trabalho em andamento não terminou a tempo; as "
+                                    "alterações não gravadas foram descartadas e a sessão foi encerrada.")
+                   : QStringLiteral("Encerramento por sinal: a(s) janela(s) %1 não fechou(aram); as alterações não "
+                                    "gravadas foram descartadas e a sessão foi encerrada.")
+                         .arg(janelas.join(QStringLiteral(", "))));
+    // Nothing will commit the open transaction: it is undone before the session ends on its own.
+    if (dmConexao && dmConexao->EmTransacao()) dmConexao->RollbackTransacao();
     EncerraSessao();
     os::ShutdownDatabaseEngine(true);
-    std::_Exit(saida);
+    std::_Exit(os::TerminationSignals::ExitStatus() != 0 ? os::TerminationSignals::ExitStatus() : 1);
 }
 
 void TfrmTela::FormClose() {
@@ -407,16 +433,30 @@ void TfrmTela::FormClose() {
 void TfrmTela::EncerraSessao() {
     if (sessaoEncerrada_ || !dmGeral || !Aplicacao) return;
     sessaoEncerrada_ = true;
-    try {
-        auto* sds = static_cast<cnx::TSQLDataSetTarnek*>(dmGeral->sdsAuxiliar);
-        sds->CommandText = TfrmLogin::ComandoLimpaEstacao(Aplicacao->Usuario(), Aplicacao->IP());
-        sds->ExecSQL();
-    } catch (const std::exception&) {
-        // The address is cleared at the next login otherwise.
+    const QString estacao = TfrmLogin::ComandoLimpaEstacao(Aplicacao->Usuario(), Aplicacao->IP());
+    // In a transaction of its own: inside an open one it would be undone with that work.
+    if (dmConexao && dmConexao->EmTransacao()) {
+        dmConexao->ExecutaDML(estacao, true);
+    } else {
+        try {
+            auto* sds = static_cast<cnx::TSQLDataSetTarnek*>(dmGeral->sdsAuxiliar);
+            sds->CommandText = estacao;
+            sds->ExecSQL();
+        } catch (const std::exception&) {
+            // The address is cleared at the next login otherwise.
+        }
     }
     // The row would go with the connection's server module; a program that is made to end (a signal's
     // close that did not finish) would leave it behind.
     if (dmConexao) dmConexao->ExcluiSessaoUsuario();
+    if (FimSessao) FimSessao->Esquece();
+}
+
+void TfrmTela::PreparaFimSessao() {
+    if (!FimSessao || !dmConexao || !Aplicacao) return;
+    FimSessao->Prepara(*dmConexao->SQLConnection,
+                       {cnx::ComandoApagaSessao(dmConexao->RetornaIDSessaoUsuario()),
+                        TfrmLogin::ComandoLimpaEstacao(Aplicacao->Usuario(), Aplicacao->IP())});
 }
 
 bool TfrmTela::FechaJanelasDaSessao() {

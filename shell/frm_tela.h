@@ -30,7 +30,11 @@ class TfrmSegmentos;
 namespace cnx {
 class ISessaoConexao;
 class TdmConexao;
+class TFimSessao;
 } // namespace cnx
+namespace ui {
+class ScopedDialogs;
+}
 
 class TfrmTela : public QMainWindow {
     Q_OBJECT
@@ -140,16 +144,22 @@ public:
     std::function<QWidget*()> CriaCorreio, CriaSobre;
     std::function<bool(rtl::TDateTime& NovaData, int& NovaEmpresa, int& NovaRevenda)> MostraAmbiente;
 
-    // How the program ends: 0 normally, 1 when start-up or login failed.
+    // How the program ends: 0 normally, 1 when start-up or login failed (a signal's end: see main).
     int CodigoSaida = 0;
     bool Encerrado = false;
 
-    // A signal asked the program to end: the open dialogs close, then this window closes as its close box
-    // would (the session ends), and the event loop ends, in an unattended run as well. When the windows have
-    // not closed within prazoMs (a window waits on a question), the program is ended with saidaForcada: the
-    // log names the windows still open, the session ends and unsaved rows are lost. A later call changes
-    // nothing.
-    void EncerraPorSinal(int prazoMs, int saidaForcada);
+    // The statements that end the session of the last login, kept ready for the last resort of an end by
+    // signal (prepared after each login, forgotten when the session ends).
+    std::shared_ptr<cnx::TFimSessao> FimSessao;
+
+    // A signal asked the program to end. From now on no dialog waits for an answer (its text goes to the log
+    // with the answer a close gives). Work under way reaches its next safe point first (it pumps messages or
+    // holds a transaction: it looks for the signal, undoes its transaction and returns); then the open
+    // dialogs and windows close, this window closes as its close box would (the session ends) and the event
+    // loop ends with the signal's exit status. A window that refuses to close holds rows not saved: the
+    // program ends at once without them, the log naming the windows; so it does when the close has not
+    // happened within prazoMs. A later call changes nothing.
+    void EncerraPorSinal(int prazoMs);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -161,8 +171,13 @@ private:
     // Ends the program with the code (the event loop, when running, ends once control returns to it); after
     // a login the session ends first.
     void Encerra(int codigo);
-    // The end of a signal's close that did not finish in time.
-    [[noreturn]] void EncerraForcado(int saida);
+    // The close of a signal's end, once no work is under way.
+    void ContinuaEncerramentoPorSinal();
+    // The end of a signal's close that a window refused or that did not finish in time: the open transaction
+    // is undone, the session ends and the process ends.
+    [[noreturn]] void EncerraForcado();
+    // The session of the last login is ready for the last resort.
+    void PreparaFimSessao();
     void PreencheBarraStatus();
     void AjustaFundo();
     QString BancoDados() const;
@@ -186,6 +201,7 @@ private:
     bool fechado_ = false;
     bool sessaoEncerrada_ = false;
     bool encerrandoPorSinal_ = false;
+    std::unique_ptr<ui::ScopedDialogs> dialogosFim_;
 };
 
 // The program's main window (null until created); the connection module is dmConexao of connection/.

@@ -9,6 +9,7 @@
 #include "data/functions/dm_funcoes_gerais.h"
 #include "data/general/dm_geral.h"
 #include "platform/os/process.h"
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/error_watch.h"
 #include "session/aplicacao.h"
@@ -69,6 +70,8 @@ QWidget* TfrmTela::ComponenteDaAplicacao(const QString& nome) const {
 }
 
 void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
+    // A signal before the run: nothing of it starts (the signal's close ends the program).
+    if (os::TerminationSignals::Received()) return;
     // Values that are not whole numbers stop here, before anything of the process has run.
     const int menu = rtl::StrToInt(Menu);
     const int contador = rtl::StrToInt(ProcessoLoginAutomatico);
@@ -98,7 +101,16 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
     }
     mniItemFixoClick(menuLinha);
 
-    if (QWidget* form = ComponenteDaAplicacao(campo("FORMULARIO")->AsString())) {
+    const QString processo = QStringLiteral("Menu [%1] Contador [%2]").arg(menuLinha).arg(contadorLinha);
+    QWidget* form = ComponenteDaAplicacao(campo("FORMULARIO")->AsString());
+    if (!form) {
+        // The run did nothing: it says why and ends with an error.
+        ui::Dialogs().messageDlg(QStringLiteral("Processo agendado não concluído. ") + processo +
+                                     QStringLiteral(": formulário [%1] não encontrado.")
+                                         .arg(campo("FORMULARIO")->AsString()),
+                                 ui::MsgType::Error, ui::mbOK);
+        CodigoSaida = 1;
+    } else {
         Aplicacao->SetAgendCamin(campo("DIRETORIO")->AsString());
         Aplicacao->SetAgendDest(campo("EMAIL_DESTINO")->AsString());
         // The filter panel is brought back, its dates moved on to this run and saved again; a form without
@@ -125,8 +137,14 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
             falha = QStringLiteral("botão [%1] não encontrado").arg(campo("BOTAO")->AsString());
         }
         form->close();
-        const QString processo = QStringLiteral("Menu [%1] Contador [%2]").arg(menuLinha).arg(contadorLinha);
-        if (falha.isEmpty()) {
+        if (os::TerminationSignals::Received()) {
+            // Interrupted: whatever the process did, its period is generated again by the next run.
+            ui::Dialogs().messageDlg(QStringLiteral("Processo agendado interrompido pelo sinal %1. ")
+                                             .arg(os::TerminationSignals::First()) +
+                                         processo + QLatin1Char('.'),
+                                     ui::MsgType::Error, ui::mbOK);
+            CodigoSaida = os::TerminationSignals::ExitStatus();
+        } else if (falha.isEmpty()) {
             agenda->Edit();
             campo("ULTIMA_GERACAO")->SetAsDateTime(rtl::Date() + rtl::Time());
             agenda->Post();

@@ -2,10 +2,13 @@
 // login form, then the event loop; showing the main window logs the user in.
 //   pelmar [/USU=<login> /SEN=<password>] [/EMP=<company> /REV=<dealer>] [/MEN=<menu code> [/PRO=<process>]]
 //   pelmar <login> <password>
-// Exit code: 0 normal end (or an update started, or ended by SIGTERM, SIGINT or SIGHUP), 1 the start-up or
-// the login failed, 143 a signal's close that did not finish within a few seconds.
+// Exit code: 0 normal end (or an update started), 1 the start-up, the login or a scheduled process failed,
+// 128 + the signal's number when SIGTERM, SIGINT or SIGHUP ended it (143 for SIGTERM), whatever the work
+// had done by then.
 #include <QApplication>
+#include <memory>
 
+#include "connection/fim_sessao.h"
 #include "mail/frm_correio.h"
 #include "platform/os/termination_signals.h"
 #include "platform/ui/application.h"
@@ -15,13 +18,20 @@
 
 namespace {
 // How long the close that a signal starts may take before the program ends its session and itself, and the
-// last resort when even that cannot run (the user-interface thread held in a long call).
+// last resort when even that cannot run (the user-interface thread held in a long call), with the time its
+// clean-up of the session may take.
 constexpr int kPrazoEncerramentoMs = 8000;
 constexpr int kPrazoUltimoRecursoMs = 20000;
-constexpr int kSaidaPrazoEsgotado = 143;
+constexpr int kPrazoLimpezaUltimoRecursoMs = 5000;
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: a signal from here on is noted, never the end of a program half started.
+    os::TerminationSignals::Install();
+    const auto fimSessao = std::make_shared<cnx::TFimSessao>();
+    os::TerminationSignals::ExitUnlessDoneWithin(
+        kPrazoUltimoRecursoMs, [fimSessao] { fimSessao->Executa(); }, kPrazoLimpezaUltimoRecursoMs);
+
     // An unattended run on a machine without a display still needs a window system for its windows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -36,15 +46,15 @@ int main(int argc, char** argv) {
 
     auto* tela = new TfrmTela;
     tela->CriaCorreio = [] { return new TfrmCorreio; };
-    if (!tela->FormCreate()) {
+    tela->FimSessao = fimSessao;
+    // A signal during the start-up ends the program before any login.
+    if (!tela->FormCreate() || os::TerminationSignals::Received()) {
         delete tela;
-        os::ShutdownDatabaseEngine(false);
-        return 1;
+        os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
+        return os::TerminationSignals::Received() ? os::TerminationSignals::ExitStatus() : 1;
     }
-    QObject::connect(&sinais, &os::TerminationSignals::Requested, tela, [tela] {
-        os::TerminationSignals::ExitUnlessDoneWithin(kPrazoUltimoRecursoMs, kSaidaPrazoEsgotado);
-        tela->EncerraPorSinal(kPrazoEncerramentoMs, kSaidaPrazoEsgotado);
-    });
+    QObject::connect(&sinais, &os::TerminationSignals::Requested, tela,
+                     [tela] { tela->EncerraPorSinal(kPrazoEncerramentoMs); });
     tela->MostraConversor();
     auto* login = new TfrmLogin(tela);
     tela->show();
@@ -53,5 +63,5 @@ int main(int argc, char** argv) {
     delete login;
     delete tela;
     os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
-    return os::TerminationSignals::Received() ? 0 : saida;
+    return os::TerminationSignals::Received() ? os::TerminationSignals::ExitStatus() : saida;
 }

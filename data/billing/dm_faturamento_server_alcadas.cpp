@@ -4,6 +4,7 @@
 
 #include "data/billing/dm_faturamento_server.h"
 #include "data/general/dm_geral.h"
+#include "data/general/mensagem_interna.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/exceptions.h"
@@ -94,14 +95,12 @@ QString TdmFaturamentoServer::BuscaUsuarioPorAlcada(int PEmpresa, int pRevenda, 
 
 void TdmFaturamentoServer::InsereMensagem(int usuarioDestino, const QString& assunto, const QString& mensagem) {
     if (!dmGeral) throw rtl::Exception(QStringLiteral("O módulo geral ainda não foi criado."));
-    const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
-    ExecutaAux(QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
-                              "MENSAGEM, SITUACAO) values (") +
-               QStringList{DataHoraPSql(banco, dmGeral->DataHoraBD(false, true)),
-                           N(Aplicacao ? Aplicacao->Usuario() : 0), N(usuarioDestino), rtl::QuotedStr(assunto),
-                           rtl::QuotedStr(mensagem), QStringLiteral("'N'")}
-                   .join(QStringLiteral(", ")) +
-               QStringLiteral(")"));
+    GravaMensagemInterna(FindComponentAs<TSQLDataSet>(QStringLiteral("sdsAux"))->CheckConnection(),
+                         {.Momento = rtl::ToQDateTime(dmGeral->DataHoraBD(false, true)),
+                          .Origem = Aplicacao ? Aplicacao->Usuario() : 0,
+                          .Destino = usuarioDestino,
+                          .Assunto = assunto,
+                          .Mensagem = mensagem});
 }
 
 void TdmFaturamentoServer::EnviaSolicitacao(int usuario, int nroProcesso, const QString& descricao, double valor) {

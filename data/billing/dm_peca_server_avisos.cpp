@@ -5,6 +5,7 @@
 
 #include "data/billing/dm_peca_server.h"
 #include "data/general/dm_geral.h"
+#include "data/general/mensagem_interna.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/sysutils.h"
 #include "utilities/zubo_utils.h"
@@ -31,13 +32,13 @@ QString TdmPecaServer::CarimboLivre(TContextoMovimento& m, int origem, int desti
 
 void TdmPecaServer::GravaMensagem(TContextoMovimento& m, int origem, int destino, const QString& assunto,
                                   const QString& texto) {
-    const QString carimbo = CarimboLivre(m, origem, destino);
-    Executa(sdsAux2Mensagem, QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, "
-                                            "ASSUNTO, MENSAGEM, SITUACAO) values (%1, %2, %3, %4, %5, 'N')")
-                                 .arg(carimbo)
-                                 .arg(origem)
-                                 .arg(destino)
-                                 .arg(Txt(assunto), Txt(texto)));
+    CarimboLivre(m, origem, destino);
+    // The free second as the probe wrote it (its milliseconds cut); a neighbour that takes it meanwhile moves
+    // this notice on by a millisecond.
+    QDateTime momento = rtl::ToQDateTime(m.MomentoProcessamento);
+    momento = momento.addMSecs(-momento.time().msec());
+    GravaMensagemInterna(sdsAux2Mensagem->CheckConnection(),
+                         {.Momento = momento, .Origem = origem, .Destino = destino, .Assunto = assunto, .Mensagem = texto});
 }
 
 // Price divergence notices of a Ford or GM entry line with an order: the invoiced value against the value the

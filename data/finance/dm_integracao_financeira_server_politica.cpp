@@ -5,6 +5,7 @@
 #include <QList>
 
 #include "data/finance/dm_integracao_financeira_server.h"
+#include "data/general/mensagem_interna.h"
 #include "data/finance/linhas_sql.h"
 #include "data/finance/literais_sql.h"
 #include "platform/data/values.h"
@@ -260,11 +261,11 @@ void TdmIntegracaoFinanceiraServer::EnviaMensagemFuncao(int Funcao, const QStrin
 }
 
 void TdmIntegracaoFinanceiraServer::GravaMensagem(int Usuario, const QString& Assunto, const QString& Mensagem,
-                                                  const QString& BancoDados) {
+                                                  const QString& /*BancoDados*/) {
     const rtl::TDateTime quando = rtl::Int(DataAtual) + rtl::TimeOf(rtl::Now());
-    ExecutaComando(QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO,"
-                                  " ASSUNTO, MENSAGEM, SITUACAO) values (") +
-                   SqlDataHora(BancoDados, quando) + QStringLiteral(", 0, ") + SqlInteiro(Usuario) +
-                   QStringLiteral(", ") + SqlTexto(Assunto) + QStringLiteral(", ") + SqlTexto(Mensagem) +
-                   QStringLiteral(", 'N')"));
+    GravaMensagemInterna(sdsIntegraFinanceiro->CheckConnection(), {.Momento = rtl::ToQDateTime(quando),
+                                                                   .Origem = 0,
+                                                                   .Destino = Usuario,
+                                                                   .Assunto = Assunto,
+                                                                   .Mensagem = Mensagem});
 }

@@ -3,6 +3,7 @@
 // message) and the customer's credit limit asked of the outside ERP through its command queue.
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral_server.h"
+#include "data/general/mensagem_interna.h"
 #include "data/general/numeracao.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
@@ -120,8 +121,7 @@ void TdmFuncoesGeraisServer::ConsisteMovimentosLocacoes(TDBXCallback* cbPfMensag
     const int origem = Aplicacao ? Aplicacao->Usuario() : 0;
     const QString situacao =
         metodo == QLatin1String("A") || metodo == QLatin1String("E") ? QStringLiteral("L") : QStringLiteral("N");
-    const QString quando = DataHoraPSql(Aplicacao ? Aplicacao->BancoDados() : QStringLiteral("INTERBASE"),
-                                        Aplicacao ? Aplicacao->DataHora(false, true) : rtl::Now());
+    const QDateTime quando = rtl::ToQDateTime(Aplicacao ? Aplicacao->DataHora(false, true) : rtl::Now());
     // The earlier message goes and the new one comes in one transaction: a failure keeps the earlier one.
     RunAllOrNothing(Conexao(), QStringLiteral("CONSISTE_LOCACOES"), [&] {
         const QString anteriores =
@@ -136,14 +136,12 @@ void TdmFuncoesGeraisServer::ConsisteMovimentosLocacoes(TDBXCallback* cbPfMensag
             aux->ParamByName(QStringLiteral("ASSUNTO"))->SetValue(kAssuntoLocacoes);
             aux->ExecSQL();
         }
-        aux->SetCommandText(QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, "
-                                           "ASSUNTO, MENSAGEM, SITUACAO) values (") +
-                            quando + QStringLiteral(", :ORIGEM, 0, :ASSUNTO, :MENSAGEM, :SITUACAO)"));
-        aux->ParamByName(QStringLiteral("ORIGEM"))->SetValue(origem);
-        aux->ParamByName(QStringLiteral("ASSUNTO"))->SetValue(kAssuntoLocacoes);
-        aux->ParamByName(QStringLiteral("MENSAGEM"))->SetValue(relatorio);
-        aux->ParamByName(QStringLiteral("SITUACAO"))->SetValue(situacao);
-        aux->ExecSQL();
+        GravaMensagemInterna(Conexao(), {.Momento = quando,
+                                         .Origem = origem,
+                                         .Destino = 0,
+                                         .Assunto = kAssuntoLocacoes,
+                                         .Mensagem = relatorio,
+                                         .Situacao = situacao});
     });
     if (metodo == QLatin1String("A") || metodo == QLatin1String("L"))
         EnviaMensagem(cbPfMensagem, QStringLiteral("mtWarning"),

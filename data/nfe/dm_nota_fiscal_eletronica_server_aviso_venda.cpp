@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/general/consulta_servidor.h"
+#include "data/general/mensagem_interna.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/rtl/sysutils.h"
@@ -312,15 +313,11 @@ QString TdmNotaFiscalEletronicaServer::GravaAvisoDeVenda(
     // 11. and 13., all or nothing.
     RunAllOrNothing(c, QStringLiteral("AVISO_VENDA"), [&] {
         if (!problemas.isEmpty())
-            consulta::Executa(
-                c,
-                QStringLiteral("INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
-                               "MENSAGEM, SITUACAO) VALUES (:DTA, :ORIGEM, :DESTINO, :ASSUNTO, :MENSAGEM, 'N')"),
-                {{"DTA", geracao},
-                 {"ORIGEM", destinatario},
-                 {"DESTINO", destinatario},
-                 {"ASSUNTO", QStringLiteral("Erro na geração do aviso de venda.")},
-                 {"MENSAGEM", resultado}});
+            GravaMensagemInterna(c, {.Momento = geracao,
+                                     .Origem = destinatario,
+                                     .Destino = destinatario,
+                                     .Assunto = QStringLiteral("Erro na geração do aviso de venda."),
+                                     .Mensagem = resultado});
         consulta::Executa(c,
                           QStringLiteral("UPDATE GMC_AVISO_VENDA SET TIPO_USO = :TIPO_USO, VEICULO_TROCA = :TROCA, "
                                          "DTA_GERACAO = :GERACAO, ORIGEM_AVISO = 'V', DTA_RETORNO = NULL, "

@@ -2,15 +2,18 @@
 // authority accepted it, the header's cancellation columns (committed on their own, so the answer is never
 // lost) and the reversal of the invoice's parts stock, finance and accounting, all or nothing. A run that finds
 // the invoice cancelled at the authority already completes only the steps not recorded here, so a failed run
-// can be finished by running it again. What cannot be done is told to a responsible user by an internal message.
+// can be finished by running it again; two runs of one invoice at the same time do each step once, as each step
+// holds the invoice's row. What cannot be done is told to a responsible user by an internal message.
 #include "data/billing/dm_peca_server.h"
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/dm_geral.h"
 #include "data/general/dm_geral_server.h"
+#include "data/general/mensagem_interna.h"
 #include "data/general/numeracao.h"
 #include "data/finance/bibliotecas_contabil_veiculo.h"
 #include "data/finance/dm_integracao_financeira_server.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
+#include "platform/data/conflict_retry.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/os/sleeper.h"
 #include "platform/rtl/exceptions.h"
@@ -81,15 +84,11 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     }();
     const auto gravaMensagem = [&](const QString& texto) {
         RunInTransaction(conexao, [&] {
-            conexao->Execute(
-                QStringLiteral("INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
-                               "MENSAGEM, SITUACAO) VALUES (:DTA_MENSAGEM, :USUARIO_ORIGEM, :USUARIO_DESTINO, "
-                               ":ASSUNTO, :MENSAGEM, 'N')"),
-                NamedParams({{"DTA_MENSAGEM", rtl::ToQDateTime(rtl::Now())},
-                             {"USUARIO_ORIGEM", Aplicacao ? Aplicacao->Usuario() : 0},
-                             {"USUARIO_DESTINO", usuarioDestino},
-                             {"ASSUNTO", kAssunto},
-                             {"MENSAGEM", texto.left(kLarguraMensagem)}}));
+            GravaMensagemInterna(conexao, {.Momento = rtl::ToQDateTime(rtl::Now()),
+                                           .Origem = Aplicacao ? Aplicacao->Usuario() : 0,
+                                           .Destino = usuarioDestino,
+                                           .Assunto = kAssunto,
+                                           .Mensagem = texto.left(kLarguraMensagem)});
         });
     };
     const QString naoCancelou = QStringLiteral("Não foi possivel cancelar a NF-e: ") + QString::number(PNroNota) +
@@ -97,7 +96,7 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     const TQueryResult nota = conexao->Query(
         QStringLiteral("SELECT C.NFE_CHAVE_ACESSO, C.NFE_PROTOCOLO_EMISSAO, C.NFE_SITUACAO, C.OPERACAO, "
-                       "C.FATOPERACAO, C.FORMULARIO, C.CSTAT, C.STATUS FROM FAT_MOVIMENTO_CAPA C "
+                       "C.FATOPERACAO, C.FORMULARIO FROM FAT_MOVIMENTO_CAPA C "
                        "JOIN FAT_MOVIMENTO_NFE N "
                        "ON N.EMPRESA = C.EMPRESA AND N.REVENDA = C.REVENDA "
                        "AND N.NUMERO_NOTA_FISCAL = C.NUMERO_NOTA_FISCAL AND N.SERIE_NOTA_FISCAL = C.SERIE_NOTA_FISCAL "
@@ -179,20 +178,45 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
 
     // What this invoice has of the cancellation already: the authority's answer in the header, and the three
     // reversals (the stock reversal marks the invoice cancelled, in the one transaction of all three). Each
-    // missing step is done once; an invoice that has both is left as it is.
-    const int cstatGravado = Texto(nota, 6).toInt();
-    const bool cabecalhoGravado = cstatGravado == 101 || cstatGravado == 135;
-    const bool estornada = Texto(nota, 7) == QLatin1String("C");
+    // missing step is done once. Each step first takes the invoice's header row with a lock (writing it onto
+    // itself: the driver gives no rows for a SELECT ... WITH LOCK) and reads what is recorded only then, in
+    // its own transaction: a run of the same invoice at the same time waits there (or meets a conflict and
+    // starts the step again) and finds the step done, so nothing is written or reversed twice.
+    const auto chaveNota = [&] {
+        return NamedParams({{"EMPRESA", PEmpresa},
+                            {"REVENDA", PRevenda},
+                            {"NOTA", PNroNota},
+                            {"SERIE", PSerie},
+                            {"TIPO", PTipoTransacao}});
+    };
+    const QString ondeNota = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA AND NUMERO_NOTA_FISCAL = "
+                                            ":NOTA AND SERIE_NOTA_FISCAL = :SERIE AND TIPO_TRANSACAO = :TIPO AND "
+                                            "CONTADOR = 0");
+    struct TRegistrado {
+        bool cabecalho = false, estornada = false;
+    };
+    const auto travaNota = [&] {
+        conexao->Execute(QStringLiteral("UPDATE FAT_MOVIMENTO_CAPA SET STATUS = STATUS") + ondeNota, chaveNota());
+        const TQueryResult r =
+            conexao->Query(QStringLiteral("SELECT CSTAT, STATUS FROM FAT_MOVIMENTO_CAPA") + ondeNota, chaveNota());
+        const int cstat = Texto(r, 0).toInt();
+        return TRegistrado{cstat == 101 || cstat == 135, Texto(r, 1) == QLatin1String("C")};
+    };
+    // A step that meets another run's change of the same row starts again, in a new transaction.
+    constexpr int kTentativasPasso = 10;
+    const auto passo = [&](auto&& trabalho) {
+        RetryOnConflict([&] { RunInTransaction(conexao, [&] { trabalho(travaNota()); }); }, kTentativasPasso);
+    };
 
     // The authority's answer first, on its own: it is never lost, whatever the reversals do.
-    if (!cabecalhoGravado) try {
-        RunInTransaction(conexao, [&] {
+    try {
+        passo([&](const TRegistrado& registrado) {
+            if (registrado.cabecalho) return;
             conexao->Execute(
                 QStringLiteral("UPDATE FAT_MOVIMENTO_CAPA SET NFE_PROTOCOLO_CANCEL = :PROTOCOLO, "
                                "NFE_JUSTIFICA_CANCEL = :JUSTIFICA, CSTAT = :CSTAT, NFE_XMOTIVO = :MOTIVO, "
-                               "INTEGRACAO_LIVRO_FISCAL = 'S', INTEGRA_SPED_PIS_COFINS = 'S' "
-                               "WHERE EMPRESA = :EMPRESA AND REVENDA = :REVENDA AND NUMERO_NOTA_FISCAL = :NOTA "
-                               "AND SERIE_NOTA_FISCAL = :SERIE AND TIPO_TRANSACAO = :TIPO AND CONTADOR = 0"),
+                               "INTEGRACAO_LIVRO_FISCAL = 'S', INTEGRA_SPED_PIS_COFINS = 'S'") +
+                    ondeNota,
                 NamedParams({{"PROTOCOLO", protocoloCancel},
                              {"JUSTIFICA", kJustificativaGravada},
                              {"CSTAT", status},
@@ -209,8 +233,9 @@ void TdmNotaFiscalEletronicaServer::CancelaNFeAutomatica(int PEmpresa, int PReve
     }
 
     // The three reversals, all or nothing on the module's connection (the services called join it).
-    if (!estornada) try {
-        RunInTransaction(conexao, [&] {
+    try {
+        passo([&](const TRegistrado& registrado) {
+            if (registrado.estornada) return;
             const QString banco = Aplicacao ? Aplicacao->BancoDados() : QString();
             const QString dataProcessamento = Aplicacao ? rtl::DateToStr(Aplicacao->DataProcessamento()) : QString();
             TdmPecaServer* peca = PecaServer();

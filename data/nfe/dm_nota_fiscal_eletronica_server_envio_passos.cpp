@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include "data/general/mensagem_interna.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "data/nfe/envio_nfe.h"
 #include "nfe/bridge/nfe_assinatura.h"
@@ -222,15 +223,11 @@ void TdmNotaFiscalEletronicaServer::AtivaDpecAutomatico(const QString& Uf) {
         conexao->Execute(QStringLiteral("UPDATE GER_NFE_WEBSERVICE SET ATIVO = 'N' WHERE WS_UF = :WS_UF"),
                          NamedParams({{"WS_UF", Uf}}));
         for (const auto& linha : destinos.Rows.Rows)
-            conexao->Execute(
-                QStringLiteral("INSERT INTO GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, "
-                               "MENSAGEM, SITUACAO) VALUES (:DTA_MENSAGEM, :USUARIO_ORIGEM, :USUARIO_DESTINO, "
-                               ":ASSUNTO, :MENSAGEM, 'N')"),
-                NamedParams({{"DTA_MENSAGEM", momento},
-                             {"USUARIO_ORIGEM", Aplicacao->Usuario()},
-                             {"USUARIO_DESTINO", linha.Values.value(0).toInt()},
-                             {"ASSUNTO", QStringLiteral("Ativação de DPEC")},
-                             {"MENSAGEM", aviso}}));
+            GravaMensagemInterna(conexao, {.Momento = momento,
+                                           .Origem = Aplicacao->Usuario(),
+                                           .Destino = linha.Values.value(0).toInt(),
+                                           .Assunto = QStringLiteral("Ativação de DPEC"),
+                                           .Mensagem = aviso});
     });
 }
 

@@ -120,21 +120,13 @@ ZQ_EXPORT rtl::TDateTime DLL_DataHoraBD(bool dataBanco, bool fusoHorario, int id
 ZQ_EXPORT void DLL_GravaMensagem(int usuarioOrigem, int usuarioDestino, const QString& assunto,
                                  const QString& mensagem, int idSessao) {
     const Sessao& s = modulo().Operacao("GravaMensagem", idSessao);
-    QDateTime quando = QDateTime::currentDateTime();
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            Executa(s.conexao,
-                    QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, MENSAGEM,"
-                                   " SITUACAO) values (:DTA, :ORIGEM, :DESTINO, :ASSUNTO, :MENSAGEM, 'N')"),
-                    {{"DTA", quando}, {"ORIGEM", usuarioOrigem}, {"DESTINO", usuarioDestino}, {"ASSUNTO", assunto},
-                     {"MENSAGEM", mensagem}});
-            return;
-        } catch (const rtl::EDatabaseError& e) {
-            const bool duplicada = e.Message.contains(QLatin1String("PK_GER_MENSAGEM"), Qt::CaseInsensitive);
-            if (!duplicada || tentativa >= 50) throw;
-            quando = quando.addMSecs(1);
-        }
-    }
+    dal::InsertAtFreeInstant(QDateTime::currentDateTime(), [&](const QDateTime& quando) {
+        Executa(s.conexao,
+                QStringLiteral("insert into GER_MENSAGEM (DTA_MENSAGEM, USUARIO_ORIGEM, USUARIO_DESTINO, ASSUNTO, MENSAGEM,"
+                               " SITUACAO) values (:DTA, :ORIGEM, :DESTINO, :ASSUNTO, :MENSAGEM, 'N')"),
+                {{"DTA", quando}, {"ORIGEM", usuarioOrigem}, {"DESTINO", usuarioDestino}, {"ASSUNTO", assunto},
+                 {"MENSAGEM", mensagem}});
+    });
 }
 
 // An after-sales contact: a new open contact (number from GER_NUMERADOR "CAC_CONTATO"/"CONTATO") for the

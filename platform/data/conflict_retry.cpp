@@ -15,6 +15,10 @@ bool IsConcurrencyConflict(const QString& errorText) {
     return false;
 }
 
+bool IsDuplicateKey(const QString& errorText) {
+    return errorText.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY constraint"), Qt::CaseInsensitive);
+}
+
 void PauseBeforeRetry(int attempt) {
     const int most = 2 + 3 * std::min(attempt, 10);
     QThread::msleep(QRandomGenerator::global()->bounded(1, most + 1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "platform/rtl/exceptions.h"
@@ -11,6 +12,25 @@ namespace dal {
 // or inserted the same key meanwhile. Work that read what it writes may succeed when run again in a new
 // transaction.
 bool IsConcurrencyConflict(const QString& errorText);
+
+// True when a statement failed because the key it writes is taken already (a primary or unique key).
+bool IsDuplicateKey(const QString& errorText);
+
+// Writes a row whose key holds a moment: `insert` runs with the instant; when the key is taken (a row of that
+// moment is there, or a neighbour has just written one), it runs again with the instant one millisecond later,
+// up to `attempts` runs, and the last failure travels on. Returns the instant written. Inside a transaction a
+// refused run leaves the transaction as it was: the database undoes that one statement.
+template <typename F> QDateTime InsertAtFreeInstant(QDateTime instant, F&& insert, int attempts = 1000) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            insert(instant);
+            return instant;
+        } catch (const rtl::EDatabaseError& e) {
+            if (attempt >= attempts || !IsDuplicateKey(e.Message)) throw;
+        }
+        instant = instant.addMSecs(1);
+    }
+}
 
 // Waits a short, random while before attempt number `attempt` (1 for the first retry), so that two callers
 // that keep meeting on the same row fall out of step.

@@ -213,14 +213,19 @@ void TSQLConnection::Open() {
         db.setUserName(ParamValue(QStringLiteral("User_Name")));
         // An embedded (local) database takes no password.
         db.setPassword(IsServerDatabase(database) ? ParamValue(QStringLiteral("Password")) : QString());
-        if (!db.open()) {
+        bool opened = false;
+        {
+            // The client library takes the signals that end the program when it attaches (its first) database:
+            // they wait meanwhile and reach the program's own handler, installed again, once it has attached.
+            const os::TerminationSignals::Held held;
+            opened = db.open();
+        }
+        if (!opened) {
             const QString err = ErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(qtName_);
             Fail(err);
         }
-        // The client library took the signals that end the program when it attached (its first) database.
-        os::TerminationSignals::Reinstall();
     }
     connected_ = true;
     Trace(prefix + QStringLiteral("attach"));

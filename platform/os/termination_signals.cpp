@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <future>
+#include <semaphore.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,7 +24,11 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t firstSignal = 0;
 int pipeFds[2] = {-1, -1};
 std::atomic<bool> active{false};
+std::atomic<bool> instance{false};
 std::atomic<bool> exitArmed{false};
+// Posted by the handler once the last resort is armed: sem_post may be called from a signal handler.
+sem_t lastResortStart;
+std::atomic<bool> lastResortArmed{false};
 
 extern "C" void noteSignal(int signal) {
     const int savedErrno = errno;
@@ -31,7 +38,16 @@ extern "C" void noteSignal(int signal) {
         const ssize_t written = ::write(pipeFds[1], &byte, 1); // a full pipe has enough bytes already
         (void)written;
     }
+    if (lastResortArmed) ::sem_post(&lastResortStart);
     errno = savedErrno;
+}
+
+sigset_t terminationSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals)
+        sigaddset(&set, s);
+    return set;
 }
 
 void install(int signal) {
@@ -44,13 +60,20 @@ void install(int signal) {
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
-    if (active.exchange(true)) qFatal("TerminationSignals: only one per program");
+void TerminationSignals::Install() {
+    if (active) return;
     if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) qFatal("TerminationSignals: no pipe (errno %d)", errno);
-    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::ReadPipe);
+    active = true;
     for (int s : kSignals)
         install(s);
+}
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+    if (instance.exchange(true)) qFatal("TerminationSignals: only one per program");
+    Install();
+    // A signal noted before this object existed left its byte in the pipe: it is told once the loop runs.
+    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::ReadPipe);
     check_ = new QTimer(this);
     check_->setInterval(1000);
     connect(check_, &QTimer::timeout, this, [] { Reinstall(); });
@@ -61,6 +84,7 @@ TerminationSignals::~TerminationSignals() {
     for (int s : kSignals)
         ::signal(s, SIG_DFL);
     active = false;
+    instance = false;
     firstSignal = 0;
     delete notifier_;
     ::close(pipeFds[0]);
@@ -77,6 +101,16 @@ void TerminationSignals::Reinstall() {
     }
 }
 
+TerminationSignals::Held::Held() {
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminationSignals::Held::~Held() {
+    Reinstall();
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 bool TerminationSignals::Received() {
     return firstSignal != 0;
 }
@@ -85,10 +119,37 @@ int TerminationSignals::First() {
     return firstSignal;
 }
 
-void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, int status) {
+int TerminationSignals::ExitStatus() {
+    return firstSignal != 0 ? 128 + firstSignal : 0;
+}
+
+void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<void()> cleanup, int cleanupMs) {
     if (exitArmed.exchange(true)) return;
-    std::thread([milliseconds, status] {
+    ::sem_init(&lastResortStart, 0, 0);
+    lastResortArmed = true;
+    if (firstSignal != 0) ::sem_post(&lastResortStart); // a signal that came before the arming
+    std::thread([milliseconds, cleanup = std::move(cleanup), cleanupMs] {
+        // The signals are the other threads' to take (this one is never held up where they are waited for).
+        const sigset_t set = terminationSet();
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        while (::sem_wait(&lastResortStart) != 0 && errno == EINTR) {
+        }
+        // Read now: the program may forget its signals on its way out while this waits.
+        const int status = 128 + (firstSignal != 0 ? int(firstSignal) : SIGTERM);
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        if (cleanup) {
+            // The clean-up may wait on the database (a locked row); the end does not wait for it beyond its time.
+            auto done = std::make_shared<std::promise<void>>();
+            std::future<void> finished = done->get_future();
+            std::thread([cleanup, done] {
+                try {
+                    cleanup();
+                } catch (...) {
+                }
+                done->set_value();
+            }).detach();
+            finished.wait_for(std::chrono::milliseconds(cleanupMs));
+        }
         std::_Exit(status);
     }).detach();
 }

@@ -8,6 +8,8 @@
 // second besides.
 
 #include <QObject>
+#include <csignal>
+#include <functional>
 
 class QSocketNotifier;
 class QTimer;
@@ -24,16 +26,38 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // Installs the handler again for each signal whose handler something else replaced; nothing when no
-    // TerminationSignals exists.
+    // Installs the handler now (once): the first thing a program does, so that a signal that arrives while it
+    // starts is noted and `Requested` once the object exists and the event loop runs, instead of the signal's
+    // default action ending the program half-way.
+    static void Install();
+    // Installs the handler again for each signal whose handler something else replaced; nothing when the
+    // handler is not installed.
     static void Reinstall();
+    // While it lives the signals wait in the calling thread (the database client library takes them for itself
+    // while it attaches a database); at its end the handler is installed again and a signal that waited
+    // reaches it.
+    class Held {
+    public:
+        Held();
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        sigset_t previous_;
+    };
     // Whether one of the signals has arrived: for work that runs without returning to the event loop.
     static bool Received();
     // The first signal that arrived (0 when none).
     static int First();
-    // Ends the process with `status` (no clean-up) when it is still running `milliseconds` from now: the
-    // limit of a close that a signal started. Only the first call counts.
-    static void ExitUnlessDoneWithin(int milliseconds, int status);
+    // The exit status of a program that a signal ended: 128 + the first signal's number (143 for SIGTERM), as a
+    // shell reports it; 0 when none arrived.
+    static int ExitStatus();
+    // The last resort, armed once (later calls change nothing): when the process is still running
+    // `milliseconds` after the first signal (the user-interface thread held in a long call), `cleanup` runs on
+    // a thread of its own for at most `cleanupMs`, then the process ends with ExitStatus() without any other
+    // clean-up. The clean-up must not touch what the held thread uses.
+    static void ExitUnlessDoneWithin(int milliseconds, std::function<void()> cleanup = {}, int cleanupMs = 0);
 
 signals:
     // Once for each signal that arrives.

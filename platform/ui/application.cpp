@@ -29,8 +29,21 @@ void DefaultCursor() {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
+namespace {
+int processingDepth = 0;
+}
+
 void ProcessMessages() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (!QCoreApplication::instance()) return;
+    struct Depth {
+        Depth() { ++processingDepth; }
+        ~Depth() { --processingDepth; }
+    } depth;
+    QCoreApplication::processEvents();
+}
+
+bool ProcessingMessages() {
+    return processingDepth > 0;
 }
 
 void CloseModalWindows() {

@@ -21,6 +21,8 @@ void DefaultCursor();
 
 // Lets the application handle its pending events (repaints, input) during a long operation.
 void ProcessMessages();
+// Whether the event being handled came through ProcessMessages: a long operation is under way below it.
+bool ProcessingMessages();
 
 // Closes the modal windows that are open (message boxes, dialogs run with exec), innermost first, as the
 // user closing them would: each gives the answer a close gives. For a program that has been asked to end.

@@ -2,7 +2,7 @@
 
 namespace ui {
 
-LogDialogs::LogDialogs(LineWriter writer) : writer_(std::move(writer)) {}
+LogDialogs::LogDialogs(LineWriter writer, Answer answer) : writer_(std::move(writer)), answer_(answer) {}
 
 void LogDialogs::write(const QString& text) {
     if (!writer_) return;
@@ -17,12 +17,14 @@ void LogDialogs::write(const QString& text) {
 int LogDialogs::messageDlg(const QString& text, MsgType, Buttons buttons, const QString&, const ButtonTexts&,
                            Button defaultButton) {
     write(text);
+    if (answer_ == Answer::Close)
+        if (const Button cancel = CancelButton(buttons)) return ModalResultOf(cancel);
     return DefaultResult(buttons, defaultButton);
 }
 
 bool LogDialogs::inputQuery(const QString&, const QString& prompt, QString&) {
     write(prompt);
-    return true;
+    return answer_ == Answer::Default;
 }
 
 void LogDialogs::showMessage(const QString& text) {
@@ -31,7 +33,7 @@ void LogDialogs::showMessage(const QString& text) {
 
 ReconcileAction LogDialogs::reconcileError(const ReconcileRequest& request) {
     write(request.updateKind.isEmpty() ? request.message : request.updateKind + QStringLiteral(": ") + request.message);
-    return request.defaultAction;
+    return answer_ == Answer::Close ? ReconcileAction::Cancel : request.defaultAction;
 }
 
 } // namespace ui

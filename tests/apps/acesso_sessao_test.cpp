@@ -1,7 +1,8 @@
 // The real program on the demo database (its companies, users, rights and mail), driven as its users would
 // drive it through the test agent: a command from the command line or a scheduled run opens only with the
 // user's right, logging in again leaves nothing of the previous user on screen, and every way the program ends
-// after a login clears the session row and the user's workstation address, a signal's forced end included.
+// after a login clears the session row and the user's workstation address, a signal's end included (status
+// 143 for SIGTERM).
 #include <QDirIterator>
 #include <csignal>
 
@@ -84,7 +85,7 @@ TEST_F(PelmarDemo, ACommandLineMenuOpensOnlyWithTheUsersRight) {
         ASSERT_TRUE(Abre(p, {"/USU=CARLOS", "/SEN=carlos2024", "/MEN=220100"}));
         ASSERT_TRUE(EsperaLinha("dialogos.txt", recusa));
         EXPECT_FALSE(agente.Janelas().contains("frmMntEmpresaRevenda"));
-        EXPECT_EQ(Termina(p), 0);
+        EXPECT_EQ(Termina(p), 143);
     }
     EXPECT_EQ(Valor("select count(*) from GER_LOG_ACESSO_MENU"), "0");
     EXPECT_EQ(Valor("select count(*) from GER_LOG_CADASTROS"), "0");
@@ -93,7 +94,7 @@ TEST_F(PelmarDemo, ACommandLineMenuOpensOnlyWithTheUsersRight) {
         QProcess p;
         ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}));
         EXPECT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
-        EXPECT_EQ(Termina(p), 0);
+        EXPECT_EQ(Termina(p), 143);
     }
     EXPECT_EQ(Valor("select USUARIO || '|' || MENU from GER_LOG_ACESSO_MENU"), "1|220100");
     EXPECT_EQ(Log("dialogos.txt").count(recusa), 1);
@@ -111,7 +112,7 @@ TEST_F(PelmarDemo, ACommandLineMenuOpensOnlyWithTheUsersRight) {
             EXPECT_TRUE(agente.Espera("frmCorreio"));
         else
             EXPECT_TRUE(EsperaLinha("dialogos.txt", c.mensagem));
-        EXPECT_EQ(Termina(p), 0);
+        EXPECT_EQ(Termina(p), 143);
         EXPECT_FALSE(Log("dialogos.txt").contains(recusa));
     }
 }
@@ -161,7 +162,7 @@ TEST_F(PelmarDemo, LoggingInAgainLeavesNothingOfThePreviousUserOnScreen) {
     EXPECT_EQ(agente.Menus(), QStringList({"mni10000", "mni980000", "mni990000"}));
     Menu(16000);
     EXPECT_TRUE(agente.Espera("frmCorreio"));
-    EXPECT_EQ(Termina(p), 0);
+    EXPECT_EQ(Termina(p), 143);
 
     // The message CARLOS sent ADMIN is still unread: nobody but ADMIN saw it.
     EXPECT_EQ(Valor("select SITUACAO from GER_MENSAGEM where USUARIO_ORIGEM = 3"), "N");
@@ -210,21 +211,59 @@ TEST_F(PelmarDemo, EveryEndAfterALoginClearsTheSession) {
                               "Processamento.(Função 247)"));
 }
 
-// SIGTERM while the company form holds an unsaved row: the form asks, nobody answers; the program ends all the
-// same with 143, its log names the window, and the session is cleared. The row is not saved.
+// SIGTERM while the company form holds an unsaved row (the dialogs are real): nobody is asked, the row is dropped,
+// the log names the window, the session is cleared and the program ends with 143 at once.
 TEST_F(PelmarDemo, ASignalWithAnUnsavedRowStillClearsTheSession) {
     QProcess p;
     ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}, {"PELMAR_DIALOGOS_LOG="}));
     ASSERT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
     agente.Escreve("dbNOME_FANTASIA", " PENDENTE");
     ::kill(pid_t(p.processId()), SIGTERM);
-    EXPECT_EQ(Fim(p), 143);
+    // Well inside the close's own limit (8 s): nothing waits on a question.
+    EXPECT_EQ(Fim(p, 6000), 143);
     const QStringList log = Log("logbrisar.txt");
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith("Encerramento por sinal: a(s) janela(s) ")) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains("[Manutenção de Empresas e Revendas]")) << log.last().toStdString();
     EXPECT_EQ(SessaoEEstacao(), "0|-");
     EXPECT_EQ(Valor("select count(*) from GER_REVENDA where NOME_FANTASIA like '%PENDENTE%'"), "0");
+}
+
+// A signal before the login, while the login form waits, and twice in a row: the program ends with 143 and
+// leaves no session row, no workstation address and no row half written.
+TEST_F(PelmarDemo, ASignalBeforeOrDuringTheLoginEndsTheProgram) {
+    struct Caso {
+        const char* nome;
+        std::function<void(QProcess&)> passos;
+    };
+    const Caso casos[] = {
+        {"during start-up", [](QProcess& p) { ::kill(pid_t(p.processId()), SIGTERM); }},
+        {"login form open",
+         [&](QProcess& p) {
+             ASSERT_TRUE(agente.Espera("edtUsuario"));
+             agente.Escreve("edtUsuario", "ADMIN");
+             ::kill(pid_t(p.processId()), SIGTERM);
+         }},
+        {"twice in a row",
+         [&](QProcess& p) {
+             ASSERT_TRUE(agente.Espera("edtUsuario"));
+             ::kill(pid_t(p.processId()), SIGTERM);
+             ::kill(pid_t(p.processId()), SIGTERM);
+         }},
+    };
+    const QString antes = Valor("select count(*) from GER_LOG_ACESSO_MENU") + "|" +
+                          Valor("select count(*) from GER_LOG_CADASTROS");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QProcess p;
+        // The agent connects while the application object is made, before the start-up's first step.
+        ASSERT_TRUE(Abre(p, {}, {"PELMAR_DIALOGOS_LOG="}));
+        c.passos(p);
+        EXPECT_EQ(Fim(p), 143);
+        EXPECT_EQ(SessaoEEstacao(), "0|-");
+    }
+    EXPECT_EQ(Valor("select count(*) from GER_LOG_ACESSO_MENU") + "|" + Valor("select count(*) from GER_LOG_CADASTROS"),
+              antes);
 }
 
 // The demo's dealers save as they stand: an edited dealer is posted with no dialog (its customer code and tax
@@ -239,7 +278,7 @@ TEST_F(PelmarDemo, ADemoDealerSavesWithoutAReminder) {
     // The click runs after its answer: the next command is served once it has run.
     const QStringList janelas = agente.Janelas();
     EXPECT_FALSE(janelas.contains("MessageDialog")) << janelas.join(' ').toStdString();
-    EXPECT_EQ(Termina(p), 0);
+    EXPECT_EQ(Termina(p), 143);
     EXPECT_EQ(Valor("select NOME_FANTASIA from GER_REVENDA where EMPRESA = 1 and REVENDA = 1"), "Auto Sul Centro");
     EXPECT_TRUE(Log("dialogos.txt").isEmpty()) << Log("dialogos.txt").join('|').toStdString();
 }
@@ -309,7 +348,7 @@ TEST_F(PelmarDemo, ASecondProgramOnTheEmbeddedDatabaseIsToldWhy) {
     EXPECT_TRUE(log.last().contains("lock") && log.last().contains(db.path())) << log.last().toStdString();
 
     EXPECT_TRUE(doPrimeiro.Espera("Form1"));
-    EXPECT_EQ(Termina(primeiro), 0);
+    EXPECT_EQ(Termina(primeiro), 143);
 }
 
 } // namespace

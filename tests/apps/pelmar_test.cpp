@@ -101,9 +101,24 @@ TEST_F(Pelmar, AFailedScheduledRunEndsNonZeroAndKeepsItsPeriod) {
               rtl::FormatDateTime("yyyy-mm-dd", rtl::Date()));
 }
 
+// A scheduled run whose row names a form the program does not have did nothing: it says so in its log and ends
+// with an error, its period not counted.
+TEST_F(Pelmar, AScheduledRunOfAMissingFormEndsWithAnError) {
+    db.isql("insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, PERIODO, ULTIMA_GERACAO) "
+            "values (982000, 5, 'frmNaoExiste', 'pnlFiltro', 'btnGerar', 'M', '2024-01-31 08:00:00');\ncommit;\n");
+    EXPECT_EQ(Executa({"/USU=ADMIN", "/SEN=demo123", "/MEN=982000", "/PRO=5"}), 1);
+    EXPECT_EQ(Log("logbrisar.txt"), QStringList("Processo agendado não concluído. Menu [982000] Contador [5]: "
+                                                "formulário [frmNaoExiste] não encontrado."));
+    EXPECT_EQ(Valor("select cast(ULTIMA_GERACAO as varchar(24)) from GER_AGENDAMENTO where CONTADOR = 5"),
+              "2024-01-31 08:00:00.0000");
+    EXPECT_EQ(Valor("select ATUALIZADO from GER_DBVERSAO"), "N");
+    EXPECT_EQ(Valor("select count(*) from GER_SESSAO_USUARIO"), "0");
+}
+
 // A logged-in Pelmar asked to end by a signal closes as its close box would: the user's workstation address
-// and the session row are gone, the status is 0; a second signal does not disturb the close. The database is
-// on a server of the test's own, so the test can watch the session while the program holds it.
+// and the session row are gone, the status is 128 + the signal's number; a second signal does not disturb the
+// close. The database is on a server of the test's own, so the test can watch the session while the program
+// holds it.
 TEST_F(Pelmar, SignalClosesTheSessionAsTheCloseBoxWould) {
     testsupport::FirebirdServer servidor;
     if (!servidor.Running()) GTEST_SKIP() << servidor.SkipReason().toStdString();
@@ -130,7 +145,7 @@ TEST_F(Pelmar, SignalClosesTheSessionAsTheCloseBoxWould) {
         ::kill(pid_t(pelmar.processId()), sinal);
         ASSERT_TRUE(pelmar.waitForFinished(15000)) << "the program did not end";
         EXPECT_EQ(pelmar.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(pelmar.exitCode(), 0);
+        EXPECT_EQ(pelmar.exitCode(), 128 + sinal);
         EXPECT_EQ(valor("select coalesce(IP, 'vazio') from GER_USUARIO where USUARIO = 1"), "vazio");
         EXPECT_EQ(valor("select count(*) from GER_SESSAO_USUARIO"), "0");
     }

@@ -1,4 +1,9 @@
 // The session row: insert at login, refresh and purge by the session timer, delete at the end.
+#include <QDeadlineTimer>
+#include <QThread>
+#include <thread>
+
+#include "connection/fim_sessao.h"
 #include "platform/data/values.h"
 #include "platform/rtl/clock.h"
 #include "tests/connection/fixture.h"
@@ -138,4 +143,49 @@ TEST(SessaoRecording, OtherKindsUseTheirOwnExpressionsAndNeverDeleteALiveRow) {
     ASSERT_FALSE(conexao.RecordedStatements().isEmpty());
     EXPECT_TRUE(
         conexao.RecordedStatements().last().Text.startsWith("delete from GER_SESSAO_USUARIO  where ID = 57000"));
+}
+
+// The session ends while work holds a transaction open (a signal cut it short): the row goes in a transaction of
+// its own and stays gone when that work is undone.
+TEST_F(ConexaoFixture, TheSessionRowGoesOnItsOwnWhateverTheOpenTransaction) {
+    dm->IncluiSessaoUsuario(1);
+    ASSERT_GT(dm->RetornaIDSessaoUsuario(), 0);
+    ASSERT_TRUE(dm->IniciaTransacao());
+    ASSERT_TRUE(dm->ExecutaDML("update GER_USUARIO set NOME = 'Ana Maria' where USUARIO = 1"));
+    dm->ExcluiSessaoUsuario();
+    ASSERT_TRUE(dm->RollbackTransacao());
+    EXPECT_EQ(dm->ExecutaSQLInteger("select count(*) from GER_SESSAO_USUARIO"), 0);
+    EXPECT_EQ(dm->ExecutaSQLString("select NOME from GER_USUARIO where USUARIO = 1"), "Ana");
+}
+
+// The last resort of an end by signal: the statements kept ready run from another thread on a connection of
+// their own, each in its own transaction, so a row another transaction holds keeps back only its own statement.
+TEST_F(ConexaoFixture, TheLastResortEndsTheSessionBesideALockedRow) {
+    dm->IncluiSessaoUsuario(2);
+    const double id = dm->RetornaIDSessaoUsuario();
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(dm->ExecutaDML("update GER_USUARIO set IP = '10.0.0.5' where USUARIO = 2"));
+    TFimSessao fim;
+    fim.Prepara(*dm->SQLConnection,
+                {ComandoApagaSessao(id), "update GER_USUARIO set IP = null where USUARIO = 2 and IP = '10.0.0.5'"});
+    EXPECT_EQ(ComandoApagaSessao(-1), QString());
+
+    dal::TSQLConnection outra;
+    outra.DriverName = "Firebird";
+    outra.Params << "Database=" + db_->path();
+    auto valor = [&](const QString& sql) { return outra.Query(sql, {}).Rows.Rows[0].Values[0].toString(); };
+    // The user's row is held by a transaction of this workstation, as the work of the held thread would.
+    ASSERT_TRUE(dm->IniciaTransacao());
+    ASSERT_TRUE(dm->ExecutaDML("update GER_USUARIO set NOME = NOME where USUARIO = 2"));
+    std::thread ultimoRecurso([&] { fim.Executa(); });
+    const QDeadlineTimer prazo(30000);
+    while (valor("select count(*) from GER_SESSAO_USUARIO") != "0" && !prazo.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(valor("select count(*) from GER_SESSAO_USUARIO"), "0");
+    EXPECT_EQ(valor("select IP from GER_USUARIO where USUARIO = 2"), "10.0.0.5");
+    ASSERT_TRUE(dm->RollbackTransacao());
+    ultimoRecurso.join();
+    EXPECT_EQ(valor("select coalesce(IP, '-') from GER_USUARIO where USUARIO = 2"), "-");
+    // Kept for one run only.
+    fim.Executa();
 }

@@ -228,13 +228,17 @@ TEST_F(Tela, ShowStepsRunTheCommandLineMenuFunction) {
     EXPECT_FALSE(tela->Encerrado);
 }
 
-TEST_F(Tela, ScheduledRunWithoutItsFormTouchesNothingAndEnds) {
+// Without its form the run did nothing: it says so and ends as failed, its period untouched.
+TEST_F(Tela, ScheduledRunWithoutItsFormTouchesNothingAndFails) {
     Sql("insert into GER_AGENDAMENTO (MENU, CONTADOR, FORMULARIO, PANEL, BOTAO, ULTIMA_GERACAO) values "
         "(1, 7, 'frmNada', 'pnlFiltro', 'btnGerar', '2024-05-31 10:00:00')");
     tela->ProcessoLoginAutomatico = "7";
     tela->ExecutaProcessoAgendado("1");
     EXPECT_EQ(Inteiro("select count(*) from GER_LOG_ACESSO_MENU where MENU = 1"), 1);
-    EXPECT_EQ(dialogs->texts(), QStringList("Função Inválida. Opção: 1"));
+    EXPECT_EQ(dialogs->texts(), QStringList({"Função Inválida. Opção: 1",
+                                             "Processo agendado não concluído. Menu [1] Contador [7]: formulário "
+                                             "[frmNada] não encontrado."}));
+    EXPECT_EQ(tela->CodigoSaida, 1);
     EXPECT_EQ(Texto("select cast(cast(ULTIMA_GERACAO as date) as varchar(10)) from GER_AGENDAMENTO where CONTADOR = 7"),
               "2024-05-31");
 

@@ -149,9 +149,16 @@ TEST_F(OrcamentoTest, PercentageAgainstTheAlertAndBlockLimits) {
                     "SITUACAO from GER_MENSAGEM"),
               QString("7>501 PROCESSO DE DESPESA ULTRAPASSA O % DE ALERTA SOLICITAÇÃO: 3  VALOR: 1.234,56  "
                       "% ATINGIDO: 12,35  % ALERTA: 10,00 N"));
-    // A mail that cannot be written (the same stamp again) is ignored.
+    // The same stamp again: the second mail is kept, a millisecond later.
     EXPECT_EQ(Fat().VerificaPercentual(1, 1, 9, 3, 1234.56, 10000), "A");
-    EXPECT_EQ(Conta("select count(*) from GER_MENSAGEM"), 1);
+    EXPECT_EQ(Conta("select count(*) from GER_MENSAGEM"), 2);
+    // A mail that cannot be written is ignored: the answer stands.
+    Executa({"create exception TST_ORCAMENTO_MENSAGEM 'mensagem recusada'",
+             "create trigger TST_ORCAMENTO_MENSAGEM for GER_MENSAGEM before insert as begin exception "
+             "TST_ORCAMENTO_MENSAGEM; end"});
+    EXPECT_EQ(Fat().VerificaPercentual(1, 1, 9, 3, 1234.56, 10000), "A");
+    Executa({"drop trigger TST_ORCAMENTO_MENSAGEM", "drop exception TST_ORCAMENTO_MENSAGEM"});
+    EXPECT_EQ(Conta("select count(*) from GER_MENSAGEM"), 2);
 }
 
 TEST_F(OrcamentoTest, AllocationLinesShowTheirBalancesAfterEveryOpenPostAndDelete) {

@@ -8,7 +8,9 @@
 #include <QJsonObject>
 
 #include "data/general/enviador_email.h"
+#include "data/general/mensagem_interna.h"
 #include "platform/os/sleeper.h"
+#include "platform/rtl/exceptions.h"
 #include "tests/data/general/usuarios_fixture.h"
 #include "tests/support/smtp_server.h"
 
@@ -110,6 +112,36 @@ private:
 
 // The message as the server receives it: sender, reply-to, recipients, subject, body and the attachment's bytes;
 // blanks for an attachment send none.
+// Every writer of an internal message goes through one insert: a key (moment, sender, recipient) that is taken
+// moves the moment on by a millisecond, inside the caller's transaction too, whose own rows stay; a failure of
+// another kind is raised as it is.
+TEST_F(Mensagens, AMessageOfATakenMomentMovesOnByAMillisecond) {
+    dal::TSQLConnection* c = conexao->SQLConnection;
+    const QDateTime momento(QDate(2024, 3, 15), QTime(10, 20, 30));
+    c->StartTransaction();
+    QStringList gravados;
+    for (int destino : {5, 5, 6, 5})
+        gravados << GravaMensagemInterna(c, {.Momento = momento, .Origem = 7, .Destino = destino, .Assunto = "A"})
+                        .toString("hh:mm:ss.zzz");
+    c->Commit();
+    EXPECT_EQ(gravados, (QStringList{"10:20:30.000", "10:20:30.001", "10:20:30.000", "10:20:30.002"}));
+    EXPECT_EQ(Valor("select count(*) from GER_MENSAGEM where SITUACAO = 'N'"), "4");
+
+    // A refusal of another kind (a trigger's, here) is raised as it is, not tried again.
+    Executa({"create exception TST_MENSAGEM 'mensagem recusada'",
+             "create trigger TST_MENSAGEM for GER_MENSAGEM before insert as begin if (new.ASSUNTO = 'X') then "
+             "exception TST_MENSAGEM; end"});
+    try {
+        GravaMensagemInterna(c, {.Momento = momento, .Origem = 7, .Destino = 5, .Assunto = "X"});
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message.contains("mensagem recusada")) << e.Message.toStdString();
+    }
+    Executa({"drop trigger TST_MENSAGEM", "drop exception TST_MENSAGEM"});
+    EXPECT_EQ(Valor("select count(*) from GER_MENSAGEM"), "4");
+    Executa({"delete from GER_MENSAGEM"}); // the other tests of the program count these rows
+}
+
 TEST_F(Mensagens, SendsFromTheDealersAccount) {
     SmtpServer server({.authRequired = true});
     ASSERT_TRUE(server.Running()) << server.Error().toStdString();

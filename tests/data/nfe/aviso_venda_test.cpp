@@ -279,3 +279,40 @@ TEST_F(AvisoVendaTest, ANoticeThatCannotBeWrittenLeavesTheRowUnmarked) {
     EXPECT_EQ(QDir(saida).entryList(QDir::Files | QDir::Hidden), QStringList{"AV143015.065"});
     EXPECT_EQ(Gerado(), "VPS-");
 }
+
+// Two notices with problems for one salesperson in the same instant (two vehicles of a batch, the clock held
+// still): both messages are kept, the second a millisecond later, and both vehicles are marked.
+TEST_F(AvisoVendaTest, TwoProblemNoticesOfOneInstantAreBothKept) {
+    Executa({"insert into VEI_VEICULO (EMPRESA, VEICULO, NOVO_USADO, TIPO_TRANSACAO_NFSAIDA, "
+             "EMPRESA_VENDEDOR_VEICULO, REVENDA_VENDEDOR_VEICULO, VENDEDOR_VEICULO, NUMERO_NOTA_NFENTRADA, "
+             "DTA_ENTRADA, CHASSI, TIPO_VEICULO) select EMPRESA, 'V2', NOVO_USADO, TIPO_TRANSACAO_NFSAIDA, "
+             "EMPRESA_VENDEDOR_VEICULO, REVENDA_VENDEDOR_VEICULO, VENDEDOR_VEICULO, NUMERO_NOTA_NFENTRADA, "
+             "DTA_ENTRADA, '9BGKS48U0GB654321', TIPO_VEICULO from VEI_VEICULO where VEICULO = 'V1'",
+             "insert into FAT_MOVIMENTO_CAPA (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+             "TIPO_TRANSACAO, CONTADOR, CLIENTE, CONTATO, DTA_ENTRADA_SAIDA, TOT_NOTA_FISCAL) select EMPRESA, "
+             "REVENDA, 7002, SERIE_NOTA_FISCAL, TIPO_TRANSACAO, CONTADOR, CLIENTE, CONTATO, DTA_ENTRADA_SAIDA, "
+             "TOT_NOTA_FISCAL from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 7001",
+             "insert into FAT_MOVIMENTO_VEICULO (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+             "TIPO_TRANSACAO, CONTADOR, ORDEM, VEICULO) values (1, 1, 7002, '1', 'V21', 0, 1, 'V2')",
+             "insert into GMC_AVISO_VENDA (EMPRESA, VEICULO, TRANSF_CONCESSIONARIA, TIPO_VENDA, FORMA_PAGAMENTO, "
+             "TIPO_USO, VEICULO_TROCA, BONUS_FABRICA, BONUS_GMCARD, STATUS_RETORNO) values (1, 'V2', 'N', 1, 2, 'P', "
+             "'N', 0, 0, 'OK')",
+             // The customer's e-mail is blanks only: a problem for both notices.
+             "update FAT_CLIENTE set E_MAIL_CASA = ' '"});
+    rtl::ScopedClock relogio(QDateTime(QDate(2016, 3, 5), QTime(14, 30, 15)));
+    for (const char* veiculo : {"V1", "V2"}) {
+        SCOPED_TRACE(veiculo);
+        QString caminho;
+        std::unique_ptr<QBuffer> arquivo;
+        const QString nota = QLatin1String(veiculo) == QLatin1String("V1") ? "7001" : "7002";
+        const QString resultado = modulo->GravaAvisoDeVenda(Providencia(), "1", "1", veiculo, nota, "0", "1", "V21",
+                                                            "900", caminho, arquivo);
+        EXPECT_EQ(resultado, QStringLiteral("Veículo: %1\nE-mail do cliente não informado.\r\n").arg(veiculo));
+        EXPECT_FALSE(arquivo);
+    }
+    EXPECT_EQ(Valor("select cast(list(USUARIO_DESTINO || ' ' || cast(DTA_MENSAGEM as varchar(30)), '|') as "
+                    "varchar(200)) from (select * from GER_MENSAGEM order by DTA_MENSAGEM)"),
+              "7 2016-03-05 14:30:15.0000|7 2016-03-05 14:30:15.0010");
+    EXPECT_EQ(Valor("select count(*) from GER_MENSAGEM where MENSAGEM starting with 'Veículo: V2'"), "1");
+    EXPECT_EQ(Valor("select count(*) from GMC_AVISO_VENDA where ORIGEM_AVISO = 'V' and DTA_GERACAO is not null"), "2");
+}

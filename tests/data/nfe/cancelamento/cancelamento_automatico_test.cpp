@@ -2,10 +2,12 @@
 // the message to the responsible user, the header's cancellation columns and the reversals after an accepted
 // cancellation.
 #include <QFile>
+#include <QTimer>
 
 #include "data/finance/dm_integracao_financeira_server.h"
 #include "data/nfe/dm_nota_fiscal_eletronica_server.h"
 #include "platform/os/sleeper.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/data/functions/nfe_fixture.h"
 #include "tests/support/numerador_recusado.h"
@@ -13,6 +15,7 @@
 // The financial module with the invoice flag of its last call open to the tests.
 class FinanceiroAberto : public TdmIntegracaoFinanceiraServer {
 public:
+    using TdmIntegracaoFinanceiraServer::EnviaMensagemFuncao;
     using TdmIntegracaoFinanceiraServer::NotaFiscalFatura;
     using TdmIntegracaoFinanceiraServer::TdmIntegracaoFinanceiraServer;
 };
@@ -45,9 +48,10 @@ protected:
                  QStringLiteral("insert into FAT_MOVIMENTO_NFE (EMPRESA, REVENDA, NUMERO_NOTA_FISCAL, "
                                 "SERIE_NOTA_FISCAL, TIPO_TRANSACAO, CONTADOR) values (1, 1, 4321, '1', 'P21', 0)")});
     }
-    void Cancela(int formulario = 12) {
+    void Cancela(int formulario = 12) { CancelaEm(*nfe, formulario); }
+    void CancelaEm(TdmNotaFiscalEletronicaServer& modulo, int formulario = 12) {
         QString retorno = QStringLiteral("intocado");
-        nfe->CancelaNFeAutomatica(1, 1, 4321, 55, formulario, "1", "P21", "P", "P", retorno, nullptr, -3);
+        modulo.CancelaNFeAutomatica(1, 1, 4321, 55, formulario, "1", "P21", "P", "P", retorno, nullptr, -3);
         EXPECT_EQ(retorno, "intocado");
     }
     // GER_MENSAGEM as "destination|subject|text" rows.
@@ -144,6 +148,49 @@ TEST_F(NfeCancelamentoTest, TriesAndMessages) {
         else
             EXPECT_EQ(mensagens, QStringList{"0|Erro na tentativa de cancelar NF-e.|" + c.mensagem + "|N"});
         EXPECT_EQ(Cabecalho().value(1), c.cstat);
+    }
+}
+
+// Writers of internal messages, each writing twice for one sender and recipient with the clock held still:
+// both messages are kept, the second a millisecond after the first.
+TEST_F(NfeCancelamentoTest, MessagesOfOneInstantAreAllKept) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> escreve;
+        QString onde; // the messages of the writer
+    };
+    const QList<Caso> casos = {
+        {"NF-e cancellation without the data it needs",
+         [&] {
+             Executa({"delete from FAT_MOVIMENTO_NFE", "delete from FAT_MOVIMENTO_CAPA"});
+             Nota("A", chave, {});
+             Cancela();
+         },
+         "ASSUNTO = 'Erro na tentativa de cancelar NF-e.'"},
+        {"financial integration's notice to a function's users",
+         [&] {
+             Executa({"update or insert into GER_FUNCAO_USUARIO (FUNCAO, USUARIO) values (77, 31) matching "
+                      "(USUARIO, FUNCAO)"});
+             financeiro->EnviaMensagemFuncao(77, "AVISO", "Texto do aviso", "INTERBASE");
+         },
+         "ASSUNTO = 'AVISO'"},
+    };
+    rtl::ScopedClock relogio(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa({"delete from GER_MENSAGEM"});
+        c.escreve();
+        c.escreve();
+        // Messages, sender and recipient pairs, and the milliseconds between the first and the last.
+        const auto r = conexao->SQLConnection->Query(
+            "select count(*), count(distinct USUARIO_ORIGEM || '>' || USUARIO_DESTINO), "
+            "datediff(millisecond, min(DTA_MENSAGEM), max(DTA_MENSAGEM)) from GER_MENSAGEM where " + c.onde,
+            {});
+        ASSERT_EQ(r.Rows.Rows.size(), 1);
+        QStringList valores;
+        for (const QVariant& v : r.Rows.Rows.first().Values)
+            valores << v.toString();
+        EXPECT_EQ(valores, (QStringList{"2", "1", "1"}));
     }
 }
 
@@ -315,6 +362,30 @@ TEST_F(NfeEstornoTest, AcceptedCancellationReversesStockTitlesAndAccounting) {
               "1/1/1");
     EXPECT_EQ(Cabecalho(),
               (QStringList{"135240000000001", "135", "Erro na emissao de nota de servico", "S", "S", "D"}));
+}
+
+// Two runs of one invoice at once, from two connections: the second starts while the first waits on the
+// authority (after the first has read the invoice) and runs to its end; the first then finds, under the
+// invoice's lock, the authority's answer recorded and the reversals done. Stock, receivable and accounting are
+// reversed exactly once, and nobody is told of a failure.
+TEST_F(NfeEstornoTest, TwoRunsOfOneInvoiceAtOnceReverseOnce) {
+    cnx::TdmConexao segundaConexao(nullptr, sessao.get());
+    segundaConexao.AtribuiConexao();
+    segundaConexao.SQLConnection->Open();
+    TdmNotaFiscalEletronicaServer segunda(nullptr, &segundaConexao);
+    bool correu = false;
+    // Runs in the first run's pass of pending window messages before it consults the authority.
+    QTimer::singleShot(0, [&] {
+        correu = true;
+        CancelaEm(segunda);
+        EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
+    });
+    Cancela();
+    EXPECT_TRUE(correu);
+    EXPECT_EQ(Chamadas("EventoNfe").size(), 1);
+    EXPECT_EQ(Estado(), "10 100.00 | C | CA | 1");
+    EXPECT_EQ(Cabecalho().value(1), "135");
+    EXPECT_EQ(Mensagens(), QStringList());
 }
 
 // A request number the numbering could not give (-1) is never sent: the cancellation fails before any try, and
