@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds, creates the demo installation in demo/ (program folder,
-# server folder and update folder in one: brisar.ini, conexao.dat, senhabd.dat, memoria.txt, the key file and
-# an embedded Firebird database with demo data) and starts Pelmar on it. Without a display it runs the
-# monthly-closing converter unattended, as the scheduled process of menu 982000, and prints what it did.
+# server folder and update folder in one: brisar.ini, conexao.dat, senhabd.dat, memoria.txt, the key file, the
+# certificate store and an embedded Firebird database with demo data) and starts Pelmar on it. Without a
+# display it runs the monthly-closing converter unattended, as the scheduled process of menu 982000, and prints
+# what it did. Everything the program needs lies in demo/ where it looks by default, so demo/pelmar started
+# by hand finds the same installation (no environment variable is set for it).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -21,24 +23,25 @@ mkdir -p "$demo"
 # The program folder: the program, the outside libraries it loads by name and the scrambling tables.
 cp "$bin/$prog" "$bin"/lib*.so "$bin/embaralha.dat" "$demo/"
 
-# The key of the stored-password cipher (mode 0600), beside the program where it looks for it.
-export PELMAR_KEY_FILE="$demo/pelmar.key"
-"$bin/chave_tool" "$PELMAR_KEY_FILE" >/dev/null
+# The key of the stored-password cipher (mode 0600), beside the program where it looks for it; the tools
+# below, which run from the build folder, are told where it is.
+key="$demo/pelmar.key"
+"$bin/chave_tool" "$key" >/dev/null
 
 # The point-of-sale registration data (fictitious) beside the program, with a random private key (mode 0600).
 cp "$bin/paf_ecf.dat" "$demo/"
 (umask 077; openssl rand -hex 128 | tr 'a-f' 'A-F' > "$demo/paf_ecf.key")
-# The personal certificate store: a folder of certificate files, with two fictitious certificates whose
-# private keys only the owner can read (mode 0600).
-export PELMAR_CERT_STORE="$demo/certificados"
-mkdir -p "$PELMAR_CERT_STORE"
+# The certificate store beside the program: a folder of certificate files, with two fictitious certificates
+# whose private keys only the owner can read (mode 0600).
+store="$demo/certificados"
+mkdir -p "$store"
 for n in 1 2; do (
   umask 077
   openssl req -x509 -newkey rsa:2048 -nodes -days 365 -set_serial "$((4096 + n))" \
     -subj "/C=BR/O=REVENDA DEMO $n LTDA/CN=REVENDA DEMO $n LTDA:1122233300018$n" \
     -keyout "$demo/cert$n.key" -out "$demo/cert$n.pem" 2>/dev/null
   openssl pkcs12 -export -in "$demo/cert$n.pem" -inkey "$demo/cert$n.key" -passout pass: \
-    -out "$PELMAR_CERT_STORE/revenda$n.pfx"
+    -out "$store/revenda$n.pfx"
   rm -f "$demo/cert$n.key" "$demo/cert$n.pem"
 ); done
 
@@ -60,7 +63,7 @@ schema/create_db.sh "$demo/pelmar.fdb" --demo
 users=("ADMIN:demo123" "ANA:ana2024" "CARLOS:carlos2024")
 sql=""
 for u in "${users[@]}"; do
-  senha=$(printf '%s\n' "${u#*:}" | "$bin/cript_tool")
+  senha=$(printf '%s\n' "${u#*:}" | PELMAR_KEY_FILE="$key" "$bin/cript_tool")
   sql+="update GER_USUARIO set SENHA = '$senha' where LOGIN = '${u%%:*}';"$'\n'
 done
 printf '%scommit;\n' "$sql" | isql-fb -q -bail "$demo/pelmar.fdb"

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The height of the control: its edit, button and label are one line.
+constexpr int kAltura = 23;
+
 // Typed letters become capitals.
 class TMaiusculas : public QValidator {
 public:
@@ -62,7 +65,8 @@ bool EhNumerico(const QString& texto) {
 TEditSelRegistro::TEditSelRegistro(QWidget* AOwner) : QWidget(AOwner), columns_(this) {
     Tecnologia = cnx::TecnologiaPadrao;
     RemoteServer = cnx::RemoteServerPadrao;
-    resize(299, 23);
+    resize(299, kAltura);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     EditCampo = new QLineEdit(this);
     EditCampo->setObjectName(QStringLiteral("EditCampo"));
     EditCampo->setGeometry(1, 0, editWidth_, 22);
@@ -112,6 +116,14 @@ void TEditSelRegistro::PintaGlyph() {
     Botao->setIcon(QIcon(glifo));
 }
 
+QSize TEditSelRegistro::sizeHint() const {
+    return {std::max(299, Botao->geometry().right() + 1), kAltura};
+}
+
+QSize TEditSelRegistro::minimumSizeHint() const {
+    return {Botao->geometry().right() + 1, kAltura};
+}
+
 void TEditSelRegistro::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Rotulo->resize(std::max(0, width() - Rotulo->x()), Rotulo->height());
@@ -125,6 +137,7 @@ void TEditSelRegistro::SetEditWidth(int Value) {
     Rotulo->setGeometry(Rotulo->x() + diferenca, Rotulo->y(), std::max(0, Rotulo->width() - diferenca),
                         Rotulo->height());
     PintaGlyph();
+    updateGeometry();
 }
 
 void TEditSelRegistro::SetEditMaxLength(int Value) {

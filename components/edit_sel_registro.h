@@ -39,6 +39,10 @@ public:
     void SetColumns(const TCamposColumns& Value) { columns_ = Value; }
     int EditWidth() const { return editWidth_; }
     void SetEditWidth(int Value);
+    // Its boxes are placed by hand, one line high: in a layout it keeps that height and never gets narrower
+    // than its edit and button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int EditMaxLength() const { return editMaxLength_; }
     void SetEditMaxLength(int Value);
     QString Text() const;

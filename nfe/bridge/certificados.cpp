@@ -12,6 +12,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/private_files.h"
 
@@ -130,6 +131,10 @@ TCertificado TCertificado::CarregaX509(const QString& arquivo) {
 QString PastaRepositorioCertificados() {
     const QString pasta = qEnvironmentVariable("PELMAR_CERT_STORE");
     if (!pasta.isEmpty()) return pasta;
+    // An installation may keep its store beside the program (the demo does), so that it is found however the
+    // program is started; otherwise each user has his own.
+    const QString instalacao = QDir(os::ProgramFolder()).filePath(QStringLiteral("certificados"));
+    if (QFileInfo(instalacao).isDir()) return instalacao;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("certificados"));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Digital certificates read with OpenSSL. The current user's personal certificate store is a folder: the one
-// named by PELMAR_CERT_STORE, else "certificados" under the user's application data folder. It holds PKCS#12
-// files (.pfx, .p12) that open with an empty password, and certificates in PEM or DER (.pem, .crt, .cer).
+// named by PELMAR_CERT_STORE, else "certificados" in the program's folder when there is one, else
+// "certificados" under the user's application data folder. It holds PKCS#12 files (.pfx, .p12) that open with
+// an empty password, and certificates in PEM or DER (.pem, .crt, .cer).
 
 #include <QDateTime>
 #include <QString>

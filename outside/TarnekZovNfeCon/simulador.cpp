@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "platform/os/dynamic_library.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
@@ -115,8 +116,7 @@ QString Resposta::Documento() const {
     return doc + QStringLiteral("</TarnekDmNfeRet>");
 }
 
-Pasta::Pasta() : dir_(qEnvironmentVariable("TARNEKZOVNFECON_DIR")) {
-    if (dir_.isEmpty()) throw rtl::Exception(QStringLiteral("Simulador: TARNEKZOVNFECON_DIR não definido"));
+Pasta::Pasta() : dir_(os::PathBesideProgram("TARNEKZOVNFECON_DIR", QStringLiteral("TarnekZovNfeCon"))) {
     QDir().mkpath(dir_);
     sefaz_ = LeJson(Arquivo(QStringLiteral("sefaz.json")));
 }

@@ -42,7 +42,7 @@ struct Resposta {
     QString Documento() const;
 };
 
-// The simulator's folder (TARNEKZOVNFECON_DIR) and its files:
+// The simulator's folder (TARNEKZOVNFECON_DIR, else "TarnekZovNfeCon" beside the program) and its files:
 //   sefaz.json      the state table, read before each call and written back after it;
 //   roteiro.json    per function, a queue of forced answers consumed before the table decides;
 //   journal.txt     one line per call;
@@ -51,7 +51,7 @@ struct Resposta {
 //   offline         when present, AcessoInternet answers "N".
 class Pasta {
 public:
-    Pasta(); // rtl::Exception when TARNEKZOVNFECON_DIR is not set
+    Pasta();
     QString Arquivo(const QString& nome) const;
     bool Existe(const QString& nome) const;
 

@@ -1,7 +1,8 @@
 // Stand-in for the outside NF-e web-service module: a local simulator of the tax authority, of the NFC-e
 // middleware (service type "MD") and of the certificate signer. It makes no network call.
 //
-// Its folder is named by the environment variable TARNEKZOVNFECON_DIR:
+// Its folder is named by the environment variable TARNEKZOVNFECON_DIR, else it is "TarnekZovNfeCon" in the
+// program's folder:
 //   sefaz.json    the authority's state, read before every call and written back after it:
 //                 "configuracao": {"esquemas": folder of the published schemas (a sent NF-e that fails
 //                                  nfe_v3.10.xsd is answered 225), "dataHora": a fixed "now" (ISO text),

@@ -1,8 +1,8 @@
 // Stand-in for the outside NFS-e module: one export, CancelaNFSe (data/nfe/tarnek_zov_nfse_con_api.h). It
 // makes no network call; it answers from a file and journals what it was sent.
 //
-// Its folder is named by the environment variable TARNEKZOVNFSECON_DIR (not set: the call raises
-// rtl::Exception, after the status "9001" and its description are filled):
+// Its folder is named by the environment variable TARNEKZOVNFSECON_DIR, else it is "TarnekZovNfseCon" in the
+// program's folder:
 //   respostas.json  {"<NFS-e key>": {"status": text, "descricao": text, "resultado": true | false,
 //                                    "raise": text}}
 //                   the answer to a cancellation of that key. A field left out takes the value of the answer
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/nfe/tarnek_zov_nfse_con_api.h"
+#include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 
 #define TZ_EXPORT extern "C" __attribute__((visibility("default")))
@@ -85,13 +86,12 @@ TZ_EXPORT bool CancelaNFSe(nfe::TTextoCurto& CodMunicipio, nfe::TTextoCurto& Mod
                            QString& Descricao, QString& Complemento) {
     static_assert(std::is_same_v<decltype(CancelaNFSe), nfsecon::TCancelaNFSe>);
     Q_UNUSED(Senha);
-    const QString pasta = qEnvironmentVariable("TARNEKZOVNFSECON_DIR");
+    const QString pasta = os::PathBesideProgram("TARNEKZOVNFSECON_DIR", QStringLiteral("TarnekZovNfseCon"));
     const auto falha = [&](const QString& status, const QString& descricao) {
         Status = status;
         Descricao = descricao;
         throw rtl::Exception(descricao);
     };
-    if (pasta.isEmpty()) falha(QStringLiteral("9001"), QStringLiteral("TarnekZovNfseCon: TARNEKZOVNFSECON_DIR não definido"));
     QDir().mkpath(pasta);
     Anota(pasta, {{"CodMunicipio", CodMunicipio},
                   {"ModeloLayout", ModeloLayout},

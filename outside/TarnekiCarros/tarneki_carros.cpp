@@ -1,6 +1,7 @@
 // Stand-in for the outside marketplace module: a local simulator that makes no network call.
 //
-// The folder named by the environment variable TARNEKICARROS_FIXTURES holds the replies:
+// The folder named by the environment variable TARNEKICARROS_FIXTURES (else "TarnekiCarros" in the program's
+// folder) holds the replies:
 //   servico<N>.<k>.json        the reply to the k-th call (from 1) of service N since the module was last
 //                              initialised, so each call of a run can get its own reply;
 //   servico<N>.json            the reply to service N otherwise, returned byte for byte (8-bit code page);
@@ -12,8 +13,10 @@
 #include "marketplace/icarros_json.h"
 #include "marketplace/icarros_module.h"
 #include "marketplace/icarros_redaction.h"
+#include "platform/os/dynamic_library.h"
 
-#include <cstdlib>
+#include <QFile>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,20 +31,15 @@ namespace fs = std::filesystem;
 std::string lastReply;  // stays valid until the next call, as the module's callers expect
 std::map<int, int> calls; // calls of each service since the module was last initialised
 
-std::optional<fs::path> FixtureFolder()
+fs::path FixtureFolder()
 {
-    const char* dir = std::getenv("TARNEKICARROS_FIXTURES");
-    if (dir == nullptr || *dir == '\0')
-        return std::nullopt;
-    return fs::path(dir);
+    const QString dir = os::PathBesideProgram("TARNEKICARROS_FIXTURES", QStringLiteral("TarnekiCarros"));
+    return fs::path(QFile::encodeName(dir).toStdString());
 }
 
 void Journal(const std::string& line)
 {
-    const auto dir = FixtureFolder();
-    if (!dir)
-        return;
-    std::ofstream out(*dir / "journal.txt", std::ios::app | std::ios::binary);
+    std::ofstream out(FixtureFolder() / "journal.txt", std::ios::app | std::ios::binary);
     out << line << '\n';
 }
 
@@ -55,10 +53,7 @@ void JournalRequest(int servico, const char* json)
 
 std::optional<std::string> ReadFixture(const std::string& name)
 {
-    const auto dir = FixtureFolder();
-    if (!dir)
-        return std::nullopt;
-    std::ifstream in(*dir / name, std::ios::binary);
+    std::ifstream in(FixtureFolder() / name, std::ios::binary);
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,10 +1,7 @@
 // The stored-password cipher: AES-256-GCM with a key read from a key file beside the programs.
 // Enciphered text: "v1:" + base64(nonce[12] | ciphertext | tag[16]), over the UTF-8 bytes of the text.
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +13,7 @@
 #include <type_traits>
 #include <unistd.h>
 
+#include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zq_utils01_api.h"
 
@@ -26,15 +24,8 @@ constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 const QByteArray kPrefix = QByteArrayLiteral("v1:");
 
-QString programFolder() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-}
-
 QString keyFilePath() {
-    const QString env = qEnvironmentVariable("PELMAR_KEY_FILE");
-    if (!env.isEmpty()) return env;
-    return QDir(programFolder()).filePath(QStringLiteral("pelmar.key"));
+    return os::PathBesideProgram("PELMAR_KEY_FILE", QStringLiteral("pelmar.key"));
 }
 
 // The key file holds the 32-byte key as 64 hexadecimal digits (blanks and a line break around are allowed).

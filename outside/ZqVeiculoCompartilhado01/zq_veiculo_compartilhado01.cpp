@@ -1,9 +1,10 @@
 // The shared-vehicle module library. The vehicle data it keeps for the manufacturer is a local file here:
-// "veiculos.json" in the folder named by ZQVEICULOCOMPARTILHADO01_DADOS, of the form
+// "veiculos.json" in the folder named by ZQVEICULOCOMPARTILHADO01_DADOS (else "ZqVeiculoCompartilhado01" in
+// the program's folder), of the form
 //   {"bonus": [{"veiculo": "V1", "grupo": "G1", "dados": "1;G1;COM-1;1500,00§"}],
 //    "referencias": [{"veiculo": "V1", "formula": "10", "linha": 2, "data": "2016-03-05"}]}
 // Bonus texts are found by vehicle and bonus group, reference dates by vehicle, formula and line; none gives an
-// empty bonus text and the date passed in (also without the variable or the file). A malformed file raises
+// empty bonus text and the date passed in (also without the file). A malformed file raises
 // rtl::Exception naming it. DLL_LerVeiculo answers 0. Every call is journaled with its arguments in order.
 #include <QDate>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "data/finance/zq_veiculo_compartilhado01_api.h"
 #include "outside/zq_sessao_modulo.h"
+#include "platform/os/dynamic_library.h"
 #include "platform/rtl/sysutils.h"
 
 using namespace zqstandin;
@@ -26,8 +28,8 @@ namespace {
 
 // The data file, read at each call (an empty object when there is none).
 json Dados(QString& arquivo) {
-    const QString pasta = qEnvironmentVariable("ZQVEICULOCOMPARTILHADO01_DADOS");
-    if (pasta.isEmpty()) return json::object();
+    const QString pasta =
+        os::PathBesideProgram("ZQVEICULOCOMPARTILHADO01_DADOS", QStringLiteral("ZqVeiculoCompartilhado01"));
     arquivo = QDir(pasta).filePath(QStringLiteral("veiculos.json"));
     QFile f(arquivo);
     if (!f.exists()) return json::object();

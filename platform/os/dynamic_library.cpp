@@ -13,6 +13,11 @@ QString ProgramFolder() {
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
+QString PathBesideProgram(const char* variable, const QString& name) {
+    const QString definido = qEnvironmentVariable(variable);
+    return definido.isEmpty() ? QDir(ProgramFolder()).filePath(name) : definido;
+}
+
 bool DynamicLibrary::isValidName(const QString& name) {
     if (name.isEmpty()) return false;
     for (const QChar c : name) {

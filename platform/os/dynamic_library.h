@@ -82,4 +82,8 @@ template <typename R, typename... Args> R LazyFunction<R(Args...)>::operator()(A
 // The folder of the running program.
 QString ProgramFolder();
 
+// A file or folder of the installation kept beside the program: the path the environment variable names when
+// it is set (another layout, or a test's own), else `name` in the program's folder.
+QString PathBesideProgram(const char* variable, const QString& name);
+
 } // namespace os

@@ -50,9 +50,7 @@ TRegistry::TRegistry() : TRegistry(ArquivoPadrao()) {}
 TRegistry::TRegistry(const QString& arquivo) : arquivo_(arquivo) {}
 
 QString TRegistry::ArquivoPadrao() {
-    const QString definido = qEnvironmentVariable("PELMAR_REGISTRY_FILE");
-    if (!definido.isEmpty()) return definido;
-    return QDir(ProgramFolder()).filePath(QStringLiteral("registro.reg"));
+    return PathBesideProgram("PELMAR_REGISTRY_FILE", QStringLiteral("registro.reg"));
 }
 
 void TRegistry::Carrega() {

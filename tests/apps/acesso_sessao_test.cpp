@@ -283,6 +283,48 @@ TEST_F(PelmarDemo, ADemoDealerSavesWithoutAReminder) {
     EXPECT_TRUE(Log("dialogos.txt").isEmpty()) << Log("dialogos.txt").join('|').toStdString();
 }
 
+// The program started by hand, with none of the environment variables that name its files: it finds what the
+// installation keeps beside it, as the demo does: the key file (the login deciphers the password), the
+// certificate store (listed by the dealer's certificate button) and the marketplace stand-in's folder (its
+// journal of the call lands there).
+TEST_F(PelmarDemo, AProgramStartedByHandFindsTheInstallationBesideIt) {
+    ASSERT_TRUE(QDir(pasta.path()).mkpath("certificados/chaves") && QDir(pasta.path()).mkdir("TarnekiCarros"));
+    for (const QString n : {"1", "2"}) {
+        const QString chave = Caminho("certificados/chaves/" + n + ".key"), pem = Caminho("certificados/chaves/" + n);
+        QProcess req, p12;
+        req.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "30", "-subj",
+                              "/CN=REVENDA DEMO " + n + " LTDA", "-keyout", chave, "-out", pem});
+        ASSERT_TRUE(req.waitForFinished(60000) && req.exitCode() == 0) << req.readAllStandardError().toStdString();
+        p12.start("openssl", {"pkcs12", "-export", "-in", pem, "-inkey", chave, "-passout", "pass:", "-out",
+                              Caminho("certificados/revenda" + n + ".pfx")});
+        ASSERT_TRUE(p12.waitForFinished(60000) && p12.exitCode() == 0) << p12.readAllStandardError().toStdString();
+    }
+    db.isql(QString("update GER_REVENDA set LOGIN_ICARROS = 'loja', ID_NO_ICARROS = '77', SENHA_LOJA_ICARROS = "
+                    "'%1' where EMPRESA = 1 and REVENDA = 1;\ncommit;\n")
+                .arg(Cript("segredo")));
+    QProcess p;
+    ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"},
+                     {"PELMAR_KEY_FILE=", "PELMAR_CERT_STORE=", "TARNEKICARROS_FIXTURES="}));
+    ASSERT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
+    agente.Aba("NF-e");
+    agente.Aba("Configuração de Acesso");
+    agente.Clica("btnNFE_CERTIFICADO");
+    ASSERT_TRUE(agente.Espera("frmSelecionaCertificado"));
+    EXPECT_EQ(agente.Linhas("lvCertificados"), QStringList({"REVENDA DEMO 1 LTDA", "REVENDA DEMO 2 LTDA"}));
+    agente.Clica("btnCancelar");
+    agente.Aba("iCarros");
+    agente.Clica("btnBuscaPlanos");
+    // The stand-in has no replies there: the call is journaled and answered "not found".
+    const QDeadlineTimer prazo(60000);
+    while (!QFile::exists(Caminho("TarnekiCarros/journal.txt")) && !prazo.hasExpired())
+        QThread::msleep(50);
+    agente.Janelas(); // served once the click has run
+    EXPECT_EQ(Termina(p), 0);
+    QFile diario(Caminho("TarnekiCarros/journal.txt"));
+    ASSERT_TRUE(diario.open(QIODevice::ReadOnly)) << Log("dialogos.txt").join('|').toStdString();
+    EXPECT_TRUE(diario.readAll().startsWith("INICIALIZA\n"));
+}
+
 // A second program on the embedded database that the first one holds: the connection error in an error box
 // ("Erro"); the first program goes on.
 TEST_F(PelmarDemo, ASecondProgramOnTheEmbeddedDatabaseIsToldWhy) {

@@ -13,8 +13,12 @@
 //   escreve <nome> <texto>  selects the edit's text and types the new one, key by key
 //   clica <nome>            a button is clicked, a menu entry with a submenu opens it, any other entry is
 //                           triggered; the answer comes first, so a modal window the click opens does not hold it
+//   aba <texto>             brings the page of that caption (without its "&") to the front in the tab controls
+//                           of the visible windows (a page inside another page shows once its outer page does)
+//   linhas <nome>           the texts of the first column of a visible list, one field per row
 // The program's windows may run their own event loops; the socket is served from any of them.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -144,6 +149,23 @@ private:
             Responde(QStringLiteral("ok"));
         } else if (comando == QLatin1String("clica")) {
             Clica(c.value(1));
+        } else if (comando == QLatin1String("aba")) {
+            for (QWidget* topo : QApplication::topLevelWidgets())
+                if (topo->isVisible())
+                    for (QTabWidget* abas : topo->findChildren<QTabWidget*>())
+                        for (int i = 0; i < abas->count(); ++i)
+                            if (QString(abas->tabText(i)).remove(QLatin1Char('&')) == c.value(1)) {
+                                abas->setCurrentIndex(i);
+                                return Responde(QStringLiteral("ok"));
+                            }
+            Responde(QStringLiteral("erro\tno page ") + c.value(1));
+        } else if (comando == QLatin1String("linhas")) {
+            const auto* lista = qobject_cast<const QAbstractItemView*>(Visivel(c.value(1)));
+            if (!lista || !lista->model()) return Responde(QStringLiteral("erro\tno list ") + c.value(1));
+            QStringList linhas;
+            for (int i = 0; i < lista->model()->rowCount(); ++i)
+                linhas << lista->model()->index(i, 0).data().toString();
+            Responde(QStringLiteral("ok\t") + linhas.join(QLatin1Char('\t')));
         } else {
             Responde(QStringLiteral("erro\tunknown command ") + comando);
         }

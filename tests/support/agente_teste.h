@@ -69,6 +69,8 @@ public:
     QStringList Menus() { return Pede({"menus"}); }
     void Clica(const QString& nome) { Pede({"clica", nome}); }
     void Escreve(const QString& nome, const QString& texto) { Pede({"escreve", nome, texto}); }
+    void Aba(const QString& texto) { Pede({"aba", texto}); }
+    QStringList Linhas(const QString& nome) { return Pede({"linhas", nome}); }
     // The text a widget shows (the line ends of a text of several lines as blanks).
     QString Texto(const QString& nome) { return Pede({"texto", nome}).value(0); }
     QString Titulo(const QString& nome) { return Pede({"titulo", nome}).value(0); }

@@ -2,6 +2,7 @@
 // reaching the program's server module, the dealer's time zone, and the edit rules of the web-service table.
 #include <QApplication>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "data/functions/dm_funcoes_gerais.h"
@@ -135,15 +136,17 @@ TEST_F(Cliente, SwitchesAndForwardedCallsReachTheServer) {
     cliente->VerificaStatusServico("https://sefaz.local/status", 2, 35, "https://integracao.local/nfe",
                                    "98765432000198", "4660", "", "", "", status, motivo);
     EXPECT_TRUE(Diario().join("\n").contains("4.00")) << Diario().join("\n").toStdString();
-    // The municipal module answers 9000 when it is not loaded, or (loaded by an earlier test) raises for want of
-    // its answer folder: either way the call reached it.
+    // The municipal module answers 9000 when it is not loaded, or (loaded by an earlier test) journals the call
+    // in its folder and accepts it: either way the call reached it.
+    QTemporaryDir nfse;
+    qputenv("TARNEKZOVNFSECON_DIR", QFile::encodeName(nfse.path()));
     QString descricaoNfse, statusNfse;
-    try {
-        EXPECT_FALSE(cliente->CancelaNFSe(descricaoNfse, statusNfse, "1", "P21", 4321, 0));
-        EXPECT_EQ(statusNfse, "9000");
-    } catch (const rtl::Exception& e) {
-        EXPECT_TRUE(e.Message.contains("TarnekZovNfseCon")) << e.Message.toStdString();
-    }
+    const bool cancelada = cliente->CancelaNFSe(descricaoNfse, statusNfse, "1", "P21", 4321, 0);
+    qunsetenv("TARNEKZOVNFSECON_DIR");
+    if (QFile::exists(nfse.filePath("journal.txt")))
+        EXPECT_TRUE(cancelada && statusNfse == "100") << statusNfse.toStdString();
+    else
+        EXPECT_TRUE(!cancelada && statusNfse == "9000") << statusNfse.toStdString();
 }
 
 // The dealer's offset when set, else the machine's time-zone bias (minutes west of UTC).

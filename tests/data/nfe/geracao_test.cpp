@@ -13,7 +13,7 @@ using Geracao = NfeModuloTest;
 QString ErrosDoDocumento(const QTemporaryDir& pasta, const QString& nome, const QString& xml) {
     const QString arquivo = pasta.filePath(nome);
     bridgetest::GravaArquivo(arquivo, xml.toUtf8());
-    return bridgetest::ErrosDeEsquema(arquivo, "nfe_v3.10_unsigned.xsd");
+    return testsupport::ErrosDeEsquemaNfe(arquivo, "nfe_v3.10_unsigned.xsd");
 }
 
 }  // namespace

@@ -96,13 +96,6 @@ void ComparaGolden(const QString& nome, const QString& texto) {
     EXPECT_EQ(texto, LeArquivo(arquivo)) << nome.toStdString();
 }
 
-QString ErrosDeEsquema(const QString& arquivo, const QString& xsd) {
-    int codigo = -1;
-    const QString saida =
-        Executa("xmllint", {"--noout", "--schema", QStringLiteral(NFE_SCHEMA_DIR "/") + xsd, arquivo}, &codigo);
-    return codigo == 0 ? QString() : saida;
-}
-
 QString ErrosDeAssinatura(const QString& arquivo, const QString& elemento, const QString& certificadoPem) {
     int codigo = -1;
     const QStringList confianca =

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/esquemas_nfe.h"
 #include "tests/support/qt_print.h"
 
 namespace bridgetest {
@@ -40,8 +41,6 @@ QString FixtureXml(const QString& nome);
 QString NfeSemAssinatura();
 // Compares with golden/<nome>; NFE_UPDATE_GOLDEN=1 rewrites it instead (review the difference).
 void ComparaGolden(const QString& nome, const QString& texto);
-// xmllint against a published schema: empty when valid, else its complaints.
-QString ErrosDeEsquema(const QString& arquivo, const QString& xsd);
 // xmlsec1 --verify with the certificate trusted, the Id attribute of that element (in the NF-e namespace)
 // declared: empty when the signature verifies, else the tool's output. Without a certificate the one the
 // document carries is used untrusted.

@@ -68,7 +68,7 @@ TEST_F(Documentos, CancellationAndCorrectionLetterMatchTheirGoldenFilesAndValida
     cce.set_Sequencia(2);
     cce.set_MotivoOUCorrecao(QStringLiteral("Endereço de entrega: Rua das Flores, 100\r\nBairro Centro"));
     Envia(cce, "evento_cce_seq2.xml");
-    EXPECT_EQ(ErrosDeEsquema(UltimoEnviado(), "envCCe_v1.00.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(UltimoEnviado(), "envCCe_v1.00.xsd"), "");
     EXPECT_EQ(ErrosDeAssinatura(UltimoEnviado(), "infEvento", CertificadoTeste().pem), "");
 
     nfe::TEvento cancelamento;
@@ -77,7 +77,7 @@ TEST_F(Documentos, CancellationAndCorrectionLetterMatchTheirGoldenFilesAndValida
     cancelamento.set_Protocolo(QStringLiteral("135150000000001"));
     cancelamento.set_MotivoOUCorrecao(QStringLiteral("Cliente desistiu da compra"));
     Envia(cancelamento, "evento_cancelamento.xml");
-    EXPECT_EQ(ErrosDeEsquema(UltimoEnviado(), "envEventoCancNFe_v1.00.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(UltimoEnviado(), "envEventoCancNFe_v1.00.xsd"), "");
     EXPECT_EQ(ErrosDeAssinatura(UltimoEnviado(), "infEvento", CertificadoTeste().pem), "");
 }
 
@@ -130,7 +130,7 @@ TEST_F(Documentos, VoidingAndDpecSummaryMatchTheirGoldenFiles) {
     inutiliza.set_nNFFin(10);
     ComparaGolden("inutilizacao.xml", inutiliza.MontaXmlInutilizacao());
     ASSERT_TRUE(inutiliza.Executa());
-    EXPECT_EQ(ErrosDeEsquema(UltimoEnviado(), "inutNFe_v3.10.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(UltimoEnviado(), "inutNFe_v3.10.xsd"), "");
     EXPECT_EQ(ErrosDeAssinatura(UltimoEnviado(), "infInut", CertificadoTeste().pem), "");
 
     nfe::TRecepcaoDpec dpec;
@@ -202,7 +202,7 @@ TEST_F(Documentos, SignedNfeAndAuthorityAnswerGiveTheGoldenNfeProc) {
     QString proc = QStringLiteral("antigo");
     nfe::MontaNfeProc(nfe, retorno, proc);
     ComparaGolden("nfeproc_310.xml", proc);
-    EXPECT_EQ(ErrosDeEsquema(Fonte("golden/nfeproc_310.xml"), "procNFe_v3.10.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(Fonte("golden/nfeproc_310.xml"), "procNFe_v3.10.xsd"), "");
     EXPECT_EQ(ErrosDeAssinatura(Fonte("golden/nfeproc_310.xml"), "infNFe", QString()), "");
 
     // Without a protocol the NFe stands alone; without versao="3.10" the version is 2.00.

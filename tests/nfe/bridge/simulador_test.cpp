@@ -131,7 +131,7 @@ TEST_F(Servicos, AsynchronousSendingIsPolledByItsReceiptAndJoinsTheProtocol) {
     QString proc;
     nfe::MontaNfeProc(assinada, retorno.XmlRetorno(), proc);
     GravaArquivo(Programa("proc.xml"), proc.toUtf8());
-    EXPECT_EQ(ErrosDeEsquema(Programa("proc.xml"), "procNFe_v3.10.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(Programa("proc.xml"), "procNFe_v3.10.xsd"), "");
     EXPECT_EQ(ErrosDeAssinatura(Programa("proc.xml"), "infNFe", CertificadoTeste().pem), "");
 }
 
@@ -152,7 +152,8 @@ TEST_F(Servicos, ScriptForcesThePollsBeforeTheTableDecides) {
 }
 
 TEST_F(Servicos, SchemaFolderMakesAnUnsignedNfeFailWith225) {
-    Sefaz({{"configuracao", {{"esquemas", NFE_SCHEMA_DIR}}}});
+    const QString esquema = testsupport::EsquemaNfe("nfe_v3.10.xsd");
+    Sefaz({{"configuracao", {{"esquemas", QFileInfo(esquema).path().toStdString()}}}});
     nfe::TRecepcaoNFe envio;
     Preenche(envio);
     envio.set_XmlNfe(NfeSemAssinatura());
@@ -394,7 +395,7 @@ TEST_F(Servicos, SignedDocumentVerifiesAndIsNotSignedTwice) {
     const QString assinada = NfeAssinada();
     GravaArquivo(Programa("assinada.xml"), assinada.toUtf8());
     EXPECT_EQ(ErrosDeAssinatura(Programa("assinada.xml"), "infNFe", CertificadoTeste().pem), "");
-    EXPECT_EQ(ErrosDeEsquema(Programa("assinada.xml"), "nfe_v3.10.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(Programa("assinada.xml"), "nfe_v3.10.xsd"), "");
     EXPECT_TRUE(assinada.contains("<X509Certificate>"));
 
     EXPECT_EQ(Argumentos("AssinaNfe"), (QStringList{"TipoServico", "UrlWebService", "SerialCertificado",

@@ -3,12 +3,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "nfe/nfe_dump.h"
 #include "nfe_xml_test_support.h"
+#include "tests/support/esquemas_nfe.h"
 
 using namespace nfetest;
 
@@ -79,9 +79,6 @@ std::vector<Caso> CasosComEsquema() {
 
 TEST_P(EsquemaPublicado, Layout310FixturesValidate) {
     const Caso& caso = GetParam();
-    const QString esquemas = QStringLiteral(NFE_SCHEMA_DIR);
-    ASSERT_TRUE(QFile::exists(esquemas + "/procNFe_v3.10.xsd")) << esquemas.toStdString();
-
     QString documento = Fixture(caso.fixture);
     QTemporaryDir temp;
     if (caso.esquema == Esquema::B2B) {
@@ -95,11 +92,8 @@ TEST_P(EsquemaPublicado, Layout310FixturesValidate) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(texto.mid(inicio, fim - inicio).toUtf8());
     }
-    const QString xsd = esquemas + (caso.esquema == Esquema::NFe ? "/nfe_v3.10_unsigned.xsd" : "/procNFe_v3.10.xsd");
-    QProcess xmllint;
-    xmllint.start("xmllint", {"--noout", "--schema", xsd, documento});
-    ASSERT_TRUE(xmllint.waitForFinished(60000)) << "xmllint did not run";
-    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    const QString xsd = caso.esquema == Esquema::NFe ? "nfe_v3.10_unsigned.xsd" : "procNFe_v3.10.xsd";
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(documento, xsd).toStdString(), "");
 }
 
 namespace {

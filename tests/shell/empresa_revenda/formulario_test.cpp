@@ -263,7 +263,8 @@ TEST_F(FormularioTest, TheFixedCommandOpensTheForm) {
 
 // At the window's size every page shows its boxes whole: nothing is wider than its panel (no sideways
 // scrolling; a page taller than its panel scrolls down), labels and wrapped captions get the height of their
-// lines, and the company pages need no scrolling at all, so the company's row is always in view.
+// lines, a box made of parts (the key edit with its button and description) holds them whole, and the
+// company pages need no scrolling at all, so the company's row is always in view.
 TEST_F(FormularioTest, EveryPageFitsTheWindow) {
     Abre();
     const auto& c = form->Construtor();
@@ -285,6 +286,10 @@ TEST_F(FormularioTest, EveryPageFitsTheWindow) {
                 if (rotulo && !rotulo->text().isEmpty()) EXPECT_GT(w->width(), 0) << w->objectName().toStdString();
                 if ((rotulo && rotulo->wordWrap()) || (qobject_cast<QAbstractButton*>(w) && w->hasHeightForWidth()))
                     EXPECT_GE(w->height(), w->heightForWidth(w->width())) << w->objectName().toStdString();
+                for (QWidget* parte : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (parte->isVisibleTo(w) && !parte->isWindow())
+                        EXPECT_TRUE(w->rect().contains(parte->geometry()))
+                            << w->objectName().toStdString() << " cuts " << parte->objectName().toStdString();
             }
             if (lista == &PaginasEmpresa()) EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0);
         }

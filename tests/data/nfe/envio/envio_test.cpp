@@ -68,7 +68,7 @@ TEST_F(Envio, SynchronousAuthorisation) {
                                         Registro(chave, "100", s.motivo, "Protocolo: [" + protocolo + "]")}));
     EXPECT_TRUE(pausas.isEmpty());
     ASSERT_TRUE(QFile::exists(ArquivoEmitido(chave)));
-    EXPECT_EQ(bridgetest::ErrosDeEsquema(ArquivoEmitido(chave), "procNFe_v3.10.xsd"), "");
+    EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(ArquivoEmitido(chave), "procNFe_v3.10.xsd"), "");
 }
 
 // Without its XML row there is nothing to sign: "E", the signing error in the history, nothing sent or written.
@@ -128,7 +128,7 @@ TEST_F(Envio, AsynchronousAuthorisationAndPolls) {
         EXPECT_EQ(QFile::exists(ArquivoEmitido(chave)), c.resultado);
         if (c.resultado) {
             EXPECT_TRUE(XmlGravado().contains("<protNFe"));
-            EXPECT_EQ(bridgetest::ErrosDeEsquema(ArquivoEmitido(chave), "procNFe_v3.10.xsd"), "");
+            EXPECT_EQ(testsupport::ErrosDeEsquemaNfe(ArquivoEmitido(chave), "procNFe_v3.10.xsd"), "");
         }
     }
 }

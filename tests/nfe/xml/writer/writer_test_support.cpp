@@ -1,11 +1,11 @@
 #include "writer_test_support.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "nfe/xml/nfe_serializer.h"
+#include "tests/support/esquemas_nfe.h"
 
 namespace nfewriter {
 
@@ -66,13 +66,7 @@ QString ValidaEsquema310(const QString& xml) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("nfe.xml"));
     GravaArquivo(arquivo, xml);
-    QProcess xmllint;
-    xmllint.setProcessChannelMode(QProcess::MergedChannels);
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                                              QStringLiteral(NFE_SCHEMA_DIR "/nfe_v3.10_unsigned.xsd"), arquivo});
-    if (!xmllint.waitForFinished(60000)) return QStringLiteral("xmllint did not run");
-    const QString saida = QString::fromUtf8(xmllint.readAll());
-    return xmllint.exitCode() == 0 ? QString() : saida;
+    return testsupport::ErrosDeEsquemaNfe(arquivo, QStringLiteral("nfe_v3.10_unsigned.xsd"));
 }
 
 QString LeArquivo(const QString& caminho) {
