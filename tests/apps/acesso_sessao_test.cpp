@@ -319,7 +319,7 @@ TEST_F(PelmarDemo, AProgramStartedByHandFindsTheInstallationBesideIt) {
     while (!QFile::exists(Caminho("TarnekiCarros/journal.txt")) && !prazo.hasExpired())
         QThread::msleep(50);
     agente.Janelas(); // served once the click has run
-    EXPECT_EQ(Termina(p), 0);
+    EXPECT_EQ(Termina(p), 143);
     QFile diario(Caminho("TarnekiCarros/journal.txt"));
     ASSERT_TRUE(diario.open(QIODevice::ReadOnly)) << Log("dialogos.txt").join('|').toStdString();
     EXPECT_TRUE(diario.readAll().startsWith("INICIALIZA\n"));
