@@ -12,6 +12,9 @@
 #include "updater/frm_principal.h"
 
 int main(int argc, char** argv) {
+    // Before anything else: a signal from here to the process's end is noted, never the end of the program by the
+    // signal's default action (at its start, or while it exits after the run's outcome is known).
+    os::TerminationSignals::Install();
     // An unattended run on a machine without a display still needs a window system for its window. The
     // command line is read as the updater reads it, so both agree on what an unattended run is.
     QStringList arguments;

@@ -81,15 +81,16 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (int s : kSignals)
-        ::signal(s, SIG_DFL);
-    active = false;
+    // The handler and its pipe stay until the process ends: a signal in the last moments of the program's exit is
+    // noted, never the end of the process by the signal's default action (nor a byte written to a file that took
+    // the pipe's number). What came for this object is read off the pipe, so that a later one starts with none.
+    delete notifier_;
+    notifier_ = nullptr;
+    char bytes[64];
+    while (::read(pipeFds[0], bytes, sizeof bytes) > 0) {
+    }
     instance = false;
     firstSignal = 0;
-    delete notifier_;
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    pipeFds[0] = pipeFds[1] = -1;
 }
 
 void TerminationSignals::Reinstall() {

@@ -19,8 +19,8 @@ namespace os {
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    // One per program. The signals keep being noted until the object is destroyed, which gives them back
-    // their default action and forgets the signals received.
+    // One at a time. Its end forgets the signals received; the handler stays installed until the process ends,
+    // so a signal while the program exits is noted and changes nothing.
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;

@@ -34,6 +34,20 @@ TEST(TerminationSignals, ASignalBeforeTheObjectIsToldOnceTheLoopRuns) {
     }
     EXPECT_FALSE(TerminationSignals::Received());
     EXPECT_EQ(TerminationSignals::ExitStatus(), 0);
+    // After the object, while the program exits, a signal is still only noted (this process goes on); the next
+    // object is told of nothing that came for the one before.
+    std::raise(SIGTERM);
+    EXPECT_EQ(TerminationSignals::First(), SIGTERM);
+    {
+        TerminationSignals sinais;
+        EXPECT_TRUE(TerminationSignals::Received()); // a signal before the object is the program's still
+    }
+    EXPECT_FALSE(TerminationSignals::Received());
+    TerminationSignals sinais;
+    bool contado = false;
+    QObject::connect(&sinais, &TerminationSignals::Requested, [&](int) { contado = true; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_FALSE(contado);
 }
 
 namespace {
