@@ -5,9 +5,9 @@
 # record pickers (selection form, key edit), the month/year edit with its month picker, the value combo box,
 # the search form (detail grid, selected list), the credit check's waiting window, the digital certificate
 # choice, a legend dialog, a report preview, the report tools over the parts stock ("Abre tela programa"), the
-# main window with its menu open, the environment dialog, the about box, the windows tiled by "Janelas" >
-# "Lado a Lado", the four windows of the internal mail and every page of the company and dealer form with its
-# legends to PNG files under Xvfb (on an embedded demo database of the test suite).
+# main window with its menu open, the environment dialog, the about box (and the main window once its OK closed
+# it), the windows tiled by "Janelas" > "Lado a Lado", the four windows of the internal mail and every page of
+# the company and dealer form with its legends to PNG files under Xvfb (on an embedded demo database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 # SCREENSHOTS_DISPLAY=:N uses an X server already running on that display (1280x800) instead of xvfb-run.
 set -euo pipefail

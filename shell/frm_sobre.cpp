@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -226,7 +227,7 @@ TFrmSobre::TFrmSobre(QWidget* parent, TdmGeral* geral) : QWidget(parent), geral_
     tudo->addWidget(memNotas, 2);
     tudo->addWidget(pnlMensagem);
 
-    connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnOK, &QPushButton::clicked, this, &TFrmSobre::Fecha);
     connect(btnSelUsuarios, &QPushButton::clicked, this, [this] { btnSelUsuariosClick(); });
     connect(btnEnviaMensagem, &QPushButton::clicked, this, [this] { btnEnviaMensagemClick(); });
 
@@ -338,6 +339,13 @@ void TFrmSobre::showEvent(QShowEvent* event) {
 void TFrmSobre::closeEvent(QCloseEvent* event) {
     cdsModulos->Close();
     QWidget::closeEvent(event);
+}
+
+void TFrmSobre::Fecha() {
+    // Inside the main window the sub-window is what closes: it takes this box with it (and the main window's
+    // guarded reference clears), where closing only the box would leave an empty frame behind.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
 }
 
 void TFrmSobre::btnSelUsuariosClick() {

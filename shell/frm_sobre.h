@@ -35,6 +35,8 @@ public:
     void CarregaHistorico();
     // Empties the module set and fills it with the six libraries in their order.
     void CarregaModulos();
+    // OK: closes the window, the main window's sub-window with it, and so frees the box.
+    void Fecha();
     // Runs the user picker; on OK its codes replace the list.
     void btnSelUsuariosClick();
     // Sends the notices of the current history row's version, all in one transaction.

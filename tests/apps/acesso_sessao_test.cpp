@@ -169,6 +169,24 @@ TEST_F(PelmarDemo, LoggingInAgainLeavesNothingOfThePreviousUserOnScreen) {
     EXPECT_EQ(SessaoEEstacao(), "0|-");
 }
 
+// "Ajuda" > "Sobre", then its OK: no window and no empty frame stays; the menu opens a new about box.
+TEST_F(PelmarDemo, TheAboutBoxClosedWithOkLeavesNoFrame) {
+    QProcess p;
+    ASSERT_TRUE(Abre(p, {}));
+    EntraPeloFormulario("ANA", "ana2024");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        agente.Clica("mni990000");
+        agente.Clica("mni999000");
+        ASSERT_TRUE(agente.Espera("FrmSobre"));
+        agente.Clica("FrmSobre/btnOK");
+        // The click runs after its answer: the next command is served once it has run.
+        const QStringList janelas = agente.Janelas();
+        EXPECT_FALSE(janelas.contains("FrmSobre") || janelas.contains("Sobre")) << janelas.join(' ').toStdString();
+    }
+    EXPECT_EQ(Termina(p), 143);
+}
+
 // After a first session, the ways a second login ends the program: each leaves no session row and no
 // workstation address.
 TEST_F(PelmarDemo, EveryEndAfterALoginClearsTheSession) {

@@ -1,5 +1,5 @@
-// Renders the main window with its "Sistema" menu open, the environment dialog, the about box and the windows
-// tiled ("Janelas" > "Lado a Lado") to PNG files:
+// Renders the main window with its "Sistema" menu open, the environment dialog, the about box, the windows
+// tiled ("Janelas" > "Lado a Lado") and the main window once the about box's OK closed it to PNG files:
 // into $PELMAR_SCREENSHOTS when set (scripts/screenshots.sh runs this under Xvfb), else into a temporary folder.
 #include <QDir>
 #include <QImage>
@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,13 @@ TEST_F(ScreenshotsTestTela, MainWindowMenuEnvironmentAndAbout) {
     QCoreApplication::processEvents();
     EXPECT_EQ(tela->geometry(), antes);
     Grava(tela->grab().toImage(), "janelas_lado_a_lado");
+
+    // The about box's OK: its frame goes with it, the converter stays.
+    QTest::mouseClick(sobre->btnOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->mdiArea->subWindowList().size(), 1);
+    Grava(tela->grab().toImage(), "sobre_fechado");
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
     tela->FechaJanelas();
 }

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -296,14 +298,27 @@ TEST_F(Sobre, ARefusedNoticeLeavesNoneWritten) {
     EXPECT_EQ(dialogs->texts(), QStringList("[6] mensagens enviadas."));
 }
 
-TEST_F(Sobre, TheMenuOpensOneWindow) {
+// The menu opens one window; its OK closes it with its frame and frees it, so the menu makes a new one.
+TEST_F(Sobre, TheMenuOpensOneWindowAndOkFreesIt) {
     tela->show();
     tela->ChamaMenu(999000);
     tela->ChamaMenu(999000);
-    int janelas = 0;
-    for (QMdiSubWindow* w : tela->mdiArea->subWindowList())
-        if (dynamic_cast<TFrmSobre*>(w->widget())) ++janelas;
-    EXPECT_EQ(janelas, 1);
+    ASSERT_EQ(tela->mdiArea->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> janela = tela->mdiArea->subWindowList().first();
+    QPointer<TFrmSobre> sobre = dynamic_cast<TFrmSobre*>(janela->widget());
+    ASSERT_TRUE(sobre);
+
+    QTest::mouseClick(sobre->btnOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tela->mdiArea->subWindowList().isEmpty());
+    EXPECT_FALSE(janela);
+    EXPECT_FALSE(sobre);
+
+    tela->ChamaMenu(999000);
+    ASSERT_EQ(tela->mdiArea->subWindowList().size(), 1);
+    auto* nova = dynamic_cast<TFrmSobre*>(tela->mdiArea->subWindowList().first()->widget());
+    ASSERT_TRUE(nova);
+    EXPECT_TRUE(nova->isVisible());
     EXPECT_TRUE(dialogs->shown().empty()) << dialogs->texts().join('|').toStdString();
     tela->FechaJanelas();
 }
