@@ -233,8 +233,7 @@ void TdmNotaFiscalEletronica::cdsWebServicesBeforeDelete(TDataSet* DataSet) {
 
 void TdmNotaFiscalEletronica::cdsPadraoReconcileError(TClientDataSet* DataSet, const EReconcileError& E,
                                                       TUpdateKind UpdateKind, TReconcileAction& Action) {
-    Action = HandleReconcileError(DataSet, E, UpdateKind, QStringLiteral("Erro na Alteração"),
-                                  QStringLiteral(" Ação de Ajuste "));
+    StandardReconcileError(DataSet, E, UpdateKind, Action);
 }
 
 void TdmNotaFiscalEletronica::cdsNfePendenteAfterOpen(TDataSet* DataSet) {

@@ -14,11 +14,8 @@ namespace dal {
 static_assert(int(ui::ReconcileAction::Skip) == raSkip && int(ui::ReconcileAction::Refresh) == raRefresh,
               "the dialog's actions map one to one");
 
-TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
-                                      const QString& caption, const QString& groupTitle) {
+TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind) {
     ui::ReconcileRequest request;
-    request.caption = caption;
-    request.groupTitle = groupTitle;
     request.message = E.Message;
     static const char* kinds[] = {"Modify", "Insert", "Delete"};
     request.updateKind = QString::fromLatin1(kinds[UpdateKind]);

@@ -9,9 +9,8 @@ namespace dal {
 
 // Shows a refused update in the dialog service's update-error dialog (the failing record's fields with
 // their values as edited and as loaded) and returns the action picked there; unattended runs take raSkip,
-// which leaves the change pending. A caption and a group title given replace the dialog's own.
-TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
-                                      const QString& caption = {}, const QString& groupTitle = {});
+// which leaves the change pending.
+TReconcileAction HandleReconcileError(TDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind);
 
 // The standard behaviour of the client data sets of every module pair: each post and delete is applied
 // at once with no error limit; a failed post goes back to edit state, a failed delete is undone; a

@@ -79,8 +79,6 @@ struct ReconcileRequest {
     QString updateKind; // "Insert", "Modify" or "Delete"
     std::vector<ReconcileField> fields;
     ReconcileAction defaultAction = ReconcileAction::Skip;
-    QString caption;    // the dialog's title; empty: "Erro na Atualização - " and the kind in Portuguese
-    QString groupTitle; // the title of the group of actions; empty: "Ação"
 };
 
 // Every message box, confirmation, input box and reconcile dialog of the system goes through here.

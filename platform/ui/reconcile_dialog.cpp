@@ -44,10 +44,12 @@ constexpr ActionInfo kActions[] = {
 
 ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReconcileDialog"));
-    setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Erro na Atualização - %1").arg(kindShown(request.updateKind))
-                                             : request.caption);
+    // One caption and one group title for every module's refused updates; the kind is told inside.
+    setWindowTitle(QStringLiteral("Erro na Alteração"));
     setModal(true);
 
+    auto* kind = new QLabel(QStringLiteral("Tipo: ") + kindShown(request.updateKind), this);
+    kind->setObjectName(QStringLiteral("UpdateKind"));
     auto* message = new QLabel(request.message, this);
     message->setObjectName(QStringLiteral("Message"));
     message->setWordWrap(true);
@@ -66,8 +68,7 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* paren
     }
     fields->horizontalHeader()->setStretchLastSection(true);
 
-    auto* box = new QGroupBox(request.groupTitle.isEmpty() ? QStringLiteral("Ação") : request.groupTitle,
-                              this);
+    auto* box = new QGroupBox(QStringLiteral(" Ação de Ajuste "), this);
     auto* boxLayout = new QHBoxLayout(box);
     actions_ = new QButtonGroup(this);
     for (const ActionInfo& info : kActions) {
@@ -91,6 +92,7 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest& request, QWidget* paren
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(kind);
     layout->addWidget(message);
     layout->addWidget(fields, 1);
     layout->addWidget(box);
