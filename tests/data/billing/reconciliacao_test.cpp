@@ -34,7 +34,8 @@ TEST_F(Reconciliacao, EveryModuleCaptionsTheRefusedUpdateAlike) {
          {{"GRUPO", 91}}},
         {"funções gerais",
          [&] {
-             Executa({"update or insert into GER_AGENDAMENTO (MENU, CONTADOR) values (91, 1) matching (MENU, CONTADOR)"});
+             Executa(
+                 {"update or insert into GER_AGENDAMENTO (MENU, CONTADOR) values (91, 1) matching (MENU, CONTADOR)"});
              funcoes->cdsAux->Close();
              funcoes->cdsAux->CommandText = "select MENU, CONTADOR, BOTAO from GER_AGENDAMENTO where MENU = 91";
              funcoes->cdsAux->Open();
@@ -59,10 +60,12 @@ TEST_F(Reconciliacao, EveryModuleCaptionsTheRefusedUpdateAlike) {
             const auto* mensagem = d->findChild<QLabel*>("Message");
             vistos << d->windowTitle() + "|" + (grupo ? grupo->title() : QString()) + "|" +
                           d->findChild<QLabel*>("UpdateKind")->text();
-            EXPECT_TRUE(mensagem && mensagem->text().contains("PRIMARY")) << (mensagem ? mensagem->text().toStdString() : "");
+            EXPECT_TRUE(mensagem && mensagem->text().contains("PRIMARY"))
+                << (mensagem ? mensagem->text().toStdString() : "");
         });
         ds->Append();
-        for (auto [campo, valor] : c.chave.asKeyValueRange()) ds->FieldByName(campo)->SetValue(valor);
+        for (auto [campo, valor] : c.chave.asKeyValueRange())
+            ds->FieldByName(campo)->SetValue(valor);
         ds->Post();
         EXPECT_EQ(vistos, QStringList{"Erro na Alteração| Ação de Ajuste |Tipo: Inclusão"});
         EXPECT_EQ(ds->State(), dal::dsEdit);
