@@ -117,7 +117,7 @@ TEST_F(ExportaPlanilha, AFolderSwappedForALinkDuringTheExportChangesNothingOutsi
 
 // A second process watches the export folder and swaps each new hidden file there for a link to its victim as
 // soon as it appears. Over many exports: the victim never changes, the name never ends up a link, and every
-// swapped export is told as failed (at least one is swapped, so the race was run).
+// swapped export is told as failed (some are swapped, so the race was run).
 TEST_F(ExportaPlanilha, TwoProcessesSwappingTheTemporaryNeverReachTheVictim) {
     QTemporaryDir pasta, fora;
     const QString vitima = fora.filePath(".profile");
@@ -132,10 +132,12 @@ TEST_F(ExportaPlanilha, TwoProcessesSwappingTheTemporaryNeverReachTheVictim) {
     ASSERT_TRUE(outro.waitForReadyRead(30000));
     ASSERT_EQ(outro.readLine().trimmed(), "PRONTO");
 
-    constexpr int kRodadas = 30;
+    // Until a few exports were swapped (each swap leaves the file it took away as "levado-<n>"), however slowly
+    // the other process wakes on a loaded machine.
+    constexpr int kMaximoRodadas = 500, kTrocasBastam = 5;
     const QString planilha = pasta.filePath("vendas.xlsx");
     int falhas = 0;
-    for (int n = 0; n < kRodadas; ++n) {
+    for (int n = 0; n < kMaximoRodadas && QDir(pasta.path()).entryList({"levado-*"}).size() < kTrocasBastam; ++n) {
         const QString erro = Erro([&] { ExportGridViewToExcel(planilha, &view); });
         if (erro != "<sem erro>") {
             ++falhas;
