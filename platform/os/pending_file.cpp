@@ -100,7 +100,10 @@ PendingFile::PendingFile(const QString& finalPath, FileAccess access)
     const QFileInfo destino(finalPath);
     name_ = QFile::encodeName(destino.fileName());
     if (name_.isEmpty()) fail(QStringLiteral("o nome é de uma pasta"));
-    folder_ = ::open(QFile::encodeName(destino.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray pasta = QFile::encodeName(destino.path());
+    folder_ = ::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not listed still takes the file, only not its sync (EBADF below).
+    if (folder_ < 0 && errno == EACCES) folder_ = ::open(pasta.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) fail(Errno(errno));
     struct stat existente {};
     if (::fstatat(folder_, name_.constData(), &existente, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(existente.st_mode))
@@ -190,7 +193,8 @@ void PendingFile::publish(ExistingFile existing) {
         fail(QStringLiteral("o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado"));
     }
     published_ = true;
-    if (const int erro = SincronizaPasta(folder_); erro != 0 && erro != EINVAL)
+    // EINVAL: a file system without folder syncs; EBADF: a folder this process may not list.
+    if (const int erro = SincronizaPasta(folder_); erro != 0 && erro != EINVAL && erro != EBADF)
         throw rtl::Exception(
             QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não confirmou a gravação (%2)")
                 .arg(finalPath_, Errno(erro)));
