@@ -1,10 +1,16 @@
 #include "components/cx_grid_export.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <memory>
 #include <QHash>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "components/cx_db_grid_zubo.h"
@@ -110,10 +116,62 @@ QString FormatoPadraoData(const dal::TField* f, double valor) {
     return valor == std::floor(valor) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss");
 }
 
+// A folder of this process's own in the system's temporary folder (mkdtemp: mode 0700, a name nobody had), where
+// the spreadsheet library, which opens its file by name, builds the workbook: no other user can name a file in
+// it, so none can put a link where the library writes. Removed with what it holds when it goes.
+class TPastaPrivada {
+public:
+    TPastaPrivada() {
+        QByteArray modelo = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("planilha-XXXXXX")));
+        if (::mkdtemp(modelo.data()))
+            pasta_ = modelo;
+        else
+            erro_ = errno;
+    }
+    ~TPastaPrivada() {
+        if (pasta_.isEmpty()) return;
+        ::unlink(Arquivo().constData());
+        ::rmdir(pasta_.constData());
+    }
+    TPastaPrivada(const TPastaPrivada&) = delete;
+    TPastaPrivada& operator=(const TPastaPrivada&) = delete;
+
+    bool Criada() const { return !pasta_.isEmpty(); }
+    QString Erro() const { return QString::fromLocal8Bit(std::strerror(erro_)); }
+    QByteArray Arquivo() const { return pasta_ + "/planilha.xlsx"; }
+
+private:
+    QByteArray pasta_;
+    int erro_ = 0;
+};
+
+// The built workbook copied into the pending file; the reason when it cannot be read whole.
+QString Copia(const QByteArray& origem, os::PendingFile& destino) {
+    const int fd = ::open(origem.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    QByteArray bloco(256 * 1024, Qt::Uninitialized);
+    QString erro;
+    for (;;) {
+        const ssize_t lidos = ::read(fd, bloco.data(), size_t(bloco.size()));
+        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos < 0) erro = QString::fromLocal8Bit(std::strerror(errno));
+        if (lidos <= 0) break;
+        try {
+            destino.write(QByteArray::fromRawData(bloco.constData(), lidos));
+        } catch (const rtl::Exception& e) {
+            erro = e.Message;
+            break;
+        }
+    }
+    ::close(fd);
+    return erro;
+}
+
 } // namespace
 
-// The workbook is written under a temporary name of its own beside the target and takes the target's name only
-// when complete: a failure (a full disk included) leaves no file, or the one that was there.
+// The workbook is built in a private folder, then written under a temporary name of its own beside the target
+// that takes the target's name only when complete: a failure (a full disk included) leaves no file, or the one
+// that was there.
 void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) {
     std::unique_ptr<os::PendingFile> pendente;
     try {
@@ -121,7 +179,10 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     } catch (const rtl::Exception& e) {
         Falha(AFileName, e.Message);
     }
-    lxw_workbook* livro = workbook_new(QFile::encodeName(pendente->temporaryPath()).constData());
+    const TPastaPrivada privada;
+    if (!privada.Criada())
+        Falha(AFileName, QStringLiteral("a pasta temporária não pode ser criada: ") + privada.Erro());
+    lxw_workbook* livro = workbook_new(privada.Arquivo().constData());
     if (!livro) Falha(AFileName, QStringLiteral("o arquivo não pode ser criado"));
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
     lxw_format* titulo = workbook_add_format(livro);
@@ -157,6 +218,7 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     }
     const lxw_error erro = workbook_close(livro);
     if (erro != LXW_NO_ERROR) Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
+    if (const QString motivo = Copia(privada.Arquivo(), *pendente); !motivo.isEmpty()) Falha(AFileName, motivo);
     try {
         pendente->publish(os::ExistingFile::Replace);
     } catch (const rtl::Exception& e) {

@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/os/append_file.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
 
@@ -23,16 +22,18 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
     QString lastError;
     for (const QString& dir : {folder, fallbackFolder}) {
         const QString path = dir.isEmpty() ? fileName : QDir(dir).filePath(fileName);
-        // Written line by line, so that an interrupted run leaves what it logged; a link at the name is refused
-        // rather than written through.
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // Written line by line, so that an interrupted run leaves what it logged; only into a regular file: a
+        // link, a pipe or a device at the name is refused rather than written through or waited on.
+        QString why;
+        const int fd = os::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, &why);
         if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             path_ = QFileInfo(path).absoluteFilePath();
             return true;
         }
-        const QString why = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file_.errorString();
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            why = file_.errorString();
+            ::close(fd);
+        }
         lastError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
     }
     if (error) *error = lastError;

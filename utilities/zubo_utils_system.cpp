@@ -1,7 +1,7 @@
 // Files, processes, memory and the message dialog of zubo_utils.h.
-#include <QFile>
 #include <utility>
 
+#include "platform/os/append_file.h"
 #include "platform/os/memory.h"
 #include "platform/os/process.h"
 #include "platform/rtl/exceptions.h"
@@ -10,17 +10,47 @@
 #include "platform/ui/dialog_service.h"
 #include "utilities/zubo_utils.h"
 
+namespace {
+
+// The text of a log line: every line break in it (CR LF, CR, LF, and the other characters a viewer may break a
+// line at) starts an indented continuation, so that every line of the log begins with its stamp or is visibly
+// the continuation of the line above, and a logged text cannot pass for a line of its own.
+QString TextoDoLog(const QString& texto) {
+    static const QString kContinuacao = QStringLiteral("\n    ");
+    QString saida;
+    saida.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        switch (c) {
+        case u'\r':
+            if (i + 1 < texto.size() && texto[i + 1] == QLatin1Char('\n')) ++i;
+            [[fallthrough]];
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029':
+            saida += kContinuacao;
+            break;
+        default:
+            saida += QChar(c);
+        }
+    }
+    return saida;
+}
+
+} // namespace
+
 QString GravaLog(const QString& arquivo, const QString& texto) {
     const TDateTime agora = rtl::Now();
     const QString linha = QStringLiteral("[") + rtl::DateToStr(agora) + QStringLiteral("] [") + rtl::TimeToStr(agora) +
-                          QStringLiteral("] : ") + texto + QLatin1Char('\n');
-    // Appended in one write, so a failure never leaves the earlier lines truncated.
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw rtl::Exception(QStringLiteral("Não foi possível gravar o log %1: %2").arg(arquivo, f.errorString()));
-    const QByteArray dados = linha.toUtf8();
-    if (f.write(dados) != dados.size() || !f.flush())
-        throw rtl::Exception(QStringLiteral("Não foi possível gravar o log %1: %2").arg(arquivo, f.errorString()));
+                          QStringLiteral("] : ") + TextoDoLog(texto) + QLatin1Char('\n');
+    // Appended whole in one write, or not at all, and only to a regular file: a link at the name is refused,
+    // never written through.
+    QString motivo;
+    if (!os::AppendToFile(arquivo, linha.toUtf8(), &motivo))
+        throw rtl::Exception(QStringLiteral("Não foi possível gravar o log %1: %2").arg(arquivo, motivo));
     return QStringLiteral("NULL");
 }
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/consulta_servidor.h"
@@ -315,11 +316,15 @@ void TdmFuncoesGeraisServer::EnviaEmailPagar(const QString& PDestinatario, const
     try {
         Envia(conta, mensagem);
     } catch (const rtl::Exception& e) {
-        // Nobody waits for this notice: the failure goes to the program's log.
+        // Nobody waits for this notice: the failure goes to the program's log, or to the standard error when even
+        // the log cannot take it.
+        const QString linha =
+            QStringLiteral("Pagamento de Título %1/%2 para %3: %4").arg(PNrotitulo, pnroduplicata, lista, e.Message);
         try {
             GravaLog(CaminhoArquivo(Aplicacao ? Aplicacao->PastaPrograma() : QString(), QStringLiteral("logemail.txt")),
-                     QStringLiteral("Pagamento de Título %1/%2 para %3: %4").arg(PNrotitulo, pnroduplicata, lista, e.Message));
-        } catch (const rtl::Exception&) {
+                     linha);
+        } catch (const rtl::Exception& falha) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(falha.Message));
         }
     }
 }

@@ -175,8 +175,8 @@ bool TdmGeral::ConexaoOK() {
                               QStringLiteral(" Causa: ") + causa.simplified();
         try {
             GravaLog(QStringLiteral("logbrisar.txt"), linha);
-        } catch (const rtl::Exception&) {
-            std::fprintf(stderr, "%s\n", qPrintable(linha));
+        } catch (const rtl::Exception& falha) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(falha.Message));
         }
         if (!bPbNaoMostraTela)
             ExibeMensagem(detalhe.isEmpty() ? erro : erro + QStringLiteral("\r\n") + detalhe, ui::MsgType::Error,

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "platform/os/append_file.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/clock.h"
@@ -164,10 +165,11 @@ void Pasta::Registra(const Chamada& chamada, const QString& arquivoDocumento) {
     for (const auto& [nome, valor] : chamada.argumentos)
         linha += QLatin1Char('\t') + nome + QLatin1Char('=') +
                  (nome == chamada.documento ? arquivoDocumento : LinhaDoDiario(valor));
-    QFile diario(Arquivo(QStringLiteral("journal.txt")));
-    if (!diario.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw rtl::Exception(QStringLiteral("Simulador: não gravou %1").arg(diario.fileName()));
-    diario.write((linha + QLatin1Char('\n')).toUtf8());
+    // Only a regular file takes the line: a link at the name is refused, never written through.
+    const QString diario = Arquivo(QStringLiteral("journal.txt"));
+    QString motivo;
+    if (!os::AppendToFile(diario, (linha + QLatin1Char('\n')).toUtf8(), &motivo))
+        throw rtl::Exception(QStringLiteral("Simulador: não gravou %1: %2").arg(diario, motivo));
 }
 
 QString Pasta::GuardaEnviado(const QString& documento) {

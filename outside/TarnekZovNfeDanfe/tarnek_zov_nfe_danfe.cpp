@@ -22,12 +22,15 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextStream>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 #include "desenho.h"
 #include "nfe/bridge/danfe.h"
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/nota_fiscal_eletronica.h"
+#include "platform/os/append_file.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 
@@ -73,18 +76,25 @@ TZ_EXPORT void ImprimeDanfe(nfe::TDanfeParam* Param) {
         const QString spool = qEnvironmentVariable("TARNEKZOVNFEDANFE_SPOOL");
         if (!spool.isEmpty()) {
             CriaPasta(spool);
-            QFile journal(QDir(spool).filePath(QStringLiteral("journal.txt")));
+            const QString journal = QDir(spool).filePath(QStringLiteral("journal.txt"));
+            // Read as it is written, never through a link nor waiting on a pipe: a name that is not a regular file
+            // counts nothing here and is refused below.
             int impressos = 0;
-            if (journal.open(QIODevice::ReadOnly)) {
-                impressos = journal.readAll().count('\n');
-                journal.close();
+            if (const int fd = os::OpenRegularFile(journal, O_RDONLY, nullptr); fd >= 0) {
+                QFile lido;
+                if (lido.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                    impressos = int(lido.readAll().count('\n'));
+                else
+                    ::close(fd);
             }
             const QString nome = QStringLiteral("danfe_%1.pdf").arg(impressos + 1);
             QString chave;
             GravaPdf(QDir(spool).filePath(nome), [&](QPdfWriter& pdf) { chave = danfe::Desenha(*Param, pdf); });
-            if (!journal.open(QIODevice::Append | QIODevice::Text))
-                throw rtl::Exception(QStringLiteral("Não foi possível gravar \"%1\".").arg(journal.fileName()));
-            journal.write(QStringLiteral("ImprimeDanfe\t%1\tchave=%2\n").arg(nome, chave).toUtf8());
+            // Only a regular file takes the line: a link at the name is refused, never written through.
+            QString motivo;
+            if (!os::AppendToFile(journal, QStringLiteral("ImprimeDanfe\t%1\tchave=%2\n").arg(nome, chave).toUtf8(),
+                                  &motivo))
+                throw rtl::Exception(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(journal, motivo));
             return;
         }
         const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();

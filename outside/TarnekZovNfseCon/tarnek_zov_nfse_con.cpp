@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/nfe/tarnek_zov_nfse_con_api.h"
+#include "platform/os/append_file.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 
@@ -38,10 +39,11 @@ void Anota(const QString& pasta, const QList<std::pair<const char*, QString>>& a
     QString linha = QStringLiteral("CancelaNFSe");
     for (const auto& [nome, valor] : argumentos)
         linha += QLatin1Char('\t') + QLatin1String(nome) + QLatin1Char('=') + Linha(valor);
-    QFile diario(QDir(pasta).filePath(QStringLiteral("journal.txt")));
-    if (!diario.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw rtl::Exception(QStringLiteral("TarnekZovNfseCon: não gravou %1").arg(diario.fileName()));
-    diario.write((linha + QLatin1Char('\n')).toUtf8());
+    // Only a regular file takes the line: a link at the name is refused, never written through.
+    const QString diario = QDir(pasta).filePath(QStringLiteral("journal.txt"));
+    QString motivo;
+    if (!os::AppendToFile(diario, (linha + QLatin1Char('\n')).toUtf8(), &motivo))
+        throw rtl::Exception(QStringLiteral("TarnekZovNfseCon: não gravou %1: %2").arg(diario, motivo));
 }
 
 // The answer listed for the key, or an empty object.

@@ -13,10 +13,12 @@
 #include "marketplace/icarros_json.h"
 #include "marketplace/icarros_module.h"
 #include "marketplace/icarros_redaction.h"
+#include "platform/os/append_file.h"
 #include "platform/os/dynamic_library.h"
 
 #include <QFile>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,10 +39,15 @@ fs::path FixtureFolder()
     return fs::path(QFile::encodeName(dir).toStdString());
 }
 
+// Only a regular file takes the line (a link at the name is refused, never written through); the calls go on
+// when it cannot, with the reason on the standard error.
 void Journal(const std::string& line)
 {
-    std::ofstream out(FixtureFolder() / "journal.txt", std::ios::app | std::ios::binary);
-    out << line << '\n';
+    const QString path = QFile::decodeName(QByteArray::fromStdString((FixtureFolder() / "journal.txt").string()));
+    QString why;
+    if (!os::AppendToFile(path, QByteArray::fromStdString(line + '\n'), &why))
+        std::fprintf(stderr, "TarnekiCarros: não foi possível gravar %s: %s\n", qPrintable(path),
+                     qPrintable(why));
 }
 
 void JournalRequest(int servico, const char* json)

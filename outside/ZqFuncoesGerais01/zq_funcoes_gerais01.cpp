@@ -9,6 +9,7 @@
 
 #include "data/functions/zq_funcoes_gerais01_api.h"
 #include "outside/zq_sessao_modulo.h"
+#include "platform/os/append_file.h"
 #include "platform/data/values.h"
 
 using namespace zqstandin;
@@ -31,28 +32,15 @@ QString PastaSaida() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-// Appends one record to an outbox file; a record that does not reach the file whole raises. The bytes are
-// buffered, so a full disk shows in the flush or the close: both are checked, and a record cut short is taken
-// out again (the file back to its size, or gone when the record made it), so nothing half-sent stays.
+// Appends one record to an outbox file; a record that does not reach the file whole raises, and one cut short
+// (a full disk) is taken out again, or the file it made removed, so nothing half-sent stays. Only a regular
+// file is written: a link, a folder, a pipe or a device at the name is refused, never written through.
 void Envia(const char* arquivo, const TJSONValue& registro) {
-    QFile f(QDir(PastaSaida()).filePath(QLatin1String(arquivo)));
-    auto falha = [&f](const QString& motivo) {
-        return rtl::Exception(QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(f.fileName(), motivo));
-    };
-    const bool existia = f.exists();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) throw falha(f.errorString());
-    const qint64 antes = f.size();
+    const QString caminho = QDir(PastaSaida()).filePath(QLatin1String(arquivo));
     const std::string linha = registro.dump() + "\n";
-    const bool gravou = f.write(linha.data(), qint64(linha.size())) == qint64(linha.size()) && f.flush();
-    const QString motivo = f.errorString(); // the close may clear it
-    f.close();
-    if (gravou && f.error() == QFileDevice::NoError) return;
-    const rtl::Exception erro = falha(gravou ? f.errorString() : motivo);
-    if (existia)
-        f.resize(antes);
-    else
-        f.remove();
-    throw erro;
+    QString motivo;
+    if (!os::AppendToFile(caminho, QByteArray(linha.data(), qsizetype(linha.size())), &motivo))
+        throw rtl::Exception(QStringLiteral("ZqFuncoesGerais01: não foi possível gravar %1: %2").arg(caminho, motivo));
 }
 
 void Avisa(TDBXCallback* mensagem, const QString& tipo, const QString& texto) {

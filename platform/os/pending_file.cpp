@@ -19,10 +19,12 @@ QString Errno(int numero) {
     return QString::fromLocal8Bit(std::strerror(numero));
 }
 
+// Twelve letters and digits: 71 bits, so a name is never guessed ahead, and short, so that the temporary name
+// is never what makes a name too long.
 QString Sufixo() {
     static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString s;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 12; ++i)
         s += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras - 1))]);
     return s;
 }
@@ -65,28 +67,54 @@ private:
 
 namespace detail {
 
-int LinkWithoutReplacing(const QByteArray& temporary, const QByteArray& destination) {
-    if (::link(temporary.constData(), destination.constData()) != 0) return errno;
-    ::unlink(temporary.constData());
+int LinkWithoutReplacing(int folder, const QByteArray& temporary, const QByteArray& destination) {
+    if (::linkat(folder, temporary.constData(), folder, destination.constData(), 0) != 0) return errno;
+    ::unlinkat(folder, temporary.constData(), 0);
     return 0;
+}
+
+namespace {
+ReplaceableFunction<FolderSyncFunction>& currentFolderSync() {
+    static ReplaceableFunction<FolderSyncFunction> sync;
+    return sync;
+}
+} // namespace
+
+FolderSyncFunction SetFolderSync(FolderSyncFunction sync) {
+    return currentFolderSync().set(std::move(sync));
 }
 
 } // namespace detail
 
+namespace {
+
+int SincronizaPasta(int pasta) {
+    if (const detail::FolderSyncFunction sync = detail::currentFolderSync().get()) return sync(pasta);
+    return ::fsync(pasta) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 PendingFile::PendingFile(const QString& finalPath, FileAccess access)
     : finalPath_(finalPath), file_(std::make_unique<QFile>()) {
     const QFileInfo destino(finalPath);
+    name_ = QFile::encodeName(destino.fileName());
+    if (name_.isEmpty()) fail(QStringLiteral("o nome é de uma pasta"));
+    const QByteArray pasta = QFile::encodeName(destino.path());
+    folder_ = ::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not listed still takes the file, only not its sync (EBADF below).
+    if (folder_ < 0 && errno == EACCES) folder_ = ::open(pasta.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) fail(Errno(errno));
     struct stat existente {};
-    if (::lstat(QFile::encodeName(finalPath).constData(), &existente) == 0 && S_ISDIR(existente.st_mode))
+    if (::fstatat(folder_, name_.constData(), &existente, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(existente.st_mode))
         fail(QStringLiteral("o nome é de uma pasta"));
     // The mode goes with the creation, so the system narrows an ordinary file by the umask (or the folder's
     // default rights) itself: the umask is never read, let alone changed, while other threads make files.
     const mode_t modo = access == FileAccess::OwnerOnly ? 0600 : 0666;
-    const QString prefixo = destino.dir().filePath(QLatin1Char('.') + destino.fileName() + QLatin1Char('.'));
     int fd = -1;
     for (int tentativa = 0; fd < 0; ++tentativa) {
-        const QString nome = prefixo + Sufixo();
-        fd = ::open(QFile::encodeName(nome).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+        const QByteArray nome = QFile::encodeName(QLatin1Char('.') + Sufixo() + QStringLiteral(".tmp"));
+        fd = ::openat(folder_, nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, modo);
         if (fd >= 0) {
             temporary_ = nome;
         } else if (errno != EEXIST || tentativa == 99) {
@@ -102,6 +130,12 @@ PendingFile::PendingFile(const QString& finalPath, FileAccess access)
 PendingFile::~PendingFile() {
     device_.reset();
     if (!published_) discard();
+    if (folder_ >= 0) ::close(folder_);
+}
+
+QString PendingFile::temporaryPath() const {
+    if (temporary_.isEmpty()) return {};
+    return QFileInfo(finalPath_).dir().filePath(QFile::decodeName(temporary_));
 }
 
 QIODevice& PendingFile::device() {
@@ -118,35 +152,66 @@ void PendingFile::publish(ExistingFile existing) {
     // buffered bytes or in the sync, not in the write.
     if (!writeFailure_.isEmpty()) fail(writeFailure_);
     if (!file_->flush()) fail(file_->errorString());
-    if (::fsync(file_->handle()) != 0) fail(Errno(errno));
+    const int fd = file_->handle();
+    struct stat proprio {};
+    if (::fstat(fd, &proprio) != 0) fail(Errno(errno));
+    if (existing == ExistingFile::Replace) {
+        // The new file gets no right that the one it replaces did not give (a link there is replaced itself, its
+        // target's rights do not count).
+        struct stat anterior {};
+        if (::fstatat(folder_, name_.constData(), &anterior, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(anterior.st_mode)) {
+            const mode_t modo = proprio.st_mode & anterior.st_mode & 0777;
+            if (modo != (proprio.st_mode & 0777) && ::fchmod(fd, modo) != 0) fail(Errno(errno));
+        }
+    }
+    if (::fsync(fd) != 0) fail(Errno(errno));
     file_->close();
     if (file_->error() != QFileDevice::NoError) fail(file_->errorString());
-    const QByteArray de = QFile::encodeName(temporary_);
-    const QByteArray para = QFile::encodeName(finalPath_);
     if (existing == ExistingFile::Replace) {
-        // rename() replaces the entry itself: a link there is replaced, its target left alone.
-        if (std::rename(de.constData(), para.constData()) != 0) fail(Errno(errno));
+        // The rename replaces the entry itself: a link there is replaced, its target left alone.
+        if (::renameat(folder_, temporary_.constData(), folder_, name_.constData()) != 0) fail(Errno(errno));
     } else {
-        int erro = ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        if (erro == EINVAL || erro == ENOSYS || erro == EOPNOTSUPP) erro = detail::LinkWithoutReplacing(de, para);
+        int erro =
+            ::renameat2(folder_, temporary_.constData(), folder_, name_.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        if (erro == EINVAL || erro == ENOSYS || erro == EOPNOTSUPP)
+            erro = detail::LinkWithoutReplacing(folder_, temporary_, name_);
         if (erro == EEXIST) {
             discard();
             throw EFileExists(QStringLiteral("O arquivo %1 já existe.").arg(finalPath_));
         }
         if (erro != 0) fail(Errno(erro));
     }
+    temporary_.clear();
+    // The temporary name was this file's until the rename, unless another user of the folder swapped it: what
+    // went under the final name is then not this file (a link to a file of theirs, say) and is taken away.
+    // Under Replace a regular file of another writer of the same name that came after this one stays.
+    struct stat publicado {};
+    if (::fstatat(folder_, name_.constData(), &publicado, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (publicado.st_dev != proprio.st_dev || publicado.st_ino != proprio.st_ino) &&
+        (existing == ExistingFile::Keep || !S_ISREG(publicado.st_mode))) {
+        ::unlinkat(folder_, name_.constData(), S_ISDIR(publicado.st_mode) ? AT_REMOVEDIR : 0);
+        fail(QStringLiteral("o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado"));
+    }
     published_ = true;
+    // EINVAL: a file system without folder syncs; EBADF: a folder this process may not list.
+    if (const int erro = SincronizaPasta(folder_); erro != 0 && erro != EINVAL && erro != EBADF)
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não confirmou a gravação (%2)")
+                .arg(finalPath_, Errno(erro)));
 }
 
 void PendingFile::discard() {
     if (device_) device_->close();
     if (file_->isOpen()) file_->close();
-    if (!temporary_.isEmpty()) ::unlink(QFile::encodeName(temporary_).constData());
+    if (!temporary_.isEmpty()) ::unlinkat(folder_, temporary_.constData(), 0);
     temporary_.clear();
 }
 
 void PendingFile::fail(const QString& why) {
     discard();
+    // Also when the constructor fails, which leaves no object for the destructor.
+    if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
     throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(finalPath_, why));
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 
-// Files put in place only when complete. A file is made under a temporary name of its own, hidden, in the folder
-// of its final name (so two writers of one name never share a file, and a reader never sees a half-written
-// one), every write, the flush, the sync and the close are checked, and only then is it renamed to the final
-// name. Whatever fails, the temporary file is removed and nothing appears under the final name.
-// Only the directory entry of the final name is ever changed: a symbolic link found there is replaced or
-// refused, never followed, so a file elsewhere is never written through it.
+// Files put in place only when complete. A file is made under a short random temporary name of its own, hidden,
+// in the folder of its final name (so two writers of one name never share a file, a reader never sees a
+// half-written one, and any final name the file system takes fits), every write, the flush, the sync and the
+// close are checked, and only then is it renamed to the final name and the folder synced, so the entry survives
+// a power loss. Whatever fails, the temporary file is removed and nothing appears under the final name.
+// The folder is opened once, when the file is made, and every name is resolved in it: a folder swapped for a
+// link meanwhile changes nothing. Only the directory entry of the final name is ever changed: a symbolic link
+// found there is replaced or refused, never followed, so a file elsewhere is never written through it; and a
+// temporary file that another user of the folder swapped for something else is never published.
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "platform/os/replaceable_function.h"
 #include "platform/rtl/exceptions.h"
 
 class QFile;
@@ -20,7 +25,8 @@ namespace os {
 
 // What putting a file in place does to a file already under the final name.
 enum class ExistingFile {
-    Replace, // replaced in one step: readers see the old file or the new one (a link there is replaced itself)
+    Replace, // replaced in one step: readers see the old file or the new one (a link there is replaced itself);
+             // the new file is given no wider rights than the file it replaces had
     Keep,    // never replaced, nor written through when it is a link: the publication fails instead
 };
 
@@ -38,7 +44,7 @@ public:
 
 class PendingFile {
 public:
-    // A new empty file ".<final name>.XXXXXX" in the final name's folder; rtl::Exception naming the final file
+    // A new empty file ".XXXXXXXXXXXX.tmp" in the final name's folder; rtl::Exception naming the final file
     // when the folder does not take it or the final name is a folder.
     explicit PendingFile(const QString& finalPath, FileAccess access = FileAccess::Ordinary);
     ~PendingFile(); // removes the temporary file unless it was put in place
@@ -46,15 +52,17 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     const QString& finalPath() const { return finalPath_; }
-    // Where a writer of its own (a library that takes a file name) writes the content.
-    QString temporaryPath() const { return temporary_; }
+    // Where the content is until it is published, for messages and checks. Nothing may reopen it by name: another
+    // user of the folder may have put something else there; a writer of its own writes through device().
+    QString temporaryPath() const;
     // The open temporary file, for a writer that takes a device (a PDF writer, a text stream); a failed write
     // shows in publish().
     QIODevice& device();
     // Appends the bytes; rtl::Exception when they are not all written.
     void write(const QByteArray& data);
-    // Flushes, syncs and closes the file, each checked, then renames it to the final name; rtl::Exception naming
-    // the final file on any failure, EFileExists when Keep finds the name taken (the temporary file removed).
+    // Flushes, syncs and closes the file, each checked, renames it to the final name and syncs the folder;
+    // rtl::Exception naming the final file on any failure, EFileExists when Keep finds the name taken (the
+    // temporary file removed).
     void publish(ExistingFile existing);
 
 private:
@@ -63,7 +71,9 @@ private:
     void discard();
 
     QString finalPath_;
-    QString temporary_; // empty until made, and again once removed
+    int folder_ = -1;      // the final name's folder: every name below is resolved in it
+    QByteArray name_;      // the final name in the folder
+    QByteArray temporary_; // the temporary name in the folder; empty until made, and again once gone
     std::unique_ptr<QFile> file_;
     std::unique_ptr<CheckedDevice> device_; // made when a writer asks for it
     QString writeFailure_;                  // the first write through the device that did not go whole
@@ -76,8 +86,15 @@ void WriteWholeFile(const QString& path, const QByteArray& data, ExistingFile ex
 
 namespace detail {
 // The publication without replacing for file systems that lack the no-replace rename: a hard link under the
-// final name (which never replaces an entry), then the temporary name removed. 0, or the errno of the link.
-int LinkWithoutReplacing(const QByteArray& temporary, const QByteArray& destination);
+// final name (which never replaces an entry), then the temporary name removed; the names are resolved in the
+// folder (AT_FDCWD: the current one). 0, or the errno of the link.
+int LinkWithoutReplacing(int folder, const QByteArray& temporary, const QByteArray& destination);
+
+// The sync of a folder after a file was published in it: 0 or an errno. Tests replace it to watch it (an empty
+// function is the system's fsync).
+using FolderSyncFunction = std::function<int(int folder)>;
+FolderSyncFunction SetFolderSync(FolderSyncFunction sync);
+using ScopedFolderSync = ScopedReplacement<FolderSyncFunction, &SetFolderSync>;
 } // namespace detail
 
 } // namespace os

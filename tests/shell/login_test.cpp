@@ -191,7 +191,8 @@ TEST_F(Login, WorkstationAndDateNoticesOfAnAutomaticLoginGoToTheLog) {
     ASSERT_TRUE(Automatico("CAIO", "CAIO1"));
     EXPECT_EQ(LogLogin(),
               QStringList({"Usuário [CAIO] já está logado no sistema. Estação [10.0.0.9].",
-                           QString("Aviso\r\nData de Processamento [%1]\r\nData do Banco de Dados [%2].")
+                           // The notice's line breaks go on in indented lines of the log.
+                           QString("Aviso\n    Data de Processamento [%1]\n    Data do Banco de Dados [%2].")
                                .arg(rtl::DateToStr(rtl::IncDay(rtl::Date(), -1)), rtl::DateToStr(rtl::Date()))}));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/data/functions/fixture.h"
+#include "tests/support/planted_name.h"
 
 namespace {
 
@@ -302,4 +303,34 @@ TEST_F(SMS, FollowUpNumbersAndAFailedFollowUp) {
     ASSERT_EQ(dialogs->texts().size(), 1);
     EXPECT_TRUE(dialogs->texts()[0].startsWith("Erro ao gravar o providência de SMS\r\nErro ocorrido: \r\n"));
     EXPECT_EQ(Valor("select count(*) from CAC_PROVIDENCIA"), "3");
+}
+
+// An outbox name that is not a regular file (a link to another user's file or to no file, a folder, a pipe, a
+// device): the SMS is refused naming the outbox and the reason, nothing is written through the name and the
+// contact is not marked sent. With the outbox a file again, it goes.
+TEST_F(SMS, AnOutboxThatIsNotARegularFileIsRefused) {
+    TdmFuncoesGerais& f = Funcoes();
+    ASSERT_TRUE(f.GeraContatoSMS(100, 0, 41, 999998888, "C", "77", false, "E", 77, 0, 0, 0, 0));
+    const QString saida = QDir(pasta.path()).filePath("sms_saida.txt");
+    for (const testsupport::Planted tipo : testsupport::AllPlanted()) {
+        SCOPED_TRACE(testsupport::PlantedName(tipo));
+        QTemporaryDir fora;
+        {
+            const testsupport::PlantedAtName plantado(tipo, saida, fora.path());
+            if (!plantado.Made()) continue;
+            try {
+                f.EnviaSMS(1, 1, 1, "PROVEDOR");
+                ADD_FAILURE() << "no error";
+            } catch (const rtl::Exception& e) {
+                EXPECT_TRUE(e.Message.startsWith("ZqFuncoesGerais01: não foi possível gravar " + saida + ": " +
+                                                 plantado.Reason()))
+                    << e.Message.toStdString();
+            }
+            EXPECT_TRUE(plantado.Untouched());
+            EXPECT_EQ(Valor("select coalesce(STATUS_SMS, '-') from CAC_CONTATO where CONTATO = 1"), "-");
+        }
+        if (!QFile::remove(saida)) QDir().rmdir(saida);
+    }
+    EXPECT_EQ(f.EnviaSMS(1, 1, 1, "PROVEDOR"), "ENVIADO");
+    EXPECT_EQ(Valor("select STATUS_SMS from CAC_CONTATO where CONTATO = 1"), "ENVIADO");
 }

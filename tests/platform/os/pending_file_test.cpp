@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -90,7 +92,11 @@ TEST(ArquivoPendente, WrittenWholeReplacedOrKept) {
         os::PendingFile pendente(pasta.filePath("rascunho.xlsx"));
         pendente.write("meio");
         EXPECT_TRUE(QFile::exists(pendente.temporaryPath()));
-        EXPECT_TRUE(QFileInfo(pendente.temporaryPath()).fileName().startsWith(".rascunho.xlsx."));
+        // Hidden, and short whatever the final name: ".", twelve letters and digits, ".tmp".
+        EXPECT_TRUE(QRegularExpression("^\\.[A-Za-z0-9]{12}\\.tmp$")
+                        .match(QFileInfo(pendente.temporaryPath()).fileName())
+                        .hasMatch())
+            << pendente.temporaryPath().toStdString();
     }
     EXPECT_EQ(Arquivos(pasta.path()), (QStringList{"AV143015.065", "relatorio.pdf"}));
 }
@@ -130,6 +136,105 @@ TEST(ArquivoPendente, ALinkAtTheFinalNameIsNeverFollowed) {
         if (c.alvoExiste) EXPECT_EQ(Le(alheio), "texto do usuário");
         EXPECT_EQ(Arquivos(pasta.path()), QStringList{QFileInfo(final).fileName()});
     }
+}
+
+// Another user of the folder swaps the temporary file, while it is written, for a link to a file of theirs: the
+// content goes on into the file this writer made, the link is not published nor followed, and the failure is
+// told. A folder swapped for a link after the file was begun changes nothing: the file goes where it began.
+TEST(ArquivoPendente, ASwappedTemporaryFileOrFolderIsNeverFollowed) {
+    for (const os::ExistingFile modo : {os::ExistingFile::Replace, os::ExistingFile::Keep}) {
+        SCOPED_TRACE(modo == os::ExistingFile::Replace ? "Replace" : "Keep");
+        QTemporaryDir pasta, fora;
+        const QString alheio = fora.filePath("alheio.txt");
+        Grava(alheio, "texto do usuário");
+        const QString final = pasta.filePath("vendas.xlsx");
+        QString erro;
+        {
+            os::PendingFile pendente(final);
+            pendente.write("PK planilha");
+            const QByteArray temporario = QFile::encodeName(pendente.temporaryPath());
+            ASSERT_EQ(::rename(temporario.constData(), QFile::encodeName(pasta.filePath("levado")).constData()), 0);
+            ASSERT_EQ(::symlink(QFile::encodeName(alheio).constData(), temporario.constData()), 0);
+            erro = Erro([&] { pendente.publish(modo); });
+        }
+        EXPECT_EQ(erro, "Não foi possível gravar o arquivo " + final +
+                            ": o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado");
+        EXPECT_EQ(Le(alheio), "texto do usuário");
+        EXPECT_EQ(Arquivos(fora.path()), QStringList{"alheio.txt"});
+        EXPECT_EQ(Arquivos(pasta.path()), QStringList{"levado"});
+    }
+
+    QTemporaryDir pasta, fora;
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("saida"));
+    {
+        os::PendingFile pendente(pasta.filePath("saida/vendas.csv"));
+        pendente.write("1;2\n");
+        ASSERT_TRUE(QDir(pasta.path()).rename("saida", "movida"));
+        ASSERT_TRUE(QFile::link(fora.path(), pasta.filePath("saida")));
+        pendente.publish(os::ExistingFile::Replace);
+    }
+    EXPECT_EQ(Arquivos(fora.path()), QStringList());
+    EXPECT_EQ(Le(pasta.filePath("movida/vendas.csv")), "1;2\n");
+}
+
+// Replace gives the new file no right the replaced one did not have (a narrower file stays as narrow, a wider one
+// does not widen the new one); a final name as long as the file system takes (255 bytes) is written, one longer
+// is told.
+TEST(ArquivoPendente, ReplaceKeepsNarrowerRightsAndLongNamesFit) {
+    const mode_t anterior = ::umask(022);
+    QTemporaryDir pasta;
+    struct Caso {
+        int modoAnterior;
+        int modoNovo;
+    };
+    for (const Caso c : {Caso{0600, 0600}, Caso{0640, 0640}, Caso{0400, 0400}, Caso{0666, 0644}, Caso{0755, 0644}}) {
+        SCOPED_TRACE(QString::number(c.modoAnterior, 8).toStdString());
+        const QString alvo = pasta.filePath("registro.dat");
+        Grava(alvo, "anterior");
+        ASSERT_EQ(::chmod(QFile::encodeName(alvo).constData(), mode_t(c.modoAnterior)), 0);
+        os::WriteWholeFile(alvo, "novo", os::ExistingFile::Replace);
+        EXPECT_EQ(Le(alvo), "novo");
+        EXPECT_EQ(testsupport::FileMode(alvo), c.modoNovo);
+        QFile::remove(alvo);
+    }
+    ::umask(anterior);
+
+    const QString longo = QString(251, QLatin1Char('n')) + ".xml";
+    ASSERT_EQ(longo.size(), 255);
+    for (const os::ExistingFile modo : {os::ExistingFile::Keep, os::ExistingFile::Replace}) {
+        EXPECT_EQ(Erro([&] { os::WriteWholeFile(pasta.filePath(longo), "<nfe/>", modo); }), "<sem erro>");
+        EXPECT_EQ(Le(pasta.filePath(longo)), "<nfe/>");
+    }
+    const QString demais = QLatin1Char('n') + longo;
+    EXPECT_TRUE(Erro([&] {
+                    os::WriteWholeFile(pasta.filePath(demais), "<nfe/>");
+                }).startsWith("Não foi possível gravar o arquivo " + pasta.filePath(demais) + ": "));
+    EXPECT_EQ(Arquivos(pasta.path()), QStringList{longo});
+}
+
+// The folder is synced once per publication, after the file took its final name (so the entry survives a power
+// loss), by either road; a folder that does not confirm it is told.
+TEST(ArquivoPendente, TheFolderIsSyncedAfterPublishing) {
+    QTemporaryDir pasta;
+    struct stat daPasta {};
+    ASSERT_EQ(::stat(QFile::encodeName(pasta.path()).constData(), &daPasta), 0);
+    QStringList vistos;
+    int falha = 0;
+    os::detail::ScopedFolderSync observa([&](int fd) {
+        struct stat info {};
+        ::fstat(fd, &info);
+        const bool mesma = info.st_ino == daPasta.st_ino && info.st_dev == daPasta.st_dev;
+        vistos << (mesma ? Arquivos(pasta.path()).join(',') : QStringLiteral("<outra pasta>"));
+        return falha != 0 ? falha : (::fsync(fd) == 0 ? 0 : errno);
+    });
+    os::WriteWholeFile(pasta.filePath("a.txt"), "a", os::ExistingFile::Keep);
+    os::WriteWholeFile(pasta.filePath("a.txt"), "b", os::ExistingFile::Replace);
+    EXPECT_EQ(vistos, (QStringList{"a.txt", "a.txt"}));
+
+    falha = EIO;
+    EXPECT_EQ(Erro([&] { os::WriteWholeFile(pasta.filePath("b.txt"), "b"); }),
+              "Não foi possível gravar o arquivo " + pasta.filePath("b.txt") + ": a pasta não confirmou a gravação (" +
+                  QString::fromLocal8Bit(std::strerror(EIO)) + ")");
 }
 
 // Names that cannot take the file: a clear error naming it, nothing under the name, no temporary file left.

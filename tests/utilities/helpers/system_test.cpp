@@ -9,6 +9,8 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/planted_name.h"
 #include "tests/support/test_database.h"
 #include "utilities/zubo_utils.h"
 
@@ -44,6 +46,69 @@ TEST(GravaLog, UnwritableFileRaisesAndNamesIt) {
     } catch (const rtl::Exception& e) {
         EXPECT_TRUE(e.Message.contains(arquivo)) << e.Message.toStdString();
     }
+}
+
+// A line break in a logged text (a database's message, a value typed by someone) goes on in an indented line:
+// every line of the log starts with its stamp or is visibly a continuation, and no text passes for a line of
+// its own.
+TEST(GravaLog, ALineBreakInTheTextNeverStartsALineOfItsOwn) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("logbrisar.txt");
+    rtl::ScopedClock relogio(QDateTime(QDate(2016, 3, 5), QTime(14, 2, 33)));
+    const QString forjada = QStringLiteral("[01/01/2000] [00:00:00] : Processo agendado concluído.");
+    const QString textos[] = {"erro\n" + forjada,
+                              "erro\r\n" + forjada,
+                              "erro\r" + forjada,
+                              "erro\v\f" + forjada,
+                              QStringLiteral("erro") + QChar(0x2028) + forjada,
+                              QStringLiteral("erro") + QChar(0x85) + forjada,
+                              "erro\n\n" + forjada + "\n"};
+    for (const QString& t : textos)
+        GravaLog(arquivo, t);
+    const QStringList linhas = QString::fromUtf8(conteudo(arquivo)).split('\n');
+    ASSERT_EQ(linhas.last(), "");
+    int carimbos = 0;
+    for (const QString& l : linhas.mid(0, linhas.size() - 1)) {
+        if (l.startsWith("[05/03/2016] [14:02:33] : erro"))
+            ++carimbos;
+        else
+            EXPECT_TRUE(l.startsWith("    ")) << l.toStdString();
+    }
+    EXPECT_EQ(carimbos, int(std::size(textos)));
+    EXPECT_TRUE(QString::fromUtf8(conteudo(arquivo))
+                    .startsWith("[05/03/2016] [14:02:33] : erro\n    " + forjada +
+                                "\n[05/03/2016] [14:02:33] : erro\n    " + forjada + "\n"));
+}
+
+// Whatever is planted at the log's name, the line is refused naming the log and the reason, and nothing is
+// written through it; a full disk leaves the log as it was.
+TEST(GravaLog, OnlyARegularFileTakesTheLine) {
+    for (const testsupport::Planted tipo : testsupport::AllPlanted()) {
+        SCOPED_TRACE(testsupport::PlantedName(tipo));
+        QTemporaryDir pasta, fora;
+        const QString arquivo = pasta.filePath("logbrisar.txt");
+        const testsupport::PlantedAtName plantado(tipo, arquivo, fora.path());
+        if (!plantado.Made()) continue;
+        try {
+            GravaLog(arquivo, "Processo agendado não concluído.\nlinha do atacante");
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message.startsWith("Não foi possível gravar o log " + arquivo + ": " + plantado.Reason()))
+                << e.Message.toStdString();
+        }
+        EXPECT_TRUE(plantado.Untouched());
+    }
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("logeis.txt");
+    GravaLog(arquivo, "anterior");
+    const QByteArray antes = conteudo(arquivo);
+    {
+        testsupport::FileSizeLimit disco(rlim_t(antes.size()) + 10);
+        ASSERT_TRUE(disco.Active());
+        EXPECT_THROW(GravaLog(arquivo, "uma linha que não cabe inteira"), rtl::Exception);
+    }
+    EXPECT_EQ(conteudo(arquivo), antes);
 }
 
 } // namespace

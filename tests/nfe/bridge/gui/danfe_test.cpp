@@ -16,6 +16,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "tests/support/planted_name.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 
@@ -219,6 +220,32 @@ TEST_F(DanfeTest, AModuleThatDoesNotServeFailsSilently) {
     EXPECT_EQ(arquivo, QDir(pasta).filePath(kChave + "-nfe.pdf"));
     danfe_.Imprime();
     EXPECT_EQ(Spool(), QStringList({"danfe_1.pdf", "journal.txt"}));
+}
+
+// A journal name that is not a regular file (a link to another user's file or to no file, a folder, a pipe, a
+// device): the print is told as failed, naming the journal and the reason, without waiting on a pipe and without
+// writing through the name.
+TEST_F(DanfeTest, AJournalThatIsNotARegularFileIsRefused) {
+    danfe_.set_NFe(Nota());
+    ASSERT_TRUE(QDir().mkpath(Pasta("spool")));
+    const QString journal = Pasta("spool/journal.txt");
+    for (const testsupport::Planted tipo : testsupport::AllPlanted()) {
+        SCOPED_TRACE(testsupport::PlantedName(tipo));
+        QTemporaryDir fora;
+        {
+            const testsupport::PlantedAtName plantado(tipo, journal, fora.path());
+            if (!plantado.Made()) continue;
+            try {
+                danfe_.Imprime();
+                ADD_FAILURE() << "no error";
+            } catch (const rtl::Exception& e) {
+                EXPECT_TRUE(e.Message.startsWith("Não foi possível gravar \"" + journal + "\": " + plantado.Reason()))
+                    << e.Message.toStdString();
+            }
+            EXPECT_TRUE(plantado.Untouched());
+        }
+        if (!QFile::remove(journal)) QDir().rmdir(journal);
+    }
 }
 
 TEST_F(DanfeTest, ADocumentThatDoesNotReadStillGivesAPdf) {

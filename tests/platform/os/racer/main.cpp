@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
             arquivo.close();
             Linha(QStringLiteral("PRONTO"));
             if (!espera()) return 0;
-            const int erro = os::detail::LinkWithoutReplacing(QFile::encodeName(temporario), QFile::encodeName(nome));
+            const int erro =
+                os::detail::LinkWithoutReplacing(AT_FDCWD, QFile::encodeName(temporario), QFile::encodeName(nome));
             if (erro != 0) QFile::remove(temporario);
             Linha(erro == 0        ? QStringLiteral("OK")
                   : erro == EEXIST ? QStringLiteral("EXISTE")

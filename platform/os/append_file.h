@@ -1,0 +1,23 @@
+#pragma once
+
+// Files written in place by name: logs and journals that grow by appended lines, and a log made anew. Only a
+// regular file is ever written: a symbolic link at the name is refused, never followed (even one that points
+// nowhere, which would otherwise create its target), and so is a folder, a named pipe, a device or a socket.
+// Opening never waits on a named pipe that nobody reads.
+
+#include <QByteArray>
+#include <QString>
+
+namespace os {
+
+// Opens the regular file at the path with the given flags (O_WRONLY with O_APPEND or O_TRUNC, O_CREAT to make
+// it when missing, with the mode of any new file); O_NOFOLLOW and O_CLOEXEC are added. The descriptor, or -1
+// with the reason in `why`: what kind of file is at the name, or the system's reason.
+int OpenRegularFile(const QString& path, int flags, QString* why);
+
+// Appends the bytes to the regular file at the path, creating it when missing, in one write that lands whole
+// at the end of the file, or not at all: a write cut short (a full disk) is taken out again, unless another
+// writer appended after it. False with the reason in `why` when the bytes are not in the file.
+bool AppendToFile(const QString& path, const QByteArray& data, QString* why);
+
+} // namespace os
