@@ -93,11 +93,14 @@ QString TAplicacao::PastaPrograma() const {
 
 void TAplicacao::Reporta(const QString& Texto, bool Aviso) {
     if (FOcultoEIS) {
+        // One message, one log line: its lines joined as the unattended dialogs join them.
+        QString linha = Texto;
+        linha.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
         try {
-            GravaLog(QStringLiteral("logeis.txt"), Texto);
+            GravaLog(QStringLiteral("logeis.txt"), linha);
         } catch (const rtl::Exception& e) {
             // Nowhere else to put it in the silent mode.
-            std::fprintf(stderr, "%s\n%s\n", qPrintable(Texto), qPrintable(e.Message));
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(e.Message));
         }
         return;
     }
@@ -106,7 +109,7 @@ void TAplicacao::Reporta(const QString& Texto, bool Aviso) {
 
 QString ValorParaMensagem(const QString& Valor) {
     constexpr int kMaximo = 100;
-    return Valor.size() > kMaximo ? Valor.left(kMaximo) + QStringLiteral("...") : Valor;
+    return SemControle(Valor.size() > kMaximo ? Valor.left(kMaximo) + QStringLiteral("...") : Valor);
 }
 
 QString CaminhoArquivo(const QString& Pasta, const QString& Nome) {

@@ -116,6 +116,9 @@ private:
     bool LeArquivosAtualizacao();
     void AvisaChaveExposta();
     void AplicaMemoria(const QString& Valor);
+    // The line that follows a connection file that cannot be opened when its folder came from "brisar.ini" and
+    // is no folder: the file and, cut, what it held. Empty otherwise.
+    QString OrigemPastaServidor() const;
     // Runs a query on a data set of the general module and leaves it open on its first row.
     static dal::TClientDataSet* AbreAuxiliar(const QString& nome, const QString& sql);
 
@@ -126,6 +129,10 @@ private:
     bool FBrisarVW = false;
     bool FSenhaLida = false; // the password came from the password file
     QString FPastaPrograma;
+    // What "brisar.ini" gave: its path (empty when it was not read), its first line and whether it held nothing.
+    QString FIniLido;
+    QString FIniPrimeiraLinha;
+    bool FIniVazio = false;
 
     // The brand-icon timer: exists only when the brand presentation is on at creation.
     QTimer* fTimer = nullptr;
@@ -140,5 +147,6 @@ extern TAplicacao* Aplicacao;
 QString CaminhoArquivo(const QString& Pasta, const QString& Nome);
 
 // A value read from a set-up file as a message or a log line shows it: cut to 100 characters ("..." after a
-// longer one), so that a junk line cannot flood a log or a label.
+// longer one), its control characters shown as "?" (SemControle), so that a junk line can neither flood nor
+// break a log or a label.
 QString ValorParaMensagem(const QString& Valor);

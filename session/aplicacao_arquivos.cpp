@@ -27,16 +27,37 @@ QString mensagemValor(const QString& arquivo, int linha, const QString& motivo) 
     return QStringLiteral("[Erro 2002] Valor inválido no arquivo [%1], linha %2: %3").arg(arquivo).arg(linha).arg(motivo);
 }
 
+// What follows "[Erro 2001]" for "brisar.ini": the file, what was wrong with it (%2) and what it must hold.
+QString mensagemIni(const QString& arquivo, const QString& problema) {
+    return QStringLiteral("O arquivo [%1] %2: ele deve ter na primeira linha a pasta do servidor, onde fica o "
+                          "arquivo [conexao.dat].")
+        .arg(SemControle(arquivo), problema);
+}
+
 // The lines of a text file, without their ends (CR LF, LF or CR). The files come from Windows
 // installations (8-bit code page) or from this system (UTF-8): text that is not valid UTF-8 is read as
-// windows-1252. False when the file cannot be read.
-bool leLinhas(const QString& arquivo, QStringList& linhas) {
+// windows-1252. False when the file cannot be read, with why in `motivo`: only a plain file is read (a fifo
+// would wait for a writer, a device might never end).
+bool leLinhas(const QString& arquivo, QStringList& linhas, QString* motivo = nullptr) {
+    const QFileInfo info(arquivo);
+    QString porque;
+    if (info.isDir())
+        porque = QStringLiteral("é uma pasta");
+    else if (!info.isFile())
+        porque = QStringLiteral("não é um arquivo comum");
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
+    if (porque.isEmpty() && !f.open(QIODevice::ReadOnly))
+        porque = f.error() == QFileDevice::PermissionsError ? QStringLiteral("sem permissão de leitura")
+                                                            : QStringLiteral("erro ao abrir");
+    QByteArray bytes;
+    if (porque.isEmpty()) {
+        bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) porque = QStringLiteral("erro de leitura");
+    }
+    if (!porque.isEmpty()) {
+        if (motivo) *motivo = porque;
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8.decode(bytes);
     if (utf8.hasError())
@@ -120,13 +141,19 @@ struct Atribuicao {
 
 bool TAplicacao::AbriArqIni() {
     const QString arquivo = CaminhoArquivo(PastaPrograma(), QStringLiteral("brisar.ini"));
+    FIniLido.clear();
     if (QFileInfo::exists(arquivo)) {
         QStringList linhas;
-        if (!leLinhas(arquivo, linhas)) {
-            Reporta(mensagemArquivo(arquivo));
+        QString motivo;
+        if (!leLinhas(arquivo, linhas, &motivo)) {
+            Reporta(mensagemArquivo(arquivo) + QStringLiteral("\r\n") +
+                    mensagemIni(arquivo, QStringLiteral("não pôde ser lido (%1)").arg(motivo)));
             return false;
         }
         FLocalServidor = linhas.value(0);
+        FIniLido = arquivo;
+        FIniPrimeiraLinha = FLocalServidor;
+        FIniVazio = rtl::Trim(linhas.join(QLatin1Char(' '))).isEmpty();
         return true;
     }
     // The prompt needs a screen; without one the first run cannot go on.
@@ -150,6 +177,20 @@ static QString arquivoConexaoMostrado(const QString& localServidor) {
     return CaminhoArquivo(ValorParaMensagem(localServidor), QStringLiteral("conexao.dat"));
 }
 
+QString TAplicacao::OrigemPastaServidor() const {
+    if (FIniLido.isEmpty() || FLocalServidor != FIniPrimeiraLinha || QFileInfo(FLocalServidor).isDir())
+        return QString();
+    QString problema;
+    if (FIniVazio)
+        problema = QStringLiteral("está vazio");
+    else if (rtl::Trim(FLocalServidor).isEmpty())
+        problema = QStringLiteral("tem a primeira linha vazia");
+    else
+        problema = QStringLiteral("tem na primeira linha [%1], que não é uma pasta existente")
+                       .arg(ValorParaMensagem(FLocalServidor));
+    return QStringLiteral("\r\n") + mensagemIni(FIniLido, problema);
+}
+
 bool TAplicacao::AbriArqDat() {
     const QString arquivo = CaminhoArquivo(FLocalServidor, QStringLiteral("conexao.dat"));
     const QString mostrado = arquivoConexaoMostrado(FLocalServidor);
@@ -157,14 +198,14 @@ bool TAplicacao::AbriArqDat() {
     if (QFileInfo::exists(arquivo)) {
         QStringList linhas;
         if (!leLinhas(arquivo, linhas)) {
-            Reporta(mensagemArquivo(mostrado));
+            Reporta(mensagemArquivo(mostrado) + OrigemPastaServidor());
         } else if (!LeArquivoConexao(mostrado, linhas)) {
             return false;  // a value that cannot be used: told, and start-up ends here
         } else {
             resultado = true;
         }
     } else {
-        Reporta(mensagemArquivo(mostrado));
+        Reporta(mensagemArquivo(mostrado) + OrigemPastaServidor());
     }
     AvisaChaveExposta();
     return LeArquivosAtualizacao() && resultado;

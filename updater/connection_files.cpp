@@ -37,6 +37,9 @@ ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionF
                 s.BancoDados = kDB2;
             else
                 s.BancoDados = kSQLServer;
+            s.unknownKind.reset();
+            if (s.BancoDados == kSQLServer && !line.contains(QLatin1String("SQLSERVER")))
+                s.unknownKind = valueOf(line).left(kTamanhoBancoDados);
         }
         // Cut as the main program cuts it, so both name the same database, and a junk line reaches no label.
         if (line.contains(QLatin1String("DATABASE"))) s.BaseDados = valueOf(line).left(kTamanhoBaseDados);

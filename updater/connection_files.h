@@ -17,8 +17,9 @@ struct UpdaterCommandLine {
 // value is the text after the first "=" (the whole argument without one); a later argument wins.
 UpdaterCommandLine ParseCommandLine(const QStringList& arguments);
 
-// The longest database name read from the connection file (the main program's cut).
+// The longest database name and database kind read from the connection file (the main program's cuts).
 constexpr int kTamanhoBaseDados = 100;
+constexpr int kTamanhoBancoDados = 20;
 
 // What the updater reads of the connection file "conexao.dat".
 struct ConnectionFileSettings {
@@ -28,6 +29,9 @@ struct ConnectionFileSettings {
     QString sPvUsuarioOracle = QStringLiteral("Zubo"); // schema user on Oracle
     bool UsuarioPadraoFirebird = true;
     bool kindGiven = false; // a "BANCODADOS" line was there
+    // The value of the deciding "BANCODADOS" line when it names none of the four kinds (read as SQL Server), cut
+    // as the main program cuts it; none when the kind was named.
+    std::optional<QString> unknownKind;
 };
 // Reads the keys "BANCODADOS", "DATABASE", "DIRATUALIZACAO", "[USUARIO_ORACLE]" and
 // "[USUARIOPADRAOFIREBIRD]" from the lines (case-sensitive, anywhere in the line; "//" lines are comments).

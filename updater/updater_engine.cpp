@@ -49,6 +49,7 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
 
     const QString conexao = FileInFolder(pastaConexao_, QStringLiteral("conexao.dat"));
     erroConexao_.clear();
+    avisoTipo_.clear();
     erroSenha_.clear();
     senhaLida_ = false;
     if (!QFileInfo(conexao).isFile()) {
@@ -70,6 +71,9 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
         erroConexao_ = Textos.chaveAusente.arg(ArquivoParaMensagem(conexao), QStringLiteral("[BANCODADOS]"));
     else if (rtl::Trim(s.BaseDados).isEmpty())
         erroConexao_ = Textos.chaveAusente.arg(ArquivoParaMensagem(conexao), QStringLiteral("[DATABASE]"));
+    // A kind the file does not name is tried as SQL Server all the same; a failure then says what the file held.
+    if (s.unknownKind)
+        avisoTipo_ = Textos.tipoDesconhecido.arg(ArquivoParaMensagem(conexao), SemControle(*s.unknownKind));
     BancoDados = s.BancoDados;
     BaseDados = s.BaseDados;
     pastaAtualizacao_ = s.updateFolder;
@@ -140,10 +144,10 @@ bool UpdaterEngine::Conecta() {
         try {
             ConfiguraConexao();
         } catch (const rtl::Exception& e) {
-            const QString motivo = DescreveFalha(e.Message);
-            ui::Dialogs().messageDlg(Textos.sPvMsgErroBD + QLatin1Char('\n') +
-                                         (motivo.isEmpty() ? QString() : motivo + QLatin1Char('\n')) + e.Message,
-                                     ui::MsgType::Error, ui::mbOK);
+            QString texto = Textos.sPvMsgErroBD + QLatin1Char('\n');
+            for (const QString& linha : {avisoTipo_, DescreveFalha(e.Message)})
+                if (!linha.isEmpty()) texto += linha + QLatin1Char('\n');
+            ui::Dialogs().messageDlg(texto + e.Message, ui::MsgType::Error, ui::mbOK);
             return false;
         }
     }

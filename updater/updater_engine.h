@@ -125,6 +125,7 @@ private:
     bool senhaLida_ = false;
     QString erroSenha_;
     QString erroConexao_; // what is wrong with the connection file, told at the connection attempt
+    QString avisoTipo_;   // the database kind the file gave is none: told when the connection fails
     RunLog log_;
     QStringList pendentes_;
     ConnectionCatalogue catalogue_;

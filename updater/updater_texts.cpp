@@ -79,6 +79,11 @@ const TextRow kTexts[] = {
      "Fichero de conexión [%1] no pudo ser leído."},
     {&UpdaterTexts::chaveAusente, "Arquivo [%1]: a chave %2 não foi encontrada ou está vazia.",
      "Fichero [%1]: la clave %2 no fue encontrada o está vacía."},
+    {&UpdaterTexts::tipoDesconhecido,
+     "Arquivo [%1]: a chave [BANCODADOS] tem o valor [%2], que não é um tipo de banco de dados (ORACLE, INTERBASE, "
+     "DB2 ou SQLSERVER); a conexão foi tentada como SQLSERVER.",
+     "Fichero [%1]: la clave [BANCODADOS] tiene el valor [%2], que no es un tipo de base de datos (ORACLE, INTERBASE, "
+     "DB2 o SQLSERVER); la conexión se intentó como SQLSERVER."},
 };
 
 } // namespace

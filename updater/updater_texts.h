@@ -38,9 +38,10 @@ struct UpdaterTexts {
     QString servidorSemResposta;  // %1 the server
     QString servidorSemArquivo;   // %1 the server
     QString arquivoBancoInacessivel;
-    QString conexaoAusente;  // %1 the connection file
-    QString conexaoIlegivel; // %1 the connection file
-    QString chaveAusente;    // %1 the connection file, %2 the key
+    QString conexaoAusente;   // %1 the connection file
+    QString conexaoIlegivel;  // %1 the connection file
+    QString chaveAusente;     // %1 the connection file, %2 the key
+    QString tipoDesconhecido; // %1 the connection file, %2 the value of "[BANCODADOS]"
 };
 
 // The texts of a language; any other language than 1 and 2 leaves them empty.

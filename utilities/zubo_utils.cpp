@@ -193,6 +193,17 @@ QString FormataCPF(const QString& cpf) {
     return AplicaMascaraDireita(cpf.rightJustified(11, QLatin1Char('0')), QStringLiteral("###.###.###-##"));
 }
 
+QString SemControle(const QString& texto) {
+    QString t = texto;
+    for (QChar& c : t) {
+        const QChar::Category categoria = c.category();
+        if (categoria == QChar::Other_Control || categoria == QChar::Other_Format ||
+            categoria == QChar::Separator_Line || categoria == QChar::Separator_Paragraph)
+            c = QLatin1Char('?');
+    }
+    return t;
+}
+
 QString RemoveEspacos(const QString& texto) {
     QString t = texto;
     return t.remove(QLatin1Char(' '));

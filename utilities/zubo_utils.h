@@ -84,6 +84,9 @@ QString CompletaBrancos(const QString& texto, int largura);
 // A text that fits a column of that width: a longer one is cut and ends in "..." so that the reader sees it was
 // cut (a surrogate pair is never split).
 QString CabeNaColuna(const QString& texto, int largura);
+// A text read from outside (a set-up file, junk) as a message or a log line may show it: every control character
+// (line breaks, escapes, NUL, direction marks, line separators) becomes "?".
+QString SemControle(const QString& texto);
 bool TextoParaBoolean(const QString& texto);
 QString AlinhaTexto(const QString& texto, int largura, QChar alinhamento); // "R", "D", ">": right
 QString AplicaMascara(const QString& valor, const QString& mascara);

@@ -188,6 +188,14 @@ bool DriverStores(double d, int scale, Int128 n) {
     return WholeOf(DriverWhole(d, scale), stored) && stored == n;
 }
 
+// The whole number a double is stored as: half away from zero, as the engine rounds a literal. A positive is
+// the driver's own (so 2.675, whose product with 100 is exactly 267.5 in double arithmetic, is 268); a negative
+// is its mirror, where the driver's half up would go toward +infinity (-267.5 to -267).
+double RoundedWhole(double d, int scale) {
+    if (scale == 0 || d >= 0) return DriverWhole(d, scale);
+    return -std::floor(0.5 - d * DoublePower10(scale));
+}
+
 // The exact value of d times 10^scale, rounded half away from zero; false when |d| >= 2^64 (beyond every range).
 bool ExactScaled(double d, int scale, Int128& out) {
     const double a = std::fabs(d);
@@ -236,14 +244,16 @@ std::optional<TBinding> DoubleBinding(double d, const TValueRange& range) {
         if (std::fabs(d) <= FloatLimit(range)) return TBinding();
         return std::nullopt;
     }
-    // Where the driver's double arithmetic is exact to the unit it stores, what it stores is the value's, as
-    // always; beyond, the value is scaled exactly.
-    const double stored = DriverWhole(d, range.Scale);
+    // Where the driver's double arithmetic is exact to the unit it stores, the value is rounded in it; a
+    // negative the driver would round otherwise goes as a double it scales to that unit. Beyond, the value is
+    // scaled exactly.
+    const double stored = RoundedWhole(d, range.Scale);
     Int128 n = 0;
     if (std::fabs(stored) < 9007199254740992.0) {
         WholeOf(stored, n);
         if (!Within(n, range)) return std::nullopt;
-        return TBinding();
+        if (d >= 0 || range.Scale == 0 || DriverWhole(d, range.Scale) == stored) return TBinding();
+        return ExactBinding(n, range.Scale);
     }
     if (!ExactScaled(d, range.Scale, n) || !Within(n, range)) return std::nullopt;
     if (DriverStores(d, range.Scale, n)) return TBinding();

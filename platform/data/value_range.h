@@ -41,8 +41,9 @@ struct TBinding {
 // whole number at the range's scale lies beyond the storage or has more digits than declared, or a text that
 // is no number. A text is read as the engine reads a number literal (blanks around, a sign, "." as the decimal
 // point, an exponent) and rounded half away from zero to the scale; an empty text is a null, which a range that
-// is not nullable refuses. Numbers are compared at the scale in exact arithmetic. Null and values of other kinds
-// pass as they are.
+// is not nullable refuses. A double is rounded half away from zero to the scale as well, a negative as the mirror
+// of its positive. Numbers are compared at the scale in exact arithmetic. Null and values of other kinds pass as
+// they are.
 std::optional<TBinding> BindingFor(const QVariant& value, const TValueRange& range);
 // Whether BindingFor gives a binding (no message built).
 bool FitsValueRange(const QVariant& value, const TValueRange& range);

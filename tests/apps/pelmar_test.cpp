@@ -1,6 +1,8 @@
 // The real program started from a folder of its own, as an installation holds it: the ways the start-up ends,
 // an automatic login refused, and an unattended scheduled run that writes its messages to the log and ends
 // without waiting on anybody. Interactive runs send their dialogs to a log file named by PELMAR_DIALOGOS_LOG.
+#include <sys/stat.h>
+
 #include <csignal>
 
 #include "tests/apps/pelmar_fixture.h"
@@ -48,46 +50,87 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
 }
 
 // A set-up file that cannot be used ends an unattended run with one log line that names the file and the key,
-// with the value read from it cut short; the run touches nothing.
+// with the value read from it cut short and without its control characters; the run touches nothing.
 TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
     const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
     const QByteArray enorme(16 * 1024 * 1024, 'x');
+    QByteArray binario(16 * 1024 * 1024, '\0');
+    for (int i = 0; i < binario.size(); ++i)
+        binario[i] = char((i * 7919 + (i >> 9)) & 0xff);
     const QString conexao = Caminho("conexao.dat");
+    const QString ini = Caminho("brisar.ini");
     const QString semTipo = "[Erro 2002] Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada ou está "
                             "vazia: informe o tipo do banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER).";
+    // The server-folder file's line after "[Erro 2001]".
+    const auto doIni = [&](const QString& problema) {
+        return " O arquivo [" + ini + "] " + problema +
+               ": ele deve ter na primeira linha a pasta do servidor, onde fica o arquivo [conexao.dat].";
+    };
+    const auto semAbrir = [](const QString& arquivo) {
+        return "[Erro 2001] Não consegui abrir o arquivo [" + arquivo + "].";
+    };
     struct Caso {
         const char* nome;
         const char* arquivo;
         QByteArray conteudo;
-        QString mensagem; // the log line starts with it
+        QString mensagem;                // the log line starts with it
+        std::function<void()> prepara{}; // in place of writing the content
     };
     const Caso casos[] = {
         {"empty connection file", "conexao.dat", "", semTipo},
         {"binary connection file", "conexao.dat", lixo, semTipo},
         {"connection file without keys", "conexao.dat", "servidor=localhost\nbanco = pelmar\n", semTipo},
         {"unknown database kind", "conexao.dat", "[BANCODADOS]=MYSQL\n[DATABASE]=x\n",
-         "[Erro 2002] Arquivo [" + conexao + "]: a chave [BANCODADOS] tem o valor [MYSQL], que não é um tipo de "
-                                             "banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER)."},
+         "[Erro 2002] Arquivo [" + conexao +
+             "]: a chave [BANCODADOS] tem o valor [MYSQL], que não é um tipo de "
+             "banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER)."},
         {"no database", "conexao.dat", "[BANCODADOS]=INTERBASE\n",
-         "[Erro 2002] Arquivo [" + conexao + "]: a chave [DATABASE] não foi encontrada ou está vazia: informe o "
-                                             "banco de dados."},
+         "[Erro 2002] Arquivo [" + conexao +
+             "]: a chave [DATABASE] não foi encontrada ou está vazia: informe o "
+             "banco de dados."},
         {"16 MB database", "conexao.dat", "[BANCODADOS]=INTERBASE\n[DATABASE]=" + enorme + "\n",
          "[Erro 2004] Não consegui conectar com o banco de dados. Banco de dados [" + QString(100, 'x') +
              "]: o arquivo do banco de dados não pôde ser aberto"},
-        {"empty server-folder file", "brisar.ini", "", "[Erro 2001] Não consegui abrir o arquivo [/conexao.dat]."},
+        {"empty server-folder file", "brisar.ini", "", semAbrir("/conexao.dat") + doIni("está vazio")},
+        {"server-folder file of blank lines", "brisar.ini", "\r\n  \n", semAbrir("/conexao.dat") + doIni("está vazio")},
+        {"server-folder file with its first line empty", "brisar.ini", "\n" + pasta.path().toUtf8() + "\n",
+         semAbrir("/conexao.dat") + doIni("tem a primeira linha vazia")},
+        {"binary server-folder file", "brisar.ini", lixo,
+         semAbrir("??þÿ???[0m/conexao.dat") +
+             doIni("tem na primeira linha [??þÿ???[0m], que não é uma pasta existente")},
+        {"server folder that does not exist", "brisar.ini", "C:\\Servidor\\Brisar\n",
+         semAbrir("C:/Servidor/Brisar/conexao.dat") +
+             doIni("tem na primeira linha [C:\\Servidor\\Brisar], que não é uma pasta existente")},
         {"16 MB server folder", "brisar.ini", enorme + "\n",
-         "[Erro 2001] Não consegui abrir o arquivo [" + QString(100, 'x') + ".../conexao.dat]."},
+         semAbrir(QString(100, 'x') + ".../conexao.dat") +
+             doIni("tem na primeira linha [" + QString(100, 'x') + "...], que não é uma pasta existente")},
+        {"16 MB binary server-folder file", "brisar.ini", binario, "[Erro 2001] Não consegui abrir o arquivo ["},
+        {"server-folder file that is a folder",
+         "brisar.ini",
+         {},
+         semAbrir(ini) + doIni("não pôde ser lido (é uma pasta)"),
+         [&] { ASSERT_TRUE(QDir().mkdir(ini)); }},
+        {"server-folder file that is a fifo",
+         "brisar.ini",
+         {},
+         semAbrir(ini) + doIni("não pôde ser lido (não é um arquivo comum)"),
+         [&] { ASSERT_EQ(::mkfifo(ini.toLocal8Bit().constData(), 0600), 0); }},
         {"binary password file", "senhabd.dat", lixo,
          "[Erro 2002] Valor inválido no arquivo [" + Caminho("senhabd.dat") +
              "], linha 1: a senha embaralhada tem caracteres de controle."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        QDir(ini).removeRecursively();
+        QFile::remove(ini);
         Escreve("brisar.ini", pasta.path() + "\n");
         Conexao(db.path());
         Escreve("senhabd.dat", EmbaralhaTexto("masterkey"));
         QFile::remove(Caminho("logbrisar.txt"));
-        {
+        if (c.prepara) {
+            QFile::remove(Caminho(c.arquivo));
+            c.prepara();
+        } else {
             QFile f(Caminho(c.arquivo));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.conteudo);
@@ -97,7 +140,14 @@ TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
         ASSERT_FALSE(log.isEmpty());
         EXPECT_TRUE(log[0].startsWith(c.mensagem)) << log.join('|').left(2000).toStdString();
         EXPECT_LT(QFileInfo(Caminho("logbrisar.txt")).size(), 4096);
+        // Nothing of the file's junk reaches the log: no control character but the line ends.
+        QFile f(Caminho("logbrisar.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QChar ch : QString::fromUtf8(f.readAll()))
+            if (ch != QLatin1Char('\n')) ASSERT_NE(ch.category(), QChar::Other_Control) << int(ch.unicode());
     }
+    QDir(ini).removeRecursively();
+    QFile::remove(ini);
     Escreve("brisar.ini", pasta.path() + "\n");
     Conexao(db.path());
     EXPECT_EQ(Valor("select ATUALIZADO || (select count(*) from GER_SESSAO_USUARIO) from GER_DBVERSAO"), "N0");

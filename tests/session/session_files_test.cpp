@@ -184,6 +184,18 @@ TEST_F(SessionFixture, SilentModeWritesTheMessageToTheLog) {
     EXPECT_TRUE(log.endsWith(QString("] : [Erro 2001] Não consegui abrir o arquivo [%1/conexao.dat].\n")
                                  .arg(pasta("nenhum"))))
         << log.toStdString();
+
+    // The line naming an empty server-folder file follows on the same log line.
+    grava(arquivo("programa/brisar.ini"), "");
+    ASSERT_TRUE(aplicacao.AbriArqIni());
+    EXPECT_FALSE(aplicacao.AbriArqDat());
+    const QStringList linhas = QString::fromUtf8(le(arquivo("logeis.txt"))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas[1].endsWith(QString("] : [Erro 2001] Não consegui abrir o arquivo [/conexao.dat]. O arquivo "
+                                           "[%1] está vazio: ele deve ter na primeira linha a pasta do servidor, onde "
+                                           "fica o arquivo [conexao.dat].")
+                                       .arg(arquivo("programa/brisar.ini"))))
+        << linhas[1].toStdString();
 }
 
 TEST_F(SessionFixture, UnreadablePasswordFileEndsStartUp) {

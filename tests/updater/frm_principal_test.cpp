@@ -10,6 +10,7 @@
 #include "platform/os/termination_signals.h"
 #include "tests/updater/updater_fixture.h"
 #include "updater/frm_principal.h"
+#include "utilities/zubo_utils.h"
 
 using namespace updater;
 
@@ -156,6 +157,22 @@ TEST(QuindleProgram, UnattendedRunAndItsExitCodes) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.errors.contains("Erro tentando conectar com o Banco de Dados")) << r.errors.toStdString();
     }
+}
+
+// A database kind the connection file does not name is tried as SQL Server; the failure names the file, the key
+// and the value on the error output (the unattended run's one line per message), before the driver's own words.
+TEST(QuindleProgram, AnUnknownDatabaseKindIsNamedWhenTheConnectionFails) {
+    QTemporaryDir dir;
+    const QString conexao = dir.filePath("conexao.dat");
+    writeFile(conexao, "[BANCODADOS]=MYSQL\n[DATABASE]=srv:dealer\n[DIRATUALIZACAO]=" + dir.path() + "\n");
+    writeFile(dir.filePath("senhabd.dat"), EmbaralhaTexto("segredo") + "\n");
+    QFile::setPermissions(dir.filePath("senhabd.dat"), QFile::ReadOwner | QFile::WriteOwner);
+    const ProgramRun r = runQuindle(dir.path(), dir.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.errors.contains("Erro tentando conectar com o Banco de Dados Arquivo [" + conexao +
+                                  "]: a chave [BANCODADOS] tem o valor [MYSQL], que não é um tipo de banco de dados "
+                                  "(ORACLE, INTERBASE, DB2 ou SQLSERVER); a conexão foi tentada como SQLSERVER. "))
+        << r.errors.toStdString();
 }
 
 } // namespace

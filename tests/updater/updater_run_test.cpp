@@ -7,6 +7,7 @@
 #include "platform/os/termination_signals.h"
 #include "platform/rtl/clock.h"
 #include "tests/updater/updater_fixture.h"
+#include "utilities/zubo_utils.h"
 
 using namespace updater;
 
@@ -281,15 +282,40 @@ TEST_F(UpdaterEngineTest, SetUpFileErrorsNameTheFileAndTheKey) {
     const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
     const QByteArray servidor = "[BANCODADOS]=INTERBASE\n[DATABASE]=dbhost:/db/x.fdb\n[DIRATUALIZACAO]=" +
                                 dir.filePath("upd").toUtf8() + "\n";
+    const auto desconhecido = [&](const QString& valor) {
+        return "Arquivo [" + conexao + "]: a chave [BANCODADOS] tem o valor [" + valor +
+               "], que não é um tipo de banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER); a conexão foi tentada "
+               "como SQLSERVER.\n";
+    };
     const Caso casos[] = {
         {"empty connection file", "", {}, "Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada"},
         {"binary connection file", lixo, {}, "Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada"},
-        {"connection file without keys", "servidor=localhost\n", {},
+        {"connection file without keys",
+         "servidor=localhost\n",
+         {},
          "Arquivo [" + conexao + "]: a chave [BANCODADOS] não foi encontrada"},
-        {"no database", "[BANCODADOS]=INTERBASE\n", {},
+        {"no database",
+         "[BANCODADOS]=INTERBASE\n",
+         {},
          "Arquivo [" + conexao + "]: a chave [DATABASE] não foi encontrada ou está vazia."},
         {"binary password file", servidor, lixo,
          "Arquivo de senha [" + senhas + "]: a senha embaralhada tem caracteres de controle."},
+        // Read as SQL Server and tried so; the driver's own message follows the line.
+        {"unknown database kind",
+         "[BANCODADOS]=MYSQL\n[DATABASE]=srv:db\n[DIRATUALIZACAO]=" + dir.filePath("upd").toUtf8() + "\n",
+         EmbaralhaTexto("segredo").toUtf8(), desconhecido("MYSQL")},
+        {"unknown database kind without a password file",
+         "[BANCODADOS]=MYSQL\n[DATABASE]=srv:db\n",
+         {},
+         desconhecido("MYSQL") + "Arquivo de senha [senhabd.dat] não encontrado."},
+        {"junk database kind",
+         "[BANCODADOS]=\x1b[31m\x01" + QByteArray(40, 'y') + "\n[DATABASE]=srv:db\n",
+         {},
+         desconhecido("?[31m?" + QString(14, 'y'))},
+        {"last kind line counts",
+         "[BANCODADOS]=MYSQL\n[BANCODADOS]=INTERBASE\n",
+         {},
+         "Arquivo [" + conexao + "]: a chave [DATABASE] não foi encontrada ou está vazia."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

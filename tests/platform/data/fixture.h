@@ -20,7 +20,7 @@ public:
                   "create table GER_TESTE2 (ID integer not null, NOME varchar(10));\n"
                   "create table GER_FAIXA (ID integer not null primary key, V152 numeric(15,2), V154 numeric(15,4), "
                   "V182 numeric(18,2), V184 numeric(18,4), INTEIRO integer, CURTO smallint, GRANDE bigint, "
-                  "FATOR double precision, QTD integer default 0 not null);\n");
+                  "FATOR double precision, QTD integer default 0 not null, V153 numeric(15,3), V93 numeric(9,3));\n");
     }
 
 protected:

@@ -425,4 +425,60 @@ TEST_F(NumberTextTest, TextsAndTheDeclaredEdgeThroughAnApply) {
     }
 }
 
+// A double at a scale it does not fit is rounded half away from zero for both signs, a negative as the mirror of
+// its positive: 2.675 (2.67499999... in binary, but exactly 267.5 once scaled in double arithmetic) is stored
+// 2.68 and -2.675 -2.68, as the literals are. Scale 2 in 8-byte storage, scale 3 in 8- and 4-byte storage.
+const struct HalfCase {
+    double value;
+    const char* scale2;
+    const char* scale3;
+} kHalves[] = {
+    {2.675, "2.68", "2.675"},    {-2.675, "-2.68", "-2.675"}, {0.005, "0.01", "0.005"},    {-0.005, "-0.01", "-0.005"},
+    {1.125, "1.13", "1.125"},    {-1.125, "-1.13", "-1.125"}, {1.0625, "1.06", "1.063"},   {-1.0625, "-1.06", "-1.063"},
+    {-0.0005, "0.00", "-0.001"}, {-0.004, "0.00", "-0.004"},  {-2.674, "-2.67", "-2.674"}, {-1e-9, "0.00", "0.000"},
+};
+
+TEST_F(NumberTextTest, AHalfIsRoundedAwayFromZeroForBothSignsOnEveryRoad) {
+    const auto esperado = [](const HalfCase& c, const char* coluna) {
+        return QString(coluna) == "V152" ? c.scale2 : c.scale3;
+    };
+    for (const HalfCase& c : kHalves)
+        for (const char* coluna : {"V152", "V153", "V93"}) {
+            SCOPED_TRACE(QString("%1 <- %2").arg(coluna).arg(c.value, 0, 'g', 17).toStdString());
+            const StoredCase caso{coluna, c.value, esperado(c, coluna), nullptr};
+            const QString insere = QString("insert into GER_FAIXA (ID, %1) values (:ID, :VALOR)").arg(coluna);
+            Check(caso, "", [&] { conn->Execute(insere, NamedParams({{"ID", 1}, {"VALOR", c.value}})); });
+            Check(caso, "", [&] {
+                conn->ExecutePositional(QString("insert into GER_FAIXA (ID, %1) values (?, ?)").arg(coluna),
+                                        {1, c.value});
+            });
+            // The engine compares the bound value as its column's type: the stored row is found by it.
+            EXPECT_EQ(conn->Execute(QString("update GER_FAIXA set INTEIRO = 1 where %1 = :V").arg(coluna),
+                                    NamedParams({{"V", c.value}})),
+                      1);
+        }
+
+    // Through an apply: the client data set's number fields as they are, one row per value and column.
+    conn->ExecuteDirect("delete from GER_FAIXA");
+    cdsFaixa->Close();
+    cdsFaixa->Open();
+    cdsFaixa->FieldByName("ID")->ProviderFlags |= pfInKey;
+    int id = 0;
+    for (const HalfCase& c : kHalves) {
+        cdsFaixa->Append();
+        cdsFaixa->FieldByName("ID")->SetAsInteger(++id);
+        for (const char* coluna : {"V152", "V153", "V93"})
+            cdsFaixa->FieldByName(coluna)->SetAsFloat(c.value);
+        cdsFaixa->Post();
+    }
+    ASSERT_EQ(cdsFaixa->ApplyUpdates(0), 0) << recusas.join('\n').toStdString();
+    id = 0;
+    for (const HalfCase& c : kHalves) {
+        ++id;
+        SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString());
+        for (const char* coluna : {"V152", "V153", "V93"})
+            EXPECT_EQ(Stored(coluna, id).toStdString(), esperado(c, coluna)) << coluna;
+    }
+}
+
 } // namespace
