@@ -1,10 +1,12 @@
 #include "platform/ui/platform_locale.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
 #include <QWidget>
 
 namespace ui {
@@ -22,12 +24,29 @@ bool WidgetQt(const QObject* o) {
     return false;
 }
 
+enum ColunaArquivo { ColTamanho = 1, ColTipo = 2, ColData = 3 };
+
 // Qt's file dialog draws its entries with a file system model when it shows its own widgets (not the desktop's
 // dialog): the model's sizes and dates follow the machine's locale, so the dialog gets the platform's model.
 void UsaModeloPlataforma(QFileDialog* dialogo) {
-    if (qobject_cast<FileDialogModel*>(dialogo->proxyModel())) return;
-    if (dialogo->proxyModel() || !dialogo->findChild<QAbstractItemView*>(QStringLiteral("treeView"))) return;
+    if (dialogo->proxyModel() || !dialogo->findChild<QTreeView*>(QStringLiteral("treeView"))) return;
     dialogo->setProxyModel(new FileDialogModel(dialogo));
+}
+
+// Qt sizes the type and date columns for its own short texts (or as the user left them, which it restores after
+// the dialog is polished): they are widened as the dialog shows, to show the platform's texts whole.
+void AlargaColunas(QFileDialog* dialogo) {
+    auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!lista || !qobject_cast<FileDialogModel*>(dialogo->proxyModel())) return;
+    QHeaderView* cabecalho = lista->header();
+    const QFontMetrics medida(lista->font());
+    const int folga = 2 * lista->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) +
+                      2 * medida.averageCharWidth();
+    for (const auto& [coluna, amostra] : {std::pair{ColTipo, "Arquivo XLSX"}, {ColData, "30/12/2026 23:59"}}) {
+        const QString titulo = lista->model()->headerData(coluna, Qt::Horizontal).toString();
+        const int largura = qMax(medida.horizontalAdvance(QLatin1String(amostra)), medida.horizontalAdvance(titulo));
+        cabecalho->resizeSection(coluna, qMax(cabecalho->sectionSize(coluna), largura + folga));
+    }
 }
 
 class PlatformLocaleFilter : public QObject {
@@ -36,15 +55,16 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Polish || !WidgetQt(o)) return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (!w->testAttribute(Qt::WA_SetLocale)) w->setLocale(PlatformLocale());
-        if (auto* dialogo = qobject_cast<QFileDialog*>(w)) UsaModeloPlataforma(dialogo);
+        if (e->type() == QEvent::Polish && WidgetQt(o)) {
+            auto* w = static_cast<QWidget*>(o);
+            if (!w->testAttribute(Qt::WA_SetLocale)) w->setLocale(PlatformLocale());
+            if (auto* dialogo = qobject_cast<QFileDialog*>(w)) UsaModeloPlataforma(dialogo);
+        } else if (e->type() == QEvent::Show) {
+            if (auto* dialogo = qobject_cast<QFileDialog*>(o)) AlargaColunas(dialogo);
+        }
         return false;
     }
 };
-
-enum ColunaArquivo { ColTamanho = 1, ColTipo = 2, ColData = 3 };
 
 } // namespace
 

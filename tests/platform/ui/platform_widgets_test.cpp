@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -80,8 +81,11 @@ TEST(PlatformLocale, FileDialogWritesTypesSizesAndDatesInPortuguese) {
     QFileDialog dialogo(nullptr, "Abrir", pasta.path());
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.setViewMode(QFileDialog::Detail);
-    dialogo.show();
     const auto* lista = dialogo.findChild<QTreeView*>("treeView");
+    // Narrow columns, as Qt sizes them for its own texts or restores them from a user's settings.
+    for (int c : {2, 3})
+        lista->header()->resizeSection(c, 30);
+    dialogo.show();
     const QAbstractItemModel* modelo = lista->model();
     QMap<QString, QStringList> linhas;
     const auto le = [&] {
@@ -98,6 +102,9 @@ TEST(PlatformLocale, FileDialogWritesTypesSizesAndDatesInPortuguese) {
     EXPECT_EQ(linhas["notas"][2], "Pasta");
     EXPECT_EQ(linhas["lote.txt"], QStringList({"lote.txt", "1,50 KiB", "Arquivo TXT", "14/12/2026 10:30"}));
     EXPECT_EQ(modelo->headerData(3, Qt::Horizontal).toString(), "Data de modificação");
+    // Whole in their columns.
+    for (int c : {2, 3})
+        EXPECT_GT(lista->header()->sectionSize(c), lista->fontMetrics().horizontalAdvance(linhas["lote.txt"][c])) << c;
 }
 
 TEST(PlatformLocale, PageSetupWritesItsMarginsInPortuguese) {
