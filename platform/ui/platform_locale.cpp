@@ -40,8 +40,8 @@ void AlargaColunas(QFileDialog* dialogo) {
     if (!lista || !qobject_cast<FileDialogModel*>(dialogo->proxyModel())) return;
     QHeaderView* cabecalho = lista->header();
     const QFontMetrics medida(lista->font());
-    const int folga = 2 * lista->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) +
-                      2 * medida.averageCharWidth();
+    const int folga =
+        2 * lista->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho) + 2 * medida.averageCharWidth();
     for (const auto& [coluna, amostra] : {std::pair{ColTipo, "Arquivo XLSX"}, {ColData, "30/12/2026 23:59"}}) {
         const QString titulo = lista->model()->headerData(coluna, Qt::Horizontal).toString();
         const int largura = qMax(medida.horizontalAdvance(QLatin1String(amostra)), medida.horizontalAdvance(titulo));
