@@ -6,8 +6,10 @@
 # the search form (detail grid, selected list), the credit check's waiting window, the digital certificate
 # choice, a legend dialog, a report preview, the report tools over the parts stock ("Abre tela programa"), the
 # main window with its menu open, the environment dialog, the about box (and the main window once its OK closed
-# it), the windows tiled by "Janelas" > "Lado a Lado", the four windows of the internal mail and every page of
-# the company and dealer form with its legends to PNG files under Xvfb (on an embedded demo database of the test suite).
+# it), the windows tiled by "Janelas" > "Lado a Lado", the four windows of the internal mail, every page of the
+# company and dealer form with its legends, and Qt's own widgets as the program shows them (a date picker's
+# calendar, a message box with a long title, the file dialog, the page set-up) to PNG files under Xvfb with
+# LANG=C, a locale that is not Portuguese (on an embedded demo database of the test suite).
 #   scripts/screenshots.sh [output folder]      default: build/screenshots
 # SCREENSHOTS_DISPLAY=:N uses an X server already running on that display (1280x800) instead of xvfb-run.
 set -euo pipefail
@@ -22,9 +24,9 @@ cmake --build build --target test_shell test_shell_empresa_revenda test_mail
 cd build/bin
 em_x() {
   if [ -n "${SCREENSHOTS_DISPLAY:-}" ]; then
-    PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb DISPLAY="$SCREENSHOTS_DISPLAY" "$@"
+    LANG=C LC_ALL= PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb DISPLAY="$SCREENSHOTS_DISPLAY" "$@"
   else
-    PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+    LANG=C LC_ALL= PELMAR_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$@"
   fi
 }
 em_x ./test_shell --gtest_filter='ScreenshotsTest*.*:TelasPrograma.ToolsOpenTheirDialogsAndWriteTheirFiles'

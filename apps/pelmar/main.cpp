@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ui::LoadPlatformTranslations();
+    ui::InstallWheelGuard();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarnek ZOV Brisar (Pelmar)"));
     const QStringList parametros = QApplication::arguments().mid(1);
     TDialogosDoPrograma dialogos(parametros);

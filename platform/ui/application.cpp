@@ -1,15 +1,20 @@
 #include "platform/ui/application.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QScrollBar>
 #include <QTranslator>
 #include <QWidget>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/platform_locale.h"
 
 namespace ui {
 
@@ -58,6 +63,7 @@ void CloseModalWindows() {
 bool LoadPlatformTranslations() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return false;
+    InstallPlatformLocale();
     const QString name = QStringLiteral("PlatformTranslations");
     if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return true;
     auto* translator = new QTranslator(app);
@@ -68,6 +74,46 @@ bool LoadPlatformTranslations() {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A control whose value the wheel steps: a combo box, a spin box or date edit, a slider (a scroll bar only
+// scrolls).
+bool WheelChangesValue(const QObject* o) {
+    return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
+           (qobject_cast<const QAbstractSlider*>(o) && !qobject_cast<const QScrollBar*>(o));
+}
+
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Polish && WheelChangesValue(o)) {
+            // The wheel gives a control of the wheel-focus policy the focus before the event reaches it.
+            auto* w = static_cast<QWidget*>(o);
+            if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+        } else if (e->type() == QEvent::Wheel && WheelChangesValue(o) && !static_cast<QWidget*>(o)->hasFocus()) {
+            // Not taken: the application hands a wheel event from the window system on to the parent widgets,
+            // up to the scroll area of the page.
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void InstallWheelGuard() {
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("WheelGuard");
+    if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* guard = new WheelGuard(app);
+    guard->setObjectName(name);
+    app->installEventFilter(guard);
 }
 
 bool ShowErrors(const std::function<void()>& handler) {

@@ -1,8 +1,11 @@
 #include "platform/ui/message_dialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -26,6 +29,27 @@ QIcon iconOf(MsgType type, QStyle* style) {
     return {};
 }
 
+// What the box leaves free of the screen's width and height, for the window's frame.
+constexpr int kFolgaTela = 48;
+// Past this size a text is not measured line by line: it takes the widest box the screen allows.
+constexpr qsizetype kTextoMedido = 20000;
+
+// The width of the widest line of a plain text.
+int LarguraLinhas(const QString& text, const QFontMetrics& metrics) {
+    int largura = 0;
+    for (const QString& linha : text.split(QLatin1Char('\n')))
+        largura = qMax(largura, metrics.horizontalAdvance(linha));
+    return largura;
+}
+
+// What a window title of that text needs: the text (title bars often write it in bold) and room for the
+// title bar's icon and buttons.
+int LarguraTitulo(const QString& title, const QWidget* w) {
+    QFont negrito = w->font();
+    negrito.setBold(true);
+    return QFontMetrics(negrito).horizontalAdvance(title) + 4 * w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
 } // namespace
 
 MessageDialog::MessageDialog(const QString& text, MsgType type, Buttons buttons, const QString& caption,
@@ -46,11 +70,12 @@ MessageDialog::MessageDialog(const QString& text, MsgType type, Buttons buttons,
         image->setAlignment(Qt::AlignTop);
         body->addWidget(image);
     }
-    auto* message = new QLabel(text, this);
+    auto* message = new QLabel(this);
     message->setObjectName(QStringLiteral("Message"));
+    message->setTextFormat(Qt::PlainText);
+    message->setText(text);
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    body->addWidget(message, 1);
 
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -78,6 +103,35 @@ MessageDialog::MessageDialog(const QString& text, MsgType type, Buttons buttons,
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addLayout(row);
+
+    // As wide as the title and the longest line need, up to the screen's width: only longer lines wrap (a
+    // label that wraps by itself keeps to about 200 pixels). A text taller than the screen scrolls.
+    const QRect tela = screen()->availableGeometry();
+    const QMargins margens = layout->contentsMargins();
+    int resto = margens.left() + margens.right();
+    if (body->count() > 0) resto += body->itemAt(0)->sizeHint().width() + qMax(0, body->spacing());
+    const int larguraMaxima = qMax(resto + 100, tela.width() - kFolgaTela);
+    const int larguraTexto =
+        text.size() > kTextoMedido ? larguraMaxima : LarguraLinhas(text, message->fontMetrics()) + 1;
+    const int larguraRotulo = qMin(larguraTexto, larguraMaxima - resto);
+    const int alturaMaxima = qMax(100, tela.height() - kFolgaTela - row->sizeHint().height() - margens.top() -
+                                           margens.bottom() - layout->spacing());
+    if (text.size() > kTextoMedido || message->heightForWidth(larguraRotulo) > alturaMaxima) {
+        auto* rolagem = new QScrollArea(this);
+        rolagem->setObjectName(QStringLiteral("MessageScroll"));
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidgetResizable(true);
+        rolagem->setWidget(message);
+        rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        rolagem->setFixedSize(larguraRotulo + barra, alturaMaxima);
+        message->setFixedWidth(larguraRotulo);
+        body->addWidget(rolagem, 1);
+    } else {
+        message->setMinimumWidth(larguraRotulo);
+        body->addWidget(message, 1);
+    }
+    setMinimumWidth(qMin(larguraMaxima, qMax(LarguraTitulo(windowTitle(), this), layout->minimumSize().width())));
 }
 
 void MessageDialog::reject() {

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,13 +24,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "components/busca_dir_exp.h"
 #include "components/cal_mes.h"
 #include "components/calculadora.h"
+#include "components/calendario.h"
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
+#include "components/date_picker.h"
 #include "components/db_combo_box_zubo.h"
 #include "components/db_edit_numero.h"
 #include "components/db_grid_zubo.h"
@@ -42,6 +48,8 @@
 #include "components/skin_controller.h"
 #include "data/functions/dm_funcoes_gerais.h"
 #include "nfe/bridge/selecao_certificado.h"
+#include "platform/ui/application.h"
+#include "platform/ui/qt_dialogs.h"
 #include "platform/data/client_dataset.h"
 #include "shell/frm_conversor.h"
 #include "shell/frm_segmentos.h"
@@ -501,6 +509,55 @@ TEST_F(ScreenshotsTest, CertificateChoice) {
     dialogo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
     Grava(&dialogo, "certificado_digital");
+}
+
+// Qt's own widgets as the program shows them (its Portuguese texts and locale loaded) on a machine of another
+// locale: a date picker's calendar, a message box with a long title and a path, the file dialog and the page
+// set-up. Only where the screenshots are asked for: the platform's texts stay loaded for the rest of the run.
+TEST_F(ScreenshotsTest, PlatformWidgetsInPortuguese) {
+    if (qEnvironmentVariableIsEmpty("PELMAR_SCREENSHOTS")) GTEST_SKIP() << "PELMAR_SCREENSHOTS not set";
+    ui::LoadPlatformTranslations();
+    QWidget host;
+    host.resize(300, 60);
+    auto* data = new TDatePicker(&host);
+    data->SetDate(rtl::EncodeDate(2026, 12, 14));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTest::mouseClick(data->FButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(data->FCalendario));
+    Grava(data->FCalendario, "calendario_data", 150);
+    data->FCalendario->close();
+
+    ui::QtDialogs dialogos;
+    QTimer::singleShot(200, [this] {
+        QWidget* caixa = QApplication::activeModalWidget();
+        ASSERT_NE(caixa, nullptr);
+        Grava(caixa, "caixa_mensagem_titulo_longo", 700);
+        qobject_cast<QDialog*>(caixa)->reject();
+    });
+    dialogos.messageDlg("Não consegui gravar o arquivo\n/home/usuario/servidor/pelmar/arquivos/exportacao/"
+                        "notas_fiscais/2026/dezembro/revenda_0001/lote_000123/xml/nfe_43120.xml",
+                        ui::MsgType::Warning, ui::mbOK, "Aviso - Tarnek ZOV Brisar (Pelmar) - Gravação do arquivo XML");
+
+    QTemporaryDir pasta;
+    QDir(pasta.path()).mkdir("notas");
+    QFile(pasta.filePath("lote.xml")).open(QIODevice::WriteOnly);
+    QFileDialog arquivos(nullptr, "Abrir", pasta.path());
+    arquivos.setOption(QFileDialog::DontUseNativeDialog);
+    arquivos.setViewMode(QFileDialog::Detail);
+    arquivos.resize(760, 420);
+    arquivos.show();
+    auto* lista = arquivos.findChild<QTreeView*>("treeView");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista->model()->rowCount(lista->rootIndex()) == 2; }, 20000));
+    QTest::qWait(300);
+    Grava(&arquivos, "dialogo_arquivo");
+
+    QPrinter impressora;
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    QPageSetupDialog pagina(&impressora);
+    pagina.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pagina));
+    Grava(&pagina, "configurar_pagina");
 }
 
 } // namespace

@@ -15,12 +15,19 @@
 //                           triggered; the answer comes first, so a modal window the click opens does not hold it
 //   aba <texto>             brings the page of that caption (without its "&") to the front in the tab controls
 //                           of the visible windows (a page inside another page shows once its outer page does)
-//   linhas <nome>           the texts of the first column of a visible list, one field per row
+//   linhas <nome>           the texts of the first column of a visible list (under its root), one field per row
+//   colunas <nome> <linha>  the texts of every column of a row (from 0, under the root) of a visible list
+//   ativo <nome>            "S" when the visible widget is enabled, else "N"
+//   roda <nome>             the mouse wheel turned over the visible widget and over every visible widget inside
+//                           it, two notches down and one up each, on every page of the tab controls inside it;
+//                           the pages shown before are shown again at the end (an unfocused control gets the
+//                           wheel as a user scrolling the page over it would)
 // The program's windows may run their own event loops; the socket is served from any of them.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +40,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdio>
 #include <optional>
 
@@ -47,7 +55,49 @@ QString TextoDe(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
     return QString();
+}
+
+// Two notches of the wheel down and one up over the middle of a widget.
+void Roda(QWidget* w) {
+    const QPointF meio = QRectF(w->rect()).center();
+    for (const int passo : {-120, -120, 120}) {
+        QWheelEvent e(meio, w->mapToGlobal(meio), QPoint(), QPoint(0, passo), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// The wheel over a widget and everything visible inside it, page by page of its tab controls.
+void RodaPaginas(QWidget* area) {
+    QList<QPointer<QWidget>> alvos{area};
+    for (QWidget* w : area->findChildren<QWidget*>())
+        alvos << w;
+    for (const QPointer<QWidget>& w : alvos)
+        if (w && w->isVisible()) Roda(w);
+    QList<QPointer<QTabWidget>> controles;
+    for (QTabWidget* abas : area->findChildren<QTabWidget*>())
+        controles << abas;
+    for (const QPointer<QTabWidget>& abas : controles) {
+        if (!abas || !abas->isVisible()) continue;
+        for (int i = 0; abas && i < abas->count(); ++i) {
+            if (!abas->isTabVisible(i)) continue;
+            abas->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            if (abas) RodaPaginas(abas->widget(i));
+        }
+    }
+}
+
+// The same, the pages shown before shown again at the end (the wheel over a tab bar changes its page).
+void RodaTudo(QWidget* area) {
+    QList<std::pair<QPointer<QTabWidget>, int>> mostradas;
+    for (QTabWidget* abas : area->findChildren<QTabWidget*>())
+        mostradas.append({abas, abas->currentIndex()});
+    RodaPaginas(area);
+    for (const auto& [abas, i] : mostradas)
+        if (abas) abas->setCurrentIndex(i);
 }
 
 // A visible widget by name; "outer/inner" names one inside a visible widget of the outer name (where several
@@ -163,9 +213,30 @@ private:
             const auto* lista = qobject_cast<const QAbstractItemView*>(Visivel(c.value(1)));
             if (!lista || !lista->model()) return Responde(QStringLiteral("erro\tno list ") + c.value(1));
             QStringList linhas;
-            for (int i = 0; i < lista->model()->rowCount(); ++i)
-                linhas << lista->model()->index(i, 0).data().toString();
+            const QModelIndex raiz = lista->rootIndex();
+            for (int i = 0; i < lista->model()->rowCount(raiz); ++i)
+                linhas << lista->model()->index(i, 0, raiz).data().toString();
             Responde(QStringLiteral("ok\t") + linhas.join(QLatin1Char('\t')));
+        } else if (comando == QLatin1String("colunas")) {
+            const auto* lista = qobject_cast<const QAbstractItemView*>(Visivel(c.value(1)));
+            if (!lista || !lista->model()) return Responde(QStringLiteral("erro\tno list ") + c.value(1));
+            const QModelIndex raiz = lista->rootIndex();
+            const int linha = c.value(2).toInt();
+            if (linha < 0 || linha >= lista->model()->rowCount(raiz))
+                return Responde(QStringLiteral("erro\tno row ") + c.value(2));
+            QStringList colunas;
+            for (int j = 0; j < lista->model()->columnCount(raiz); ++j)
+                colunas << lista->model()->index(linha, j, raiz).data().toString();
+            Responde(QStringLiteral("ok\t") + colunas.join(QLatin1Char('\t')));
+        } else if (comando == QLatin1String("ativo")) {
+            const QWidget* w = Visivel(c.value(1));
+            if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));
+            Responde(QStringLiteral("ok\t") + (w->isEnabled() ? QLatin1Char('S') : QLatin1Char('N')));
+        } else if (comando == QLatin1String("roda")) {
+            QWidget* w = Visivel(c.value(1));
+            if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));
+            RodaTudo(w);
+            Responde(QStringLiteral("ok"));
         } else {
             Responde(QStringLiteral("erro\tunknown command ") + comando);
         }

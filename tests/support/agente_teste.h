@@ -71,6 +71,10 @@ public:
     void Escreve(const QString& nome, const QString& texto) { Pede({"escreve", nome, texto}); }
     void Aba(const QString& texto) { Pede({"aba", texto}); }
     QStringList Linhas(const QString& nome) { return Pede({"linhas", nome}); }
+    QStringList Colunas(const QString& nome, int linha) { return Pede({"colunas", nome, QString::number(linha)}); }
+    bool Ativo(const QString& nome) { return Pede({"ativo", nome}).value(0) == "S"; }
+    // The wheel over the widget and everything inside it, page by page.
+    void Roda(const QString& nome) { Pede({"roda", nome}); }
     // The text a widget shows (the line ends of a text of several lines as blanks).
     QString Texto(const QString& nome) { return Pede({"texto", nome}).value(0); }
     QString Titulo(const QString& nome) { return Pede({"titulo", nome}).value(0); }

@@ -231,3 +231,56 @@ TEST(QtDialogs, PlatformTranslationsArePortuguese) {
 
     delete qApp->findChild<QTranslator*>("PlatformTranslations");
 }
+
+// A message box is as wide as its title and its longest line need, up to the screen's width: only longer lines
+// wrap, and a text far taller than the screen scrolls inside a box that stays on it.
+TEST(QtDialogs, MessageBoxesFitTheirTitleAndPathUpToTheScreen) {
+    const QString titulo = "Aviso - Tarnek ZOV Brisar (Pelmar) - Gravação do arquivo XML";
+    const QString caminho = "/home/usuario/servidor/pelmar/arquivos/exportacao/notas_fiscais/2026/dezembro/"
+                            "revenda_0001/lote_000123/xml/nfe_43120.xml";
+    ASSERT_EQ(titulo.size(), 60);
+    ASSERT_EQ(caminho.size(), 120);
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1200)
+        GTEST_SKIP() << "needs a screen as wide as the team's display (its ctest entry gives one)";
+    QString longo;
+    for (int i = 0; longo.size() < 100000; ++i)
+        longo += QString("linha %1 de um texto que não acaba; ").arg(i) + (i % 7 ? "" : "\n");
+    struct Caso {
+        QString texto;
+        bool inteiro; // every line on one line
+    };
+    const Caso casos[] = {{"Não consegui gravar o arquivo\n" + caminho, true},
+                          {"Curto.", true},
+                          {"Caminhos: " + caminho + caminho + caminho, false},
+                          {longo, false},
+                          {QString(100000, 'x'), false}};
+    QtDialogs dialogs;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.left(40).toStdString());
+        QRect caixa, tela;
+        int larguraRotulo = 0, larguraTexto = 0, larguraTitulo = 0;
+        QString mostrado;
+        whenModal([&](QWidget* w) {
+            QApplication::processEvents();
+            auto* rotulo = w->findChild<QLabel*>("Message");
+            mostrado = rotulo->text();
+            caixa = w->frameGeometry();
+            tela = w->screen()->availableGeometry();
+            larguraRotulo = rotulo->contentsRect().width();
+            for (const QString& linha : c.texto.split('\n'))
+                larguraTexto = qMax(larguraTexto, rotulo->fontMetrics().horizontalAdvance(linha));
+            QFont negrito = w->font();
+            negrito.setBold(true);
+            larguraTitulo = QFontMetrics(negrito).horizontalAdvance(w->windowTitle());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        dialogs.messageDlg(c.texto, MsgType::Warning, mbOK, titulo);
+        EXPECT_EQ(mostrado, c.texto);
+        EXPECT_TRUE(tela.contains(caixa)) << caixa.width() << "x" << caixa.height();
+        EXPECT_GT(caixa.width(), larguraTitulo);
+        if (c.inteiro)
+            EXPECT_GE(larguraRotulo, larguraTexto);
+        else
+            EXPECT_LT(larguraRotulo, larguraTexto);
+    }
+}
