@@ -89,11 +89,11 @@ TEST_F(FrmPrincipalTest, TheStatusAfterASignalSaysWhetherTheRunWasDone) {
             if (texto.contains(QLatin1String("UTILIZA_VEP")))
                 atualizou = true;
             else if (tarde && atualizou && !enviado && texto.endsWith(QLatin1String("attach")))
-                enviado = std::raise(SIGTERM) == 0;
+                enviado = sendSignal(SIGTERM);
         });
         QObject::connect(&sinais, &os::TerminationSignals::Requested, &form, [&form] { form.EncerraPorSinal(); });
         form.show();
-        if (!tarde) enviado = std::raise(SIGTERM) == 0;
+        if (!tarde) enviado = sendSignal(SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
         ASSERT_TRUE(enviado);
         EXPECT_TRUE(os::TerminationSignals::Received());
