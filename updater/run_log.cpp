@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 #include "platform/rtl/date_time.h"
@@ -12,12 +13,19 @@
 
 namespace updater {
 
+namespace {
+// The log open now and the lock of every write to it: the last resort writes from a thread of its own.
+std::recursive_mutex openLogLock;
+RunLog* openLog = nullptr;
+} // namespace
+
 QString RunLog::NomeLog(const QDateTime& start) {
     return QStringLiteral("LogExecucao_") +
            rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), rtl::FromQDateTime(start)) + QStringLiteral(".txt");
 }
 
 bool RunLog::Open(const QString& fileName, const QString& folder, const QString& fallbackFolder, QString* error) {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
     Close();
     error_.clear();
     QString lastError;
@@ -29,6 +37,7 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             path_ = QFileInfo(path).absoluteFilePath();
+            openLog = this;
             return true;
         }
         const QString why = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file_.errorString();
@@ -40,6 +49,7 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
 }
 
 bool RunLog::WriteLine(const QString& line) {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
     if (!file_.isOpen()) return false;
     const QByteArray bytes = encoder_.encode(line + QStringLiteral("\r\n"));
     if ((file_.write(bytes) != bytes.size() || !file_.flush()) && error_.isEmpty()) {
@@ -50,7 +60,14 @@ bool RunLog::WriteLine(const QString& line) {
 }
 
 void RunLog::Close() {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
+    if (openLog == this) openLog = nullptr;
     if (file_.isOpen()) file_.close();
+}
+
+void RunLog::WriteToOpenLog(const QString& line) {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
+    if (openLog) openLog->WriteLine(line);
 }
 
 } // namespace updater
