@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
+#include <atomic>
 
+#include "platform/os/termination_signals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/log_dialogs.h"
 #include "shell/linha_comando.h"
@@ -46,6 +48,28 @@ void EscreveLog(const QString& arquivo, const QString& linha) {
     } catch (const rtl::Exception& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(e.Message));
     }
+}
+
+namespace {
+std::atomic<bool> encerramentoRelatado{false};
+std::atomic<bool> desfechoAgendado{false};
+} // namespace
+
+void MarcaDesfechoAgendado() {
+    desfechoAgendado = true;
+}
+
+void RelataEncerramentoPorSinal(const QStringList& parametros) {
+    if (!os::TerminationSignals::Received() || encerramentoRelatado.exchange(true)) return;
+    const TLinhaComando linha = TLinhaComando::Le(parametros);
+    const int sinal = os::TerminationSignals::First();
+    if (!linha.ExecucaoAgendada())
+        EscreveLog(QStringLiteral("logbrisar.txt"), QStringLiteral("Encerramento pelo sinal %1.").arg(sinal));
+    else if (!desfechoAgendado)
+        EscreveLog(QStringLiteral("logbrisar.txt"),
+                   QStringLiteral("Processo agendado interrompido pelo sinal %1. Menu [%2] Contador [%3].")
+                       .arg(sinal)
+                       .arg(linha.Menu, linha.Processo));
 }
 
 TDialogosDoPrograma::TDialogosDoPrograma(const QStringList& parametros) {

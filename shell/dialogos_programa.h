@@ -12,6 +12,14 @@ class QString;
 // Appends a line to a log file of the program (GravaLog); when even that fails, the standard error keeps it.
 void EscreveLog(const QString& arquivo, const QString& linha);
 
+// The line "logbrisar.txt" gets when a signal ends the program: for an unattended run whose process has not said
+// how it ended (it had not begun, or the program was held), "Processo agendado interrompido pelo sinal N. Menu [m]
+// Contador [c]." with the command line's values, else "Encerramento pelo sinal N.". Once per run, from any thread
+// (the last resort writes it while the user-interface thread is held); nothing when no signal came.
+void RelataEncerramentoPorSinal(const QStringList& parametros);
+// The unattended run's process has said how it ended: an end by signal adds no line for it.
+void MarcaDesfechoAgendado();
+
 // Where the program's messages go for the whole run. An unattended run of a scheduled process ("/MEN" with
 // "/PRO") writes every message to "logbrisar.txt" of the current folder and takes its default answer, and a
 // modal window that opens all the same (a set-up prompt, an error report) is closed at once, so the run never

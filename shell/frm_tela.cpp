@@ -177,6 +177,8 @@ bool TfrmTela::FormCreate() {
         ExibeMensagem(texto, ui::MsgType::Error, ui::mbOK);
         return false;
     };
+    // A signal stops the start-up at its next step: nothing more is opened for a program that is to end.
+    const auto parado = [] { return os::TerminationSignals::Received(); };
     try {
         // The program does not start without the utility and general module libraries.
         CarregaZqUtils01();
@@ -197,13 +199,14 @@ bool TfrmTela::FormCreate() {
     JvWizard1->resize(mdiArea->viewport()->size());
 
     if (!Aplicacao->AbriArqIni() || !Aplicacao->AbriArqDat() || !Aplicacao->ConfereConexao() ||
-        !Aplicacao->VersaoOk())
+        !Aplicacao->VersaoOk() || parado())
         return false;
     try {
         dmConexao->AtribuiConexao();
     } catch (const std::exception&) {
         return falha(QStringLiteral("[Erro 2004] Não consegui conectar com o banco de dados."));
     }
+    if (parado()) return false;
 
     try {
         Modulo(new TdmGeral(qApp, dmConexao));
@@ -223,7 +226,7 @@ bool TfrmTela::FormCreate() {
     // checks of the login.
     Aplicacao->SetIP(TLinhaComando::Le(Parametros).ExecucaoAgendada() ? QStringLiteral("999.999.999.999")
                                                                       : EnderecoLocal());
-    if (!dmGeral->ConexaoOK()) return false;
+    if (parado() || !dmGeral->ConexaoOK() || parado()) return false;
     dmGeralBD->PreparaCampos();
     return true;
 }
@@ -413,6 +416,7 @@ void TfrmTela::EncerraForcado() {
     for (const QMdiSubWindow* w : mdiArea->subWindowList())
         if (!w->isHidden() && !w->windowTitle().isEmpty()) janelas << QLatin1Char('[') + w->windowTitle() + QLatin1Char(']');
     janelas.sort();
+    RelataEncerramentoPorSinal(Parametros);
     EscreveLog(QStringLiteral("logbrisar.txt"),
                janelas.isEmpty()
                    ? QStringLiteral("Encerramento por sinal: o trabalho em andamento não terminou a tempo; as "
@@ -424,7 +428,7 @@ void TfrmTela::EncerraForcado() {
     if (dmConexao && dmConexao->EmTransacao()) dmConexao->RollbackTransacao();
     EncerraSessao();
     os::ShutdownDatabaseEngine(true);
-    std::_Exit(os::TerminationSignals::ExitStatus() != 0 ? os::TerminationSignals::ExitStatus() : 1);
+    std::_Exit(os::TerminationSignals::Received() ? os::TerminationSignals::ExitStatus() : 1);
 }
 
 void TfrmTela::FormClose() {

@@ -158,7 +158,8 @@ public:
     // dialogs and windows close, this window closes as its close box would (the session ends) and the event
     // loop ends with the signal's exit status. A window that refuses to close holds rows not saved: the
     // program ends at once without them, the log naming the windows; so it does when the close has not
-    // happened within prazoMs. A later call changes nothing.
+    // happened within prazoMs. A later call changes nothing. Also during the start-up (FormCreate), where a
+    // dialog that waits is closed and the start-up stops.
     void EncerraPorSinal(int prazoMs);
 
 protected:

@@ -13,6 +13,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/error_watch.h"
 #include "session/aplicacao.h"
+#include "shell/dialogos_programa.h"
 #include "shell/frm_tela.h"
 #include "utilities/zubo_utils.h"
 
@@ -70,7 +71,7 @@ QWidget* TfrmTela::ComponenteDaAplicacao(const QString& nome) const {
 }
 
 void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
-    // A signal before the run: nothing of it starts (the signal's close ends the program).
+    // A signal before the run: nothing of it starts (the signal's close ends the program, and the log says so).
     if (os::TerminationSignals::Received()) return;
     // Values that are not whole numbers stop here, before anything of the process has run.
     const int menu = rtl::StrToInt(Menu);
@@ -85,6 +86,7 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
         ui::Dialogs().messageDlg(
             QStringLiteral("Processo agendado não encontrado. Menu [%1] Contador [%2].").arg(menu).arg(contador),
             ui::MsgType::Error, ui::mbOK);
+        MarcaDesfechoAgendado();
         CodigoSaida = 1;
         close();
         return;
@@ -94,6 +96,7 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
     const int contadorLinha = campo("CONTADOR")->AsInteger();
     // A menu the user has no right to runs nothing: the refusal goes to the log and the run ends with an error.
     if (!ComandoPermitido(menuLinha)) {
+        MarcaDesfechoAgendado();
         agenda->Close();
         CodigoSaida = 1;
         close();
@@ -109,6 +112,7 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
                                      QStringLiteral(": formulário [%1] não encontrado.")
                                          .arg(campo("FORMULARIO")->AsString()),
                                  ui::MsgType::Error, ui::mbOK);
+        MarcaDesfechoAgendado();
         CodigoSaida = 1;
     } else {
         Aplicacao->SetAgendCamin(campo("DIRETORIO")->AsString());
@@ -143,6 +147,7 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
                                              .arg(os::TerminationSignals::First()) +
                                          processo + QLatin1Char('.'),
                                      ui::MsgType::Error, ui::mbOK);
+            MarcaDesfechoAgendado();
             CodigoSaida = os::TerminationSignals::ExitStatus();
         } else if (falha.isEmpty()) {
             agenda->Edit();
@@ -150,10 +155,14 @@ void TfrmTela::ExecutaProcessoAgendado(const QString& Menu) {
             agenda->Post();
             ui::Dialogs().messageDlg(QStringLiteral("Processo agendado concluído. ") + processo + QLatin1Char('.'),
                                      ui::MsgType::Information, ui::mbOK);
+            // The work is done and said so: a signal while the program exits does not count it as failed.
+            MarcaDesfechoAgendado();
+            os::TerminationSignals::SetExitStatus(0);
         } else {
             ui::Dialogs().messageDlg(QStringLiteral("Processo agendado não concluído. ") + processo +
                                          QStringLiteral(": ") + falha,
                                      ui::MsgType::Error, ui::mbOK);
+            MarcaDesfechoAgendado();
             CodigoSaida = 1;
         }
     }

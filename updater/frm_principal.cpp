@@ -106,6 +106,8 @@ void TFrmPrincipal::FormShow() {
 
 void TFrmPrincipal::btnExecutarClick() {
     engine_.Executa(*this);
+    // The outcome is known: an end by signal from now on keeps it.
+    if (engine_.LastResult != RunResult::NotRun) os::TerminationSignals::SetExitStatus(CodigoSaida());
     lblVersao->setText(engine_.VersaoBancoAtual);
     if (closePending_) close();
 }
@@ -140,6 +142,10 @@ int TFrmPrincipal::CodigoSaida() const {
 }
 
 void TFrmPrincipal::EncerraPorSinal() {
+    // The unattended run that was to come does not begin: the standard error says so.
+    if (!engine_.Executando() && engine_.LastResult == RunResult::NotRun &&
+        engine_.ModoExecucao() == QLatin1String("AUTO") && tmrExecutaAutomatico->isActive())
+        engine_.RelataInterrupcaoAntesDaExecucao();
     tmrExecutaAutomatico->stop();
     ui::CloseModalWindows();
     close();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 #include "platform/os/append_file.h"
@@ -11,12 +12,19 @@
 
 namespace updater {
 
+namespace {
+// The log open now and the lock of every write to it: the last resort writes from a thread of its own.
+std::recursive_mutex openLogLock;
+RunLog* openLog = nullptr;
+} // namespace
+
 QString RunLog::NomeLog(const QDateTime& start) {
     return QStringLiteral("LogExecucao_") +
            rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), rtl::FromQDateTime(start)) + QStringLiteral(".txt");
 }
 
 bool RunLog::Open(const QString& fileName, const QString& folder, const QString& fallbackFolder, QString* error) {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
     Close();
     error_.clear();
     QString lastError;
@@ -28,6 +36,7 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
         const int fd = os::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, &why);
         if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             path_ = QFileInfo(path).absoluteFilePath();
+            openLog = this;
             return true;
         }
         if (fd >= 0) {
@@ -41,6 +50,7 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
 }
 
 bool RunLog::WriteLine(const QString& line) {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
     if (!file_.isOpen()) return false;
     const QByteArray bytes = encoder_.encode(line + QStringLiteral("\r\n"));
     if ((file_.write(bytes) != bytes.size() || !file_.flush()) && error_.isEmpty()) {
@@ -51,7 +61,14 @@ bool RunLog::WriteLine(const QString& line) {
 }
 
 void RunLog::Close() {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
+    if (openLog == this) openLog = nullptr;
     if (file_.isOpen()) file_.close();
+}
+
+void RunLog::WriteToOpenLog(const QString& line) {
+    const std::lock_guard<std::recursive_mutex> lock(openLogLock);
+    if (openLog) openLog->WriteLine(line);
 }
 
 } // namespace updater

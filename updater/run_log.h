@@ -28,6 +28,9 @@ public:
     // False when the line could not be written whole (or an earlier one could not).
     bool WriteLine(const QString& line);
     void Close();
+    // From any thread (the last resort of an end by signal, while the run is held): a line into the run log that
+    // is open now, if any.
+    static void WriteToOpenLog(const QString& line);
     // Whether a write or flush failed since the file was opened, and the system's reason.
     bool Failed() const { return !error_.isEmpty(); }
     QString Error() const { return error_; }

@@ -2,6 +2,7 @@
 // statements, the log and the end-of-run steps.
 #include <QCoreApplication>
 #include <QFile>
+#include <cstdio>
 
 #include "platform/data/sql_connection.h"
 #include "platform/os/process.h"
@@ -30,6 +31,12 @@ QString oneLine(QString text) {
 
 RunResult UpdaterEngine::Executa(UpdaterView& view) {
     if (running_) return RunResult::NotRun;
+    // The program is to end: no run begins.
+    if (os::TerminationSignals::Received()) {
+        RelataInterrupcaoAntesDaExecucao();
+        LastResult = RunResult::Stopped;
+        return LastResult;
+    }
     running_ = true;
     executados_ = 0;
     falhas_ = 0;
@@ -269,8 +276,20 @@ RunResult UpdaterEngine::Interrompe(const QString& comando) {
             // the connection forgets the transaction either way
         }
     }
-    Registra(Textos.execucaoInterrompida.arg(os::TerminationSignals::First()).arg(oneLine(comando)));
+    const QString linha = Textos.execucaoInterrompida.arg(os::TerminationSignals::First()).arg(oneLine(comando));
+    std::fprintf(stderr, "%s\n", qPrintable(linha));
+    Registra(linha);
     return RunResult::Stopped;
+}
+
+void UpdaterEngine::RelataInterrupcaoAntesDaExecucao() const {
+    std::fprintf(stderr, "%s\n", qPrintable(Textos.execucaoNaoIniciada.arg(os::TerminationSignals::First())));
+}
+
+void RelataEncerramentoForcado(const UpdaterTexts& textos) {
+    const QString linha = textos.execucaoEncerrada.arg(os::TerminationSignals::First());
+    std::fprintf(stderr, "%s\n", qPrintable(linha));
+    RunLog::WriteToOpenLog(linha);
 }
 
 void UpdaterEngine::LogFalha(const QString& comando, const QString& erro, bool nullFlagForm) {

@@ -64,7 +64,8 @@ public:
 
     // --- the run (btnExecutarClick) ---
     // Reconnects, asks the version questions, runs the script and logs its failures. A call made while a run is
-    // going on (the window handles its events during a run) starts nothing and returns NotRun.
+    // going on (the window handles its events during a run) starts nothing and returns NotRun; one made after a
+    // signal asked the program to end starts nothing either, says so on the standard error and returns Stopped.
     RunResult Executa(UpdaterView& view);
     bool Executando() const { return running_; }
     RunResult LastResult = RunResult::NotRun;
@@ -72,6 +73,8 @@ public:
     // A line from a dialog of an unattended run: into the run log when one is open, else kept for it (and
     // echoed to standard error).
     void EscreveLogDialogo(const QString& line);
+    // A signal ended the program before a run began: the standard error says so (there is no run log).
+    void RelataInterrupcaoAntesDaExecucao() const;
 
     // --- state, as the window keeps it ---
     int iPvIdioma;
@@ -133,5 +136,10 @@ private:
     int executados_ = 0;
     int falhas_ = 0;
 };
+
+// The last resort of an end by signal, on a thread of its own while the run is held (in a statement that waits,
+// or on its way out): the standard error and the run log open now, if any, say that the run stopped by the
+// signal; what the run had not committed is undone by the database when the process is gone.
+void RelataEncerramentoForcado(const UpdaterTexts& textos);
 
 } // namespace updater

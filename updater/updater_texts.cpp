@@ -58,6 +58,14 @@ const TextRow kTexts[] = {
      "Execução interrompida pelo sinal %1 no comando: %2  (o comando e os não confirmados antes dele foram desfeitos)",
      "Ejecución interrumpida por la señal %1 en el comando: %2  (el comando y los no confirmados antes de él fueron "
      "deshechos)"},
+    {&UpdaterTexts::execucaoNaoIniciada,
+     "Execução interrompida pelo sinal %1 antes do início da atualização: nenhum comando foi executado.",
+     "Ejecución interrumpida por la señal %1 antes del inicio de la actualización: ningún comando fue ejecutado."},
+    {&UpdaterTexts::execucaoEncerrada,
+     "Execução interrompida pelo sinal %1: o programa foi encerrado sem esperar o banco de dados; os comandos não "
+     "confirmados não foram gravados.",
+     "Ejecución interrumpida por la señal %1: el programa fue cerrado sin esperar la base de datos; los comandos no "
+     "confirmados no fueron grabados."},
     {&UpdaterTexts::logNaoGravado, "Não foi possível gravar o arquivo de LOG [%1]: %2",
      "No fue posible grabar el fichero de LOG [%1]: %2"},
     {&UpdaterTexts::senhaIlegivel, "Arquivo de senha [%1]: a senha embaralhada tem caracteres de controle.",

@@ -31,6 +31,8 @@ struct UpdaterTexts {
     QString procedimentoInvalido; // %1 the name
     QString execucaoAutomatica;   // %1 the answer taken
     QString execucaoInterrompida; // %1 the signal's number, %2 the command
+    QString execucaoNaoIniciada;  // %1 the signal's number: it came before the run began
+    QString execucaoEncerrada;    // %1 the signal's number: the program was ended while held (the last resort)
     QString logNaoGravado;        // %1 the log file, %2 the system's reason
     QString senhaIlegivel;        // %1 the password file
     QString falhaBanco;           // %1 the database, %2 why it could not be opened (one of the four below)

@@ -4,7 +4,7 @@
 //   pelmar <login> <password>
 // Exit code: 0 normal end (or an update started), 1 the start-up, the login or a scheduled process failed,
 // 128 + the signal's number when SIGTERM, SIGINT or SIGHUP ended it (143 for SIGTERM), whatever the work
-// had done by then.
+// had done by then; a scheduled process that had said it was done ends 0 all the same.
 #include <QApplication>
 #include <memory>
 
@@ -23,14 +23,30 @@ namespace {
 constexpr int kPrazoEncerramentoMs = 8000;
 constexpr int kPrazoUltimoRecursoMs = 20000;
 constexpr int kPrazoLimpezaUltimoRecursoMs = 5000;
+
+// The end of the program: the log says when a signal ended it, the database engine shuts down.
+int Termina(const QStringList& parametros, int saida) {
+    RelataEncerramentoPorSinal(parametros);
+    os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
+    return os::TerminationSignals::Received() ? os::TerminationSignals::ExitStatus() : saida;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    // Before anything else: a signal from here on is noted, never the end of a program half started.
+    // Before anything else, before any thread exists: a signal from here on is noted, never the end of a program
+    // half started, and no thread but the program's own takes it.
     os::TerminationSignals::Install();
+    QStringList parametros;
+    for (int i = 1; i < argc; ++i)
+        parametros << QString::fromLocal8Bit(argv[i]);
     const auto fimSessao = std::make_shared<cnx::TFimSessao>();
     os::TerminationSignals::ExitUnlessDoneWithin(
-        kPrazoUltimoRecursoMs, [fimSessao] { fimSessao->Executa(); }, kPrazoLimpezaUltimoRecursoMs);
+        kPrazoUltimoRecursoMs,
+        [fimSessao, parametros] {
+            RelataEncerramentoPorSinal(parametros);
+            fimSessao->Executa();
+        },
+        kPrazoLimpezaUltimoRecursoMs);
 
     // An unattended run on a machine without a display still needs a window system for its windows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -41,21 +57,20 @@ int main(int argc, char** argv) {
     ui::LoadPlatformTranslations();
     ui::InstallWheelGuard();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarnek ZOV Brisar (Pelmar)"));
-    const QStringList parametros = QApplication::arguments().mid(1);
     TDialogosDoPrograma dialogos(parametros);
     os::TerminationSignals sinais;
 
     auto* tela = new TfrmTela;
     tela->CriaCorreio = [] { return new TfrmCorreio; };
     tela->FimSessao = fimSessao;
+    // From the start-up on: a signal while a start-up dialog waits closes it, and the start-up stops there.
+    QObject::connect(&sinais, &os::TerminationSignals::Requested, tela,
+                     [tela] { tela->EncerraPorSinal(kPrazoEncerramentoMs); });
     // A signal during the start-up ends the program before any login.
     if (!tela->FormCreate() || os::TerminationSignals::Received()) {
         delete tela;
-        os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
-        return os::TerminationSignals::Received() ? os::TerminationSignals::ExitStatus() : 1;
+        return Termina(parametros, 1);
     }
-    QObject::connect(&sinais, &os::TerminationSignals::Requested, tela,
-                     [tela] { tela->EncerraPorSinal(kPrazoEncerramentoMs); });
     tela->MostraConversor();
     auto* login = new TfrmLogin(tela);
     tela->show();
@@ -63,6 +78,5 @@ int main(int argc, char** argv) {
     const int saida = tela->Encerrado ? tela->CodigoSaida : qMax(codigo, tela->CodigoSaida);
     delete login;
     delete tela;
-    os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
-    return os::TerminationSignals::Received() ? os::TerminationSignals::ExitStatus() : saida;
+    return Termina(parametros, saida);
 }

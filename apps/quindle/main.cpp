@@ -1,8 +1,9 @@
 // Quindle: brings a database up to date with the script compiled into it.
 //   quindle [/DIR=<folder of conexao.dat>] [/EXE=AUTO]
 // Exit code of an unattended run: 0 every command ran, 1 some commands failed (see the run log),
-// 2 no connection, or the run stopped early (also by SIGTERM, SIGINT or SIGHUP), 3 the script ran but its
-// run log could not be written whole (said on the error output).
+// 2 no connection, or the run stopped early (also by SIGTERM, SIGINT or SIGHUP, said on the error output),
+// 3 the script ran but its run log could not be written whole (said on the error output). A signal after the
+// run leaves its code as it was.
 #include <QApplication>
 #include <memory>
 
@@ -11,10 +12,29 @@
 #include "updater/connection_files.h"
 #include "updater/frm_principal.h"
 
+namespace {
+// The last resort: how long after a signal the program may still be running (the run held in a statement that
+// waits for a lock, or the engine held on the way out) before it ends all the same, and the time the clean-up
+// that says so may take.
+constexpr int kPrazoUltimoRecursoMs = 20000;
+constexpr int kPrazoLimpezaUltimoRecursoMs = 2000;
+} // namespace
+
 int main(int argc, char** argv) {
-    // Before anything else: a signal from here to the process's end is noted, never the end of the program by the
-    // signal's default action (at its start, or while it exits after the run's outcome is known).
+    // Before anything else, before any thread exists: a signal from here to the process's end is noted by the
+    // program alone, never the end of the program by the signal's default action (at its start, or while it
+    // exits after the run's outcome is known).
     os::TerminationSignals::Install();
+    // An end by signal that the run does not see is a run stopped early (2), until a run's outcome is known.
+    os::TerminationSignals::SetExitStatus(updater::ExitCodeOf(updater::RunResult::Stopped));
+    const updater::UpdaterTexts textos = updater::TextosDoIdioma(updater::IdiomaPadrao);
+    os::TerminationSignals::ExitUnlessDoneWithin(
+        kPrazoUltimoRecursoMs,
+        [textos] {
+            if (os::TerminationSignals::ExitStatus() == updater::ExitCodeOf(updater::RunResult::Stopped))
+                updater::RelataEncerramentoForcado(textos);
+        },
+        kPrazoLimpezaUltimoRecursoMs);
     // An unattended run on a machine without a display still needs a window system for its window. The
     // command line is read as the updater reads it, so both agree on what an unattended run is.
     QStringList arguments;

@@ -22,6 +22,8 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile sig_atomic_t firstSignal = 0;
+// The status an end by signal gives when the program has set one (-1: 128 + the signal's number).
+std::atomic<int> statusSet{-1};
 int pipeFds[2] = {-1, -1};
 std::atomic<bool> active{false};
 std::atomic<bool> instance{false};
@@ -58,12 +60,35 @@ void install(int signal) {
     ::sigaction(signal, &action, nullptr);
 }
 
+// The one thread that takes the signals: they are blocked in every other thread, so they wait for it. Its name
+// tells it apart (while it waits for them, the system shows them open in this thread alone).
+void takeSignals() {
+    ::pthread_setname_np(::pthread_self(), "signals");
+    const sigset_t set = terminationSet();
+    for (;;) {
+        int signal = 0;
+        if (::sigwait(&set, &signal) == 0) noteSignal(signal);
+    }
+}
+
+int statusFor(int signal) {
+    const int set = statusSet;
+    return set >= 0 ? set : 128 + signal;
+}
+
 } // namespace
 
 void TerminationSignals::Install() {
     if (active) return;
     if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) qFatal("TerminationSignals: no pipe (errno %d)", errno);
     active = true;
+    // Blocked in this thread, and so in every thread started after it (a thread inherits its creator's mask):
+    // no thread of a library (the display connection's, the bus's, the database client's) runs a handler for
+    // them, whatever handler the library installs; they wait until the taker thread takes them.
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(takeSignals).detach();
+    // For a thread started before (in a program that installs late) the handler notes them the same way.
     for (int s : kSignals)
         install(s);
 }
@@ -121,7 +146,11 @@ int TerminationSignals::First() {
 }
 
 int TerminationSignals::ExitStatus() {
-    return firstSignal != 0 ? 128 + firstSignal : 0;
+    return firstSignal != 0 ? statusFor(firstSignal) : 0;
+}
+
+void TerminationSignals::SetExitStatus(int status) {
+    statusSet = status < 0 ? -1 : status;
 }
 
 void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<void()> cleanup, int cleanupMs) {
@@ -135,8 +164,10 @@ void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<vo
         ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
         while (::sem_wait(&lastResortStart) != 0 && errno == EINTR) {
         }
-        // Read now: the program may forget its signals on its way out while this waits.
-        const int status = 128 + (firstSignal != 0 ? int(firstSignal) : SIGTERM);
+        // Read now: the program may forget its signals on its way out while this waits; a status it sets
+        // meanwhile (its work done while the signal was on its way) is read again at the end.
+        const int signal = firstSignal != 0 ? int(firstSignal) : SIGTERM;
+        int status = statusFor(signal);
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         if (cleanup) {
             // The clean-up may wait on the database (a locked row); the end does not wait for it beyond its time.
@@ -151,6 +182,7 @@ void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<vo
             }).detach();
             finished.wait_for(std::chrono::milliseconds(cleanupMs));
         }
+        if (statusSet >= 0) status = statusSet;
         std::_Exit(status);
     }).detach();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP), delivered on the event loop: the handler
-// only notes the signal and writes one byte to a pipe, and a QSocketNotifier on the pipe's other end emits
-// `Requested` where the program can close as it would when its user closes it. The database client library
-// takes SIGINT and SIGTERM for itself when it attaches its first database (and then no longer ends the
-// program on them); the handler is installed again after every connection is opened, and checked every
-// second besides.
+// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP), delivered on the event loop. They are blocked
+// in every thread of the program (blocked first thing in `main`, before any thread exists, so every thread
+// inherits the mask) and one thread of ours takes them with sigwait; it notes the signal and writes one byte to a
+// pipe, and a QSocketNotifier on the pipe's other end emits `Requested` where the program can close as it would
+// when its user closes it. So no handler another library installs ever takes them: the database client library
+// installs its own for SIGINT and SIGTERM when it attaches its first database. The program's handler is installed
+// as well, for a thread started before the mask (a program that installs late, such as a test), and installed
+// again after every connection is opened and checked every second.
 
 #include <QObject>
 #include <csignal>
@@ -26,15 +28,17 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // Installs the handler now (once): the first thing a program does, so that a signal that arrives while it
-    // starts is noted and `Requested` once the object exists and the event loop runs, instead of the signal's
-    // default action ending the program half-way.
+    // Blocks the signals in the calling thread, starts the thread that takes them and installs the handler, now
+    // (once): the first thing a program does, before any thread exists, so that every thread inherits the mask
+    // and a signal that arrives while it starts is noted and `Requested` once the object exists and the event
+    // loop runs, instead of the signal's default action ending the program half-way.
     static void Install();
     // Installs the handler again for each signal whose handler something else replaced; nothing when the
     // handler is not installed.
     static void Reinstall();
-    // While it lives the signals wait in the calling thread (the database client library takes them for itself
-    // while it attaches a database); at its end the handler is installed again and a signal that waited
+    // While it lives the signals wait in the calling thread, as they do in every thread of a program that
+    // installed first; in one that installed late, it keeps the database client library's handler from taking
+    // them while it attaches a database. At its end the handler is installed again and a signal that waited
     // reaches it.
     class Held {
     public:
@@ -51,12 +55,16 @@ public:
     // The first signal that arrived (0 when none).
     static int First();
     // The exit status of a program that a signal ended: 128 + the first signal's number (143 for SIGTERM), as a
-    // shell reports it; 0 when none arrived.
+    // shell reports it, or the status the program set; 0 when none arrived.
     static int ExitStatus();
+    // The status an end by signal gives from now on, for the rest of the process: 0 once the program's work is
+    // done, so that a signal while it exits does not count it as failed, or a status of the program's own; a
+    // negative one gives 128 + the signal's number again.
+    static void SetExitStatus(int status);
     // The last resort, armed once (later calls change nothing): when the process is still running
     // `milliseconds` after the first signal (the user-interface thread held in a long call), `cleanup` runs on
-    // a thread of its own for at most `cleanupMs`, then the process ends with ExitStatus() without any other
-    // clean-up. The clean-up must not touch what the held thread uses.
+    // a thread of its own for at most `cleanupMs`, then the process ends with ExitStatus() (the status set
+    // last) without any other clean-up. The clean-up must not touch what the held thread uses.
     static void ExitUnlessDoneWithin(int milliseconds, std::function<void()> cleanup = {}, int cleanupMs = 0);
 
 signals:

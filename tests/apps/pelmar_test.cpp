@@ -1,14 +1,53 @@
 // The real program started from a folder of its own, as an installation holds it: the ways the start-up ends,
 // an automatic login refused, and an unattended scheduled run that writes its messages to the log and ends
 // without waiting on anybody. Interactive runs send their dialogs to a log file named by PELMAR_DIALOGOS_LOG.
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <csignal>
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include "tests/apps/pelmar_fixture.h"
+#include "tests/support/agente_teste.h"
 #include "tests/support/test_server.h"
 
 namespace {
+
+// An X server of the test's own (Xvfb on a free display); its display name, or empty when none started.
+QString IniciaServidorX(QProcess& xvfb) {
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    if (!xvfb.waitForStarted(5000)) return QString();
+    const QDeadlineTimer prazo(15000);
+    while (!xvfb.canReadLine() && !prazo.hasExpired() && xvfb.state() == QProcess::Running)
+        xvfb.waitForReadyRead(100);
+    const QString numero = QString::fromLatin1(xvfb.readLine()).trimmed();
+    return numero.isEmpty() ? QString() : ":" + numero;
+}
+
+// The threads of a process that let SIGTERM, SIGINT or SIGHUP through, but for the thread that takes them
+// ("signals", waiting for them); the names of all its threads in `linhas`.
+QStringList LinhasQueNaoBloqueiam(qint64 pid, QStringList& linhas) {
+    QStringList abertas;
+    const QDir tarefas(QString("/proc/%1/task").arg(pid));
+    const QStringList ids = tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& id : ids) {
+        QFile status(tarefas.filePath(id + "/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        QString nome;
+        quint64 bloqueados = 0;
+        for (const QByteArray& l : status.readAll().split('\n')) {
+            if (l.startsWith("Name:")) nome = QString::fromLatin1(l.mid(5)).trimmed();
+            if (l.startsWith("SigBlk:")) bloqueados = l.mid(7).trimmed().toULongLong(nullptr, 16);
+        }
+        linhas << nome;
+        if (nome == "signals") continue;
+        for (int sinal : {SIGTERM, SIGINT, SIGHUP})
+            if (!(bloqueados & (quint64(1) << (sinal - 1)))) {
+                abertas << nome + "/" + id;
+                break;
+            }
+    }
+    return abertas;
+}
 
 TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
     struct Caso {
@@ -256,6 +295,57 @@ TEST_F(Pelmar, SignalClosesTheSessionAsTheCloseBoxWould) {
         EXPECT_EQ(valor("select count(*) from GER_SESSAO_USUARIO"), "0");
     }
     EXPECT_FALSE(QFile::exists(Caminho("dialogos.txt")));
+}
+
+// The start-up's connection check fails (the embedded database is held by another program, here the test) and
+// its error dialog waits, with the threads of the database client library and, on an X server of the test's
+// own, of the display connection running: no thread lets the signals through but the program's own, and
+// SIGTERM closes the dialog and ends the program at once, with 143 and a log line, long before the last resort
+// (20 s).
+TEST_F(Pelmar, ASignalWhileTheStartUpConnectionDialogWaitsEndsTheProgramAtOnce) {
+    QSqlDatabase trava = db.open("trava");
+    ASSERT_TRUE(trava.isOpen());
+    QProcess xvfb;
+    const auto fimXvfb = qScopeGuard([&] {
+        xvfb.terminate();
+        xvfb.waitForFinished(5000);
+    });
+    const QString display = IniciaServidorX(xvfb);
+    QList<std::pair<QString, QStringList>> telas{{"offscreen", {}}};
+    if (!display.isEmpty())
+        telas.append({"X server " + display, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display}});
+    else
+        ADD_FAILURE() << "no X server of the test's own (Xvfb): only the offscreen run is tried";
+    int n = 0;
+    for (const auto& [tela, ambiente] : telas) {
+        SCOPED_TRACE(tela.toStdString());
+        QFile::remove(Caminho("logbrisar.txt"));
+        testsupport::AgenteTeste agente(pasta.path(), QString("agente%1.sock").arg(++n));
+        QProcess p;
+        Inicia(p, {"/USU=ADMIN", "/SEN=demo123"}, agente.Ambiente() + QStringList{"PELMAR_DIALOGOS_LOG="} + ambiente);
+        ASSERT_TRUE(agente.Conecta(p));
+        ASSERT_TRUE(agente.Espera("MessageDialog"));
+        EXPECT_TRUE(agente.Texto("Message").startsWith("[Erro 2004] Não consegui conectar com o banco de dados."));
+        QStringList linhas;
+        const QStringList abertas = LinhasQueNaoBloqueiam(p.processId(), linhas);
+        EXPECT_TRUE(abertas.isEmpty()) << abertas.join(' ').toStdString();
+        EXPECT_TRUE(linhas.contains("signals")) << linhas.join(' ').toStdString();
+        if (ambiente.contains("QT_QPA_PLATFORM=xcb"))
+            EXPECT_TRUE(linhas.contains("QXcbEventQueue")) << linhas.join(' ').toStdString();
+
+        QElapsedTimer relogio;
+        relogio.start();
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the program did not end";
+        EXPECT_LT(relogio.elapsed(), 10000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 143);
+        const QStringList log = Log("logbrisar.txt");
+        ASSERT_EQ(log.size(), 2) << log.join('|').toStdString();
+        EXPECT_TRUE(log[0].startsWith("[Erro 2004] Não consegui conectar com o banco de dados."))
+            << log[0].toStdString();
+        EXPECT_EQ(log[1], "Encerramento pelo sinal 15.");
+    }
 }
 
 } // namespace

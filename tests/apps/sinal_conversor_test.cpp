@@ -1,6 +1,7 @@
-// The unattended conversion asked to end by a signal while a dealer's transaction is open: the moment is made
-// certain by a row the test holds locked, so the conversion waits inside that dealer's transaction when the
-// signal comes. The database is on a server of the test's own, so the test can hold the lock and watch.
+// The unattended run asked to end by a signal at a moment the test makes certain by a row it holds locked, so
+// that the program waits there when the signal comes: inside a dealer's transaction of the conversion, in the
+// login before the scheduled process begins, and in the end of the session after the process said it was done.
+// The database is on a server of the test's own, so the test can hold the lock and watch.
 #include <QSqlError>
 #include <QSqlQuery>
 #include <csignal>
@@ -47,18 +48,18 @@ protected:
                                    .arg(ano)
                                    .arg(mes));
     }
-    // Whether another connection has the delete of the opening stock under way (waiting for the lock).
-    bool EsperaExclusao() {
+    // Whether another connection has a statement containing that text under way (waiting for the lock).
+    bool EsperaComando(const QString& texto) {
         const QDeadlineTimer prazo(60000);
         while (!prazo.hasExpired()) {
             if (ValorNoServidor("select count(*) from MON$STATEMENTS where MON$STATE > 0 and MON$SQL_TEXT "
-                                "containing 'Delete from Pec_estoqueinicial' and MON$ATTACHMENT_ID <> "
-                                "CURRENT_CONNECTION") != "0")
+                                "containing '" + texto + "' and MON$ATTACHMENT_ID <> CURRENT_CONNECTION") != "0")
                 return true;
             QThread::msleep(100);
         }
         return false;
     }
+    bool EsperaExclusao() { return EsperaComando("Delete from Pec_estoqueinicial"); }
 
     testsupport::FirebirdServer servidor;
     QString banco;
@@ -113,4 +114,59 @@ TEST_F(PelmarSinalConversor, SigtermInADealersTransactionUndoesThatDealerOnly) {
     EXPECT_EQ(ValorNoServidor("select count(*) from GER_SESSAO_USUARIO"), "0");
 }
 
+// A signal before the scheduled process begins (the login waits for the user's row) ends the run with 143 and the
+// log line that says the process was interrupted; one that comes once the process has said it was done (the end of
+// the session waits) leaves the run's status 0. Either way the session and the address are gone.
+TEST_F(PelmarSinalConversor, TheStatusAndTheLogSayWhetherTheProcessWasDone) {
+    servidor.Isql(banco, "create table TST_TRAVA (ID integer);\ninsert into TST_TRAVA values (1);\nset term ^;\n"
+                         "create trigger TST_TRAVA_SESSAO for GER_SESSAO_USUARIO after delete as begin update "
+                         "TST_TRAVA set ID = ID; end^\nset term ;^\ncommit;\n");
+    struct Caso {
+        const char* nome;
+        QString trava;    // the row the test holds
+        QString comando;  // the program's statement that waits for it
+        int codigo;
+        QStringList log;
+        QString atualizado;
+    };
+    const Caso casos[] = {
+        {"before the process",
+         "update GER_USUARIO set IP = IP where USUARIO = 1",
+         "update GER_USUARIO set IP",
+         143,
+         {"Processo agendado interrompido pelo sinal 15. Menu [982000] Contador [1]."},
+         "N"},
+        {"after the process said it was done",
+         "update TST_TRAVA set ID = ID",
+         "GER_SESSAO_USUARIO",
+         0,
+         {"Conversão realizada!", "Processo agendado concluído. Menu [982000] Contador [1]."},
+         "S"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        servidor.Isql(banco, "update GER_DBVERSAO set ATUALIZADO = 'N';\ncommit;\n");
+        QFile::remove(Caminho("logbrisar.txt"));
+        QSqlDatabase trava = servidor.Open(QStringLiteral("trava_") + c.nome, banco);
+        ASSERT_TRUE(trava.transaction());
+        QSqlQuery q(trava);
+        ASSERT_TRUE(q.exec(c.trava)) << q.lastError().text().toStdString();
+
+        QProcess pelmar;
+        Inicia(pelmar, {"/USU=ADMIN", "/SEN=demo123", "/MEN=982000", "/PRO=1"});
+        ASSERT_TRUE(EsperaComando(c.comando)) << pelmar.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(pelmar.processId()), SIGTERM), 0);
+        q.finish();
+        ASSERT_TRUE(trava.rollback());
+        ASSERT_TRUE(pelmar.waitForFinished(60000)) << "the program did not end";
+        EXPECT_EQ(pelmar.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pelmar.exitCode(), c.codigo);
+        EXPECT_EQ(Log("logbrisar.txt"), c.log) << Log("logbrisar.txt").join('|').toStdString();
+        EXPECT_EQ(ValorNoServidor("select ATUALIZADO from GER_DBVERSAO"), c.atualizado);
+        EXPECT_EQ(ValorNoServidor("select count(*) from GER_SESSAO_USUARIO"), "0");
+        EXPECT_EQ(ValorNoServidor("select coalesce(IP, 'vazio') from GER_USUARIO where USUARIO = 1"), "vazio");
+    }
+}
+
 } // namespace
+

@@ -179,8 +179,14 @@ bool FirebirdServer::Launch(QString* why) {
     process_->setProcessEnvironment(env);
     process_->setStandardOutputFile(QDir(dir_.path()).filePath(QStringLiteral("server.out")));
     process_->setStandardErrorFile(QDir(dir_.path()).filePath(QStringLiteral("server.err")));
-    // The server ends with the test program, also when the program crashes.
-    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // The server ends with the test program, also when the program crashes; it starts with no signal blocked,
+    // also when the test program blocks the ones that ask it to end (they are its own thread's to take).
+    process_->setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    });
     process_->start(QString::fromLatin1(kServerProgram),
                     {QStringLiteral("-e"), rootDir_, QStringLiteral("-el"), lockDir_});
     if (!process_->waitForStarted(5000)) {

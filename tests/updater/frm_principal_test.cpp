@@ -1,13 +1,19 @@
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 
 #include "platform/os/termination_signals.h"
+#include "tests/support/test_server.h"
 #include "tests/updater/updater_fixture.h"
 #include "updater/frm_principal.h"
 #include "utilities/zubo_utils.h"
@@ -90,11 +96,11 @@ TEST_F(FrmPrincipalTest, TheStatusAfterASignalSaysWhetherTheRunWasDone) {
             if (texto.contains(QLatin1String("UTILIZA_VEP")))
                 atualizou = true;
             else if (tarde && atualizou && !enviado && texto.endsWith(QLatin1String("attach")))
-                enviado = std::raise(SIGTERM) == 0;
+                enviado = sendSignal(SIGTERM);
         });
         QObject::connect(&sinais, &os::TerminationSignals::Requested, &form, [&form] { form.EncerraPorSinal(); });
         form.show();
-        if (!tarde) enviado = std::raise(SIGTERM) == 0;
+        if (!tarde) enviado = sendSignal(SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
         ASSERT_TRUE(enviado);
         EXPECT_TRUE(os::TerminationSignals::Received());
@@ -173,6 +179,68 @@ TEST(QuindleProgram, AnUnknownDatabaseKindIsNamedWhenTheConnectionFails) {
                                   "]: a chave [BANCODADOS] tem o valor [MYSQL], que não é um tipo de banco de dados "
                                   "(ORACLE, INTERBASE, DB2 ou SQLSERVER); a conexão foi tentada como SQLSERVER. "))
         << r.errors.toStdString();
+}
+
+// The unattended run on a server database whose row its update needs is held by another connection: the signal
+// cannot reach the statement that waits for the lock, so the program ends by its last resort, within its bound
+// (20 s), with status 2 and a line saying it stopped by the signal on the error output and in the run log;
+// nothing of the run is committed.
+TEST(QuindleProgram, ASignalWhileAStatementWaitsForALockEndsWithinTheBound) {
+    testsupport::FirebirdServer servidor;
+    if (!servidor.Running()) GTEST_SKIP() << servidor.SkipReason().toStdString();
+    const QString banco = servidor.CreateDatabase(QStringLiteral("quindle"));
+    servidor.Isql(banco, "INSERT INTO GER_REVENDA (EMPRESA, REVENDA, UTILIZA_VEP) VALUES (1, 1, 'N');\nCOMMIT;\n");
+    auto valor = [&](const QString& consulta) {
+        return servidor.Isql(banco, "set heading off;\n" + consulta + ";\n").trimmed();
+    };
+    QTemporaryDir dir;
+    writeFile(dir.filePath("conexao.dat"),
+              "[BANCODADOS]=INTERBASE\n[DATABASE]=" + servidor.Url(banco) + "\n[DIRATUALIZACAO]=" + dir.path() + "/\n");
+    writeFile(dir.filePath("senhabd.dat"), EmbaralhaTexto(servidor.Password()) + "\n");
+    QFile::setPermissions(dir.filePath("senhabd.dat"), QFile::ReadOwner | QFile::WriteOwner);
+
+    QSqlDatabase trava = servidor.Open(QStringLiteral("trava"), banco);
+    ASSERT_TRUE(trava.transaction());
+    QSqlQuery q(trava);
+    ASSERT_TRUE(q.exec("update GER_REVENDA set UTILIZA_VEP = UTILIZA_VEP")) << q.lastError().text().toStdString();
+
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(testsupport::binDir() + "/quindle", {"/DIR=" + dir.path(), "/EXE=AUTO"});
+    // The run's update waits for the row the test holds.
+    const QDeadlineTimer prazo(60000);
+    bool esperando = false;
+    while (!esperando && !prazo.hasExpired() && p.state() != QProcess::NotRunning) {
+        esperando = valor("select count(*) from MON$STATEMENTS where MON$STATE > 0 and MON$SQL_TEXT containing "
+                          "'UTILIZA_VEP' and MON$ATTACHMENT_ID <> CURRENT_CONNECTION") != "0";
+        if (!esperando) QThread::msleep(100);
+    }
+    ASSERT_TRUE(esperando) << "the run never reached its update: " << p.readAllStandardError().toStdString();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+    ASSERT_TRUE(p.waitForFinished(60000)) << "the program did not end";
+    EXPECT_LT(relogio.elapsed(), 30000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString linha = "Execução interrompida pelo sinal 15: o programa foi encerrado sem esperar o banco de dados; "
+                          "os comandos não confirmados não foram gravados.";
+    const QString erros = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(erros.contains(linha)) << erros.toStdString();
+    const QStringList logs = QDir(dir.path()).entryList({"LogExecucao_*.txt"});
+    ASSERT_EQ(logs.size(), 1);
+    const QStringList log = readLog(QDir(dir.path()).filePath(logs[0]));
+    ASSERT_EQ(log.size(), 2) << log.join('|').toStdString();
+    EXPECT_EQ(log[1], linha);
+
+    // The held row let go, nothing of the run is there.
+    q.finish();
+    ASSERT_TRUE(trava.rollback());
+    EXPECT_EQ(valor("select UTILIZA_VEP from GER_REVENDA"), "N");
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/data/sql_connection.h"
+#include "platform/os/termination_signals.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 #include "updater/updater_engine.h"
@@ -20,6 +25,17 @@ struct RecordingView : updater::UpdaterView {
     int Progresso() const override { return progress; }
     void SetProgresso(int p) override { progress = p; }
 };
+
+// A signal sent to this process as a scheduler sends it, and the wait until the program has noted it (its own
+// thread takes it; a thread the database engine started before it does through the program's handler).
+inline bool sendSignal(int signal) {
+    os::TerminationSignals::Reinstall();
+    if (::kill(::getpid(), signal) != 0) return false;
+    const QDeadlineTimer deadline(10000);
+    while (!os::TerminationSignals::Received() && !deadline.hasExpired())
+        QThread::msleep(1);
+    return os::TerminationSignals::Received();
+}
 
 inline void writeFile(const QString& path, const QString& text) {
     QFile f(path);

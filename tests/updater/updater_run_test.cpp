@@ -193,7 +193,7 @@ TEST_F(FirebirdRun, SignalStopsTheRunAtTheCommandUnderWay) {
     struct SignallingView : RecordingView {
         void MostraComando(const QString& sql) override {
             RecordingView::MostraComando(sql);
-            if (sql.contains(QLatin1String("(2)"))) std::raise(SIGTERM);
+            if (sql.contains(QLatin1String("(2)"))) ASSERT_TRUE(sendSignal(SIGTERM));
         }
     } signalling;
     {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <vector>
 
 #include "platform/os/memory.h"
@@ -25,6 +26,20 @@ TEST(Process, PassesArgumentsVerbatimWithoutAShell) {
     const ProcessResult inFolder = RunProcess("touch", {"relative.txt"}, -1, dir.path());
     EXPECT_EQ(inFolder.exitCode, 0);
     EXPECT_TRUE(QFile::exists(dir.filePath("relative.txt")));
+}
+
+// The program blocks the signals that ask it to end in every thread; a program it starts is not left with them
+// blocked: a SIGTERM it sends itself ends it, as it would when started from a shell.
+TEST(Process, AStartedProgramBeginsWithTheEndingSignalsOpen) {
+    sigset_t set, previous;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, s);
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous);
+    const ProcessResult r = RunProcess("sh", {"-c", "kill -TERM $$; kill -INT $$; kill -HUP $$; exit 7"}, 60000);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(r.crashed); // ended by the signal, not by "exit 7"
 }
 
 TEST(Process, ReportsExitCodesAndStartErrors) {

@@ -1,43 +1,59 @@
 // The signals that ask a program to end: noted from the first moment (before the object that tells them on the
-// event loop exists), the exit status they give, and the last resort that ends a program whose close is held
-// up, after its clean-up or without waiting for a clean-up that is held up too.
+// event loop exists) and by the program alone, the exit status they give, and the last resort that ends a program
+// whose close is held up, after its clean-up or without waiting for a clean-up that is held up too.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/os/termination_signals.h"
 
 using os::TerminationSignals;
 
+namespace {
+
+// A signal sent to the process, as a scheduler or a terminal sends it, and the wait until the program's own
+// thread has taken it (the signals are blocked in every other thread).
+void Envia(int signal, const std::function<bool()>& tomado) {
+    ASSERT_EQ(::kill(::getpid(), signal), 0);
+    const QDeadlineTimer prazo(10000);
+    while (!tomado() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(tomado()) << "signal " << signal << " not taken";
+}
+
+} // namespace
+
 TEST(TerminationSignals, ASignalBeforeTheObjectIsToldOnceTheLoopRuns) {
     TerminationSignals::Install();
-    std::raise(SIGHUP);
-    EXPECT_TRUE(TerminationSignals::Received());
+    Envia(SIGHUP, [] { return TerminationSignals::Received(); });
     {
         TerminationSignals sinais;
         QList<int> contados;
         QObject::connect(&sinais, &TerminationSignals::Requested, [&](int s) { contados << s; });
-        std::raise(SIGTERM);
-        const QDeadlineTimer prazo(10000);
-        while (contados.size() < 2 && !prazo.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        Envia(SIGTERM, [&] { return contados.size() == 2; });
         EXPECT_EQ(contados, (QList<int>{SIGHUP, SIGTERM}));
         // The first signal gives the status, as a shell reports a program it ended: 128 + its number.
         EXPECT_EQ(TerminationSignals::First(), SIGHUP);
         EXPECT_EQ(TerminationSignals::ExitStatus(), 129);
+        // Once the program says its work is done, an end by signal no longer counts it as failed.
+        TerminationSignals::SetExitStatus(0);
+        EXPECT_EQ(TerminationSignals::ExitStatus(), 0);
+        TerminationSignals::SetExitStatus(-1);
     }
     EXPECT_FALSE(TerminationSignals::Received());
     EXPECT_EQ(TerminationSignals::ExitStatus(), 0);
     // After the object, while the program exits, a signal is still only noted (this process goes on); the next
     // object is told of nothing that came for the one before.
-    std::raise(SIGTERM);
+    Envia(SIGTERM, [] { return TerminationSignals::Received(); });
     EXPECT_EQ(TerminationSignals::First(), SIGTERM);
+    EXPECT_EQ(TerminationSignals::ExitStatus(), 143);
     {
         TerminationSignals sinais;
         EXPECT_TRUE(TerminationSignals::Received()); // a signal before the object is the program's still
@@ -57,47 +73,46 @@ extern "C" void biblioteca(int) {
 }
 } // namespace
 
-// A signal while the database client library attaches (and takes the signals for itself) waits, and reaches the
-// program's handler once the attach is over.
-TEST(TerminationSignals, ASignalDuringAnAttachWaitsForTheProgramsHandler) {
+// Every thread started after the installation blocks the signals, so a handler a library installs (the database
+// client library does as it attaches) never takes them: the program notes them all the same.
+TEST(TerminationSignals, NoThreadStartedAfterTheInstallationRunsALibrarysHandler) {
+    TerminationSignals::Install();
     TerminationSignals sinais;
-    {
-        const TerminationSignals::Held espera;
+    std::atomic<bool> bloqueados{false};
+    std::thread([&] {
+        sigset_t mascara;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &mascara);
+        bloqueados = sigismember(&mascara, SIGTERM) && sigismember(&mascara, SIGINT) && sigismember(&mascara, SIGHUP);
         std::signal(SIGTERM, biblioteca); // what the library does as it attaches
-        std::raise(SIGTERM);
-        EXPECT_FALSE(TerminationSignals::Received());
-    }
-    EXPECT_TRUE(TerminationSignals::Received());
+    }).join();
+    EXPECT_TRUE(bloqueados);
+    Envia(SIGTERM, [] { return TerminationSignals::Received(); });
     EXPECT_EQ(tomadoPelaBiblioteca, 0);
+    TerminationSignals::Reinstall();
 }
 
 // The process is held (its close never comes): the last resort runs the clean-up, then ends the process with
-// the signal's status; a clean-up that is held as well is given its time and no more.
+// the signal's status, or the status set last (here by the clean-up); a clean-up that is held as well is given
+// its time and no more.
 TEST(TerminationSignalsDeathTest, TheLastResortEndsAHeldProgramAfterItsCleanUp) {
-    QTemporaryDir pasta;
-    const QString marca = pasta.filePath("limpo");
+    // Each case in a process of its own started afresh: a forked copy would lack the thread that takes signals.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             TerminationSignals::Install();
             TerminationSignals::ExitUnlessDoneWithin(
-                50,
-                [marca] {
-                    QFile f(marca);
-                    f.open(QIODevice::WriteOnly);
-                },
-                5000);
-            std::raise(SIGTERM);
+                50, [] { TerminationSignals::SetExitStatus(3); }, 5000);
+            ::kill(::getpid(), SIGTERM);
             std::this_thread::sleep_for(std::chrono::seconds(60));
         },
-        ::testing::ExitedWithCode(143), "");
-    EXPECT_TRUE(QFile::exists(marca));
+        ::testing::ExitedWithCode(3), "");
 
     EXPECT_EXIT(
         {
             TerminationSignals::Install();
             TerminationSignals::ExitUnlessDoneWithin(
                 50, [] { std::this_thread::sleep_for(std::chrono::seconds(60)); }, 200);
-            std::raise(SIGINT);
+            ::kill(::getpid(), SIGINT);
             std::this_thread::sleep_for(std::chrono::seconds(60));
         },
         ::testing::ExitedWithCode(130), "");
