@@ -3,7 +3,6 @@
 // user's right, logging in again leaves nothing of the previous user on screen, and every way the program ends
 // after a login clears the session row and the user's workstation address, a signal's end included (status
 // 143 for SIGTERM).
-#include <QDirIterator>
 #include <csignal>
 
 #include "tests/apps/pelmar_fixture.h"
@@ -15,13 +14,7 @@ class PelmarDemo : public Pelmar {
 protected:
     // The demo data as the run command writes it: the files of schema/demo, the users' passwords enciphered.
     QString DadosIniciais() const override {
-        QStringList arquivos;
-        for (QDirIterator i(testsupport::sourceDir() + "/schema/demo", {"*.sql"}, QDir::Files); i.hasNext();)
-            arquivos << i.next();
-        arquivos.sort();
-        QString script = "set names utf8;\n";
-        for (const QString& a : arquivos)
-            script += "input '" + a + "';\ncommit;\n";
+        QString script = DadosDemo();
         for (const auto& [login, senha] : {std::pair{"ADMIN", "demo123"}, {"ANA", "ana2024"}, {"CARLOS", "carlos2024"}})
             script += QString("update GER_USUARIO set SENHA = '%1' where LOGIN = '%2';\n").arg(Cript(senha), login);
         return script + "commit;\n";

@@ -6,6 +6,7 @@
 // (PELMAR_DIALOGOS_LOG) unless a test asks for the real dialogs.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,6 +43,17 @@ protected:
     void TearDown() override { qunsetenv("PELMAR_KEY_FILE"); }
     // The rows the database starts with (after the schema); the key file exists already.
     virtual QString DadosIniciais() const { return Dados(); }
+    // The demo data as the run command writes it (the files of schema/demo), passwords not yet set.
+    static QString DadosDemo() {
+        QStringList arquivos;
+        for (QDirIterator i(testsupport::sourceDir() + "/schema/demo", {"*.sql"}, QDir::Files); i.hasNext();)
+            arquivos << i.next();
+        arquivos.sort();
+        QString script = "set names utf8;\n";
+        for (const QString& a : arquivos)
+            script += "input '" + a + "';\ncommit;\n";
+        return script;
+    }
     // The company, dealer and user of the runs, and the scheduled conversion.
     static QString Dados() {
         const rtl::TDateTime fechamento = rtl::IncDay(PrimeiroDiaMes(rtl::Date()), -1);

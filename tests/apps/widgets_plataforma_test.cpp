@@ -1,7 +1,6 @@
 // The real program on a machine whose locale is not Portuguese (LANG=C), on the demo database, driven through the
 // test agent: the date picker's calendar and the file dialog speak Portuguese, and the wheel turned over every
 // control of the company and dealer form leaves the record as it was.
-#include <QDirIterator>
 #include <csignal>
 
 #include "tests/apps/pelmar_fixture.h"
@@ -13,13 +12,7 @@ class WidgetsPlataforma : public Pelmar {
 protected:
     // The demo data as the run command writes it, ADMIN's password enciphered.
     QString DadosIniciais() const override {
-        QStringList arquivos;
-        for (QDirIterator i(testsupport::sourceDir() + "/schema/demo", {"*.sql"}, QDir::Files); i.hasNext();)
-            arquivos << i.next();
-        arquivos.sort();
-        QString script = "set names utf8;\n";
-        for (const QString& a : arquivos)
-            script += "input '" + a + "';\ncommit;\n";
+        QString script = DadosDemo();
         // Two states, so that the state's lookup box has a value the wheel could turn to.
         return script + QString("update GER_USUARIO set SENHA = '%1' where LOGIN = 'ADMIN';\n"
                                 "insert into GER_ESTADO (UF, NOME) values ('RS', 'RIO GRANDE DO SUL');\n"

@@ -28,18 +28,8 @@ QByteArray Le(const QString& arquivo) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
 }
 
-QStringList Arquivos(const QString& pasta) {
-    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QString Erro(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rtl::Exception& e) {
-        return e.Message;
-    }
-    return QStringLiteral("<sem erro>");
-}
+using testsupport::Arquivos;
+using testsupport::Erro;
 
 // A workbook under the name: a regular file (not a link) that is a zip archive.
 ::testing::AssertionResult Planilha(const QString& arquivo) {

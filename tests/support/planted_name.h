@@ -10,15 +10,34 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/rtl/exceptions.h"
+
 namespace testsupport {
+
+// Every entry of a folder, hidden ones too, by name: what a writer left there.
+inline QStringList Arquivos(const QString& pasta) {
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The message of the error the call raises, or "<sem erro>".
+inline QString Erro(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rtl::Exception& e) {
+        return e.Message;
+    }
+    return QStringLiteral("<sem erro>");
+}
 
 enum class Planted { LinkToFile, LinkToMissing, Folder, Fifo, FifoWithReader, Device };
 

@@ -21,6 +21,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/file_mode.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/planted_name.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_database.h"
 
@@ -37,18 +38,8 @@ void Grava(const QString& arquivo, const QByteArray& conteudo) {
     f.write(conteudo);
 }
 
-QStringList Arquivos(const QString& pasta) {
-    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QString Erro(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rtl::Exception& e) {
-        return e.Message;
-    }
-    return QStringLiteral("<sem erro>");
-}
+using testsupport::Arquivos;
+using testsupport::Erro;
 
 // The umask, read while this test program runs one thread.
 mode_t Mascara() {
