@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/application_filter.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/platform_locale.h"
 
@@ -108,12 +109,7 @@ protected:
 } // namespace
 
 void InstallWheelGuard() {
-    QCoreApplication* app = QCoreApplication::instance();
-    const QString name = QStringLiteral("WheelGuard");
-    if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-    auto* guard = new WheelGuard(app);
-    guard->setObjectName(name);
-    app->installEventFilter(guard);
+    InstallApplicationFilter<WheelGuard>(QStringLiteral("WheelGuard"));
 }
 
 bool ShowErrors(const std::function<void()>& handler) {

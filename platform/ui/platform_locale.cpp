@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "platform/ui/application_filter.h"
+
 namespace ui {
 
 namespace {
@@ -73,12 +75,7 @@ QLocale PlatformLocale() {
 }
 
 void InstallPlatformLocale() {
-    QCoreApplication* app = QCoreApplication::instance();
-    const QString name = QStringLiteral("PlatformLocale");
-    if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-    auto* filtro = new PlatformLocaleFilter(app);
-    filtro->setObjectName(name);
-    app->installEventFilter(filtro);
+    InstallApplicationFilter<PlatformLocaleFilter>(QStringLiteral("PlatformLocale"));
 }
 
 QVariant FileDialogModel::data(const QModelIndex& index, int role) const {
