@@ -1,6 +1,7 @@
 #include "platform/ui/message_dialog.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,12 +43,20 @@ int LarguraLinhas(const QString& text, const QFontMetrics& metrics) {
     return largura;
 }
 
-// What a window title of that text needs: the text (title bars often write it in bold) and room for the
-// title bar's icon and buttons.
+// The title as the window system shows it: the application's display name follows the box's own title there.
+QString TituloMostrado(const QString& title) {
+    const QString aplicacao = QGuiApplication::applicationDisplayName();
+    if (aplicacao.isEmpty() || title.endsWith(aplicacao)) return title;
+    return title.isEmpty() ? aplicacao : title + QString::fromUtf8(" \u2014 ") + aplicacao;
+}
+
+// What a window title of that text needs: the text as shown (title bars often write it in bold) and room for
+// the title bar's icon and buttons.
 int LarguraTitulo(const QString& title, const QWidget* w) {
     QFont negrito = w->font();
     negrito.setBold(true);
-    return QFontMetrics(negrito).horizontalAdvance(title) + 4 * w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(negrito).horizontalAdvance(TituloMostrado(title)) +
+           4 * w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 } // namespace

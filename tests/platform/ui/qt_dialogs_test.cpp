@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QInputDialog>
 #include <QLabel>
@@ -232,10 +233,14 @@ TEST(QtDialogs, PlatformTranslationsArePortuguese) {
     delete qApp->findChild<QTranslator*>("PlatformTranslations");
 }
 
-// A message box is as wide as its title and its longest line need, up to the screen's width: only longer lines
-// wrap, and a text far taller than the screen scrolls inside a box that stays on it.
+// A message box is as wide as its title (as the window system shows it, the program's name after the box's own
+// title) and its longest line need, up to the screen's width: only longer lines wrap, and a text far taller than
+// the screen scrolls inside a box that stays on it.
 TEST(QtDialogs, MessageBoxesFitTheirTitleAndPathUpToTheScreen) {
-    const QString titulo = "Aviso - Tarnek ZOV Brisar (Pelmar) - Gravação do arquivo XML";
+    const QString programa = "Tarnek ZOV Brisar (Pelmar)";
+    QGuiApplication::setApplicationDisplayName(programa);
+    const auto semNome = qScopeGuard([] { QGuiApplication::setApplicationDisplayName(QString()); });
+    const QString titulo = "Aviso - Gravação do arquivo XML da nota fiscal eletrônica 43";
     const QString caminho = "/home/usuario/servidor/pelmar/arquivos/exportacao/notas_fiscais/2026/dezembro/"
                             "revenda_0001/lote_000123/xml/nfe_43120.xml";
     ASSERT_EQ(titulo.size(), 60);
@@ -271,7 +276,7 @@ TEST(QtDialogs, MessageBoxesFitTheirTitleAndPathUpToTheScreen) {
                 larguraTexto = qMax(larguraTexto, rotulo->fontMetrics().horizontalAdvance(linha));
             QFont negrito = w->font();
             negrito.setBold(true);
-            larguraTitulo = QFontMetrics(negrito).horizontalAdvance(w->windowTitle());
+            larguraTitulo = QFontMetrics(negrito).horizontalAdvance(w->windowTitle() + " \u2014 " + programa);
             QTest::keyClick(w, Qt::Key_Escape);
         });
         dialogs.messageDlg(c.texto, MsgType::Warning, mbOK, titulo);
