@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_table_view.h"
+#include "platform/os/append_file.h"
 #include "platform/os/pending_file.h"
 #include "platform/data/field.h"
 #include "platform/data/values.h"
@@ -116,41 +117,12 @@ QString FormatoPadraoData(const dal::TField* f, double valor) {
     return valor == std::floor(valor) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss");
 }
 
-// A folder of this process's own in the system's temporary folder (mkdtemp: mode 0700, a name nobody had), where
-// the spreadsheet library, which opens its file by name, builds the workbook: no other user can name a file in
-// it, so none can put a link where the library writes. Removed with what it holds when it goes.
-class TPastaPrivada {
-public:
-    TPastaPrivada() {
-        QByteArray modelo = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("planilha-XXXXXX")));
-        if (::mkdtemp(modelo.data()))
-            pasta_ = modelo;
-        else
-            erro_ = errno;
-    }
-    ~TPastaPrivada() {
-        if (pasta_.isEmpty()) return;
-        ::unlink(Arquivo().constData());
-        ::rmdir(pasta_.constData());
-    }
-    TPastaPrivada(const TPastaPrivada&) = delete;
-    TPastaPrivada& operator=(const TPastaPrivada&) = delete;
-
-    bool Criada() const { return !pasta_.isEmpty(); }
-    QString Erro() const { return QString::fromLocal8Bit(std::strerror(erro_)); }
-    QByteArray Arquivo() const { return pasta_ + "/planilha.xlsx"; }
-
-private:
-    QByteArray pasta_;
-    int erro_ = 0;
-};
-
 // The built workbook copied into the pending file; the reason when it cannot be read whole.
-QString Copia(const QByteArray& origem, os::PendingFile& destino) {
-    const int fd = ::open(origem.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    QByteArray bloco(256 * 1024, Qt::Uninitialized);
+QString Copia(const QString& origem, os::PendingFile& destino) {
     QString erro;
+    const int fd = os::OpenRegularFile(origem, O_RDONLY, &erro);
+    if (fd < 0) return erro;
+    QByteArray bloco(256 * 1024, Qt::Uninitialized);
     for (;;) {
         const ssize_t lidos = ::read(fd, bloco.data(), size_t(bloco.size()));
         if (lidos < 0 && errno == EINTR) continue;
@@ -179,10 +151,13 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     } catch (const rtl::Exception& e) {
         Falha(AFileName, e.Message);
     }
-    const TPastaPrivada privada;
-    if (!privada.Criada())
-        Falha(AFileName, QStringLiteral("a pasta temporária não pode ser criada: ") + privada.Erro());
-    lxw_workbook* livro = workbook_new(privada.Arquivo().constData());
+    // The spreadsheet library opens its file by name: it builds the workbook in a folder of this process's own
+    // (mode 0700, a name nobody had), where no other user can put a link, and the workbook is copied from there.
+    const QTemporaryDir privada(QDir(QDir::tempPath()).filePath(QStringLiteral("planilha-XXXXXX")));
+    if (!privada.isValid())
+        Falha(AFileName, QStringLiteral("a pasta temporária não pode ser criada: ") + privada.errorString());
+    const QString construida = privada.filePath(QStringLiteral("planilha.xlsx"));
+    lxw_workbook* livro = workbook_new(QFile::encodeName(construida).constData());
     if (!livro) Falha(AFileName, QStringLiteral("o arquivo não pode ser criado"));
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
     lxw_format* titulo = workbook_add_format(livro);
@@ -218,7 +193,7 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     }
     const lxw_error erro = workbook_close(livro);
     if (erro != LXW_NO_ERROR) Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
-    if (const QString motivo = Copia(privada.Arquivo(), *pendente); !motivo.isEmpty()) Falha(AFileName, motivo);
+    if (const QString motivo = Copia(construida, *pendente); !motivo.isEmpty()) Falha(AFileName, motivo);
     try {
         pendente->publish(os::ExistingFile::Replace);
     } catch (const rtl::Exception& e) {
