@@ -41,6 +41,20 @@ qint64 EscreveTudo(QFile& arquivo, const char* dados, qint64 tamanho) {
     return escritos;
 }
 
+const QString kTrocado =
+    QStringLiteral("o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado");
+
+// A descriptor closed when it goes.
+struct Descritor {
+    explicit Descritor(int f) : fd(f) {}
+    ~Descritor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    const int fd;
+};
+
 } // namespace
 
 // The device handed to writers of their own (a PDF writer): every write goes whole to the file or is kept as
@@ -165,8 +179,20 @@ void PendingFile::publish(ExistingFile existing) {
         }
     }
     if (::fsync(fd) != 0) fail(Errno(errno));
+    // A second descriptor keeps the file alive until it is published, so that its inode number, the mark it is
+    // told by, cannot go to a file made meanwhile.
+    const Descritor vivo(::dup(fd));
+    if (vivo.fd < 0) fail(Errno(errno));
     file_->close();
     if (file_->error() != QFileDevice::NoError) fail(file_->errorString());
+    // The temporary name still names this file, or another user of the folder swapped it for something of theirs:
+    // then nothing is published and that stays where it is, as does whatever the final name holds.
+    struct stat temporario {};
+    if (::fstatat(folder_, temporary_.constData(), &temporario, AT_SYMLINK_NOFOLLOW) != 0 ||
+        temporario.st_dev != proprio.st_dev || temporario.st_ino != proprio.st_ino) {
+        temporary_.clear();
+        fail(kTrocado);
+    }
     if (existing == ExistingFile::Replace) {
         // The rename replaces the entry itself: a link there is replaced, its target left alone.
         if (::renameat(folder_, temporary_.constData(), folder_, name_.constData()) != 0) fail(Errno(errno));
@@ -182,15 +208,15 @@ void PendingFile::publish(ExistingFile existing) {
         if (erro != 0) fail(Errno(erro));
     }
     temporary_.clear();
-    // The temporary name was this file's until the rename, unless another user of the folder swapped it: what
-    // went under the final name is then not this file (a link to a file of theirs, say) and is taken away.
-    // Under Replace a regular file of another writer of the same name that came after this one stays.
+    // A swap in the moment between the check and the rename put something else under the final name (a link to a
+    // file of theirs, say): it is taken away. Under Replace a regular file of another writer of the same name
+    // that came after this one stays.
     struct stat publicado {};
     if (::fstatat(folder_, name_.constData(), &publicado, AT_SYMLINK_NOFOLLOW) == 0 &&
         (publicado.st_dev != proprio.st_dev || publicado.st_ino != proprio.st_ino) &&
         (existing == ExistingFile::Keep || !S_ISREG(publicado.st_mode))) {
         ::unlinkat(folder_, name_.constData(), S_ISDIR(publicado.st_mode) ? AT_REMOVEDIR : 0);
-        fail(QStringLiteral("o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado"));
+        fail(kTrocado);
     }
     published_ = true;
     // EINVAL: a file system without folder syncs; EBADF: a folder this process may not list.

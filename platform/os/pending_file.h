@@ -8,7 +8,8 @@
 // The folder is opened once, when the file is made, and every name is resolved in it: a folder swapped for a
 // link meanwhile changes nothing. Only the directory entry of the final name is ever changed: a symbolic link
 // found there is replaced or refused, never followed, so a file elsewhere is never written through it; and a
-// temporary file that another user of the folder swapped for something else is never published.
+// temporary file that another user of the folder swapped for something else (a link, a file of theirs) is never
+// published: the publication fails, and what they put there and what the final name held stay as they were.
 
 #include <QByteArray>
 #include <QString>
@@ -61,8 +62,8 @@ public:
     // Appends the bytes; rtl::Exception when they are not all written.
     void write(const QByteArray& data);
     // Flushes, syncs and closes the file, each checked, renames it to the final name and syncs the folder;
-    // rtl::Exception naming the final file on any failure, EFileExists when Keep finds the name taken (the
-    // temporary file removed).
+    // rtl::Exception naming the final file on any failure (also when the temporary name no longer names this
+    // file), EFileExists when Keep finds the name taken (the temporary file removed).
     void publish(ExistingFile existing);
 
 private:

@@ -1,7 +1,8 @@
 // A grid's spreadsheet export in a folder that another user can write too: a link at the file's name is replaced
 // by the workbook, never written through; the export folder swapped for a link while the export runs changes
-// nothing outside it; and a second process that swaps the export's temporary file for a link as soon as it
-// appears never gets the workbook into its victim file: the export says it failed instead.
+// nothing outside it; and a second process that swaps the export's temporary file for a link or a file of its own
+// as soon as it appears never gets the workbook into its victim file nor its own file published: the export says
+// it failed instead.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,42 +106,57 @@ TEST_F(ExportaPlanilha, AFolderSwappedForALinkDuringTheExportChangesNothingOutsi
     EXPECT_TRUE(Planilha(pasta.filePath("movida/vendas.xlsx")));
 }
 
-// A second process watches the export folder and swaps each new hidden file there for a link to its victim as
-// soon as it appears. Over many exports: the victim never changes, the name never ends up a link, and every
-// swapped export is told as failed (some are swapped, so the race was run).
-TEST_F(ExportaPlanilha, TwoProcessesSwappingTheTemporaryNeverReachTheVictim) {
-    QTemporaryDir pasta, fora;
-    const QString vitima = fora.filePath(".profile");
-    {
-        QFile f(vitima);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kVitima);
-    }
-    QProcess outro;
-    outro.start(testsupport::binDir() + "/temp_swapper", {pasta.path(), vitima});
-    ASSERT_TRUE(outro.waitForStarted());
-    ASSERT_TRUE(outro.waitForReadyRead(30000));
-    ASSERT_EQ(outro.readLine().trimmed(), "PRONTO");
-
-    // Until a few exports were swapped (each swap leaves the file it took away as "levado-<n>"), however slowly
-    // the other process wakes on a loaded machine.
-    constexpr int kMaximoRodadas = 500, kTrocasBastam = 5;
-    const QString planilha = pasta.filePath("vendas.xlsx");
-    int falhas = 0;
-    for (int n = 0; n < kMaximoRodadas && QDir(pasta.path()).entryList({"levado-*"}).size() < kTrocasBastam; ++n) {
-        const QString erro = Erro([&] { ExportGridViewToExcel(planilha, &view); });
-        if (erro != "<sem erro>") {
-            ++falhas;
-            EXPECT_TRUE(erro.startsWith("Não foi possível gerar a planilha [" + planilha + "]: "))
-                << erro.toStdString();
+// A second process watches the export folder and swaps each new hidden file there, as soon as it appears, for a
+// link to its victim or for a regular file of its own. Over many exports: the victim never changes, the name
+// never ends up a link nor the other's file and keeps the workbook it held before a swapped export, what the other
+// put under the temporary name stays there, and every swapped export is told as failed (some are swapped, so the
+// race was run).
+TEST_F(ExportaPlanilha, TwoProcessesSwappingTheTemporaryNeverGetTheirFilePublished) {
+    for (const char* modo : {"link", "file"}) {
+        SCOPED_TRACE(modo);
+        QTemporaryDir pasta, fora;
+        const QString vitima = fora.filePath(".profile");
+        {
+            QFile f(vitima);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kVitima);
         }
-        EXPECT_EQ(Le(vitima), kVitima) << "round " << n;
-        if (QFileInfo::exists(planilha) || QFileInfo(planilha).isSymLink()) EXPECT_TRUE(Planilha(planilha)) << n;
+        // A workbook of an earlier export under the name, which a swapped export must leave as it is.
+        const QString planilha = pasta.filePath("vendas.xlsx");
+        ASSERT_EQ(Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+        QProcess outro;
+        outro.start(testsupport::binDir() + "/temp_swapper", {pasta.path(), vitima, modo});
+        ASSERT_TRUE(outro.waitForStarted());
+        ASSERT_TRUE(outro.waitForReadyRead(30000));
+        ASSERT_EQ(outro.readLine().trimmed(), "PRONTO");
+
+        // Until a few exports were swapped (each swap leaves the file it took away as "levado-<n>"), however
+        // slowly the other process wakes on a loaded machine.
+        constexpr int kMaximoRodadas = 500, kTrocasBastam = 5;
+        int falhas = 0;
+        for (int n = 0; n < kMaximoRodadas && QDir(pasta.path()).entryList({"levado-*"}).size() < kTrocasBastam;
+             ++n) {
+            const QByteArray antes = Le(planilha);
+            const QString erro = Erro([&] { ExportGridViewToExcel(planilha, &view); });
+            if (erro != "<sem erro>") {
+                ++falhas;
+                EXPECT_TRUE(erro.startsWith("Não foi possível gerar a planilha [" + planilha + "]: "))
+                    << erro.toStdString();
+                EXPECT_EQ(Le(planilha), antes) << "round " << n;
+            }
+            EXPECT_EQ(Le(vitima), kVitima) << "round " << n;
+            EXPECT_TRUE(Planilha(planilha)) << "round " << n;
+        }
+        outro.closeWriteChannel();
+        ASSERT_TRUE(outro.waitForFinished(30000));
+        const QStringList trocados = QString::fromUtf8(outro.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_GT(trocados.size(), 0);
+        EXPECT_EQ(falhas, trocados.size());
+        for (const QString& linha : trocados) {
+            const QString nome = pasta.filePath(linha.section(' ', 1));
+            EXPECT_EQ(QFileInfo(nome).isSymLink(), modo == std::string("link")) << linha.toStdString();
+            EXPECT_EQ(Le(nome), modo == std::string("link") ? kVitima : QByteArray("arquivo do outro\n"));
+        }
+        EXPECT_EQ(Arquivos(fora.path()), QStringList{".profile"});
     }
-    outro.closeWriteChannel();
-    ASSERT_TRUE(outro.waitForFinished(30000));
-    const int trocas = int(outro.readAllStandardOutput().count("TROCOU "));
-    EXPECT_GT(trocas, 0);
-    EXPECT_EQ(falhas, trocas);
-    EXPECT_EQ(Arquivos(fora.path()), QStringList{".profile"});
 }

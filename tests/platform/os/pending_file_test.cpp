@@ -129,30 +129,47 @@ TEST(ArquivoPendente, ALinkAtTheFinalNameIsNeverFollowed) {
     }
 }
 
-// Another user of the folder swaps the temporary file, while it is written, for a link to a file of theirs: the
-// content goes on into the file this writer made, the link is not published nor followed, and the failure is
-// told. A folder swapped for a link after the file was begun changes nothing: the file goes where it began.
-TEST(ArquivoPendente, ASwappedTemporaryFileOrFolderIsNeverFollowed) {
-    for (const os::ExistingFile modo : {os::ExistingFile::Replace, os::ExistingFile::Keep}) {
-        SCOPED_TRACE(modo == os::ExistingFile::Replace ? "Replace" : "Keep");
-        QTemporaryDir pasta, fora;
-        const QString alheio = fora.filePath("alheio.txt");
-        Grava(alheio, "texto do usuário");
-        const QString final = pasta.filePath("vendas.xlsx");
-        QString erro;
-        {
-            os::PendingFile pendente(final);
-            pendente.write("PK planilha");
-            const QByteArray temporario = QFile::encodeName(pendente.temporaryPath());
-            ASSERT_EQ(::rename(temporario.constData(), QFile::encodeName(pasta.filePath("levado")).constData()), 0);
-            ASSERT_EQ(::symlink(QFile::encodeName(alheio).constData(), temporario.constData()), 0);
-            erro = Erro([&] { pendente.publish(modo); });
+// Another user of the folder swaps the temporary file, while it is written, for a link to a file of theirs or for
+// a regular file of theirs: nothing is published, what they put under the temporary name stays there as it was,
+// the final name holds what it held before, and the failure is told. A folder swapped for a link after the file
+// was begun changes nothing: the file goes where it began.
+TEST(ArquivoPendente, ASwappedTemporaryFileOrFolderIsNeverPublished) {
+    for (const bool porLink : {true, false}) {
+        for (const os::ExistingFile modo : {os::ExistingFile::Replace, os::ExistingFile::Keep}) {
+            SCOPED_TRACE(std::string(porLink ? "link, " : "regular file, ") +
+                         (modo == os::ExistingFile::Replace ? "Replace" : "Keep"));
+            QTemporaryDir pasta, fora;
+            const QString alheio = fora.filePath("alheio.txt");
+            Grava(alheio, "texto do usuário");
+            const QString final = pasta.filePath("vendas.xlsx");
+            // Replace has a workbook to replace; Keep would refuse one, so it has none.
+            if (modo == os::ExistingFile::Replace) Grava(final, "PK planilha anterior");
+            QString erro, temporario;
+            {
+                os::PendingFile pendente(final);
+                pendente.write("PK planilha");
+                temporario = pendente.temporaryPath();
+                const QByteArray nome = QFile::encodeName(temporario);
+                ASSERT_EQ(::rename(nome.constData(), QFile::encodeName(pasta.filePath("levado")).constData()), 0);
+                if (porLink)
+                    ASSERT_EQ(::symlink(QFile::encodeName(alheio).constData(), nome.constData()), 0);
+                else
+                    Grava(temporario, "arquivo do outro");
+                erro = Erro([&] { pendente.publish(modo); });
+            }
+            EXPECT_EQ(erro, "Não foi possível gravar o arquivo " + final +
+                                ": o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado");
+            EXPECT_EQ(Le(alheio), "texto do usuário");
+            EXPECT_EQ(Arquivos(fora.path()), QStringList{"alheio.txt"});
+            EXPECT_EQ(QFileInfo(temporario).isSymLink(), porLink);
+            EXPECT_EQ(Le(temporario), porLink ? "texto do usuário" : "arquivo do outro");
+            EXPECT_EQ(Le(pasta.filePath("levado")), "PK planilha");
+            EXPECT_EQ(Le(final), modo == os::ExistingFile::Replace ? "PK planilha anterior" : "<sem arquivo>");
+            const QStringList esperados = modo == os::ExistingFile::Replace
+                                              ? QStringList{QFileInfo(temporario).fileName(), "levado", "vendas.xlsx"}
+                                              : QStringList{QFileInfo(temporario).fileName(), "levado"};
+            EXPECT_EQ(Arquivos(pasta.path()), esperados);
         }
-        EXPECT_EQ(erro, "Não foi possível gravar o arquivo " + final +
-                            ": o arquivo temporário foi trocado por outro durante a gravação; nada foi publicado");
-        EXPECT_EQ(Le(alheio), "texto do usuário");
-        EXPECT_EQ(Arquivos(fora.path()), QStringList{"alheio.txt"});
-        EXPECT_EQ(Arquivos(pasta.path()), QStringList{"levado"});
     }
 
     QTemporaryDir pasta, fora;
