@@ -26,11 +26,18 @@ QString TipoRecusado(mode_t modo) {
     return QStringLiteral("o nome não é de um arquivo comum");
 }
 
+// Why a regular file cannot be written: a second name of it (a hard link) may be another's file, planted here.
+QString NomesRecusados(const struct stat& info, int flags) {
+    if ((flags & O_ACCMODE) == O_RDONLY || info.st_nlink <= 1) return {};
+    return QStringLiteral("o nome é de um arquivo com mais de um nome (link físico), que não é escrito");
+}
+
 // The open of OpenRegularFile; also the system's error number (0 when the name was refused for its kind).
 int Abre(const QByteArray& nome, int flags, QString* why, int* numero) {
     *numero = 0;
     // Non-blocking, so that a named pipe without a reader cannot hold the open; a pipe with one is seen below.
-    const int fd = ::open(nome.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    // The file is emptied only once it is known to be one that may be written.
+    const int fd = ::open(nome.constData(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         const int erro = errno;
         // The system's word for a link (ELOOP), a folder (EISDIR) or a pipe without a reader (ENXIO) says less
@@ -50,10 +57,12 @@ int Abre(const QByteArray& nome, int flags, QString* why, int* numero) {
         motivo = Errno(errno);
     else
         motivo = TipoRecusado(info.st_mode);
+    if (motivo.isEmpty()) motivo = NomesRecusados(info, flags);
     if (motivo.isEmpty()) {
         const int estado = ::fcntl(fd, F_GETFL);
         if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) motivo = Errno(errno);
     }
+    if (motivo.isEmpty() && (flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) motivo = Errno(errno);
     if (!motivo.isEmpty()) {
         ::close(fd);
         if (why) *why = motivo;

@@ -2,7 +2,8 @@
 
 // Something that is not a regular file, planted by a test at the name a writer appends to: a link to a file of
 // another user (it must keep its text), a link to a name that does not exist (it must not be made), a folder, a
-// named pipe with or without a reader (the writer must not wait on it, nor put anything in it) or a device.
+// named pipe with or without a reader (the writer must not wait on it, nor put anything in it) or a device; and
+// for writers a hard link, a second name of another user's file (a reader may read it, a writer must not write).
 // Each says whether everything it points to is as it was, and the reason a writer gives for refusing it.
 // Header only.
 
@@ -39,11 +40,18 @@ inline QString Erro(const std::function<void()>& f) {
     return QStringLiteral("<sem erro>");
 }
 
-enum class Planted { LinkToFile, LinkToMissing, Folder, Fifo, FifoWithReader, Device };
+enum class Planted { LinkToFile, LinkToMissing, Folder, Fifo, FifoWithReader, Device, HardLinkToFile };
 
 inline std::vector<Planted> AllPlanted() {
     return {Planted::LinkToFile, Planted::LinkToMissing,  Planted::Folder,
             Planted::Fifo,       Planted::FifoWithReader, Planted::Device};
+}
+
+// What a writer that writes in place must refuse: the above and a hard link.
+inline std::vector<Planted> PlantedForWriters() {
+    std::vector<Planted> todos = AllPlanted();
+    todos.push_back(Planted::HardLinkToFile);
+    return todos;
 }
 
 inline const char* PlantedName(Planted p) {
@@ -60,6 +68,8 @@ inline const char* PlantedName(Planted p) {
         return "named pipe with a reader";
     case Planted::Device:
         return "device";
+    case Planted::HardLinkToFile:
+        return "hard link to another user's file";
     }
     return "?";
 }
@@ -72,11 +82,13 @@ public:
         : kind_(kind), path_(QFile::encodeName(path)),
           victim_(QFile::encodeName(QDir(outside).filePath(QStringLiteral(".profile")))) {
         switch (kind) {
-        case Planted::LinkToFile: {
+        case Planted::LinkToFile:
+        case Planted::HardLinkToFile: {
             QFile f(QFile::decodeName(victim_));
             planted_ = f.open(QIODevice::WriteOnly) && f.write(kVictim) == kVictim.size();
             f.close();
-            planted_ = planted_ && ::symlink(victim_.constData(), path_.constData()) == 0;
+            planted_ = planted_ && (kind == Planted::LinkToFile ? ::symlink(victim_.constData(), path_.constData())
+                                                                : ::link(victim_.constData(), path_.constData())) == 0;
             break;
         }
         case Planted::LinkToMissing:
@@ -119,6 +131,8 @@ public:
             return QStringLiteral("o nome é de um pipe nomeado");
         case Planted::Device:
             return QStringLiteral("o nome é de um dispositivo");
+        case Planted::HardLinkToFile:
+            return QStringLiteral("o nome é de um arquivo com mais de um nome");
         }
         return {};
     }
@@ -156,6 +170,16 @@ public:
         case Planted::Device:
             if (!S_ISCHR(info.st_mode)) return ::testing::AssertionFailure() << "the device was replaced";
             break;
+        case Planted::HardLinkToFile: {
+            struct stat vitima {};
+            if (::lstat(victim_.constData(), &vitima) != 0 || vitima.st_ino != info.st_ino ||
+                vitima.st_dev != info.st_dev)
+                return ::testing::AssertionFailure() << "the second name was replaced";
+            QFile f(QFile::decodeName(victim_));
+            const QByteArray texto = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
+            if (texto != kVictim) return ::testing::AssertionFailure() << "the victim holds: " << texto.constData();
+            break;
+        }
         }
         return ::testing::AssertionSuccess();
     }

@@ -1,6 +1,6 @@
-// Files appended to by name: a line goes whole into a regular file or not at all; a link, a folder, a named pipe
-// (read or not) or a device at the name is refused with its kind named, without waiting, and nothing is written
-// through it; on a full disk the file keeps what it had, or is not made.
+// Files appended to by name: a line goes whole into a regular file or not at all; a link, a hard link, a folder, a
+// named pipe (read or not) or a device at the name is refused with its kind named, without waiting, and nothing is
+// written through it nor emptied; on a full disk the file keeps what it had, or is not made.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,7 +35,7 @@ TEST(AppendFile, AppendsToARegularFileMadeWhenMissing) {
 }
 
 TEST(AppendFile, WhatIsNotARegularFileIsRefusedAndNothingGoesThroughIt) {
-    for (const testsupport::Planted tipo : testsupport::AllPlanted()) {
+    for (const testsupport::Planted tipo : testsupport::PlantedForWriters()) {
         SCOPED_TRACE(testsupport::PlantedName(tipo));
         QTemporaryDir pasta, fora;
         const QString log = pasta.filePath("logbrisar.txt");
@@ -49,10 +49,16 @@ TEST(AppendFile, WhatIsNotARegularFileIsRefusedAndNothingGoesThroughIt) {
         EXPECT_TRUE(motivo.startsWith(plantado.Reason())) << motivo.toStdString();
         EXPECT_TRUE(plantado.Untouched());
         EXPECT_EQ(Arquivos(pasta.path()), QStringList{"logbrisar.txt"});
-        // The run log's opening refuses the same, although it makes its file anew.
+        // An open that empties the file refuses the same before it empties anything.
         EXPECT_EQ(os::OpenRegularFile(log, O_WRONLY | O_CREAT | O_TRUNC, &motivo), -1);
         EXPECT_TRUE(motivo.startsWith(plantado.Reason())) << motivo.toStdString();
         EXPECT_TRUE(plantado.Untouched());
+        // A file of several names is still read (a set-up file someone linked).
+        if (tipo == testsupport::Planted::HardLinkToFile) {
+            const int fd = os::OpenRegularFile(log, O_RDONLY, &motivo);
+            EXPECT_GE(fd, 0) << motivo.toStdString();
+            if (fd >= 0) ::close(fd);
+        }
     }
 }
 
