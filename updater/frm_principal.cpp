@@ -106,8 +106,6 @@ void TFrmPrincipal::FormShow() {
 
 void TFrmPrincipal::btnExecutarClick() {
     engine_.Executa(*this);
-    // The outcome is known: an end by signal from now on keeps it.
-    if (engine_.LastResult != RunResult::NotRun) os::TerminationSignals::SetExitStatus(CodigoSaida());
     lblVersao->setText(engine_.VersaoBancoAtual);
     if (closePending_) close();
 }

@@ -2,6 +2,7 @@
 // statements, the log and the end-of-run steps.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/data/sql_connection.h"
@@ -35,6 +36,7 @@ RunResult UpdaterEngine::Executa(UpdaterView& view) {
     if (os::TerminationSignals::Received()) {
         RelataInterrupcaoAntesDaExecucao();
         LastResult = RunResult::Stopped;
+        os::TerminationSignals::SetExitStatus(ExitCodeOf(LastResult));
         return LastResult;
     }
     running_ = true;
@@ -59,13 +61,16 @@ RunResult UpdaterEngine::Executa(UpdaterView& view) {
         ui::Dialogs().messageDlg(e.Message, ui::MsgType::Error, ui::mbOK);
     }
     ConfirmaPendentes();
-    log_.Close();
     pendentes_.clear();
     running_ = false;
     // A log that lost lines does not let the run pass for a clean one.
     if (log_.Failed() && (result == RunResult::Completed || result == RunResult::CommandsFailed))
         result = RunResult::LogFailed;
     LastResult = result;
+    // The outcome is known before the log closes: an end by signal from now on keeps it, and a last resort that
+    // fixed the end first has its line in the log.
+    os::TerminationSignals::SetExitStatus(ExitCodeOf(result));
+    log_.Close();
     return result;
 }
 
@@ -108,6 +113,9 @@ RunResult UpdaterEngine::ExecutaScript(UpdaterView& view) {
     const QString pasta = iPvIdioma == 2 ? PastaPrograma : PastaAtual;
     if (!log_.Open(sPvNomeLog, pasta, PastaPrograma, &erro))
         throw rtl::Exception(Textos.sPvMsgErroAbrirLog + QLatin1Char('\n') + erro);
+    // A name already taken gave the log the next free one: the end of the run names the file written.
+    sPvNomeLog = QFileInfo(log_.Path()).fileName();
+    sPvMsgFinalizado = Textos.finalizado.arg(sPvNomeLog);
     Registra(Textos.sPvMsgBase + QStringLiteral(": ") + BaseDados + QLatin1Char(' ') + Textos.sPvMsgData +
                    QStringLiteral(": ") + inicio + QStringLiteral(" Script: ") +
                    QCoreApplication::applicationFilePath());
@@ -287,9 +295,15 @@ void UpdaterEngine::RelataInterrupcaoAntesDaExecucao() const {
 }
 
 void RelataEncerramentoForcado(const UpdaterTexts& textos) {
-    const QString linha = textos.execucaoEncerrada.arg(os::TerminationSignals::First());
-    std::fprintf(stderr, "%s\n", qPrintable(linha));
-    RunLog::WriteToOpenLog(linha);
+    // The end's status is fixed while no run log line is written and no log closes: a run whose outcome was
+    // known by then keeps it, without the line; otherwise the program ends as stopped, and the line is in the
+    // run log before the run, should it go on, closes it (it makes its outcome known before it closes its log).
+    RunLog::WriteToOpenLog([&textos] {
+        if (os::TerminationSignals::SettleExitStatus() != ExitCodeOf(RunResult::Stopped)) return QString();
+        const QString linha = textos.execucaoEncerrada.arg(os::TerminationSignals::First());
+        std::fprintf(stderr, "%s\n", qPrintable(linha));
+        return linha;
+    });
 }
 
 void UpdaterEngine::LogFalha(const QString& comando, const QString& erro, bool nullFlagForm) {

@@ -3,7 +3,8 @@
 // Exit code of an unattended run: 0 every command ran, 1 some commands failed (see the run log),
 // 2 no connection, or the run stopped early (also by SIGTERM, SIGINT or SIGHUP, said on the error output),
 // 3 the script ran but its run log could not be written whole (said on the error output). A signal after the
-// run leaves its code as it was.
+// run leaves its code as it was; so does the last resort, unless the run's outcome was still unknown when it
+// ended the program (2, and the run log says so).
 #include <QApplication>
 #include <memory>
 
@@ -29,12 +30,7 @@ int main(int argc, char** argv) {
     os::TerminationSignals::SetExitStatus(updater::ExitCodeOf(updater::RunResult::Stopped));
     const updater::UpdaterTexts textos = updater::TextosDoIdioma(updater::IdiomaPadrao);
     os::TerminationSignals::ExitUnlessDoneWithin(
-        kPrazoUltimoRecursoMs,
-        [textos] {
-            if (os::TerminationSignals::ExitStatus() == updater::ExitCodeOf(updater::RunResult::Stopped))
-                updater::RelataEncerramentoForcado(textos);
-        },
-        kPrazoLimpezaUltimoRecursoMs);
+        kPrazoUltimoRecursoMs, [textos] { updater::RelataEncerramentoForcado(textos); }, kPrazoLimpezaUltimoRecursoMs);
     // An unattended run on a machine without a display still needs a window system for its window. The
     // command line is read as the updater reads it, so both agree on what an unattended run is.
     QStringList arguments;
@@ -55,8 +51,9 @@ int main(int argc, char** argv) {
     QObject::connect(&sinais, &os::TerminationSignals::Requested, form.get(), [&form] { form->EncerraPorSinal(); });
     form->show();
     app.exec();
-    // How the run went, also when a signal came: 2 only when it stopped the run (its work undone).
-    const int codigo = form->CodigoSaida();
+    // How the run went, also when a signal came: 2 only when it stopped the run (its work undone). Fixed now, so
+    // that a last resort while the program exits says nothing else.
+    const int codigo = os::TerminationSignals::Conclude(form->CodigoSaida());
     form.reset();
     os::ShutdownDatabaseEngine(os::TerminationSignals::Received());
     return codigo;

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <future>
+#include <mutex>
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +26,15 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t firstSignal = 0;
 // The status an end by signal gives when the program has set one (-1: 128 + the signal's number).
 std::atomic<int> statusSet{-1};
+// Once the end's status is fixed (by the last resort, or by the program's own end) it stays: the lock makes the
+// fixing and a status the program sets meanwhile one before the other.
+std::mutex settleLock;
+bool settled = false;
+int settledStatus = 0;
+// The signal the last resort started on (the program may forget its signals on its way out meanwhile), and
+// whether the last resort is ending the process now.
+std::atomic<int> lastResortSignal{0};
+std::atomic<bool> lastResortUnderWay{false};
 int pipeFds[2] = {-1, -1};
 std::atomic<bool> active{false};
 std::atomic<bool> instance{false};
@@ -150,7 +161,34 @@ int TerminationSignals::ExitStatus() {
 }
 
 void TerminationSignals::SetExitStatus(int status) {
-    statusSet = status < 0 ? -1 : status;
+    const std::lock_guard<std::mutex> lock(settleLock);
+    if (!settled) statusSet = status < 0 ? -1 : status;
+}
+
+int TerminationSignals::SettleExitStatus() {
+    const std::lock_guard<std::mutex> lock(settleLock);
+    if (!settled) {
+        const int signal = lastResortSignal != 0 ? int(lastResortSignal) : int(firstSignal);
+        settledStatus = signal != 0 ? statusFor(signal) : std::max(int(statusSet), 0);
+        settled = true;
+    }
+    return settledStatus;
+}
+
+int TerminationSignals::Conclude(int status) {
+    {
+        const std::lock_guard<std::mutex> lock(settleLock);
+        if (!settled) {
+            statusSet = status;
+            settledStatus = status;
+            settled = true;
+            return status;
+        }
+        if (!lastResortUnderWay) return settledStatus;
+    }
+    // The last resort fixed another status first: it ends the process with it, once its clean-up has said why.
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<void()> cleanup, int cleanupMs) {
@@ -165,10 +203,10 @@ void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<vo
         while (::sem_wait(&lastResortStart) != 0 && errno == EINTR) {
         }
         // Read now: the program may forget its signals on its way out while this waits; a status it sets
-        // meanwhile (its work done while the signal was on its way) is read again at the end.
-        const int signal = firstSignal != 0 ? int(firstSignal) : SIGTERM;
-        int status = statusFor(signal);
+        // meanwhile (its work done while the signal was on its way) counts until the status is fixed.
+        lastResortSignal = firstSignal != 0 ? int(firstSignal) : SIGTERM;
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        lastResortUnderWay = true;
         if (cleanup) {
             // The clean-up may wait on the database (a locked row); the end does not wait for it beyond its time.
             auto done = std::make_shared<std::promise<void>>();
@@ -182,8 +220,7 @@ void TerminationSignals::ExitUnlessDoneWithin(int milliseconds, std::function<vo
             }).detach();
             finished.wait_for(std::chrono::milliseconds(cleanupMs));
         }
-        if (statusSet >= 0) status = statusSet;
-        std::_Exit(status);
+        std::_Exit(SettleExitStatus());
     }).detach();
 }
 

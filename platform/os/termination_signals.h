@@ -59,13 +59,22 @@ public:
     static int ExitStatus();
     // The status an end by signal gives from now on, for the rest of the process: 0 once the program's work is
     // done, so that a signal while it exits does not count it as failed, or a status of the program's own; a
-    // negative one gives 128 + the signal's number again.
+    // negative one gives 128 + the signal's number again. Nothing once the end's status is fixed (below).
     static void SetExitStatus(int status);
     // The last resort, armed once (later calls change nothing): when the process is still running
     // `milliseconds` after the first signal (the user-interface thread held in a long call), `cleanup` runs on
-    // a thread of its own for at most `cleanupMs`, then the process ends with ExitStatus() (the status set
-    // last) without any other clean-up. The clean-up must not touch what the held thread uses.
+    // a thread of its own for at most `cleanupMs`, then the process ends with SettleExitStatus() without any
+    // other clean-up. The clean-up must not touch what the held thread uses.
     static void ExitUnlessDoneWithin(int milliseconds, std::function<void()> cleanup = {}, int cleanupMs = 0);
+    // For the last resort and its clean-up: fixes the status the process ends with to the one in force (the
+    // status set last, or 128 + the number of the signal the last resort started on) and returns it; from then
+    // on SetExitStatus changes nothing, so what the clean-up says and the status agree. Later calls return the
+    // same status.
+    static int SettleExitStatus();
+    // The program's own end, its outcome known: `status` is fixed as the status the process ends with, whatever
+    // signal or last resort comes after, and returned. When the last resort fixed another one first, the call
+    // waits for it to end the process with that one.
+    static int Conclude(int status);
 
 signals:
     // Once for each signal that arrives.

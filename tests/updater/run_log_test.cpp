@@ -1,31 +1,122 @@
-// The run log is made anew only as a regular file: a link, a pipe nobody reads or a folder at its name is refused
-// without waiting and without writing through it, and the log goes to the fallback folder instead.
+// The run log is a new file of the run's own: whatever already has its name (a link, a hard link, a pipe nobody
+// reads, a folder, a device, an earlier log) is left as it was, without waiting and without writing through it,
+// and the log takes the next free name; a folder that does not take the file sends it to the fallback folder.
 #include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
+#include "platform/os/termination_signals.h"
 #include "tests/support/planted_name.h"
 #include "updater/run_log.h"
+#include "updater/updater_engine.h"
 
-TEST(RunLog, ANameThatIsNotARegularFileGoesToTheFallbackFolder) {
-    for (const testsupport::Planted tipo : testsupport::AllPlanted()) {
+namespace {
+const QString kNome = QStringLiteral("LogExecucao_20240131080000000.txt");
+
+// A held run that the last resort ends, in a process of its own: the run's outcome (0) becomes known before the
+// last resort fixes the end, or while its clean-up runs, just after it fixed it. The clean-up then prints the run
+// log as it stands, between "LOG<" and ">", on the error output.
+void RunEndedByTheLastResort(bool outcomeFirst) {
+    using os::TerminationSignals;
+    TerminationSignals::Install();
+    TerminationSignals::SetExitStatus(updater::ExitCodeOf(updater::RunResult::Stopped));
+    static QTemporaryDir pasta;
+    static updater::RunLog log;
+    static std::atomic<bool> fixado{false};
+    if (!log.Open(kNome, pasta.path(), pasta.path(), nullptr)) std::exit(9);
+    log.WriteLine(QStringLiteral("Base: x"));
+    const updater::UpdaterTexts textos = updater::TextosDoIdioma(updater::IdiomaPadrao);
+    TerminationSignals::ExitUnlessDoneWithin(
+        50,
+        [textos] {
+            updater::RelataEncerramentoForcado(textos);
+            fixado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the run goes on meanwhile
+            QFile f(QDir(pasta.path()).filePath(kNome));
+            const QString texto = f.open(QIODevice::ReadOnly) ? QStringDecoder("windows-1252").decode(f.readAll())
+                                                             : QStringLiteral("?");
+            std::fprintf(stderr, "LOG<%s>\n", texto.toUtf8().constData());
+            pasta.remove(); // the process ends without its destructors
+        },
+        5000);
+    if (outcomeFirst) TerminationSignals::SetExitStatus(0);
+    ::kill(::getpid(), SIGTERM);
+    while (!fixado)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (outcomeFirst) std::this_thread::sleep_for(std::chrono::seconds(60)); // held on its way out
+    // The run's end as the engine makes it: its outcome, then its log closed; then the program's end.
+    TerminationSignals::SetExitStatus(0);
+    log.Close();
+    std::exit(TerminationSignals::Conclude(0));
+}
+} // namespace
+
+// The last resort's line and the exit status agree: an outcome known before the end was fixed is kept without
+// the line; one that comes while the clean-up runs changes nothing, the program ends stopped (2) and the run log
+// says it was cut.
+TEST(RunLogDeathTest, TheLastResortsLineAndTheStatusAgree) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunEndedByTheLastResort(true), ::testing::ExitedWithCode(0), "LOG<Base: x\r\n>");
+    EXPECT_EXIT(RunEndedByTheLastResort(false), ::testing::ExitedWithCode(2),
+                "LOG<Base: x\r\nExecu.+o interrompida pelo sinal 15: o programa foi encerrado sem esperar o banco "
+                "de dados; os comandos n.+o confirmados n.+o foram gravados\\.\r\n>");
+}
+
+TEST(RunLog, ANameAlreadyTakenIsLeftAsItWasAndTheNextFreeOneTaken) {
+    for (const testsupport::Planted tipo : testsupport::PlantedForWriters()) {
         SCOPED_TRACE(testsupport::PlantedName(tipo));
         QTemporaryDir pasta, reserva, fora;
-        const QString nome = QStringLiteral("LogExecucao_20240131080000000.txt");
-        const testsupport::PlantedAtName plantado(tipo, QDir(pasta.path()).filePath(nome), fora.path());
+        const testsupport::PlantedAtName plantado(tipo, QDir(pasta.path()).filePath(kNome), fora.path());
         if (!plantado.Made()) continue;
         updater::RunLog log;
         QString erro;
-        ASSERT_TRUE(log.Open(nome, pasta.path(), reserva.path(), &erro)) << erro.toStdString();
-        EXPECT_EQ(log.Path(), QDir(reserva.path()).filePath(nome));
+        ASSERT_TRUE(log.Open(kNome, pasta.path(), reserva.path(), &erro)) << erro.toStdString();
+        EXPECT_EQ(log.Path(), QDir(pasta.path()).filePath("LogExecucao_20240131080000000_1.txt"));
         EXPECT_TRUE(log.WriteLine(QStringLiteral("Início")));
         log.Close();
         EXPECT_TRUE(plantado.Untouched());
-
-        // Planted in both: told, naming the last one tried and its kind.
-        const testsupport::PlantedAtName outro(tipo, QDir(reserva.path()).filePath(QStringLiteral("b.txt")),
-                                               fora.path());
-        EXPECT_FALSE(log.Open(QStringLiteral("b.txt"), reserva.path(), reserva.path(), &erro));
-        EXPECT_TRUE(erro.contains(": " + plantado.Reason())) << erro.toStdString();
+        EXPECT_TRUE(QDir(reserva.path()).isEmpty());
     }
+
+    // An earlier log, and its first free name too: both keep what they hold.
+    QTemporaryDir pasta;
+    for (const QString& nome : {kNome, QStringLiteral("LogExecucao_20240131080000000_1.txt")}) {
+        QFile f(QDir(pasta.path()).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior\r\n");
+    }
+    updater::RunLog log;
+    QString erro;
+    ASSERT_TRUE(log.Open(kNome, pasta.path(), pasta.path(), &erro)) << erro.toStdString();
+    EXPECT_EQ(log.Path(), QDir(pasta.path()).filePath("LogExecucao_20240131080000000_2.txt"));
+    log.Close();
+    for (const QString& nome : {kNome, QStringLiteral("LogExecucao_20240131080000000_1.txt")}) {
+        QFile f(QDir(pasta.path()).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "anterior\r\n");
+    }
+}
+
+// A folder that does not exist (or may not be written) sends the log to the fallback folder; when that one does
+// not take it either, the error names the last file tried and why.
+TEST(RunLog, AFolderThatDoesNotTakeTheFileSendsItToTheFallbackOrIsTold) {
+    QTemporaryDir pasta, reserva;
+    const QString ausente = QDir(pasta.path()).filePath("nao/existe");
+    updater::RunLog log;
+    QString erro;
+    ASSERT_TRUE(log.Open(kNome, ausente, reserva.path(), &erro)) << erro.toStdString();
+    EXPECT_EQ(log.Path(), QDir(reserva.path()).filePath(kNome));
+    log.Close();
+
+    EXPECT_FALSE(log.Open(kNome, ausente, ausente, &erro));
+    EXPECT_TRUE(erro.startsWith(QDir(ausente).filePath(kNome) + ": ")) << erro.toStdString();
+    EXPECT_FALSE(log.IsOpen());
 }

@@ -70,6 +70,19 @@ TEST_F(FirebirdRun, RunsTheScriptAndLogsOnlyTheFailures) {
               QStringList({"SQL Finalizado. Veja Arquivo de LOG - LogExecucao_20240305140233123.txt"}));
 }
 
+// A file already under the run log's name (a run started in the same millisecond, or one planted there) keeps what
+// it holds; the run logs under the next free name and its end names that one.
+TEST_F(FirebirdRun, ALogNameAlreadyTakenIsLeftAsItWas) {
+    rtl::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 2, 33, 123)));
+    const QString tomado = dir.filePath("LogExecucao_20240305140233123.txt");
+    writeFile(tomado, "linha de outra execucao\r\n");
+    EXPECT_EQ(run({"insert into nada values (1);"}), RunResult::CommandsFailed);
+    EXPECT_EQ(engine->CaminhoLog(), QFileInfo(dir.filePath("LogExecucao_20240305140233123_1.txt")).absoluteFilePath());
+    EXPECT_EQ(logLines().size(), 2);
+    EXPECT_EQ(readLog(tomado), QStringList{"linha de outra execucao"});
+    EXPECT_EQ(dialogs->texts().last(), "SQL Finalizado. Veja Arquivo de LOG - LogExecucao_20240305140233123_1.txt");
+}
+
 TEST_F(FirebirdRun, ColumnChangesAndChangesRefusedAtCommit) {
     const RunResult result = run({
         "create table upd_n (id integer, a varchar(10), b varchar(10));", "insert into upd_n values (1, null, 'x');",

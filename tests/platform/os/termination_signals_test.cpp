@@ -117,3 +117,42 @@ TEST(TerminationSignalsDeathTest, TheLastResortEndsAHeldProgramAfterItsCleanUp) 
         },
         ::testing::ExitedWithCode(130), "");
 }
+
+// The status of the end is fixed once: a clean-up that fixed it keeps it although the program's outcome comes
+// after (the program's own end then waits for the last resort), and a program that concluded before the last
+// resort keeps its outcome although the clean-up sets another.
+TEST(TerminationSignalsDeathTest, TheStatusFixedFirstIsTheOneTheProcessEndsWith) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TerminationSignals::Install();
+            TerminationSignals::SetExitStatus(2);
+            static std::atomic<bool> fixado{false};
+            TerminationSignals::ExitUnlessDoneWithin(
+                50,
+                [] {
+                    TerminationSignals::SettleExitStatus();
+                    fixado = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                },
+                5000);
+            ::kill(::getpid(), SIGTERM);
+            while (!fixado)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            TerminationSignals::SetExitStatus(0);
+            std::exit(TerminationSignals::Conclude(0));
+        },
+        ::testing::ExitedWithCode(2), "");
+
+    EXPECT_EXIT(
+        {
+            TerminationSignals::Install();
+            TerminationSignals::SetExitStatus(2);
+            TerminationSignals::ExitUnlessDoneWithin(
+                50, [] { TerminationSignals::SetExitStatus(3); }, 5000);
+            if (TerminationSignals::Conclude(1) != 1) std::exit(9);
+            ::kill(::getpid(), SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(60)); // held on the way out
+        },
+        ::testing::ExitedWithCode(1), "");
+}
