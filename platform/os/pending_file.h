@@ -4,7 +4,8 @@
 // in the folder of its final name (so two writers of one name never share a file, a reader never sees a
 // half-written one, and any final name the file system takes fits), every write, the flush, the sync and the
 // close are checked, and only then is it renamed to the final name and the folder synced, so the entry survives
-// a power loss. Whatever fails, the temporary file is removed and nothing appears under the final name.
+// a power loss. Whatever fails, nothing appears under the final name and the temporary file is removed, unless
+// another user of the folder took its name (below).
 // The folder is opened once, when the file is made, and every name is resolved in it: a folder swapped for a
 // link meanwhile changes nothing. Only the directory entry of the final name is ever changed: a symbolic link
 // found there is replaced or refused, never followed, so a file elsewhere is never written through it; and a
