@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "session/aplicacao.h"
 #include "session/frm_local_servidor.h"
 #include "utilities/private_files.h"
+#include "utilities/setup_files.h"
 #include "utilities/zubo_utils.h"
 
 namespace {
@@ -34,42 +35,18 @@ QString mensagemIni(const QString& arquivo, const QString& problema) {
         .arg(SemControle(arquivo), problema);
 }
 
-// The lines of a text file, without their ends (CR LF, LF or CR). The files come from Windows
-// installations (8-bit code page) or from this system (UTF-8): text that is not valid UTF-8 is read as
-// windows-1252. False when the file cannot be read, with why in `motivo`: only a plain file is read (a fifo
-// would wait for a writer, a device might never end).
-bool leLinhas(const QString& arquivo, QStringList& linhas, QString* motivo = nullptr) {
-    const QFileInfo info(arquivo);
-    QString porque;
-    if (info.isDir())
-        porque = QStringLiteral("é uma pasta");
-    else if (!info.isFile())
-        porque = QStringLiteral("não é um arquivo comum");
-    QFile f(arquivo);
-    if (porque.isEmpty() && !f.open(QIODevice::ReadOnly))
-        porque = f.error() == QFileDevice::PermissionsError ? QStringLiteral("sem permissão de leitura")
-                                                            : QStringLiteral("erro ao abrir");
-    QByteArray bytes;
-    if (porque.isEmpty()) {
-        bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) porque = QStringLiteral("erro de leitura");
-    }
-    if (!porque.isEmpty()) {
-        if (motivo) *motivo = porque;
-        return false;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        texto = QStringDecoder("windows-1252").decode(bytes);
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    linhas = texto.split(QLatin1Char('\n'));
-    if (texto.endsWith(QLatin1Char('\n')))
-        linhas.removeLast();  // the last line's end opens no further line
-    return true;
+// What follows "[Erro 2001]" for a set-up file that is there but cannot be read: why (a folder, a pipe, over the
+// size limit, no permission).
+QString motivoLeitura(const QString& motivo) {
+    return QStringLiteral("\r\n") + motivo.left(1).toUpper() + motivo.mid(1) + QLatin1Char('.');
+}
+
+// Whether something is at the name (a folder, with `pasta`). A name with a NUL character, which junk in a set-up
+// file gives, names nothing: the system could not take it.
+bool existeNome(const QString& nome, bool pasta = false) {
+    if (nome.contains(QChar(0))) return false;
+    const QFileInfo info(nome);
+    return pasta ? info.isDir() : info.exists();
 }
 
 // A line holding control characters (binary junk) is not a setting.
@@ -143,17 +120,20 @@ bool TAplicacao::AbriArqIni() {
     const QString arquivo = CaminhoArquivo(PastaPrograma(), QStringLiteral("brisar.ini"));
     FIniLido.clear();
     if (QFileInfo::exists(arquivo)) {
-        QStringList linhas;
         QString motivo;
-        if (!leLinhas(arquivo, linhas, &motivo)) {
+        const std::optional<QStringList> linhas = ReadSetUpLines(arquivo, &motivo);
+        if (!linhas) {
             Reporta(mensagemArquivo(arquivo) + QStringLiteral("\r\n") +
                     mensagemIni(arquivo, QStringLiteral("não pôde ser lido (%1)").arg(motivo)));
             return false;
         }
-        FLocalServidor = linhas.value(0);
+        FLocalServidor = linhas->value(0);
         FIniLido = arquivo;
         FIniPrimeiraLinha = FLocalServidor;
-        FIniVazio = rtl::Trim(linhas.join(QLatin1Char(' '))).isEmpty();
+        // Empty: nothing but blanks and line ends (control bytes are junk, and told as such).
+        const QString texto = linhas->join(QString());
+        FIniVazio = std::all_of(texto.cbegin(), texto.cend(),
+                                [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
         return true;
     }
     // The prompt needs a screen; without one the first run cannot go on.
@@ -178,11 +158,14 @@ static QString arquivoConexaoMostrado(const QString& localServidor) {
 }
 
 QString TAplicacao::OrigemPastaServidor() const {
-    if (FIniLido.isEmpty() || FLocalServidor != FIniPrimeiraLinha || QFileInfo(FLocalServidor).isDir())
+    if (FIniLido.isEmpty() || FLocalServidor != FIniPrimeiraLinha || existeNome(FLocalServidor, true))
         return QString();
     QString problema;
     if (FIniVazio)
         problema = QStringLiteral("está vazio");
+    else if (!linhaLegivel(FLocalServidor))
+        problema = QStringLiteral("tem na primeira linha [%1], com caracteres de controle (mostrados como \"?\")")
+                       .arg(ValorParaMensagem(FLocalServidor));
     else if (rtl::Trim(FLocalServidor).isEmpty())
         problema = QStringLiteral("tem a primeira linha vazia");
     else
@@ -195,11 +178,12 @@ bool TAplicacao::AbriArqDat() {
     const QString arquivo = CaminhoArquivo(FLocalServidor, QStringLiteral("conexao.dat"));
     const QString mostrado = arquivoConexaoMostrado(FLocalServidor);
     bool resultado = false;
-    if (QFileInfo::exists(arquivo)) {
-        QStringList linhas;
-        if (!leLinhas(arquivo, linhas)) {
-            Reporta(mensagemArquivo(mostrado) + OrigemPastaServidor());
-        } else if (!LeArquivoConexao(mostrado, linhas)) {
+    if (existeNome(arquivo)) {
+        QString motivo;
+        const std::optional<QStringList> linhas = ReadSetUpLines(arquivo, &motivo);
+        if (!linhas) {
+            Reporta(mensagemArquivo(mostrado) + motivoLeitura(motivo));
+        } else if (!LeArquivoConexao(mostrado, *linhas)) {
             return false;  // a value that cannot be used: told, and start-up ends here
         } else {
             resultado = true;
@@ -302,16 +286,17 @@ bool TAplicacao::LeArquivosAtualizacao() {
         return true;
 
     const QString senhas = ArquivoSenhas();
-    if (QFileInfo::exists(senhas)) {
-        AvisaArquivoExposto(senhas);
-        QStringList linhas;
-        if (!leLinhas(senhas, linhas)) {
-            Reporta(mensagemArquivo(senhas));
+    QString motivo;
+    if (existeNome(senhas)) {
+        const std::optional<QStringList> linhas = ReadSetUpLines(senhas, &motivo);
+        if (!linhas) {
+            Reporta(mensagemArquivo(senhas) + motivoLeitura(motivo));
             return false;
         }
+        AvisaArquivoExposto(senhas);
         // A first line that is no text at all (binary junk) is not a scrambled password: a connection with
         // another password would only fail later without naming the file.
-        const QString primeira = linhas.value(0);
+        const QString primeira = linhas->value(0);
         if (!linhaLegivel(primeira)) {
             Reporta(mensagemValor(senhas, 1, QStringLiteral("a senha embaralhada tem caracteres de controle.")));
             return false;
@@ -326,13 +311,13 @@ bool TAplicacao::LeArquivosAtualizacao() {
     }
 
     const QString memoria = CaminhoArquivo(FDirAtualizacao, QStringLiteral("memoria.txt"));
-    if (QFileInfo::exists(memoria)) {
-        QStringList linhas;
-        if (!leLinhas(memoria, linhas)) {
-            Reporta(mensagemArquivo(memoria));
+    if (existeNome(memoria)) {
+        const std::optional<QStringList> linhas = ReadSetUpLines(memoria, &motivo);
+        if (!linhas) {
+            Reporta(mensagemArquivo(memoria) + motivoLeitura(motivo));
             return false;
         }
-        const QString primeira = linhas.value(0);
+        const QString primeira = linhas->value(0);
         QString valor;
         if (primeira.contains(QLatin1String("[MEMORIA]")) && linhaLegivel(primeira) && valorDaLinha(primeira, valor))
             AplicaMemoria(valor.left(100));

@@ -1,8 +1,5 @@
 #include "updater/connection_files.h"
 
-#include <QFile>
-#include <QStringDecoder>
-
 #include "platform/rtl/sysutils.h"
 
 namespace updater {
@@ -50,21 +47,6 @@ ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionF
             s.UsuarioPadraoFirebird = false;
     }
     return s;
-}
-
-std::optional<QStringList> ReadTextLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = QStringDecoder("windows-1252").decode(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
-    return lines;
 }
 
 QString FileInFolder(const QString& folder, const QString& name) {

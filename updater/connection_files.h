@@ -37,9 +37,6 @@ struct ConnectionFileSettings {
 // "[USUARIOPADRAOFIREBIRD]" from the lines (case-sensitive, anywhere in the line; "//" lines are comments).
 ConnectionFileSettings ParseConnectionFile(const QStringList& lines, ConnectionFileSettings defaults = {});
 
-// The lines of a set-up file (UTF-8, or windows-1252 when it is not valid UTF-8); nullopt when unreadable.
-std::optional<QStringList> ReadTextLines(const QString& path);
-
 // A file of a folder named in the set-up files: a folder ending in "/" or "\" takes the name directly,
 // any other gets "/" + name. "\" in the folder counts as "/" on this system.
 QString FileInFolder(const QString& folder, const QString& name);

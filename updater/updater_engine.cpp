@@ -13,6 +13,7 @@
 #include "updater/connection_files.h"
 #include "updater/connection_setup.h"
 #include "utilities/private_files.h"
+#include "utilities/setup_files.h"
 #include "utilities/zubo_utils.h"
 
 namespace updater {
@@ -52,22 +53,26 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
     avisoTipo_.clear();
     erroSenha_.clear();
     senhaLida_ = false;
-    if (!QFileInfo(conexao).isFile()) {
-        // The defaults stand; the connection attempt tells which file is missing.
+    // The defaults stand when the file is missing or cannot be read (a folder, a pipe, over 1 MB); the connection
+    // attempt tells which file and why.
+    if (!QFileInfo::exists(conexao)) {
         erroConexao_ = Textos.conexaoAusente.arg(ArquivoParaMensagem(conexao));
+        return;
+    }
+    QString motivo;
+    const std::optional<QStringList> linhasConexao = ReadSetUpLines(conexao, &motivo);
+    if (!linhasConexao) {
+        erroConexao_ = Textos.conexaoIlegivel.arg(ArquivoParaMensagem(conexao), motivo);
         return;
     }
     ConnectionFileSettings s;
     s.BancoDados = BancoDados;
     s.BaseDados = BaseDados;
     s.sPvUsuarioOracle = sPvUsuarioOracle;
-    const std::optional<QStringList> linhasConexao = ReadTextLines(conexao);
-    s = ParseConnectionFile(linhasConexao.value_or(QStringList()), s);
+    s = ParseConnectionFile(*linhasConexao, s);
     // A file that names no database kind or no database (empty, binary, without the keys) is said so, naming
     // the file and the key, when the connection is attempted.
-    if (!linhasConexao)
-        erroConexao_ = Textos.conexaoIlegivel.arg(ArquivoParaMensagem(conexao));
-    else if (!s.kindGiven)
+    if (!s.kindGiven)
         erroConexao_ = Textos.chaveAusente.arg(ArquivoParaMensagem(conexao), QStringLiteral("[BANCODADOS]"));
     else if (rtl::Trim(s.BaseDados).isEmpty())
         erroConexao_ = Textos.chaveAusente.arg(ArquivoParaMensagem(conexao), QStringLiteral("[DATABASE]"));
@@ -82,14 +87,14 @@ void UpdaterEngine::LeConfiguracao(const QStringList& arguments) {
 
     if (pastaAtualizacao_.isEmpty()) return;
     const QString senha = ArquivoSenha();
-    if (!QFileInfo(senha).isFile()) return;
-    // A password file others may read is used all the same, with a warning in the run's log.
-    if (const QString aviso = AvisoArquivoExposto(senha); !aviso.isEmpty()) EscreveLogDialogo(aviso);
-    const std::optional<QStringList> linhas = ReadTextLines(senha);
+    if (!QFileInfo::exists(senha)) return;
+    const std::optional<QStringList> linhas = ReadSetUpLines(senha, &motivo);
     if (!linhas) {
-        erroSenha_ = QStringLiteral("%1: %2").arg(senha, QStringLiteral("leitura impossível"));
+        erroSenha_ = QStringLiteral("%1: %2").arg(senha, motivo);
         return;
     }
+    // A password file others may read is used all the same, with a warning in the run's log.
+    if (const QString aviso = AvisoArquivoExposto(senha); !aviso.isEmpty()) EscreveLogDialogo(aviso);
     // A first line that is no text (binary junk) is no scrambled password.
     const QString primeira = linhas->value(0);
     for (const QChar c : primeira)

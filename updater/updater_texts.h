@@ -41,7 +41,7 @@ struct UpdaterTexts {
     QString servidorSemArquivo;   // %1 the server
     QString arquivoBancoInacessivel;
     QString conexaoAusente;   // %1 the connection file
-    QString conexaoIlegivel;  // %1 the connection file
+    QString conexaoIlegivel;  // %1 the connection file, %2 why it could not be read
     QString chaveAusente;     // %1 the connection file, %2 the key
     QString tipoDesconhecido; // %1 the connection file, %2 the value of "[BANCODADOS]"
 };

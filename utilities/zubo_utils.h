@@ -113,7 +113,7 @@ QString RetornaCredenciamentoUF(const QString& uf, const QString& versao);
 
 // --- files, processes, memory -------------------------------------------------------------------------------
 // Appends "[dd/mm/yyyy] [hh:nn:ss] : texto" to the file (created when missing); returns "NULL". A line break in
-// the text goes on in an indented line. Only a regular file is written: a link, a folder, a pipe or a device at
+// the text goes on in an indented line; any other control character is written as "?" (SemControle). Only a regular file is written: a link, a folder, a pipe or a device at
 // the name, like a file that cannot be written, raises rtl::Exception naming the file and the reason.
 QString GravaLog(const QString& arquivo, const QString& texto);
 // Starts the program with its arguments (never through a shell), waits at most one hour for it to end and

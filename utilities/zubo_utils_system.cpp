@@ -14,30 +14,29 @@ namespace {
 
 // The text of a log line: every line break in it (CR LF, CR, LF, and the other characters a viewer may break a
 // line at) starts an indented continuation, so that every line of the log begins with its stamp or is visibly
-// the continuation of the line above, and a logged text cannot pass for a line of its own.
+// the continuation of the line above, and a logged text cannot pass for a line of its own. Any other control
+// character (an escape sequence of a server's answer, NUL, a direction mark) shows as "?", so that reading the
+// log in a terminal shows what was written.
 QString TextoDoLog(const QString& texto) {
-    static const QString kContinuacao = QStringLiteral("\n    ");
-    QString saida;
-    saida.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t c = texto[i].unicode();
-        switch (c) {
+    QString linhas = texto;
+    linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : linhas)
+        switch (c.unicode()) {
         case u'\r':
-            if (i + 1 < texto.size() && texto[i + 1] == QLatin1Char('\n')) ++i;
-            [[fallthrough]];
-        case u'\n':
         case u'\v':
         case u'\f':
         case u'\u0085':
         case u'\u2028':
         case u'\u2029':
-            saida += kContinuacao;
+            c = QLatin1Char('\n');
             break;
         default:
-            saida += QChar(c);
+            break;
         }
-    }
-    return saida;
+    QStringList partes = linhas.split(QLatin1Char('\n'));
+    for (QString& parte : partes)
+        parte = SemControle(parte);
+    return partes.join(QStringLiteral("\n    "));
 }
 
 } // namespace

@@ -195,8 +195,8 @@ void TdmPecaServer::PrecoAutomaticoUltimaCompra(TContextoMovimento& m, TValoresL
         const QString margem =
             rtl::FormatFloat(QStringLiteral("###0.00"), sdsBAux->FieldByName(QStringLiteral("PCT_LUCRO"))->AsFloat())
                 .replace(QLatin1Char(','), QLatin1Char('.'));
-        // The Part's expression, worked out before it reaches the statement (an unrounded cost overflows the
-        // engine's exact arithmetic); a text that is no number keeps the expression.
+        // The price with the group's margin, worked out here before it reaches the statement (an unrounded cost
+        // overflows the engine's exact arithmetic); a text that is no number keeps the expression in the SQL.
         QString preco = PrecoComMargem(base, margem);
         if (preco.isEmpty()) preco = QStringLiteral("%1 + (%1 * %2/100)").arg(base, margem);
         Executa(sdsBAux, QStringLiteral("update PEC_ITEM_ESTOQUE set DTA_PRECO_ANTER = DTA_PRECO_ATUAL, "

@@ -65,7 +65,7 @@ QString Booleano(bool valor) {
     return valor ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// A class the design names, anywhere in the control's meta-object chain.
+// One of the control classes the saved-values text knows, anywhere in the control's meta-object chain.
 struct TClasse {
     const char* Nome;
     TTipoControle Tipo;

@@ -2,7 +2,7 @@
 
 // The controls of a scheduled report's filter panel as the saved-values text knows them, and that text.
 //
-// A control's kind comes from its class: a class named as the design names a control (TcxDateEdit,
+// A control's kind comes from its class: a class with one of the control names the text knows (TcxDateEdit,
 // TDatePicker, TMesAnoEdit, TEditSelRegistro, TRadioGroup, TDBLookupComboBox, TJvDBLookupCombo,
 // TJvDBLookupEdit, TcxDBLookupComboBox, TcxMaskEdit, TcxTextEdit, TcxComboBox, TCheckListBox, TListBox,
 // TGroupBox, TPanel, TPageControl, TTabSheet) anywhere in its meta-object chain, else the Qt widget it is:
@@ -10,7 +10,7 @@
 // editable QComboBox a text combo and a fixed one an item-index combo, QPlainTextEdit and QTextEdit a memo,
 // QListWidget a check-list box when its items have a check state and a list box otherwise, QGroupBox, QTabWidget
 // (its pages are tab sheets) and a plain QWidget or QFrame containers. A control class that is none of those
-// Qt widgets gives its value through the Qt property of the design's name: "Date" (days since 30/12/1899,
+// Qt widgets gives its value through the Qt property named for its kind: "Date" (days since 30/12/1899,
 // 0 or less empty) with "Text", "Text", "ItemIndex", "KeyValue", "LookupValue" or "EditValue".
 //
 // The text: one entry per control, name "||" value ";;" (a check-list box one per item, name "[" item "]").

@@ -1,6 +1,8 @@
 #include "platform/os/append_file.h"
 
 #include <QFile>
+#include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -120,6 +122,54 @@ bool AppendToFile(const QString& path, const QByteArray& data, QString* why) {
         return false;
     }
     return true;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit, QString* why, qint64* size) {
+    if (size) *size = -1;
+    const auto recusa = [why](const QString& motivo) {
+        if (why) *why = motivo;
+        return std::nullopt;
+    };
+    const QByteArray nome = QFile::encodeName(path);
+    // Non-blocking, so that a named pipe without a writer cannot hold the open; no terminal is taken over.
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int erro = errno;
+        struct stat info {};
+        if (erro == ENXIO && ::stat(nome.constData(), &info) == 0) return recusa(TipoRecusado(info.st_mode));
+        return recusa(erro == EACCES ? QStringLiteral("sem permissão de leitura") : Errno(erro));
+    }
+    struct stat info {};
+    QString motivo = ::fstat(fd, &info) != 0 ? Errno(errno) : TipoRecusado(info.st_mode);
+    if (motivo.isEmpty() && size) *size = info.st_size;
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const auto grande = [&](qint64 tamanho) {
+        return QStringLiteral("o arquivo tem %1 bytes, mais que o limite de %2 bytes")
+            .arg(brasil.toString(tamanho), brasil.toString(limit));
+    };
+    if (motivo.isEmpty() && info.st_size > limit) motivo = grande(info.st_size);
+    QByteArray dados;
+    // One byte more than the limit is asked for, so that a file that grew since it was examined is seen.
+    while (motivo.isEmpty()) {
+        const qsizetype antes = dados.size();
+        dados.resize(antes + qsizetype(std::min<qint64>(64 * 1024, limit + 1 - antes)));
+        const ssize_t vez = ::read(fd, dados.data() + antes, size_t(dados.size() - antes));
+        if (vez < 0 && errno == EINTR) {
+            dados.resize(antes);
+            continue;
+        }
+        if (vez < 0) motivo = Errno(errno);
+        dados.resize(antes + std::max<ssize_t>(vez, 0));
+        if (vez <= 0) break;
+        if (dados.size() > limit) {
+            const qint64 agora = ::fstat(fd, &info) == 0 ? std::max<qint64>(info.st_size, dados.size()) : dados.size();
+            if (size) *size = agora;
+            motivo = grande(agora);
+        }
+    }
+    ::close(fd);
+    if (!motivo.isEmpty()) return recusa(motivo);
+    return dados;
 }
 
 } // namespace os

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace os {
 
@@ -22,5 +23,12 @@ int OpenRegularFile(const QString& path, int flags, QString* why);
 // at the end of the file, or not at all: a write cut short (a full disk) is taken out again, unless another
 // writer appended after it. False with the reason in `why` when the bytes are not in the file.
 bool AppendToFile(const QString& path, const QByteArray& data, QString* why);
+
+// Reads the file at the path whole, when it is a regular file of at most `limit` bytes; a symbolic link at the
+// name is followed (a file installed through a link is still read), and a file with more names is read too. A
+// folder, a named pipe, a device or a socket is refused with its kind named, without waiting on a pipe; a larger
+// file is refused at once with its size named, nothing of it read. nullopt with the reason in `why`; `size` gets
+// the file's size whenever it could be examined (-1 otherwise).
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit, QString* why, qint64* size = nullptr);
 
 } // namespace os

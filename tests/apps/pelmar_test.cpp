@@ -92,7 +92,7 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
 // with the value read from it cut short and without its control characters; the run touches nothing.
 TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
     const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
-    const QByteArray enorme(16 * 1024 * 1024, 'x');
+    const QByteArray enorme(1000 * 1000, 'x'); // just under the 1 MB a set-up file may hold
     QByteArray binario(16 * 1024 * 1024, '\0');
     for (int i = 0; i < binario.size(); ++i)
         binario[i] = char((i * 7919 + (i >> 9)) & 0xff);
@@ -127,32 +127,36 @@ TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
          "[Erro 2002] Arquivo [" + conexao +
              "]: a chave [DATABASE] não foi encontrada ou está vazia: informe o "
              "banco de dados."},
-        {"16 MB database", "conexao.dat", "[BANCODADOS]=INTERBASE\n[DATABASE]=" + enorme + "\n",
+        {"database name of almost 1 MB", "conexao.dat", "[BANCODADOS]=INTERBASE\n[DATABASE]=" + enorme + "\n",
          "[Erro 2004] Não consegui conectar com o banco de dados. Banco de dados [" + QString(100, 'x') +
              "]: o arquivo do banco de dados não pôde ser aberto"},
+        {"2 MB connection file", "conexao.dat", QByteArray(2 * 1024 * 1024, '\n'),
+         semAbrir(conexao) + " O arquivo tem 2.097.152 bytes, mais que o limite de 1.048.576 bytes."},
         {"empty server-folder file", "brisar.ini", "", semAbrir("/conexao.dat") + doIni("está vazio")},
         {"server-folder file of blank lines", "brisar.ini", "\r\n  \n", semAbrir("/conexao.dat") + doIni("está vazio")},
         {"server-folder file with its first line empty", "brisar.ini", "\n" + pasta.path().toUtf8() + "\n",
          semAbrir("/conexao.dat") + doIni("tem a primeira linha vazia")},
         {"binary server-folder file", "brisar.ini", lixo,
          semAbrir("??þÿ???[0m/conexao.dat") +
-             doIni("tem na primeira linha [??þÿ???[0m], que não é uma pasta existente")},
+             doIni("tem na primeira linha [??þÿ???[0m], com caracteres de controle (mostrados como \"?\")")},
         {"server folder that does not exist", "brisar.ini", "C:\\Servidor\\Brisar\n",
          semAbrir("C:/Servidor/Brisar/conexao.dat") +
              doIni("tem na primeira linha [C:\\Servidor\\Brisar], que não é uma pasta existente")},
-        {"16 MB server folder", "brisar.ini", enorme + "\n",
+        {"server folder of almost 1 MB", "brisar.ini", enorme + "\n",
          semAbrir(QString(100, 'x') + ".../conexao.dat") +
              doIni("tem na primeira linha [" + QString(100, 'x') + "...], que não é uma pasta existente")},
-        {"16 MB binary server-folder file", "brisar.ini", binario, "[Erro 2001] Não consegui abrir o arquivo ["},
+        {"16 MB binary server-folder file", "brisar.ini", binario,
+         semAbrir(ini) +
+             doIni("não pôde ser lido (o arquivo tem 16.777.216 bytes, mais que o limite de 1.048.576 bytes)")},
         {"server-folder file that is a folder",
          "brisar.ini",
          {},
-         semAbrir(ini) + doIni("não pôde ser lido (é uma pasta)"),
+         semAbrir(ini) + doIni("não pôde ser lido (o nome é de uma pasta)"),
          [&] { ASSERT_TRUE(QDir().mkdir(ini)); }},
         {"server-folder file that is a fifo",
          "brisar.ini",
          {},
-         semAbrir(ini) + doIni("não pôde ser lido (não é um arquivo comum)"),
+         semAbrir(ini) + doIni("não pôde ser lido (o nome é de um pipe nomeado, não de um arquivo comum)"),
          [&] { ASSERT_EQ(::mkfifo(ini.toLocal8Bit().constData(), 0600), 0); }},
         {"binary password file", "senhabd.dat", lixo,
          "[Erro 2002] Valor inválido no arquivo [" + Caminho("senhabd.dat") +
@@ -190,6 +194,53 @@ TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
     Escreve("brisar.ini", pasta.path() + "\n");
     Conexao(db.path());
     EXPECT_EQ(Valor("select ATUALIZADO || (select count(*) from GER_SESSAO_USUARIO) from GER_DBVERSAO"), "N0");
+}
+
+// A 600 MB "brisar.ini" (sparse) ends the start-up at once with status 1 and the message naming the file and its
+// size, none of it read; a first line of control bytes is told as such. Qt has nothing to warn about on the error
+// output in either case.
+TEST_F(Pelmar, AHugeOrJunkServerFolderFileEndsTheStartUpAtOnce) {
+    const QString ini = Caminho("brisar.ini");
+    const QString fim = ": ele deve ter na primeira linha a pasta do servidor, onde fica o arquivo [conexao.dat].";
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"600 MB server-folder file",
+         [&] {
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(600LL * 1024 * 1024));
+         },
+         "[Erro 2001] Não consegui abrir o arquivo [" + ini + "]. O arquivo [" + ini +
+             "] não pôde ser lido (o arquivo tem 629.145.600 bytes, mais que o limite de 1.048.576 bytes)" + fim},
+        {"server folder of control bytes",
+         [&] { Escreve("brisar.ini", QString::fromLatin1("\x01\x02\x1b\x7f\r\n", 6)); },
+         "[Erro 2001] Não consegui abrir o arquivo [????/conexao.dat]. O arquivo [" + ini +
+             "] tem na primeira linha [????], com caracteres de controle (mostrados como \"?\")" + fim},
+        {"server folder of NUL bytes", [&] { Escreve("brisar.ini", QString(3, QChar(0)) + "\n"); },
+         "[Erro 2001] Não consegui abrir o arquivo [???/conexao.dat]. O arquivo [" + ini +
+             "] tem na primeira linha [???], com caracteres de controle (mostrados como \"?\")" + fim},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(ini);
+        QFile::remove(Caminho("logbrisar.txt"));
+        c.prepara();
+        QElapsedTimer relogio;
+        relogio.start();
+        QProcess p;
+        Inicia(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=982000", "/PRO=1"});
+        ASSERT_TRUE(p.waitForFinished(60000)) << "the program did not end";
+        EXPECT_LT(relogio.elapsed(), 10000); // a guard: reading the whole file took more than a minute
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QStringList log = Log("logbrisar.txt");
+        EXPECT_EQ(log, QStringList(c.mensagem)) << log.join('|').toStdString();
+        const QString erros = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_FALSE(erros.contains("Broken filename")) << erros.toStdString();
+    }
 }
 
 TEST_F(Pelmar, AutomaticLoginWithAWrongPasswordEndsTheProgram) {

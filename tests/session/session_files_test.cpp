@@ -1,9 +1,11 @@
 #include <QStringDecoder>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 
 #include "tests/session/session_fixture.h"
+#include "tests/support/bytes_read.h"
 
 namespace {
 
@@ -263,6 +265,91 @@ TEST_F(SessionFixture, LoginPasswordIsTakenOnlyEnciphered) {
     const QByteArray log = le(arquivo("logeis.txt"));
     EXPECT_TRUE(log.contains("[SENHAPADRAO]"));
     EXPECT_FALSE(log.contains("claraXYZ"));
+}
+
+// A set-up file over 1 MB is no set-up file: refused before any of it is read, the message naming the file and
+// its size, and nothing of it reaches the session.
+TEST_F(SessionFixture, SetUpFilesOverOneMegabyteAreRefusedUnread) {
+    gravaConexao(("[BANCODADOS]=ORACLE\n[DIRATUALIZACAO]=" + pasta("upd") + "\n").toUtf8());
+    const QByteArray grande = "[MEMORIA]=50\n" + QByteArray(2 * 1024 * 1024 - 13, 'x');
+    for (const char* nome : {"programa/brisar.ini", "servidor/conexao.dat", "upd/senhabd.dat", "upd/memoria.txt"}) {
+        SCOPED_TRACE(nome);
+        const QString arquivo = this->arquivo(nome);
+        const QByteArray anterior = le(arquivo);
+        grava(arquivo, grande);
+        dialogs->clear();
+        TAplicacao a;
+        a.SetPastaPrograma(pasta("programa"));
+        a.SetLocalServidor(pasta("servidor"));
+        const qint64 lidos = testsupport::BytesRead();
+        EXPECT_FALSE(QString(nome).endsWith(".ini") ? a.AbriArqIni() : a.AbriArqDat());
+        EXPECT_LT(testsupport::BytesRead() - lidos, 256 * 1024);
+        ASSERT_EQ(dialogs->shown().size(), 1u);
+        const QString texto = dialogs->shown()[0].text;
+        EXPECT_TRUE(texto.startsWith(QString("[Erro 2001] Não consegui abrir o arquivo [%1].\r\n").arg(arquivo)))
+            << texto.toStdString();
+        EXPECT_TRUE(
+            texto.contains("o arquivo tem 2.097.152 bytes, mais que o limite de 1.048.576 bytes", Qt::CaseInsensitive))
+            << texto.toStdString();
+        EXPECT_EQ(a.PctMaxMemoriaUsada(), 85);
+        if (anterior.isEmpty())
+            QFile::remove(arquivo);
+        else
+            grava(arquivo, anterior);
+    }
+}
+
+// What is at a set-up file's name but is no file is refused naming its kind, without waiting on a pipe.
+TEST_F(SessionFixture, ASetUpNameThatIsNoFileIsToldByItsKind) {
+    gravaConexao(("[DIRATUALIZACAO]=" + pasta("upd") + "\n").toUtf8());
+    ASSERT_TRUE(QDir().mkdir(arquivo("upd/senhabd.dat")));
+    EXPECT_FALSE(aplicacao.AbriArqDat());
+    ASSERT_TRUE(QFile::remove(arquivo("servidor/conexao.dat")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(arquivo("servidor/conexao.dat")).constData(), 0600), 0);
+    TAplicacao a;
+    a.SetLocalServidor(pasta("servidor"));
+    EXPECT_FALSE(a.AbriArqDat());
+    ASSERT_EQ(dialogs->texts().size(), 2);
+    EXPECT_EQ(dialogs->texts()[0], QString("[Erro 2001] Não consegui abrir o arquivo [%1].\r\nO nome é de uma pasta.")
+                                       .arg(arquivo("upd/senhabd.dat")));
+    EXPECT_EQ(dialogs->texts()[1],
+              QString("[Erro 2001] Não consegui abrir o arquivo [%1].\r\nO nome é de um pipe nomeado, não de um "
+                      "arquivo comum.")
+                  .arg(arquivo("servidor/conexao.dat")));
+}
+
+// A first line of control bytes in "brisar.ini" is told as such, not as an empty line; the junk never reaches
+// the file system's calls (Qt would warn of a broken name).
+TEST_F(SessionFixture, AServerFolderLineOfControlBytesIsToldSo) {
+    QStringList avisos;
+    static QStringList* capturados = nullptr;
+    capturados = &avisos;
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { *capturados << m; });
+    const QString ini = arquivo("programa/brisar.ini");
+    const QString controle = "com caracteres de controle (mostrados como \"?\")";
+    const std::vector<std::pair<QByteArray, QString>> casos = {
+        {bytes("\x01\x02\x03\0\x1b\x7f\r\n"), "tem na primeira linha [??????], " + controle},
+        {bytes("\0\n/srv\n"), "tem na primeira linha [?], " + controle},
+        {"\t \n", "está vazio"},
+        {"\n/srv\n", "tem a primeira linha vazia"},
+    };
+    for (const auto& [conteudo, problema] : casos) {
+        SCOPED_TRACE(conteudo.toStdString());
+        grava(ini, conteudo);
+        dialogs->clear();
+        TAplicacao a;
+        a.SetPastaPrograma(pasta("programa"));
+        ASSERT_TRUE(a.AbriArqIni());
+        EXPECT_FALSE(a.AbriArqDat());
+        ASSERT_EQ(dialogs->texts().size(), 1);
+        EXPECT_TRUE(dialogs->texts()[0].endsWith(QString("\r\nO arquivo [%1] %2: ele deve ter na primeira linha a "
+                                                         "pasta do servidor, onde fica o arquivo [conexao.dat].")
+                                                     .arg(ini, problema)))
+            << dialogs->texts()[0].toStdString();
+    }
+    qInstallMessageHandler(anterior);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
 }
 
 }  // namespace

@@ -282,8 +282,9 @@ TEST_F(UpdaterEngineTest, NoConnectionEndsTheRunBeforeAnyCommand) {
     EXPECT_TRUE(dialogs->texts()[0].contains("senhabd.dat")) << dialogs->texts()[0].toStdString();
 }
 
-// A connection file or password file that cannot be used: the connection attempt says which file and why,
-// and the run ends before any command. A 16 MB database name is cut as the main program cuts it.
+// A connection file or password file that cannot be used (over 1 MB, or no file at all): the connection attempt
+// says which file and why, and the run ends before any command. A database name of almost 1 MB is cut as the main
+// program cuts it.
 TEST_F(UpdaterEngineTest, SetUpFileErrorsNameTheFileAndTheKey) {
     const QString conexao = dir.filePath("conexao.dat"), senhas = dir.filePath("upd/senhabd.dat");
     QDir().mkpath(dir.filePath("upd"));
@@ -295,6 +296,7 @@ TEST_F(UpdaterEngineTest, SetUpFileErrorsNameTheFileAndTheKey) {
     const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
     const QByteArray servidor = "[BANCODADOS]=INTERBASE\n[DATABASE]=dbhost:/db/x.fdb\n[DIRATUALIZACAO]=" +
                                 dir.filePath("upd").toUtf8() + "\n";
+    const QString grande = "o arquivo tem 2.097.152 bytes, mais que o limite de 1.048.576 bytes";
     const auto desconhecido = [&](const QString& valor) {
         return "Arquivo [" + conexao + "]: a chave [BANCODADOS] tem o valor [" + valor +
                "], que não é um tipo de banco de dados (ORACLE, INTERBASE, DB2 ou SQLSERVER); a conexão foi tentada "
@@ -329,6 +331,9 @@ TEST_F(UpdaterEngineTest, SetUpFileErrorsNameTheFileAndTheKey) {
          "[BANCODADOS]=MYSQL\n[BANCODADOS]=INTERBASE\n",
          {},
          "Arquivo [" + conexao + "]: a chave [DATABASE] não foi encontrada ou está vazia."},
+        {"2 MB connection file", servidor + QByteArray(2 * 1024 * 1024 - servidor.size(), 'x'), {},
+         "Arquivo de conexão [" + conexao + "] não pôde ser lido: " + grande},
+        {"2 MB password file", servidor, QByteArray(2 * 1024 * 1024, 'x'), senhas + ": " + grande},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -354,10 +359,21 @@ TEST_F(UpdaterEngineTest, SetUpFileErrorsNameTheFileAndTheKey) {
         EXPECT_TRUE(engine->CaminhoLog().isEmpty());
     }
 
-    writeFile(conexao, "[BANCODADOS]=INTERBASE\n[DATABASE]=" + QString(16 * 1024 * 1024, 'x') + "\n");
+    writeFile(conexao, "[BANCODADOS]=INTERBASE\n[DATABASE]=" + QString(1000 * 1000, 'x') + "\n");
     engine = std::make_unique<UpdaterEngine>(1);
     engine->LeConfiguracao({"/DIR=" + dir.path()});
     EXPECT_EQ(engine->BaseDados, QString(100, 'x'));
+
+    ASSERT_TRUE(QFile::remove(conexao));
+    ASSERT_TRUE(QDir().mkdir(conexao));
+    engine = std::make_unique<UpdaterEngine>(1);
+    engine->LeConfiguracao({"/DIR=" + dir.path()});
+    dialogs->clear();
+    EXPECT_FALSE(engine->Conecta());
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->texts()[0].contains("Arquivo de conexão [" + conexao +
+                                             "] não pôde ser lido: o nome é de uma pasta."))
+        << dialogs->texts()[0].toStdString();
 }
 
 } // namespace

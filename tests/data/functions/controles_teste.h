@@ -1,7 +1,7 @@
 #pragma once
 
-// Controls known by the class names of the design, as a filter panel may hold them: each gives its value
-// through the Qt property of the design's name (or through the Qt widget it derives from).
+// Controls known by the class names the saved-values text knows, as a filter panel may hold them: each gives its
+// value through the Qt property named for its kind (or through the Qt widget it derives from).
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -80,6 +80,21 @@ TEST(GravaLog, ALineBreakInTheTextNeverStartsALineOfItsOwn) {
                                 "\n[05/03/2016] [14:02:33] : erro\n    " + forjada + "\n"));
 }
 
+// A server's answer or a database error may carry terminal escapes, NUL, tabs and direction marks: they show as
+// "?", the line breaks among them still go on in continuation lines, and no byte below 0x20 but the line ends
+// reaches the file.
+TEST(GravaLog, ControlCharactersShowAsQuestionMarks) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("logbrisar.txt");
+    rtl::ScopedClock relogio(QDateTime(QDate(2016, 3, 5), QTime(14, 2, 33)));
+    GravaLog(arquivo, QStringLiteral("550 recusado\x1b[1A\x1b[2K\rlinha\tcom") + QChar(0) + QChar(0x7f) +
+                          QChar(0x9b) + QChar(0x202e) + QStringLiteral("fim\r\n"));
+    const QByteArray bytes = conteudo(arquivo);
+    EXPECT_EQ(QString::fromUtf8(bytes), "[05/03/2016] [14:02:33] : 550 recusado?[1A?[2K\n    linha?com????fim\n    \n");
+    for (const char b : bytes)
+        if (b != '\n') EXPECT_GE(uchar(b), 0x20) << int(b);
+}
+
 // Whatever is planted at the log's name, the line is refused naming the log and the reason, and nothing is
 // written through it; a full disk leaves the log as it was.
 TEST(GravaLog, OnlyARegularFileTakesTheLine) {
