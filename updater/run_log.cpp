@@ -10,6 +10,7 @@
 #include "platform/os/append_file.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
+#include "utilities/zubo_utils.h"
 
 namespace updater {
 
@@ -70,7 +71,8 @@ bool RunLog::Open(const QString& fileName, const QString& folder, const QString&
 bool RunLog::WriteLine(const QString& line) {
     const std::lock_guard<std::recursive_mutex> lock(openLogLock);
     if (!file_.isOpen()) return false;
-    const QByteArray bytes = encoder_.encode(line + QStringLiteral("\r\n"));
+    // A line break in the text goes on in an indented line; any other control character shows as "?".
+    const QByteArray bytes = encoder_.encode(TextoDeLog(line, QStringLiteral("\r\n    ")) + QStringLiteral("\r\n"));
     if ((file_.write(bytes) != bytes.size() || !file_.flush()) && error_.isEmpty()) {
         error_ = file_.errorString();
         if (error_.isEmpty()) error_ = QStringLiteral("?");

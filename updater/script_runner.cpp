@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/data/sql_connection.h"
 #include "platform/os/process.h"
@@ -23,6 +26,9 @@
 namespace updater {
 
 namespace {
+// Whether the run's outcome is known (DeclaraDesfecho): the last resort waits for it a moment.
+std::atomic<bool> desfechoConhecido{false};
+
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -36,10 +42,13 @@ RunResult UpdaterEngine::Executa(UpdaterView& view) {
     if (os::TerminationSignals::Received()) {
         RelataInterrupcaoAntesDaExecucao();
         LastResult = RunResult::Stopped;
-        os::TerminationSignals::SetExitStatus(ExitCodeOf(LastResult));
+        DeclaraDesfecho(LastResult);
         return LastResult;
     }
     running_ = true;
+    // A run of its own begins (a window may run the script again): until its outcome, an end is a run cut.
+    desfechoConhecido = false;
+    os::TerminationSignals::SetExitStatus(ExitCodeOf(RunResult::Stopped));
     executados_ = 0;
     falhas_ = 0;
     RunResult result = RunResult::Stopped;
@@ -69,7 +78,7 @@ RunResult UpdaterEngine::Executa(UpdaterView& view) {
     LastResult = result;
     // The outcome is known before the log closes: an end by signal from now on keeps it, and a last resort that
     // fixed the end first has its line in the log.
-    os::TerminationSignals::SetExitStatus(ExitCodeOf(result));
+    DeclaraDesfecho(result);
     log_.Close();
     return result;
 }
@@ -294,12 +303,24 @@ void UpdaterEngine::RelataInterrupcaoAntesDaExecucao() const {
     std::fprintf(stderr, "%s\n", qPrintable(Textos.execucaoNaoIniciada.arg(os::TerminationSignals::First())));
 }
 
-void RelataEncerramentoForcado(const UpdaterTexts& textos) {
-    // The end's status is fixed while no run log line is written and no log closes: a run whose outcome was
-    // known by then keeps it, without the line; otherwise the program ends as stopped, and the line is in the
-    // run log before the run, should it go on, closes it (it makes its outcome known before it closes its log).
-    RunLog::WriteToOpenLog([&textos] {
-        if (os::TerminationSignals::SettleExitStatus() != ExitCodeOf(RunResult::Stopped)) return QString();
+void DeclaraDesfecho(RunResult result) {
+    os::TerminationSignals::SetExitStatus(ExitCodeOf(result));
+    desfechoConhecido = true;
+}
+
+void RelataEncerramentoForcado(const UpdaterTexts& textos, int esperaMs) {
+    // A run that commits or fails in these moments ends with its own outcome, and nothing is said of a cut.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaMs);
+    while (!desfechoConhecido && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Read before the status is fixed: an outcome declared after this is either in the status fixed below or
+    // changes nothing any more. The status is fixed while no run log line is written and no log closes; when
+    // it is "stopped" and the run did not say so itself, the line is in the run log before the run, should it
+    // go on, closes it (it declares its outcome before it closes its log).
+    const bool conhecido = desfechoConhecido;
+    RunLog::WriteToOpenLog([&textos, conhecido] {
+        if (os::TerminationSignals::SettleExitStatus() != ExitCodeOf(RunResult::Stopped) || conhecido)
+            return QString();
         const QString linha = textos.execucaoEncerrada.arg(os::TerminationSignals::First());
         std::fprintf(stderr, "%s\n", qPrintable(linha));
         return linha;

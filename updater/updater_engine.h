@@ -137,11 +137,15 @@ private:
     int falhas_ = 0;
 };
 
+// The run's outcome is known: the status an end by signal gives from now on, and the mark the last resort
+// waits for.
+void DeclaraDesfecho(RunResult result);
+
 // The last resort of an end by signal, on a thread of its own while the run is held (in a statement that waits,
-// or on its way out): fixes the status the program ends with. A run whose outcome is known by then ends with it
-// and nothing more is said; otherwise the program ends as stopped (2), and the standard error and the run log
-// open now, if any, say that the run stopped by the signal; what the run had not committed is undone by the
-// database when the process is gone.
-void RelataEncerramentoForcado(const UpdaterTexts& textos);
+// or on its way out): waits at most `esperaMs` for the run's outcome, then fixes the status the program ends
+// with. A run whose outcome is known by then ends with it and nothing more is said; otherwise the program ends
+// as stopped (2), and the standard error and the run log open now, if any, say that the run stopped by the
+// signal; what the run had not committed is undone by the database when the process is gone.
+void RelataEncerramentoForcado(const UpdaterTexts& textos, int esperaMs);
 
 } // namespace updater

@@ -204,6 +204,28 @@ QString SemControle(const QString& texto) {
     return t;
 }
 
+QString TextoDeLog(const QString& texto, const QString& continuacao) {
+    QString linhas = texto;
+    linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : linhas)
+        switch (c.unicode()) {
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029':
+            c = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    QStringList partes = linhas.split(QLatin1Char('\n'));
+    for (QString& parte : partes)
+        parte = SemControle(parte);
+    return partes.join(continuacao);
+}
+
 QString RemoveEspacos(const QString& texto) {
     QString t = texto;
     return t.remove(QLatin1Char(' '));

@@ -87,6 +87,12 @@ QString CabeNaColuna(const QString& texto, int largura);
 // A text read from outside (a set-up file, junk) as a message or a log line may show it: every control character
 // (line breaks, escapes, NUL, direction marks, line separators) becomes "?".
 QString SemControle(const QString& texto);
+// The text of a log line: every line break in it (CR LF, CR, LF, and the other characters a viewer may break a
+// line at) becomes `continuacao` (a line end and an indent), so that every line of the log begins with its stamp
+// or is visibly the continuation of the line above, and a logged text cannot pass for a line of its own. Any
+// other control character (an escape sequence of a server's answer, NUL, a direction mark) shows as "?", so that
+// reading the log in a terminal shows what was written.
+QString TextoDeLog(const QString& texto, const QString& continuacao);
 bool TextoParaBoolean(const QString& texto);
 QString AlinhaTexto(const QString& texto, int largura, QChar alinhamento); // "R", "D", ">": right
 QString AplicaMascara(const QString& valor, const QString& mascara);
@@ -113,8 +119,9 @@ QString RetornaCredenciamentoUF(const QString& uf, const QString& versao);
 
 // --- files, processes, memory -------------------------------------------------------------------------------
 // Appends "[dd/mm/yyyy] [hh:nn:ss] : texto" to the file (created when missing); returns "NULL". A line break in
-// the text goes on in an indented line; any other control character is written as "?" (SemControle). Only a regular file is written: a link, a folder, a pipe or a device at
-// the name, like a file that cannot be written, raises rtl::Exception naming the file and the reason.
+// the text goes on in an indented line; any other control character is written as "?" (TextoDeLog). Only a
+// regular file is written: a link, a folder, a pipe or a device at the name, like a file that cannot be
+// written, raises rtl::Exception naming the file and the reason.
 QString GravaLog(const QString& arquivo, const QString& texto);
 // Starts the program with its arguments (never through a shell), waits at most one hour for it to end and
 // returns 0; when it cannot be started, returns the system error code (errno: 2 for a missing program)

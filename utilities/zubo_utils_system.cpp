@@ -10,41 +10,10 @@
 #include "platform/ui/dialog_service.h"
 #include "utilities/zubo_utils.h"
 
-namespace {
-
-// The text of a log line: every line break in it (CR LF, CR, LF, and the other characters a viewer may break a
-// line at) starts an indented continuation, so that every line of the log begins with its stamp or is visibly
-// the continuation of the line above, and a logged text cannot pass for a line of its own. Any other control
-// character (an escape sequence of a server's answer, NUL, a direction mark) shows as "?", so that reading the
-// log in a terminal shows what was written.
-QString TextoDoLog(const QString& texto) {
-    QString linhas = texto;
-    linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : linhas)
-        switch (c.unicode()) {
-        case u'\r':
-        case u'\v':
-        case u'\f':
-        case u'\u0085':
-        case u'\u2028':
-        case u'\u2029':
-            c = QLatin1Char('\n');
-            break;
-        default:
-            break;
-        }
-    QStringList partes = linhas.split(QLatin1Char('\n'));
-    for (QString& parte : partes)
-        parte = SemControle(parte);
-    return partes.join(QStringLiteral("\n    "));
-}
-
-} // namespace
-
 QString GravaLog(const QString& arquivo, const QString& texto) {
     const TDateTime agora = rtl::Now();
     const QString linha = QStringLiteral("[") + rtl::DateToStr(agora) + QStringLiteral("] [") + rtl::TimeToStr(agora) +
-                          QStringLiteral("] : ") + TextoDoLog(texto) + QLatin1Char('\n');
+                          QStringLiteral("] : ") + TextoDeLog(texto, QStringLiteral("\n    ")) + QLatin1Char('\n');
     // Appended whole in one write, or not at all, and only to a regular file: a link at the name is refused,
     // never written through.
     QString motivo;

@@ -19,6 +19,8 @@ namespace {
 // that says so may take.
 constexpr int kPrazoUltimoRecursoMs = 20000;
 constexpr int kPrazoLimpezaUltimoRecursoMs = 2000;
+// Within the clean-up's time, how long it waits for the run's outcome before it decides that the run was cut.
+constexpr int kEsperaDesfechoMs = 1500;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     os::TerminationSignals::SetExitStatus(updater::ExitCodeOf(updater::RunResult::Stopped));
     const updater::UpdaterTexts textos = updater::TextosDoIdioma(updater::IdiomaPadrao);
     os::TerminationSignals::ExitUnlessDoneWithin(
-        kPrazoUltimoRecursoMs, [textos] { updater::RelataEncerramentoForcado(textos); }, kPrazoLimpezaUltimoRecursoMs);
+        kPrazoUltimoRecursoMs, [textos] { updater::RelataEncerramentoForcado(textos, kEsperaDesfechoMs); },
+        kPrazoLimpezaUltimoRecursoMs);
     // An unattended run on a machine without a display still needs a window system for its window. The
     // command line is read as the updater reads it, so both agree on what an unattended run is.
     QStringList arguments;
