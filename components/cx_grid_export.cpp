@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
@@ -139,6 +140,21 @@ QString Copia(const QString& origem, os::PendingFile& destino) {
     return erro;
 }
 
+// Tells whether the view's rows were loaded again (its data set closed, reopened or changed) while it lives.
+class TVigiaLinhas {
+public:
+    explicit TVigiaLinhas(const QAbstractItemModel* modelo)
+        : ligacao_(QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, [this] { mudou_ = true; })) {}
+    ~TVigiaLinhas() { QObject::disconnect(ligacao_); }
+    TVigiaLinhas(const TVigiaLinhas&) = delete;
+    TVigiaLinhas& operator=(const TVigiaLinhas&) = delete;
+    bool Mudou() const { return mudou_; }
+
+private:
+    bool mudou_ = false;
+    QMetaObject::Connection ligacao_;
+};
+
 } // namespace
 
 // The workbook is built in a private folder, then written under a temporary name of its own beside the target
@@ -163,6 +179,8 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     lxw_format* titulo = workbook_add_format(livro);
     format_set_bold(titulo);
     TFormatos formatos(livro);
+    // Rows that change while they are written would leave a sheet of two states: the export is refused then.
+    const TVigiaLinhas vigia(AView->Site()->model());
     const QList<TcxGridDBColumn*> colunas = AView->VisibleColumns();
     for (int c = 0; c < colunas.size(); ++c) {
         const QString caption = colunas[c]->Caption.isEmpty() ? colunas[c]->FieldName : colunas[c]->Caption;
@@ -192,6 +210,7 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
         worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(largura, 60) + 2), nullptr);
     }
     const lxw_error erro = workbook_close(livro);
+    if (vigia.Mudou()) Falha(AFileName, QStringLiteral("os dados da grade mudaram durante a exportação"));
     if (erro != LXW_NO_ERROR) Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
     if (const QString motivo = Copia(construida, *pendente); !motivo.isEmpty()) Falha(AFileName, motivo);
     try {

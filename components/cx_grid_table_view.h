@@ -158,7 +158,7 @@ private:
     void HeaderClicked(int section);
     void ContextMenu(const QPoint& pos);
     void CopyDefinitionTo(TcxGridDBTableView* other) const;
-    int ModelRowOfShownRow(int row) const;
+    void SetAllExpanded(bool expanded);
     void ToggleCheck(int dataRow, TcxGridDBColumn* column, bool checked);
 
     QTableView* site_;
