@@ -338,16 +338,22 @@ int TcxGridDBTableView::SectionOfColumn(const TcxGridDBColumn* column) const { r
 int TcxGridDBTableView::RowCount() const { return model_->DataRowCount(); }
 
 QVariant TcxGridDBTableView::Value(int row, const QString& columnName) const {
-    const TcxGridDBColumn* c = ColumnByName(columnName);
-    const int r = model_->ModelRowOfShownRow(row);
-    const int col = c ? model_->ModelColumnOf(c) : -1;
-    return r < 0 || col < 0 ? QVariant() : model_->ValueAt(model_->DataRowOf(r), col);
+    return Value(row, ColumnByName(columnName));
 }
 
 QString TcxGridDBTableView::DisplayText(int row, const QString& columnName) const {
-    const TcxGridDBColumn* c = ColumnByName(columnName);
+    return DisplayText(row, ColumnByName(columnName));
+}
+
+QVariant TcxGridDBTableView::Value(int row, const TcxGridDBColumn* column) const {
     const int r = model_->ModelRowOfShownRow(row);
-    const int col = c ? model_->ModelColumnOf(c) : -1;
+    const int col = column ? model_->ModelColumnOf(column) : -1;
+    return r < 0 || col < 0 ? QVariant() : model_->ValueAt(model_->DataRowOf(r), col);
+}
+
+QString TcxGridDBTableView::DisplayText(int row, const TcxGridDBColumn* column) const {
+    const int r = model_->ModelRowOfShownRow(row);
+    const int col = column ? model_->ModelColumnOf(column) : -1;
     return r < 0 || col < 0 ? QString() : model_->data(model_->index(r, col)).toString();
 }
 

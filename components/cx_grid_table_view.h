@@ -110,6 +110,9 @@ public:
     int RowCount() const;                             // data rows shown
     QString DisplayText(int row, const QString& columnName) const;
     QVariant Value(int row, const QString& columnName) const;
+    // The same by the column itself, for a pass over many rows (no look-up by name).
+    QString DisplayText(int row, const TcxGridDBColumn* column) const;
+    QVariant Value(int row, const TcxGridDBColumn* column) const;
     int FocusedRow() const;                           // -1 when none
     void SetFocusedRow(int row);
 
