@@ -5,7 +5,7 @@
 // over the bare writer at each size and the export's time per row at the larger size over the smaller.
 //
 // Sizes: BENCH_SPREADSHEET_ROWS (environment) changes the smaller (the larger is four times it); BENCH_ROUNDS
-// the rounds (3).
+// the rounds (5).
 
 #include <QApplication>
 #include <QFile>
@@ -24,7 +24,7 @@ namespace {
 
 const int kTamanhos[] = {bench::EnvironmentSize("BENCH_SPREADSHEET_ROWS", 20000),
                          4 * bench::EnvironmentSize("BENCH_SPREADSHEET_ROWS", 20000)};
-const int kRodadas = bench::EnvironmentSize("BENCH_ROUNDS", 3);
+const int kRodadas = bench::EnvironmentSize("BENCH_ROUNDS", 5);
 
 QTemporaryDir* gPasta = nullptr;
 
@@ -66,7 +66,7 @@ struct Celulas {
         }
     }
 
-    // The workbook through the library alone.
+    // The workbook through the library alone, row after row.
     bool Escreve(const QString& arquivo) const {
         lxw_workbook* livro = workbook_new(QFile::encodeName(arquivo).constData());
         if (!livro) return false;
@@ -79,17 +79,18 @@ struct Celulas {
                 formato[c] = workbook_add_format(livro);
                 format_set_num_format(formato[c], formatos[c]);
             }
-        for (size_t c = 0; c < titulos.size(); ++c) {
+        for (size_t c = 0; c < titulos.size(); ++c)
             worksheet_write_string(folha, 0, lxw_col_t(c), titulos[c].c_str(), titulo);
-            const size_t linhas = numeros[c].empty() ? textos[c].size() : numeros[c].size();
-            for (size_t r = 0; r < linhas; ++r) {
+        const size_t linhas = numeros[0].size();
+        for (size_t r = 0; r < linhas; ++r)
+            for (size_t c = 0; c < titulos.size(); ++c) {
                 if (numeros[c].empty())
                     worksheet_write_string(folha, lxw_row_t(r + 1), lxw_col_t(c), textos[c][r].c_str(), nullptr);
                 else
                     worksheet_write_number(folha, lxw_row_t(r + 1), lxw_col_t(c), numeros[c][r], formato[c]);
             }
+        for (size_t c = 0; c < titulos.size(); ++c)
             worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), larguras[c], nullptr);
-        }
         return workbook_close(livro) == LXW_NO_ERROR;
     }
 };
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
                 De(k).grade = std::make_unique<bench::Grade>(kTamanhos[k]);
                 De(k).celulas = std::make_unique<Celulas>(kTamanhos[k]);
             }
+            // Once each at the smaller size before the rounds, so that no round pays for the first run.
+            ExportGridViewToExcel(gPasta->filePath(QStringLiteral("aquece.xlsx")), &De(0).grade->view);
+            return De(0).celulas->Escreve(gPasta->filePath(QStringLiteral("aquece-direta.xlsx")));
         },
         "grid export / bare libxlsxwriter",
         {{"export / bare, smaller size", QString::fromStdString(exportPequena),
