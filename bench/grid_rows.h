@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <benchmark/benchmark.h>
 #include <iterator>
+#include <string>
 
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
@@ -66,5 +69,23 @@ struct Grade {
         view.ColumnsChanged();
     }
 };
+
+// The name of a run at a size ("<base>/rows:<n>"), and what a program comparing two sizes says while it makes
+// their rows.
+inline std::string RunName(const char* base, int rows) { return std::string(base) + "/rows:" + std::to_string(rows); }
+inline std::string Generating(const int (&sizes)[2]) {
+    return "Generating " + std::to_string(sizes[0]) + " and " + std::to_string(sizes[1]) + " rows x 6 columns";
+}
+
+// A file of that name in a folder of the program's own, removed when the program ends.
+inline QString BenchFile(const QString& name) {
+    static QTemporaryDir folder;
+    return folder.filePath(name);
+}
+
+// A run of one iteration, timed on the clock, in milliseconds (for runs of a second or more).
+inline void OneIteration(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
 
 } // namespace bench

@@ -6,7 +6,6 @@
 // rounds (3).
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -38,33 +37,26 @@ struct Impressao {
 };
 
 std::unique_ptr<Impressao> gImpressao[2];
-QTemporaryDir* gPasta = nullptr;
 
 template <int K>
 void BM_PrintToPdf(benchmark::State& state) {
-    const QString arquivo = gPasta->filePath(QStringLiteral("grade-%1.pdf").arg(kTamanhos[K]));
+    const QString arquivo = bench::BenchFile(QStringLiteral("grade-%1.pdf").arg(kTamanhos[K]));
     for (auto _ : state) gImpressao[K]->link.PrintToPdf(arquivo);
     state.counters["rows"] = kTamanhos[K];
 }
-
-std::string Nome(int k) { return "BM_PrintToPdf/rows:" + std::to_string(kTamanhos[k]); }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    gPasta = &pasta;
-    const std::string pequena = Nome(0), grande = Nome(1);
+    const std::string pequena = bench::RunName("BM_PrintToPdf", kTamanhos[0]),
+                      grande = bench::RunName("BM_PrintToPdf", kTamanhos[1]);
     const std::pair<const char*, void (*)(benchmark::State&)> grupo[2] = {{pequena.c_str(), BM_PrintToPdf<0>},
                                                                          {grande.c_str(), BM_PrintToPdf<1>}};
-    bench::RegisterRounds(grupo, kRodadas, [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-    });
+    bench::RegisterRounds(grupo, kRodadas, bench::OneIteration);
     const int status = bench::RunComparing(
-        &argc, argv,
-        "Generating " + std::to_string(kTamanhos[0]) + " and " + std::to_string(kTamanhos[1]) + " rows x 6 columns",
+        &argc, argv, bench::Generating(kTamanhos),
         [] {
             for (int k : {0, 1}) gImpressao[k] = std::make_unique<Impressao>(kTamanhos[k]);
         },

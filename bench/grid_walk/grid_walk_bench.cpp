@@ -43,15 +43,15 @@ void BM_WalkWithoutView(benchmark::State& state) {
     Percorre(state, gSemVista[K]->dados, kTamanhos[K]);
 }
 
-std::string Nome(const char* base, int k) { return std::string(base) + "/rows:" + std::to_string(kTamanhos[k]); }
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string vistaPequena = Nome("BM_WalkWithView", 0), semPequena = Nome("BM_WalkWithoutView", 0),
-                      vistaGrande = Nome("BM_WalkWithView", 1), semGrande = Nome("BM_WalkWithoutView", 1);
+    const std::string vistaPequena = bench::RunName("BM_WalkWithView", kTamanhos[0]),
+                      semPequena = bench::RunName("BM_WalkWithoutView", kTamanhos[0]),
+                      vistaGrande = bench::RunName("BM_WalkWithView", kTamanhos[1]),
+                      semGrande = bench::RunName("BM_WalkWithoutView", kTamanhos[1]);
     const std::pair<const char*, void (*)(benchmark::State&)> grupo[4] = {
         {vistaPequena.c_str(), BM_WalkWithView<0>},
         {semPequena.c_str(), BM_WalkWithoutView<0>},
@@ -60,11 +60,9 @@ int main(int argc, char** argv) {
     bench::RegisterRounds(grupo, kRodadas, [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
     });
-    const std::string gerando = "Generating " + std::to_string(kTamanhos[0]) + " and " +
-                                std::to_string(kTamanhos[1]) + " rows x 6 columns";
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     const int status = bench::RunComparing(
-        &argc, argv, gerando,
+        &argc, argv, bench::Generating(kTamanhos),
         [] {
             for (int k : {0, 1}) {
                 gComVista[k] = std::make_unique<bench::Grade>(kTamanhos[k]);

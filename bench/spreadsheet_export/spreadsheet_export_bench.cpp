@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -26,7 +25,6 @@ const int kTamanhos[] = {bench::EnvironmentSize("BENCH_SPREADSHEET_ROWS", 20000)
                          4 * bench::EnvironmentSize("BENCH_SPREADSHEET_ROWS", 20000)};
 const int kRodadas = bench::EnvironmentSize("BENCH_ROUNDS", 5);
 
-QTemporaryDir* gPasta = nullptr;
 
 // The cells of the sheet as the export writes them, ready for the library: the title row, numbers and dates as
 // values with their cell formats, texts as UTF-8, each column's width.
@@ -105,50 +103,44 @@ Tamanho& De(int k) { return gTamanhos[k]; }
 
 template <int K>
 void BM_Export(benchmark::State& state) {
-    const QString arquivo = gPasta->filePath(QStringLiteral("grade-%1.xlsx").arg(kTamanhos[K]));
+    const QString arquivo = bench::BenchFile(QStringLiteral("grade-%1.xlsx").arg(kTamanhos[K]));
     for (auto _ : state) ExportGridViewToExcel(arquivo, &De(K).grade->view);
     state.counters["rows"] = kTamanhos[K];
 }
 
 template <int K>
 void BM_Bare(benchmark::State& state) {
-    const QString arquivo = gPasta->filePath(QStringLiteral("direta-%1.xlsx").arg(kTamanhos[K]));
+    const QString arquivo = bench::BenchFile(QStringLiteral("direta-%1.xlsx").arg(kTamanhos[K]));
     for (auto _ : state)
         if (!De(K).celulas->Escreve(arquivo)) state.SkipWithError("the bare writer failed");
     state.counters["rows"] = kTamanhos[K];
 }
-
-std::string Nome(const char* base, int k) { return std::string(base) + "/rows:" + std::to_string(kTamanhos[k]); }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    gPasta = &pasta;
-    const std::string exportPequena = Nome("BM_Export", 0), barePequena = Nome("BM_Bare", 0),
-                      exportGrande = Nome("BM_Export", 1), bareGrande = Nome("BM_Bare", 1);
+    const std::string exportPequena = bench::RunName("BM_Export", kTamanhos[0]),
+                      barePequena = bench::RunName("BM_Bare", kTamanhos[0]),
+                      exportGrande = bench::RunName("BM_Export", kTamanhos[1]),
+                      bareGrande = bench::RunName("BM_Bare", kTamanhos[1]);
     const std::pair<const char*, void (*)(benchmark::State&)> grupo[4] = {{exportPequena.c_str(), BM_Export<0>},
                                                                          {barePequena.c_str(), BM_Bare<0>},
                                                                          {exportGrande.c_str(), BM_Export<1>},
                                                                          {bareGrande.c_str(), BM_Bare<1>}};
-    bench::RegisterRounds(grupo, kRodadas, [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-    });
-    const std::string gerando = "Generating " + std::to_string(kTamanhos[0]) + " and " +
-                                std::to_string(kTamanhos[1]) + " rows x 6 columns";
+    bench::RegisterRounds(grupo, kRodadas, bench::OneIteration);
     const double escala = double(kTamanhos[0]) / kTamanhos[1];
     const int status = bench::RunComparing(
-        &argc, argv, gerando,
+        &argc, argv, bench::Generating(kTamanhos),
         [] {
             for (int k : {0, 1}) {
                 De(k).grade = std::make_unique<bench::Grade>(kTamanhos[k]);
                 De(k).celulas = std::make_unique<Celulas>(kTamanhos[k]);
             }
             // Once each at the smaller size before the rounds, so that no round pays for the first run.
-            ExportGridViewToExcel(gPasta->filePath(QStringLiteral("aquece.xlsx")), &De(0).grade->view);
-            return De(0).celulas->Escreve(gPasta->filePath(QStringLiteral("aquece-direta.xlsx")));
+            ExportGridViewToExcel(bench::BenchFile(QStringLiteral("aquece.xlsx")), &De(0).grade->view);
+            return De(0).celulas->Escreve(bench::BenchFile(QStringLiteral("aquece-direta.xlsx")));
         },
         "grid export / bare libxlsxwriter",
         {{"export / bare, smaller size", QString::fromStdString(exportPequena),
