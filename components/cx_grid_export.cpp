@@ -221,10 +221,11 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
         const lxw_row_t linha = lxw_row_t(r + 1);
         for (int c = 0; c < colunas.size(); ++c) {
             TColuna& col = colunas[c];
-            const QString texto = AView->DisplayText(r, col.coluna);
+            QVariant valor;
+            const QString texto = col.tipo == TTipoCelula::Texto ? AView->DisplayText(r, col.coluna)
+                                                                 : AView->DisplayText(r, col.coluna, valor);
             col.largura = qMax(col.largura, texto.size());
             if (texto.isEmpty()) continue;
-            const QVariant valor = col.tipo == TTipoCelula::Texto ? QVariant() : AView->Value(r, col.coluna);
             if (col.tipo == TTipoCelula::Numero && !dal::IsNullValue(valor)) {
                 worksheet_write_number(folha, linha, lxw_col_t(c), dal::ValueToFloat(valor), formatos.De(col.formato));
             } else if (col.tipo == TTipoCelula::Data && !dal::IsNullValue(valor)) {

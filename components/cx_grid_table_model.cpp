@@ -153,6 +153,15 @@ QVariant TcxGridTableModel::ValueAt(int dataRow, int modelColumn) const {
     return f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
 }
 
+QString TcxGridTableModel::TextAt(int modelRow, int modelColumn, QVariant& value) const {
+    const int dataRow = DataRowOf(modelRow);
+    dal::TField* f = FieldAt(modelColumn);
+    dal::TDataSet* ds = view_->DataSet();
+    value = f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
+    if (!f || !ds || dataRow < 0 || ColumnAt(modelColumn)->CheckBox) return QString();
+    return f->OnGetText ? ds->ViewDisplayText(dataRow, f) : f->DisplayTextOf(value);
+}
+
 QString TcxGridTableModel::ExpansionKey(const QVariantList& keyValues) {
     QStringList parts;
     for (const QVariant& v : keyValues) parts << v.toString();

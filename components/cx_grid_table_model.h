@@ -39,6 +39,8 @@ public:
     const QList<TcxGridDBColumn*>& ShownColumns() const { return columns_; }
     dal::TField* FieldAt(int modelColumn) const;
     QVariant ValueAt(int dataRow, int modelColumn) const;
+    // The text a data cell shows (as data() gives it) and the value it holds, the record read once.
+    QString TextAt(int modelRow, int modelColumn, QVariant& value) const;
 
     // Expansion of master rows (kept by the master key values, so it survives a reload).
     bool Expanded(int modelRow) const;

@@ -357,6 +357,14 @@ QString TcxGridDBTableView::DisplayText(int row, const TcxGridDBColumn* column) 
     return r < 0 || col < 0 ? QString() : model_->data(model_->index(r, col)).toString();
 }
 
+QString TcxGridDBTableView::DisplayText(int row, const TcxGridDBColumn* column, QVariant& value) const {
+    const int r = model_->ModelRowOfShownRow(row);
+    const int col = column ? model_->ModelColumnOf(column) : -1;
+    if (r >= 0 && col >= 0) return model_->TextAt(r, col, value);
+    value = QVariant();
+    return QString();
+}
+
 int TcxGridDBTableView::FocusedRow() const { return model_->ShownRowOf(site_->currentIndex().row()); }
 
 void TcxGridDBTableView::SetFocusedRow(int row) {

@@ -113,6 +113,8 @@ public:
     // The same by the column itself, for a pass over many rows (no look-up by name).
     QString DisplayText(int row, const TcxGridDBColumn* column) const;
     QVariant Value(int row, const TcxGridDBColumn* column) const;
+    // Both at once, the record read once: the text, and the value in value.
+    QString DisplayText(int row, const TcxGridDBColumn* column, QVariant& value) const;
     int FocusedRow() const;                           // -1 when none
     void SetFocusedRow(int row);
 
