@@ -60,8 +60,9 @@ public:
     // For runs made in alternating rounds (names "<a>/round:<k>" and "<b>/round:<k>"): prints the median of the
     // rounds' ratios, with the lowest and highest, so that a drift of the machine during the program hits both
     // sides of a round alike.
+    // Each ratio is multiplied by scale (to compare the time per row of two sizes, the smaller over the larger).
     static void PrintMedian(const char* what, const QMap<QString, double>& m, const QString& a, const QString& b,
-                            int rounds) {
+                            int rounds, double scale = 1.0) {
         std::vector<double> ratios;
         double sumA = 0, sumB = 0;
         for (int k = 0; k < rounds; ++k) {
@@ -72,7 +73,7 @@ public:
                 if (it.key().startsWith(b + round)) y = it.value();
             }
             if (x > 0 && y > 0) {
-                ratios.push_back(x / y);
+                ratios.push_back(x / y * scale);
                 sumA += x;
                 sumB += y;
             }
@@ -82,7 +83,7 @@ public:
         const size_t n = ratios.size();
         const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
         std::printf("%-40s %.2fx (median of %zu rounds, %.2f to %.2f; all together %.2fx)\n", what, median, n,
-                    ratios.front(), ratios.back(), sumA / sumB);
+                    ratios.front(), ratios.back(), sumA / sumB * scale);
     }
 
     // Names each failed run on the error output; the program's exit status: 1 when a run failed, else 0.
@@ -103,21 +104,23 @@ inline int EnvironmentSize(const char* name, int fallback) {
 }
 
 // One ratio a program prints: "<what>" and the runs named a over the runs named b; with rounds, the median of
-// the rounds registered by RegisterRounds.
+// the rounds registered by RegisterRounds. Scale multiplies the ratio (the rows of b over the rows of a, for a
+// ratio of times per row).
 struct Comparison {
     const char* what;
     QString a, b;
     int rounds = 0;
+    double scale = 1.0;
 };
 
-// Registers the benchmarks of a pair in alternating rounds ("<name>/round:<k>", the first of the pair, then the
-// second, round after round), so that what the machine does meanwhile falls on both sides; configure sets up
-// each (unit, time, iterations).
-template <typename Configure>
-void RegisterRounds(const std::pair<const char*, void (*)(benchmark::State&)> (&pair)[2], int rounds,
+// Registers the benchmarks of a group (a pair, or more) in alternating rounds ("<name>/round:<k>", each of the
+// group in turn, round after round), so that what the machine does meanwhile falls on every one alike; configure
+// sets up each (unit, time, iterations).
+template <size_t N, typename Configure>
+void RegisterRounds(const std::pair<const char*, void (*)(benchmark::State&)> (&group)[N], int rounds,
                     Configure&& configure) {
     for (int k = 0; k < rounds; ++k)
-        for (const auto& [name, function] : pair)
+        for (const auto& [name, function] : group)
             configure(benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(k)).c_str(),
                                                    function));
 }
@@ -155,7 +158,7 @@ int RunComparing(int* argc, char** argv, const std::string& generating, Build&& 
     std::printf("\n%s\n", heading);
     for (const Comparison& c : comparisons) {
         if (c.rounds)
-            RatioReporter::PrintMedian(c.what, reporter.times, c.a, c.b, c.rounds);
+            RatioReporter::PrintMedian(c.what, reporter.times, c.a, c.b, c.rounds, c.scale);
         else
             RatioReporter::Print(c.what, reporter.times, c.a, c.b);
     }

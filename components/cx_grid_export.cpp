@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringEncoder>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
@@ -139,6 +141,36 @@ QString Copia(const QString& origem, os::PendingFile& destino) {
     return erro;
 }
 
+// A text as UTF-8 with its final zero, in a buffer kept from one text to the next (one allocation per cell fewer).
+class TUtf8 {
+public:
+    const char* De(const QString& texto) {
+        buffer_.resize(codificador_.requiredSpace(texto.size()) + 1);
+        char* fim = codificador_.appendToBuffer(buffer_.data(), texto);
+        *fim = '\0';
+        return buffer_.constData();
+    }
+
+private:
+    QStringEncoder codificador_{QStringEncoder::Utf8};
+    QByteArray buffer_;
+};
+
+// Tells whether the view's rows were loaded again (its data set closed, reopened or changed) while it lives.
+class TVigiaLinhas {
+public:
+    explicit TVigiaLinhas(const QAbstractItemModel* modelo)
+        : ligacao_(QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, [this] { mudou_ = true; })) {}
+    ~TVigiaLinhas() { QObject::disconnect(ligacao_); }
+    TVigiaLinhas(const TVigiaLinhas&) = delete;
+    TVigiaLinhas& operator=(const TVigiaLinhas&) = delete;
+    bool Mudou() const { return mudou_; }
+
+private:
+    bool mudou_ = false;
+    QMetaObject::Connection ligacao_;
+};
+
 } // namespace
 
 // The workbook is built in a private folder, then written under a temporary name of its own beside the target
@@ -163,35 +195,54 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     lxw_format* titulo = workbook_add_format(livro);
     format_set_bold(titulo);
     TFormatos formatos(livro);
-    const QList<TcxGridDBColumn*> colunas = AView->VisibleColumns();
-    for (int c = 0; c < colunas.size(); ++c) {
-        const QString caption = colunas[c]->Caption.isEmpty() ? colunas[c]->FieldName : colunas[c]->Caption;
-        worksheet_write_string(folha, 0, lxw_col_t(c), caption.toUtf8().constData(), titulo);
-        const dal::TField* f = AView->ColumnField(colunas[c]);
+    // Rows that change while they are written would leave a sheet of two states: the export is refused then.
+    const TVigiaLinhas vigia(AView->Site()->model());
+    // What each column's cells need, looked up once; the rows are written in their order, as the library keeps them.
+    struct TColuna {
+        const TcxGridDBColumn* coluna;
+        const dal::TField* campo;
+        TTipoCelula tipo;
+        QString formato;     // a number's cell format, or a date's own
+        qsizetype largura;   // the longest text: the column is as wide, so no number shows as "###"
+    };
+    QList<TColuna> colunas;
+    for (const TcxGridDBColumn* c : AView->VisibleColumns()) {
+        const QString caption = c->Caption.isEmpty() ? c->FieldName : c->Caption;
+        worksheet_write_string(folha, 0, lxw_col_t(colunas.size()), caption.toUtf8().constData(), titulo);
+        const dal::TField* f = AView->ColumnField(c);
         const TTipoCelula tipo = TipoDaColuna(f);
-        // The column is as wide as its longest text, so no number shows as "###".
-        qsizetype largura = caption.size();
-        for (int r = 0; r < AView->RowCount(); ++r) {
-            const QString texto = AView->DisplayText(r, colunas[c]->Name());
-            largura = qMax(largura, texto.size());
+        const QString formato = tipo == TTipoCelula::Numero                            ? FormatoNumero(f->DisplayFormat)
+                                : tipo == TTipoCelula::Data && !f->DisplayFormat.isEmpty() ? FormatoData(f->DisplayFormat)
+                                                                                           : QString();
+        colunas.append({c, f, tipo, formato, caption.size()});
+    }
+    TUtf8 utf8;
+    for (int r = 0; r < AView->RowCount(); ++r) {
+        const lxw_row_t linha = lxw_row_t(r + 1);
+        for (int c = 0; c < colunas.size(); ++c) {
+            TColuna& col = colunas[c];
+            QVariant valor;
+            const QString texto = col.tipo == TTipoCelula::Texto ? AView->DisplayText(r, col.coluna)
+                                                                 : AView->DisplayText(r, col.coluna, valor);
+            col.largura = qMax(col.largura, texto.size());
             if (texto.isEmpty()) continue;
-            const lxw_row_t linha = lxw_row_t(r + 1);
-            const QVariant valor = tipo == TTipoCelula::Texto ? QVariant() : AView->Value(r, colunas[c]->Name());
-            if (tipo == TTipoCelula::Numero && !dal::IsNullValue(valor)) {
-                worksheet_write_number(folha, linha, lxw_col_t(c), dal::ValueToFloat(valor),
-                                       formatos.De(FormatoNumero(f->DisplayFormat)));
-            } else if (tipo == TTipoCelula::Data && !dal::IsNullValue(valor)) {
+            if (col.tipo == TTipoCelula::Numero && !dal::IsNullValue(valor)) {
+                worksheet_write_number(folha, linha, lxw_col_t(c), dal::ValueToFloat(valor), formatos.De(col.formato));
+            } else if (col.tipo == TTipoCelula::Data && !dal::IsNullValue(valor)) {
                 const double data = dal::ValueToDateTime(valor);
-                const QString formato =
-                    f->DisplayFormat.isEmpty() ? FormatoPadraoData(f, data) : FormatoData(f->DisplayFormat);
-                worksheet_write_number(folha, linha, lxw_col_t(c), data, formatos.De(formato));
+                worksheet_write_number(folha, linha, lxw_col_t(c), data,
+                                       formatos.De(col.formato.isEmpty() ? FormatoPadraoData(col.campo, data)
+                                                                         : col.formato));
             } else {
-                worksheet_write_string(folha, linha, lxw_col_t(c), texto.toUtf8().constData(), nullptr);
+                worksheet_write_string(folha, linha, lxw_col_t(c), utf8.De(texto), nullptr);
             }
         }
-        worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(largura, 60) + 2), nullptr);
     }
+    for (int c = 0; c < colunas.size(); ++c)
+        worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(colunas[c].largura, 60) + 2),
+                             nullptr);
     const lxw_error erro = workbook_close(livro);
+    if (vigia.Mudou()) Falha(AFileName, QStringLiteral("os dados da grade mudaram durante a exportação"));
     if (erro != LXW_NO_ERROR) Falha(AFileName, QString::fromUtf8(lxw_strerror(erro)));
     if (const QString motivo = Copia(construida, *pendente); !motivo.isEmpty()) Falha(AFileName, motivo);
     try {

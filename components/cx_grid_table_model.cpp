@@ -72,6 +72,7 @@ void TcxGridTableModel::Reload() {
         rows_.append({data[i], i});
         if (anyExpanded && expanded_.contains(ExpansionKey(KeyValues(data[i], masterKeys)))) rows_.append({-1, i});
     }
+    mapsStale_ = true;
     currentDataRow_ = open ? ds->CurrentViewRow() : -1;
     endResetModel();
 }
@@ -99,11 +100,32 @@ int TcxGridTableModel::DataRowOf(int modelRow) const {
     return modelRow >= 0 && modelRow < rows_.size() ? rows_[modelRow].dataRow : -1;
 }
 
+void TcxGridTableModel::BuildMaps() const {
+    modelRowOfShown_.assign(size_t(dataRowCount_), -1);
+    int dataRows = 0;
+    for (const Row& row : rows_) dataRows = std::max(dataRows, row.dataRow + 1);
+    modelRowOfData_.assign(size_t(dataRows), -1);
+    for (int i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
+        if (row.dataRow < 0) continue;
+        modelRowOfShown_[size_t(row.zebra)] = i;
+        modelRowOfData_[size_t(row.dataRow)] = i;
+    }
+    mapsStale_ = false;
+}
+
 int TcxGridTableModel::ModelRowOfDataRow(int dataRow) const {
-    if (dataRow < 0) return -1;
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].dataRow == dataRow) return i;
-    return -1;
+    if (mapsStale_) BuildMaps();
+    return dataRow >= 0 && size_t(dataRow) < modelRowOfData_.size() ? modelRowOfData_[size_t(dataRow)] : -1;
+}
+
+int TcxGridTableModel::ModelRowOfShownRow(int shownRow) const {
+    if (mapsStale_) BuildMaps();
+    return shownRow >= 0 && size_t(shownRow) < modelRowOfShown_.size() ? modelRowOfShown_[size_t(shownRow)] : -1;
+}
+
+int TcxGridTableModel::ShownRowOf(int modelRow) const {
+    return modelRow >= 0 && modelRow < rows_.size() && rows_[modelRow].dataRow >= 0 ? rows_[modelRow].zebra : -1;
 }
 
 bool TcxGridTableModel::IsDetailRow(int modelRow) const {
@@ -129,6 +151,15 @@ QVariant TcxGridTableModel::ValueAt(int dataRow, int modelColumn) const {
     dal::TField* f = FieldAt(modelColumn);
     dal::TDataSet* ds = view_->DataSet();
     return f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
+}
+
+QString TcxGridTableModel::TextAt(int modelRow, int modelColumn, QVariant& value) const {
+    const int dataRow = DataRowOf(modelRow);
+    dal::TField* f = FieldAt(modelColumn);
+    dal::TDataSet* ds = view_->DataSet();
+    value = f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
+    if (!f || !ds || dataRow < 0 || ColumnAt(modelColumn)->CheckBox) return QString();
+    return f->OnGetText ? ds->ViewDisplayText(dataRow, f) : f->DisplayTextOf(value);
 }
 
 QString TcxGridTableModel::ExpansionKey(const QVariantList& keyValues) {
@@ -170,7 +201,40 @@ void TcxGridTableModel::SetExpanded(int modelRow, bool expanded) {
         rows_.removeAt(modelRow + 1);
         endRemoveRows();
     }
+    mapsStale_ = true;
     emit dataChanged(index(modelRow, 0), index(modelRow, 0));
+}
+
+bool TcxGridTableModel::SetAllExpanded(bool expanded) {
+    TcxGridDBTableView* pattern = view_->DetailPattern();
+    if (!hasExpander_ || !pattern) return false;
+    const QList<dal::TField*> masterKeys = KeyFields(pattern->MasterKeyFieldNames);
+    QList<Row> rows;
+    rows.reserve(expanded ? 2 * dataRowCount_ : dataRowCount_);
+    bool changed = false;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
+        if (row.dataRow < 0) {
+            if (expanded) rows.append(row);
+            continue;
+        }
+        rows.append(row);
+        if (i + 1 < rows_.size() && rows_[i + 1].dataRow < 0) {
+            if (expanded) continue;
+            expanded_.remove(ExpansionKey(KeyValues(row.dataRow, masterKeys)));
+        } else {
+            if (!expanded) continue;
+            expanded_.insert(ExpansionKey(KeyValues(row.dataRow, masterKeys)));
+            rows.append({-1, row.zebra});
+        }
+        changed = true;
+    }
+    if (!changed) return false;
+    beginResetModel();
+    rows_ = std::move(rows);
+    mapsStale_ = true;
+    endResetModel();
+    return true;
 }
 
 void TcxGridTableModel::SetCurrentDataRow(int dataRow) {

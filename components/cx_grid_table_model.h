@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVariantList>
+#include <vector>
 
 namespace dal {
 class TDataSet;
@@ -24,8 +25,12 @@ public:
 
     void Reload();
 
+    // Between the kinds of row numbers, in constant time: the model's rows (detail rows included), the shown
+    // rows (the data rows as the view counts them, from 0) and the data set's view rows.
     int DataRowOf(int modelRow) const;        // the data set's view row; -1 for a detail row
     int ModelRowOfDataRow(int dataRow) const; // -1 when not shown
+    int ModelRowOfShownRow(int shownRow) const; // -1 outside the shown rows
+    int ShownRowOf(int modelRow) const;       // -1 for a detail row
     bool IsDetailRow(int modelRow) const;
     int DataRowCount() const { return dataRowCount_; }
     bool HasExpander() const { return hasExpander_; }
@@ -34,10 +39,14 @@ public:
     const QList<TcxGridDBColumn*>& ShownColumns() const { return columns_; }
     dal::TField* FieldAt(int modelColumn) const;
     QVariant ValueAt(int dataRow, int modelColumn) const;
+    // The text a data cell shows (as data() gives it) and the value it holds, the record read once.
+    QString TextAt(int modelRow, int modelColumn, QVariant& value) const;
 
     // Expansion of master rows (kept by the master key values, so it survives a reload).
     bool Expanded(int modelRow) const;
     void SetExpanded(int modelRow, bool expanded);
+    // Every master row expanded, or collapsed, in one pass (the model is reset once); false when none changed.
+    bool SetAllExpanded(bool expanded);
     QVariantList MasterKeyValues(int dataRow) const;
 
     void SetCurrentDataRow(int dataRow);
@@ -62,9 +71,14 @@ private:
     QVariantList KeyValues(int dataRow, const QList<dal::TField*>& fields) const;
     QList<dal::TField*> KeyFields(const QString& names) const;
     bool PassesFind(int dataRow) const;
+    void BuildMaps() const;
 
     TcxGridDBTableView* view_;
     QList<Row> rows_;
+    // The maps of the row numbers, built from rows_ on the first lookup after the rows changed.
+    mutable std::vector<int> modelRowOfShown_; // by shown row
+    mutable std::vector<int> modelRowOfData_;  // by the data set's view row; -1 when not shown
+    mutable bool mapsStale_ = true;
     QList<TcxGridDBColumn*> columns_;
     QList<dal::TField*> fields_;
     QSet<QString> expanded_;

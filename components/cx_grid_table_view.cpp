@@ -279,28 +279,33 @@ TcxGridDBTableView* TcxGridDBTableView::DetailPattern() const {
     return details.isEmpty() ? nullptr : qobject_cast<TcxGridDBTableView*>(details.first()->GridView());
 }
 
-int TcxGridDBTableView::ModelRowOfShownRow(int row) const {
-    int n = -1;
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (!model_->IsDetailRow(r) && ++n == row) return r;
-    return -1;
+bool TcxGridDBTableView::Expanded(int masterRow) const {
+    return model_->Expanded(model_->ModelRowOfShownRow(masterRow));
 }
-
-bool TcxGridDBTableView::Expanded(int masterRow) const { return model_->Expanded(ModelRowOfShownRow(masterRow)); }
 
 void TcxGridDBTableView::SetExpanded(int masterRow, bool expanded) {
-    model_->SetExpanded(ModelRowOfShownRow(masterRow), expanded);
+    model_->SetExpanded(model_->ModelRowOfShownRow(masterRow), expanded);
     PlaceDetails();
 }
 
-void TcxGridDBTableView::FullExpand() {
-    for (int r = 0; r < RowCount(); ++r) model_->SetExpanded(ModelRowOfShownRow(r), true);
-    PlaceDetails();
-}
+void TcxGridDBTableView::FullExpand() { SetAllExpanded(true); }
 
-void TcxGridDBTableView::FullCollapse() {
-    for (int r = 0; r < RowCount(); ++r) model_->SetExpanded(ModelRowOfShownRow(r), false);
+void TcxGridDBTableView::FullCollapse() { SetAllExpanded(false); }
+
+// The model changes every master row at once; the focused cell and the scroll position stay as they were.
+void TcxGridDBTableView::SetAllExpanded(bool expanded) {
+    const QModelIndex current = site_->currentIndex();
+    const int focused = model_->ShownRowOf(model_->IsDetailRow(current.row()) ? current.row() - 1 : current.row());
+    const int scroll = site_->verticalScrollBar()->value();
+    if (!model_->SetAllExpanded(expanded)) return;
     PlaceDetails();
+    const int r = model_->ModelRowOfShownRow(focused);
+    if (r >= 0) {
+        syncing_ = true;
+        site_->setCurrentIndex(model_->index(r, std::max(current.column(), model_->HasExpander() ? 1 : 0)));
+        syncing_ = false;
+    }
+    site_->verticalScrollBar()->setValue(scroll);
 }
 
 QVariant TcxGridTableDataCellViewInfo::Value(int columnIndex) const {
@@ -318,7 +323,7 @@ TColor TcxGridDBTableView::CellFontColor(int dataRow, TcxGridDBColumn* column) c
 }
 
 TcxGridDBTableView* TcxGridDBTableView::DetailView(int masterRow) const {
-    const int r = ModelRowOfShownRow(masterRow);
+    const int r = model_->ModelRowOfShownRow(masterRow);
     if (r < 0 || !model_->Expanded(r)) return nullptr;
     return qobject_cast<TcxGridDBTableView*>(site_->indexWidget(model_->index(r + 1, 0)));
 }
@@ -333,30 +338,37 @@ int TcxGridDBTableView::SectionOfColumn(const TcxGridDBColumn* column) const { r
 int TcxGridDBTableView::RowCount() const { return model_->DataRowCount(); }
 
 QVariant TcxGridDBTableView::Value(int row, const QString& columnName) const {
-    const TcxGridDBColumn* c = ColumnByName(columnName);
-    const int r = ModelRowOfShownRow(row);
-    const int col = c ? model_->ModelColumnOf(c) : -1;
-    return r < 0 || col < 0 ? QVariant() : model_->ValueAt(model_->DataRowOf(r), col);
+    return Value(row, ColumnByName(columnName));
 }
 
 QString TcxGridDBTableView::DisplayText(int row, const QString& columnName) const {
-    const TcxGridDBColumn* c = ColumnByName(columnName);
-    const int r = ModelRowOfShownRow(row);
-    const int col = c ? model_->ModelColumnOf(c) : -1;
+    return DisplayText(row, ColumnByName(columnName));
+}
+
+QVariant TcxGridDBTableView::Value(int row, const TcxGridDBColumn* column) const {
+    const int r = model_->ModelRowOfShownRow(row);
+    const int col = column ? model_->ModelColumnOf(column) : -1;
+    return r < 0 || col < 0 ? QVariant() : model_->ValueAt(model_->DataRowOf(r), col);
+}
+
+QString TcxGridDBTableView::DisplayText(int row, const TcxGridDBColumn* column) const {
+    const int r = model_->ModelRowOfShownRow(row);
+    const int col = column ? model_->ModelColumnOf(column) : -1;
     return r < 0 || col < 0 ? QString() : model_->data(model_->index(r, col)).toString();
 }
 
-int TcxGridDBTableView::FocusedRow() const {
-    const int current = site_->currentIndex().row();
-    if (current < 0 || model_->IsDetailRow(current)) return -1;
-    int n = 0;
-    for (int r = 0; r < current; ++r)
-        if (!model_->IsDetailRow(r)) ++n;
-    return n;
+QString TcxGridDBTableView::DisplayText(int row, const TcxGridDBColumn* column, QVariant& value) const {
+    const int r = model_->ModelRowOfShownRow(row);
+    const int col = column ? model_->ModelColumnOf(column) : -1;
+    if (r >= 0 && col >= 0) return model_->TextAt(r, col, value);
+    value = QVariant();
+    return QString();
 }
 
+int TcxGridDBTableView::FocusedRow() const { return model_->ShownRowOf(site_->currentIndex().row()); }
+
 void TcxGridDBTableView::SetFocusedRow(int row) {
-    const int r = ModelRowOfShownRow(row);
+    const int r = model_->ModelRowOfShownRow(row);
     if (r >= 0) site_->setCurrentIndex(model_->index(r, model_->HasExpander() ? 1 : 0));
 }
 

@@ -110,6 +110,11 @@ public:
     int RowCount() const;                             // data rows shown
     QString DisplayText(int row, const QString& columnName) const;
     QVariant Value(int row, const QString& columnName) const;
+    // The same by the column itself, for a pass over many rows (no look-up by name).
+    QString DisplayText(int row, const TcxGridDBColumn* column) const;
+    QVariant Value(int row, const TcxGridDBColumn* column) const;
+    // Both at once, the record read once: the text, and the value in value.
+    QString DisplayText(int row, const TcxGridDBColumn* column, QVariant& value) const;
     int FocusedRow() const;                           // -1 when none
     void SetFocusedRow(int row);
 
@@ -158,7 +163,7 @@ private:
     void HeaderClicked(int section);
     void ContextMenu(const QPoint& pos);
     void CopyDefinitionTo(TcxGridDBTableView* other) const;
-    int ModelRowOfShownRow(int row) const;
+    void SetAllExpanded(bool expanded);
     void ToggleCheck(int dataRow, TcxGridDBColumn* column, bool checked);
 
     QTableView* site_;

@@ -118,7 +118,7 @@ int TdxGridReportLink::Render(QPagedPaintDevice* device) {
         }
         QStringList textos;
         for (const TcxGridDBColumn* c : colunas)
-            textos << tabela->DisplayText(r, c->Name());
+            textos << tabela->DisplayText(r, c);
         desenhaLinha(textos, false);
     }
     return paginas;

@@ -866,6 +866,14 @@ void TDataSet::BuildView() const {
         }
         if (state_ == dsInsert && insertPos_ >= store_.RowCount()) view_.append(-1);
     }
+    viewOfRow_.assign(size_t(store_.RowCount()), -1);
+    viewOfInsert_ = -1;
+    for (int v = 0; v < view_.size(); ++v) {
+        if (view_[v] >= 0)
+            viewOfRow_[size_t(view_[v])] = v;
+        else if (viewOfInsert_ < 0)
+            viewOfInsert_ = v;
+    }
     viewValid_ = true;
 }
 
@@ -876,7 +884,9 @@ int TDataSet::ViewCount() const {
 
 int TDataSet::CurrentViewRow() const {
     BuildView();
-    return int(view_.indexOf(state_ == dsInsert ? -1 : cur_));
+    const int row = state_ == dsInsert ? -1 : cur_;
+    if (row < 0) return viewOfInsert_;
+    return size_t(row) < viewOfRow_.size() ? viewOfRow_[size_t(row)] : -1;
 }
 
 void TDataSet::GotoViewRow(int viewRow) {

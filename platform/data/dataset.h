@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/data/component.h"
 #include "platform/data/data_types.h"
@@ -270,6 +271,10 @@ private:
     bool pendingNotify_ = false;
     mutable bool viewValid_ = false;
     mutable QList<int> view_; // store rows of the view; -1 stands for the record being inserted
+    // The other way, built with view_: the view row of each store row (-1 when not in the view), and of the
+    // record being inserted.
+    mutable std::vector<int> viewOfRow_;
+    mutable int viewOfInsert_ = -1;
 };
 
 } // namespace dal

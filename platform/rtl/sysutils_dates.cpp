@@ -14,8 +14,20 @@ struct Parts {
     int dayOfWeek = 0; // 1 = Sunday
 };
 
-QString pad(int value, int width) {
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+// Appends the value with zeros in front up to the width, with no text of its own in between.
+void pad(QString& out, int value, int width) {
+    if (value < 0) {
+        out += QString::number(value).rightJustified(width, QLatin1Char('0'));
+        return;
+    }
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (int k = n; k < width; ++k) out += QLatin1Char('0');
+    while (n) out += QLatin1Char(digits[--n]);
 }
 
 int countRun(const QString& f, int i) {
@@ -27,7 +39,7 @@ int countRun(const QString& f, int i) {
 }
 
 bool startsWithNoCase(const QString& f, int i, QLatin1StringView what) {
-    return f.mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+    return QStringView(f).mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;  // no copy of the text
 }
 
 // An am/pm marker anywhere from position i on makes hours 12-hour.
@@ -70,17 +82,17 @@ void formatInto(QString& out, const QString& f, const Parts& p, const TFormatSet
         const int n = token.isLetter() ? countRun(f, i) : 1;
         switch (token.unicode()) {
         case 'Y':
-            out += n <= 2 ? pad(p.year % 100, 2) : pad(p.year, 4);
+            n <= 2 ? pad(out, p.year % 100, 2) : pad(out, p.year, 4);
             break;
         case 'M':
             if (n == 1 || n == 2)
-                out += pad(p.month, n);
+                pad(out, p.month, n);
             else if (p.month >= 1)
                 out += (n == 3 ? fs.ShortMonthNames : fs.LongMonthNames)[size_t(p.month - 1)];
             break;
         case 'D':
             if (n <= 2)
-                out += pad(p.day, n);
+                pad(out, p.day, n);
             else if (n <= 4 && p.dayOfWeek >= 1)
                 out += (n == 3 ? fs.ShortDayNames : fs.LongDayNames)[size_t(p.dayOfWeek - 1)];
             else if (n == 5)
@@ -94,17 +106,17 @@ void formatInto(QString& out, const QString& f, const Parts& p, const TFormatSet
                 h %= 12;
                 if (h == 0) h = 12;
             }
-            out += pad(h, std::min(n, 2));
+            pad(out, h, std::min(n, 2));
             break;
         }
         case 'N':
-            out += pad(p.minute, std::min(n, 2));
+            pad(out, p.minute, std::min(n, 2));
             break;
         case 'S':
-            out += pad(p.second, std::min(n, 2));
+            pad(out, p.second, std::min(n, 2));
             break;
         case 'Z':
-            out += pad(p.msec, n >= 3 ? 3 : 1);
+            pad(out, p.msec, n >= 3 ? 3 : 1);
             break;
         case 'T':
             formatInto(out, n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs, level + 1);

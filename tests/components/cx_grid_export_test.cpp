@@ -2,7 +2,8 @@
 // by the workbook, never written through; the export folder swapped for a link while the export runs changes
 // nothing outside it; and a second process that swaps the export's temporary file for a link or a file of its own
 // as soon as it appears never gets the workbook into its victim file nor its own file published: the export says
-// it failed instead.
+// it failed instead. The workbook holds the rows as the view shows them, whatever changed them before; a view with
+// nothing to show, and a data set closed while the rows are written.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_export.h"
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
@@ -57,6 +59,67 @@ protected:
     dal::TClientDataSet* dados = nullptr;
     TDataSource fonte;
     TcxGridDBTableView view{nullptr, QStringLiteral("tvVendas")};
+};
+
+// The first sheet of a workbook, a line a row: the cells' values joined by "|" (read with openpyxl, the Debian
+// package python3-openpyxl; a python3 earlier in PATH may lack it).
+QStringList Linhas(const QString& arquivo) {
+    QProcess p;
+    p.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+            {"-c",
+             "import openpyxl,sys\n"
+             "for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+             "    print('|'.join('' if v is None else str(v) for v in r))\n",
+             arquivo});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A master view of parts, in a grid on screen, with a detail level of their moves under each expanded row.
+class ExportaMestre : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pecas = gridtest::Dados(&dono, {{"CODIGO", dal::ftInteger}, {"NOME", dal::ftString, 20}, {"PRECO", dal::ftFloat}},
+                                {{1, "Filtro", 12.5},
+                                 {2, "Vela", 8.0},
+                                 {3, "Correia", 40.0},
+                                 {4, "Pastilha", 95.0},
+                                 {5, "Disco", 180.0},
+                                 {6, QString::fromUtf8("Lâmpada"), 6.5},
+                                 {7, "Palheta", 30.0},
+                                 {8, "Bateria", 450.0}});
+        movimentos = gridtest::Dados(&dono, {{"CODIGO", dal::ftInteger}, {"QTD", dal::ftInteger}},
+                                     {{1, 3}, {3, 1}, {3, 2}, {4, 7}, {8, 1}});
+        fontePecas.SetDataSet(pecas);
+        fonteMovimentos.SetDataSet(movimentos);
+        mestre = new TcxGridDBTableView(nullptr, "tvPecas");
+        mestre->CreateColumn("colCodigo", "CODIGO", QString::fromUtf8("Código"));
+        mestre->CreateColumn("colNome", "NOME", "Nome");
+        mestre->CreateColumn("colPreco", "PRECO", QString::fromUtf8("Preço"));
+        mestre->SetDataSource(&fontePecas);
+        auto* detalhe = new TcxGridDBTableView(nullptr, "tvMovimentos");
+        detalhe->CreateColumn("colQtd", "QTD", "Qtd");
+        detalhe->MasterKeyFieldNames = "CODIGO";
+        detalhe->DetailKeyFieldNames = "CODIGO";
+        detalhe->SetDataSource(&fonteMovimentos);
+        grade.AddDetailLevel(grade.AddLevel(mestre), detalhe);
+        grade.RestauraConfig = false;
+        grade.resize(500, 400);
+        grade.show();
+    }
+    QStringList Exporta() {
+        const QString planilha = pasta.filePath("pecas.xlsx");
+        const QString erro = testsupport::Erro([&] { ExportGridViewToExcel(planilha, mestre); });
+        EXPECT_EQ(erro, "<sem erro>");
+        return Linhas(planilha);
+    }
+
+    QObject dono;
+    dal::TClientDataSet *pecas = nullptr, *movimentos = nullptr;
+    TDataSource fontePecas, fonteMovimentos;
+    TcxDBGridZubo grade;
+    TcxGridDBTableView* mestre = nullptr;
+    QTemporaryDir pasta;
 };
 
 } // namespace
@@ -159,4 +222,78 @@ TEST_F(ExportaPlanilha, TwoProcessesSwappingTheTemporaryNeverGetTheirFilePublish
         }
         EXPECT_EQ(Arquivos(fora.path()), QStringList{".profile"});
     }
+}
+
+// The rows change under the view in every way (detail rows come and go between them, they are sorted, filtered,
+// one is inserted and one deleted, the cursor moves): the view still finds each shown row, and the workbook holds
+// exactly the rows it shows, in its order.
+TEST_F(ExportaMestre, TheWorkbookHoldsTheRowsAsShownAfterEveryChangeOfRows) {
+    const QString titulos = QString::fromUtf8("Código|Nome|Preço");
+    mestre->SetExpanded(0, true);  // Filtro
+    mestre->SetExpanded(2, true);  // Correia
+    EXPECT_EQ(Exporta(), QStringList({titulos, "1|Filtro|12.5", "2|Vela|8", "3|Correia|40", "4|Pastilha|95",
+                                      "5|Disco|180", QString::fromUtf8("6|Lâmpada|6.5"), "7|Palheta|30",
+                                      "8|Bateria|450"}));
+
+    mestre->ColumnByName("colNome")->SortOrder = soDescending;
+    mestre->ColumnByName("colNome")->SortIndex = 0;
+    mestre->ColumnsChanged();
+    mestre->SetFilterText("PRECO < 200");
+    // Vela, Pastilha, Palheta, Lâmpada, Filtro (expanded), Disco, Correia (expanded)
+    ASSERT_EQ(mestre->RowCount(), 7);
+    EXPECT_TRUE(mestre->Expanded(4));
+    mestre->SetExpanded(1, true);   // Pastilha
+    mestre->SetExpanded(4, false);  // Filtro
+    EXPECT_EQ(mestre->DetailView(1)->DisplayText(0, "colQtd"), "7");
+    EXPECT_EQ(mestre->DetailView(6)->RowCount(), 2);
+
+    pecas->Append();
+    pecas->FieldByName("CODIGO")->SetAsInteger(9);
+    pecas->FieldByName("NOME")->SetAsString("Amortecedor");
+    pecas->FieldByName("PRECO")->SetAsFloat(150);
+    pecas->Post();
+    ASSERT_TRUE(pecas->Locate("CODIGO", 2));
+    pecas->Delete();
+    ASSERT_TRUE(pecas->Locate("CODIGO", 6));
+    EXPECT_EQ(mestre->FocusedRow(), 2);
+    EXPECT_EQ(mestre->DisplayText(mestre->FocusedRow(), "colNome"), QString::fromUtf8("Lâmpada"));
+    EXPECT_EQ(mestre->DisplayText(6, "colNome"), "Amortecedor");
+    EXPECT_EQ(mestre->Value(5, "colPreco").toDouble(), 40.0);
+
+    const QStringList mostradas = {titulos,         "4|Pastilha|95", "7|Palheta|30",    QString::fromUtf8("6|Lâmpada|6.5"),
+                                   "1|Filtro|12.5", "5|Disco|180",   "3|Correia|40",    "9|Amortecedor|150"};
+    EXPECT_EQ(Exporta(), mostradas);
+    mestre->FullExpand();
+    mestre->SetExpanded(0, false);
+    EXPECT_EQ(Exporta(), mostradas);
+}
+
+// A view with nothing to show gives a sheet of its titles (or an empty one without visible columns), a closed data
+// set too; a data set closed while the rows are written is told, and no file is left.
+TEST_F(ExportaPlanilha, NothingToShowAndADataSetClosedDuringTheExport) {
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath("vendas.xlsx");
+    const QString titulos = QString::fromUtf8("Código|Nome");
+    view.SetFilterText("CODIGO < 0");
+    ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+    EXPECT_EQ(Linhas(planilha), QStringList{titulos});
+    view.SetFilterText("");
+    for (TcxGridDBColumn* c : view.Columns()) c->Visible = false;
+    view.ColumnsChanged();
+    ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+    EXPECT_EQ(Linhas(planilha), QStringList());
+    for (TcxGridDBColumn* c : view.Columns()) c->Visible = true;
+    view.ColumnsChanged();
+
+    QFile::remove(planilha);
+    dados->FieldByName("NOME")->OnGetText = [&](dal::TField* campo, QString& texto, bool) {
+        texto = campo->AsString();
+        if (texto == QString::fromUtf8("Veículo 50")) dados->Close();
+    };
+    EXPECT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }),
+              "Não foi possível gerar a planilha [" + planilha + "]: os dados da grade mudaram durante a exportação");
+    EXPECT_EQ(Arquivos(pasta.path()), QStringList());
+    ASSERT_FALSE(dados->Active());
+    ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+    EXPECT_EQ(Linhas(planilha), QStringList{titulos});
 }

@@ -1,6 +1,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -93,6 +94,49 @@ TEST_F(TableViewTest, CursorFollowsTheFocusedRowBothWays) {
     const QPoint linha0 = site->visualRect(m->index(0, 1)).center();
     emit site->customContextMenuRequested(linha0);
     EXPECT_EQ(categorias->FieldByName("CATEGORIA")->AsInteger(), 3);
+}
+
+// Expanding or collapsing every row at once keeps the focused cell and leaves the cursor alone; afterwards the
+// shown rows, the focused row, the row indicator and the detail views all read the rows as they now lie.
+TEST_F(TableViewTest, ExpandingEveryRowKeepsTheFocusedCellAndTheRowsFindEachOther) {
+    QTableView* site = master->Site();
+    QAbstractItemModel* m = site->model();
+    master->SetFocusedRow(1);
+    site->setCurrentIndex(m->index(1, 2));  // Atacado, the description column
+    master->SetExpanded(0, true);           // one row expanded already
+    master->FullExpand();
+    EXPECT_EQ(m->rowCount(), 6);
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(master->Expanded(r)) << r;
+    EXPECT_EQ(master->FocusedRow(), 1);
+    EXPECT_EQ(site->currentIndex().row(), 2);
+    EXPECT_EQ(site->currentIndex().column(), 2);
+    EXPECT_EQ(categorias->FieldByName("CATEGORIA")->AsInteger(), 1);
+    EXPECT_EQ(master->DisplayText(2, "colDescricao"), "Governo");
+    ASSERT_TRUE(master->DetailView(0) && master->DetailView(1) && master->DetailView(2));
+    EXPECT_EQ(master->DetailView(0)->DisplayText(0, "colDesSegmento"), "GOVERNO");
+    EXPECT_EQ(master->DetailView(1)->DisplayText(0, "colDesSegmento"), "FROTISTA");
+    EXPECT_EQ(master->DetailView(2)->RowCount(), 0);
+
+    // The cursor moved by code: the focused row and the indicator follow it past the detail rows.
+    ASSERT_TRUE(categorias->Locate("CATEGORIA", 2));
+    EXPECT_EQ(master->FocusedRow(), 2);
+    EXPECT_EQ(site->currentIndex().row(), 4);
+    EXPECT_EQ(m->headerData(4, Qt::Vertical).toString(), "▶");
+    EXPECT_EQ(m->headerData(2, Qt::Vertical).toString(), "");
+
+    master->FullCollapse();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(master->FocusedRow(), 2);
+    EXPECT_EQ(site->currentIndex().column(), 2);
+    EXPECT_EQ(master->DetailView(0), nullptr);
+    ASSERT_TRUE(categorias->Locate("CATEGORIA", 3));
+    EXPECT_EQ(master->FocusedRow(), 0);
+    EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), "▶");
+
+    // Nothing to collapse: the rows are left as they are.
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+    master->FullCollapse();
+    EXPECT_EQ(reset.count(), 0);
 }
 
 TEST_F(TableViewTest, SortFilterAndZebraRows) {

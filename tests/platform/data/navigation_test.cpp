@@ -191,3 +191,42 @@ TEST(Navigation, CalculatedAndLookupFields) {
     d.SetFiltered(true);
     EXPECT_EQ(Ids(d), QList<int>{1});
 }
+
+// The row a grid shows as current follows the cursor through a filter, an index order, a record being inserted
+// (shown where it will go) and a delete; a record the filter hides is no row.
+TEST(Navigation, TheCurrentViewRowFollowsTheCursor) {
+    auto d = Situacoes();
+    const auto ids = [&] {
+        QList<int> out;
+        for (int v = 0; v < d->ViewCount(); ++v) out << d->ViewValue(v, d->FieldByName("ID")).toInt();
+        return out;
+    };
+    ASSERT_TRUE(d->Locate("ID", 4));
+    EXPECT_EQ(d->CurrentViewRow(), 3);
+    d->SetFilter("SITUACAO = 'N'");
+    d->SetFiltered(true);
+    EXPECT_EQ(ids(), QList<int>({1, 3, 5}));
+    ASSERT_TRUE(d->Locate("ID", 5));
+    EXPECT_EQ(d->CurrentViewRow(), 2);
+    d->SetIndexFieldNames("NOME");
+    EXPECT_EQ(ids(), QList<int>({3, 1, 5}));
+    EXPECT_EQ(d->CurrentViewRow(), 2);
+    d->GotoViewRow(0);
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(d->CurrentViewRow(), 0);
+    d->Insert();
+    EXPECT_EQ(d->ViewCount(), 4);
+    EXPECT_EQ(d->CurrentViewRow(), 0);
+    d->FieldByName("ID")->SetAsInteger(6);
+    d->FieldByName("NOME")->SetAsString("Bia");
+    d->FieldByName("SITUACAO")->SetAsString("N");
+    d->Post();
+    EXPECT_EQ(ids(), QList<int>({3, 1, 6, 5}));
+    EXPECT_EQ(d->CurrentViewRow(), 2);
+    d->Delete();
+    EXPECT_EQ(ids(), QList<int>({3, 1, 5}));
+    EXPECT_EQ(d->FieldByName("ID")->AsInteger(), d->ViewValue(d->CurrentViewRow(), d->FieldByName("ID")).toInt());
+    d->SetFiltered(false);
+    ASSERT_TRUE(d->Locate("ID", 2));
+    EXPECT_EQ(d->CurrentViewRow(), 3);  // after the one without a name, Abel and Ana
+}
