@@ -157,9 +157,14 @@ QString TcxGridTableModel::TextAt(int modelRow, int modelColumn, QVariant& value
     const int dataRow = DataRowOf(modelRow);
     dal::TField* f = FieldAt(modelColumn);
     dal::TDataSet* ds = view_->DataSet();
-    value = f && ds && dataRow >= 0 ? ds->ViewValue(dataRow, f) : QVariant();
-    if (!f || !ds || dataRow < 0 || ColumnAt(modelColumn)->CheckBox) return QString();
-    return f->OnGetText ? ds->ViewDisplayText(dataRow, f) : f->DisplayTextOf(value);
+    value = QVariant();
+    if (!f || !ds || dataRow < 0) return QString();
+    // A check box column shows a mark, no text.
+    if (ColumnAt(modelColumn)->CheckBox) {
+        value = ds->ViewValue(dataRow, f);
+        return QString();
+    }
+    return ds->ViewDisplayText(dataRow, f, value);
 }
 
 QString TcxGridTableModel::ExpansionKey(const QVariantList& keyValues) {

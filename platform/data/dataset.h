@@ -129,6 +129,8 @@ public:
     // The text a grid shows for the field in that row: the field's get-text event, read with the row as the
     // current record (kept with the record like its calculated values), or its display format.
     QString ViewDisplayText(int viewRow, const TField* field) const;
+    // The same text, and the row's value of the field in `value`, the record read once.
+    QString ViewDisplayText(int viewRow, const TField* field, QVariant& value) const;
     int CurrentViewRow() const; // -1 when none
     void GotoViewRow(int viewRow);
 

@@ -116,4 +116,9 @@ QString TDataSet::ViewDisplayText(int viewRow, const TField* field) const {
     return text;
 }
 
+QString TDataSet::ViewDisplayText(int viewRow, const TField* field, QVariant& value) const {
+    value = ViewValue(viewRow, field);
+    return field->OnGetText ? ViewDisplayText(viewRow, field) : field->DisplayTextOf(value);
+}
+
 } // namespace dal

@@ -24,13 +24,12 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile sig_atomic_t firstSignal = 0;
-// The status an end by signal gives when the program has set one (-1: 128 + the signal's number).
+// The status an end by signal gives when the program has set one (-1: 128 + the signal's number), and once the
+// end's status is fixed (by the last resort, or by the program's own end), that status, which then stays: the
+// lock makes the fixing and a status the program sets meanwhile one before the other.
 std::atomic<int> statusSet{-1};
-// Once the end's status is fixed (by the last resort, or by the program's own end) it stays: the lock makes the
-// fixing and a status the program sets meanwhile one before the other.
 std::mutex settleLock;
 bool settled = false;
-int settledStatus = 0;
 // The signal the last resort started on (the program may forget its signals on its way out meanwhile), and
 // whether the last resort is ending the process now.
 std::atomic<int> lastResortSignal{0};
@@ -169,10 +168,10 @@ int TerminationSignals::SettleExitStatus() {
     const std::lock_guard<std::mutex> lock(settleLock);
     if (!settled) {
         const int signal = lastResortSignal != 0 ? int(lastResortSignal) : int(firstSignal);
-        settledStatus = signal != 0 ? statusFor(signal) : std::max(int(statusSet), 0);
+        statusSet = signal != 0 ? statusFor(signal) : std::max(int(statusSet), 0);
         settled = true;
     }
-    return settledStatus;
+    return statusSet;
 }
 
 int TerminationSignals::Conclude(int status) {
@@ -180,11 +179,10 @@ int TerminationSignals::Conclude(int status) {
         const std::lock_guard<std::mutex> lock(settleLock);
         if (!settled) {
             statusSet = status;
-            settledStatus = status;
             settled = true;
             return status;
         }
-        if (!lastResortUnderWay) return settledStatus;
+        if (!lastResortUnderWay) return statusSet;
     }
     // The last resort fixed another status first: it ends the process with it, once its clean-up has said why.
     for (;;)
