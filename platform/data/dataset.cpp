@@ -197,13 +197,27 @@ void TDataSet::NotifyChanged() {
 }
 
 void TDataSet::DisableControls() {
-    ++disableCount_;
+    if (disableCount_++ == 0) {
+        disabledAt_ = cur_;
+        disabledState_ = state_;
+    }
 }
 void TDataSet::EnableControls() {
-    if (disableCount_ > 0 && --disableCount_ == 0 && pendingNotify_) {
-        pendingNotify_ = false;
+    if (disableCount_ == 0 || --disableCount_ > 0) return;
+    // A cursor that came back to its record (a list read from a position of its own) is not told.
+    const bool rows = pendingNotify_, moved = pendingCurrent_ && (cur_ != disabledAt_ || state_ != disabledState_);
+    pendingNotify_ = pendingCurrent_ = false;
+    if (rows)
         emit DataSetChanged();
-    }
+    else if (moved)
+        emit CurrentRecordChanged();
+}
+
+void TDataSet::NotifyCurrent() {
+    if (disableCount_ > 0)
+        pendingCurrent_ = true; // the controls catch up once they are enabled again
+    else
+        emit CurrentRecordChanged();
 }
 
 // --- values ----------------------------------------------------------------------------------------------
@@ -300,7 +314,7 @@ void TDataSet::SetFieldValue(TField* f, const QVariant& value) {
     modified_ = true;
     if (f->OnChange) f->OnChange(f);
     RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
+    NotifyCurrent();
 }
 
 QList<TField*> TDataSet::FieldList(const QString& names) const {
@@ -388,7 +402,7 @@ void TDataSet::First() {
     DoEvent(BeforeScroll);
     ResetCursorToFirst();
     RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
+    NotifyCurrent();
     DoEvent(AfterScroll);
 }
 
@@ -399,7 +413,7 @@ void TDataSet::Last() {
     eof_ = true;
     bof_ = cur_ < 0;
     RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
+    NotifyCurrent();
     DoEvent(AfterScroll);
 }
 
@@ -432,7 +446,7 @@ int TDataSet::MoveBy(int distance) {
     }
     if (moved) {
         RecalcCurrent();
-        if (!disableCount_) emit CurrentRecordChanged();
+        NotifyCurrent();
     }
     DoEvent(AfterScroll);
     return distance < 0 ? -moved : moved;
@@ -495,7 +509,7 @@ void TDataSet::ScrollTo(int row) {
     cur_ = row;
     eof_ = bof_ = false;
     RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
+    NotifyCurrent();
     DoEvent(AfterScroll);
 }
 
@@ -637,7 +651,7 @@ void TDataSet::Edit() {
     state_ = dsEdit;
     modified_ = false;
     RecalcCurrent();
-    if (!disableCount_) emit CurrentRecordChanged();
+    NotifyCurrent();
     DoEvent(AfterEdit);
 }
 

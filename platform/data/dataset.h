@@ -163,6 +163,7 @@ protected:
     // The data changed underneath (a new packet, an apply, a cancel): keeps the cursor near where it was.
     void Resync(TBookmark keep = 0);
     void NotifyChanged();
+    void NotifyCurrent(); // the current record moved or its values changed
     [[noreturn]] void Error(const QString& message) const { DatabaseError(message, Name()); }
     void CheckCanModify() const;
     int CurrentRow() const { return cur_; }
@@ -271,6 +272,9 @@ private:
     QString indexName_;
     int disableCount_ = 0;
     bool pendingNotify_ = false;
+    bool pendingCurrent_ = false; // a move or a value change while the controls were disabled
+    int disabledAt_ = -1;         // the current row and state when the controls were disabled
+    TDataSetState disabledState_ = dsInactive;
     mutable bool viewValid_ = false;
     mutable QList<int> view_; // store rows of the view; -1 stands for the record being inserted
     // The other way, built with view_: the view row of each store row (-1 when not in the view), and of the
