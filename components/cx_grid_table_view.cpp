@@ -116,14 +116,19 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent, const QString& name) : T
         emit LayoutChanged();
     });
     connect(site_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (reloading_ || placingSections_) return;
+        FollowHeaderOrder();
         footer_->update();
         emit LayoutChanged();
     });
     connect(site_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(site_, &QTableView::customContextMenuRequested, this, &TcxGridDBTableView::ContextMenu);
     connect(site_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (model_->HasExpander() && index.column() == 0 && !model_->IsDetailRow(index.row()))
-            model_->SetExpanded(index.row(), !model_->Expanded(index.row())), PlaceDetails();
+        if (model_->HasExpander() && index.column() == 0 && !model_->IsDetailRow(index.row())) {
+            model_->SetExpanded(index.row(), !model_->Expanded(index.row()));
+            PlaceDetails();
+            EnsureFocusedVisible();
+        }
     });
     ApplyOptions();
     Reload();
@@ -140,6 +145,7 @@ TcxGridDBColumn* TcxGridDBTableView::CreateColumn(const QString& name, const QSt
         columns_.insert(position, c);
     else
         columns_.append(c);
+    created_.append(c);
     ColumnsChanged();
     return c;
 }
@@ -156,7 +162,40 @@ TcxGridDBColumn* TcxGridDBTableView::ColumnByFieldName(const QString& fieldName)
     return nullptr;
 }
 
-void TcxGridDBTableView::ColumnsChanged() { Reload(); }
+void TcxGridDBTableView::ColumnsChanged() {
+    Reload();
+    FlushSync();
+}
+
+// A header dragged by the user moves its column in the view's one order; hidden columns keep their places.
+void TcxGridDBTableView::FollowHeaderOrder() {
+    const QHeaderView* header = site_->horizontalHeader();
+    QList<TcxGridDBColumn*> shown;
+    for (int v = 0; v < header->count(); ++v)
+        if (TcxGridDBColumn* c = model_->ColumnAt(header->logicalIndex(v))) shown.append(c);
+    int next = 0;
+    for (TcxGridDBColumn*& c : columns_)
+        if (next < shown.size() && shown.contains(c)) c = shown[next++];
+    // A banded view keeps a band's columns together: a column dragged out of its band goes back on the screen too
+    // (once the header has finished its own move).
+    if (ShownColumnOrder() != shown)
+        QMetaObject::invokeMethod(this, &TcxGridDBTableView::PlaceSectionsInOrder, Qt::QueuedConnection);
+}
+
+// The header's sections placed in the view's order of its columns.
+void TcxGridDBTableView::PlaceSectionsInOrder() {
+    QHeaderView* header = site_->horizontalHeader();
+    placingSections_ = true;
+    int visual = 0;
+    if (model_->HasExpander()) header->moveSection(header->visualIndex(0), visual++);
+    for (const TcxGridDBColumn* c : ShownColumnOrder()) {
+        const int logical = model_->ModelColumnOf(c);
+        if (logical >= 0) header->moveSection(header->visualIndex(logical), visual++);
+    }
+    placingSections_ = false;
+    footer_->update();
+    RefreshDecorations();
+}
 
 QList<TcxGridDBColumn*> TcxGridDBTableView::ShownColumnOrder() const {
     QList<TcxGridDBColumn*> out;
@@ -226,6 +265,7 @@ void TcxGridDBTableView::ApplyFindFilter() {
     FindWords(findEdit_->text(), all, none);
     model_->SetFindWords(all, none);
     Reload();
+    FlushSync();
 }
 
 QList<int> TcxGridDBTableView::ShownDataRows() const {
@@ -286,6 +326,7 @@ bool TcxGridDBTableView::Expanded(int masterRow) const {
 void TcxGridDBTableView::SetExpanded(int masterRow, bool expanded) {
     model_->SetExpanded(model_->ModelRowOfShownRow(masterRow), expanded);
     PlaceDetails();
+    EnsureFocusedVisible();
 }
 
 void TcxGridDBTableView::FullExpand() { SetAllExpanded(true); }
@@ -306,12 +347,13 @@ void TcxGridDBTableView::SetAllExpanded(bool expanded) {
         syncing_ = false;
     }
     site_->verticalScrollBar()->setValue(scroll);
+    EnsureFocusedVisible();
 }
 
 QVariant TcxGridTableDataCellViewInfo::Value(int columnIndex) const {
-    if (!GridView || RecordIndex < 0 || columnIndex < 0 || columnIndex >= GridView->Columns().size()) return QVariant();
+    if (!GridView || RecordIndex < 0 || columnIndex < 0 || columnIndex >= GridView->created_.size()) return QVariant();
     dal::TDataSet* ds = GridView->DataSet();
-    dal::TField* f = ds ? ds->FindField(GridView->Columns().at(columnIndex)->FieldName) : nullptr;
+    dal::TField* f = ds ? ds->FindField(GridView->created_.at(columnIndex)->FieldName) : nullptr;
     return f ? ds->ViewValue(RecordIndex, f) : QVariant();
 }
 
@@ -365,18 +407,72 @@ QString TcxGridDBTableView::DisplayText(int row, const TcxGridDBColumn* column, 
     return QString();
 }
 
-int TcxGridDBTableView::FocusedRow() const { return model_->ShownRowOf(site_->currentIndex().row()); }
+int TcxGridDBTableView::FocusedRow() const {
+    const_cast<TcxGridDBTableView*>(this)->FlushSync();
+    return model_->ShownRowOf(site_->currentIndex().row());
+}
 
 void TcxGridDBTableView::SetFocusedRow(int row) {
     const int r = model_->ModelRowOfShownRow(row);
     if (r >= 0) site_->setCurrentIndex(model_->index(r, model_->HasExpander() ? 1 : 0));
 }
 
-void TcxGridDBTableView::DataChanged() { Reload(); }
+void TcxGridDBTableView::DataChanged() {
+    Reload();
+    FlushSync();
+}
+
+// Told in the middle of the data set's own operation: the cursor is not moved until that operation is over.
+void TcxGridDBTableView::DataChangedInDataSet() {
+    Reload();
+}
 
 void TcxGridDBTableView::CurrentChanged() {
-    SyncFromDataSet();
+    ScheduleSync();
+}
+
+void TcxGridDBTableView::ScheduleSync() {
+    syncPending_ = true;
+    if (syncQueued_) return;
+    syncQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            syncQueued_ = false;
+            FlushSync();
+        },
+        Qt::QueuedConnection);
+}
+
+void TcxGridDBTableView::FlushSync() {
+    if (!syncPending_) return;
+    syncPending_ = false;
+    if (showCurrent_) ShowCurrentRecord();
+    if (SyncFromDataSet()) EnsureFocusedVisible();
     site_->viewport()->update();
+}
+
+// After the shown rows changed: a current record they leave out gives way to the first shown row (the data set
+// follows), unless the cursor was moved since or a record is being edited. With no row shown it stays where it
+// is, and the view has no focused row.
+void TcxGridDBTableView::ShowCurrentRecord() {
+    showCurrent_ = false;
+    dal::TDataSet* ds = DataSet();
+    if (IsDetailClone() || !ds || !ds->Active() || ds->State() != dal::dsBrowse || ds->Bookmark() != reloadBookmark_)
+        return;
+    if (model_->ModelRowOfDataRow(ds->CurrentViewRow()) >= 0) return;
+    const int first = model_->DataRowOf(model_->ModelRowOfShownRow(0));
+    if (first < 0) return;
+    try {
+        ds->GotoViewRow(first);
+    } catch (const rtl::Exception&) {
+        // A record that cannot be left (a refused event) keeps the cursor where it is.
+    }
+}
+
+void TcxGridDBTableView::EnsureFocusedVisible() {
+    const QModelIndex current = site_->currentIndex();
+    if (current.isValid()) site_->scrollTo(current, QAbstractItemView::EnsureVisible);
 }
 
 void TcxGridDBTableView::Reload() {
@@ -407,6 +503,11 @@ void TcxGridDBTableView::Reload() {
     SyncFromDataSet();
     site_->verticalScrollBar()->setValue(scroll);
     reloading_ = false;
+    dal::TDataSet* ds = DataSet();
+    showCurrent_ = ds && ds->Active();
+    reloadBookmark_ = showCurrent_ ? ds->Bookmark() : 0;
+    if (showCurrent_) ScheduleSync();
+    EnsureFocusedVisible();
     RefreshDecorations();
     emit SizeChanged();
 }
@@ -442,11 +543,12 @@ int TcxGridDBTableView::PreferredHeight() const {
 }
 
 void TcxGridDBTableView::CopyDefinitionTo(TcxGridDBTableView* other) const {
-    for (const TcxGridDBColumn* c : columns_) {
+    for (const TcxGridDBColumn* c : created_) {
         TcxGridDBColumn* copy = other->ColumnByName(c->Name());
         if (!copy) {
             copy = new TcxGridDBColumn(other, c->Name());
             other->columns_.append(copy);
+            other->created_.append(copy);
         }
         copy->Caption = c->Caption;
         copy->FieldName = c->FieldName;
@@ -460,6 +562,12 @@ void TcxGridDBTableView::CopyDefinitionTo(TcxGridDBTableView* other) const {
         copy->Editing = c->Editing;
         copy->OnChange = c->OnChange;
     }
+    QList<TcxGridDBColumn*> order;
+    for (const TcxGridDBColumn* c : columns_)
+        order.append(other->ColumnByName(c->Name()));
+    for (TcxGridDBColumn* c : other->columns_)
+        if (!order.contains(c)) order.append(c);
+    other->columns_ = order;
     other->OptionsSelection.CellSelect = OptionsSelection.CellSelect;
     other->OptionsSelection.InvertSelect = OptionsSelection.InvertSelect;
     other->OptionsView = {OptionsView.Indicator, OptionsView.Footer};
@@ -485,19 +593,23 @@ TcxGridDBTableView* TcxGridDBTableView::CloneForDetail(const QVariantList& keyVa
     return clone;
 }
 
-void TcxGridDBTableView::SyncFromDataSet() {
-    dal::TDataSet* ds = DataSet();
-    if (syncing_ || !ds || !ds->Active()) {
-        model_->SetCurrentDataRow(-1);
-        return;
+// The focused row becomes the data set's current record, or none when that record is not shown.
+bool TcxGridDBTableView::SyncFromDataSet() {
+    if (syncing_) {
+        ScheduleSync(); // the view is moving the data set itself: it catches up afterwards
+        return false;
     }
-    const int dataRow = ds->CurrentViewRow();
+    dal::TDataSet* ds = DataSet();
+    const int dataRow = ds && ds->Active() ? ds->CurrentViewRow() : -1;
     model_->SetCurrentDataRow(dataRow);
     const int r = model_->ModelRowOfDataRow(dataRow);
-    if (r < 0 || r == site_->currentIndex().row()) return;
+    const QModelIndex current = site_->currentIndex();
+    if (r < 0 ? !current.isValid() : r == current.row()) return false;
     syncing_ = true;
-    site_->setCurrentIndex(model_->index(r, std::max(site_->currentIndex().column(), model_->HasExpander() ? 1 : 0)));
+    site_->setCurrentIndex(r < 0 ? QModelIndex()
+                                 : model_->index(r, std::max(current.column(), model_->HasExpander() ? 1 : 0)));
     syncing_ = false;
+    return true;
 }
 
 void TcxGridDBTableView::SyncToDataSet(int modelRow) {
@@ -508,7 +620,8 @@ void TcxGridDBTableView::SyncToDataSet(int modelRow) {
     try {
         if (ds->CurrentViewRow() != dataRow) ds->GotoViewRow(dataRow);
     } catch (const rtl::Exception&) {
-        // A record that cannot be left (a refused post) keeps the cursor where it is.
+        // A record that cannot be left (a refused post) keeps the cursor where it is, and the focus goes back to it.
+        ScheduleSync();
     }
     syncing_ = false;
     model_->SetCurrentDataRow(ds->CurrentViewRow());
@@ -522,6 +635,7 @@ void TcxGridDBTableView::HeaderClicked(int section) {
     c->SortOrder = next;
     c->SortIndex = 0;
     Reload();
+    FlushSync();
     emit LayoutChanged();
 }
 
@@ -533,11 +647,10 @@ void TcxGridDBTableView::ContextMenu(const QPoint& pos) {
 
 QJsonObject TcxGridDBTableView::StoreLayout() const {
     QJsonArray cols;
-    for (const TcxGridDBColumn* c : columns_) {
-        const int section = model_->ModelColumnOf(c);
-        const int first = model_->HasExpander() ? 1 : 0;
-        const int position =
-            section >= 0 ? site_->horizontalHeader()->visualIndex(section) - first : int(columns_.indexOf(c)) + 1000;
+    const QList<TcxGridDBColumn*> shown = ShownColumnOrder();
+    for (TcxGridDBColumn* c : columns_) {
+        const int place = int(shown.indexOf(c));
+        const int position = place >= 0 ? place : int(columns_.indexOf(c)) + 1000;
         cols.append(QJsonObject{{"name", c->Name()},
                                 {"field", c->FieldName},
                                 {"caption", c->Caption},
@@ -563,6 +676,7 @@ void TcxGridDBTableView::RestoreLayout(const QJsonObject& layout) {
         if (!c) {
             c = new TcxGridDBColumn(this, name);
             columns_.append(c);
+            created_.append(c);
         }
         c->FieldName = o.value(QStringLiteral("field")).toString(c->FieldName);
         c->Caption = o.value(QStringLiteral("caption")).toString(c->Caption);
@@ -582,8 +696,10 @@ void TcxGridDBTableView::RestoreLayout(const QJsonObject& layout) {
         if (!order.contains(c)) order.append(c);
     columns_ = order;
     OptionsView.Footer = layout.value(QStringLiteral("footer")).toBool(OptionsView.Footer);
-    // The header's own moves are folded into the new order.
+    // The header's own moves give way to the new order.
     QHeaderView* header = site_->horizontalHeader();
+    placingSections_ = true;
     for (int v = 0; v < header->count(); ++v) header->moveSection(header->visualIndex(v), v);
+    placingSections_ = false;
     ApplyOptions();
 }

@@ -22,7 +22,8 @@ class TField;
 }
 
 // What a cell-drawing handler reads of a data cell: its view, column and record, and the record's values
-// by the position of their column in the view's Columns() (hidden columns included).
+// by the place of their column among the view's columns as they were created (hidden columns included), which
+// neither a dragged header nor a restored layout changes.
 struct TcxGridTableDataCellViewInfo {
     const TcxGridDBTableView* GridView = nullptr;
     TcxGridDBColumn* Item = nullptr;
@@ -40,6 +41,12 @@ struct TcxCanvas {
 // column starts with what was typed), an optional find panel, and, as a master view, the rows of its detail
 // level under each expanded row. The view only shows data: editing, inserting and deleting through it are
 // off, except for ticking the check boxes of an editable check-box column.
+//
+// The view follows the data set's cursor lazily: a move only marks the view, and the focused row, the row
+// indicator and the scroll position catch up once per turn of the event loop (or at once when code asks for the
+// focused row), so a loop over a shown data set pays almost nothing for the view. When the shown rows change (a
+// find text, a filter, a sort, a reload) and leave the current record out, the first shown row becomes current
+// and the data set follows; with no row shown there is no focused row. The focused row is kept in sight.
 class TcxGridDBTableView : public TcxCustomGridView {
     Q_OBJECT
 public:
@@ -52,6 +59,8 @@ public:
     // A new column at the position (the end when it is outside the columns).
     TcxGridDBColumn* CreateColumn(const QString& name, const QString& fieldName = QString(),
                                   const QString& caption = QString(), int position = -1);
+    // Every column, in the view's one order: as created, then as a restored layout or the user's dragged headers
+    // arranged them (what the screen, the export, the printed pages and the saved layout all follow).
     const QList<TcxGridDBColumn*>& Columns() const { return columns_; }
     TcxGridDBColumn* ColumnByName(const QString& name) const;  // letter case ignored
     // The visible columns in the order the view shows them.
@@ -115,7 +124,7 @@ public:
     QVariant Value(int row, const TcxGridDBColumn* column) const;
     // Both at once, the record read once: the text, and the value in value.
     QString DisplayText(int row, const TcxGridDBColumn* column, QVariant& value) const;
-    int FocusedRow() const;                           // -1 when none
+    int FocusedRow() const; // -1 when none; brings the view up to date with the data set's cursor first
     void SetFocusedRow(int row);
 
     // Expands, or collapses, every master row of the view.
@@ -145,7 +154,9 @@ signals:
 
 protected:
     friend class TcxGridTableModel;
+    friend struct TcxGridTableDataCellViewInfo;
     void DataChanged() override;
+    void DataChangedInDataSet() override;
     void CurrentChanged() override;
     QJsonObject StoreLayout() const override;
     void RestoreLayout(const QJsonObject& layout) override;
@@ -158,8 +169,14 @@ protected:
 private:
     void Reload();
     void PlaceDetails();
-    void SyncFromDataSet();
+    bool SyncFromDataSet(); // true when the focused row changed
     void SyncToDataSet(int modelRow);
+    void ScheduleSync();
+    void FlushSync();
+    void ShowCurrentRecord();
+    void EnsureFocusedVisible();
+    void FollowHeaderOrder();
+    void PlaceSectionsInOrder();
     void HeaderClicked(int section);
     void ContextMenu(const QPoint& pos);
     void CopyDefinitionTo(TcxGridDBTableView* other) const;
@@ -173,8 +190,17 @@ private:
     QLineEdit* findEdit_;
     QTimer* findTimer_;
     QList<TcxGridDBColumn*> columns_;
+    QList<TcxGridDBColumn*> created_; // the same columns in the order they were created
     QPointer<QMenu> popup_;
     QVariantList fixedKeys_;
     bool syncing_ = false;
     bool reloading_ = false;
+    bool placingSections_ = false;
+    // The cursor is followed lazily: a move marks the view, one queued call brings it up to date.
+    bool syncPending_ = false;
+    bool syncQueued_ = false;
+    // After the shown rows changed: the current record, if left out, gives way to the first shown row, unless
+    // code moved the cursor on purpose since (its bookmark then differs from the one kept here).
+    bool showCurrent_ = false;
+    qint32 reloadBookmark_ = 0;
 };

@@ -32,7 +32,7 @@ void TcxCustomGridView::Rebind() {
     if (boundDataSet_) disconnect(boundDataSet_, nullptr, this, nullptr);
     boundDataSet_ = DataSet();
     if (boundDataSet_) {
-        connect(boundDataSet_, &dal::TDataSet::DataSetChanged, this, [this] { DataChanged(); });
+        connect(boundDataSet_, &dal::TDataSet::DataSetChanged, this, [this] { DataChangedInDataSet(); });
         connect(boundDataSet_, &dal::TDataSet::CurrentRecordChanged, this, [this] { CurrentChanged(); });
     }
     DataChanged();

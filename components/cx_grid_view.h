@@ -49,6 +49,8 @@ signals:
 protected:
     friend class TcxGridLevel;
     virtual void DataChanged() = 0;  // the data set was replaced, reopened or its rows changed
+    // The same, told by the data set itself in the middle of one of its operations (an open, a post...).
+    virtual void DataChangedInDataSet() { DataChanged(); }
     virtual void CurrentChanged() {}  // the data set's current record moved or its values changed
     virtual QJsonObject StoreLayout() const = 0;
     virtual void RestoreLayout(const QJsonObject& layout) = 0;
