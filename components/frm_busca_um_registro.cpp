@@ -322,6 +322,13 @@ void TfrmBuscaUmRegistro::ExecutaBusca() {
 
 // --- showing -------------------------------------------------------------------------------------------------
 
+void TfrmBuscaUmRegistro::accept() {
+    if (!SelecaoMultipla && !EscolhaSelecao && !TemLinhaEscolhida(cxgrdtvConsulta))
+        reject();
+    else
+        QDialog::accept();
+}
+
 void TfrmBuscaUmRegistro::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());

@@ -106,6 +106,10 @@ public:
     // A click in a cell of the column showing that field: the "Sel" column toggles the row's tick.
     void grdConsultaCellClick(const QString& ColumnFieldName);
 
+public slots:
+    // OK of a single choice with no row shown (a find text that leaves none) chooses nothing, as Cancelar does.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -114,6 +114,18 @@ void TfrmFindRegistro::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TfrmFindRegistro::accept() {
+    if (!SelecaoMultipla && !TemLinhaEscolhida(cxgrdbtblvwConsulta))
+        reject();
+    else
+        QDialog::accept();
+}
+
+bool TemLinhaEscolhida(TcxGridDBTableView* view) {
+    view->ApplyFindFilter();
+    return view->FocusedRow() >= 0;
+}
+
 void TfrmFindRegistro::FormShow() {
     LstNomeCol.clear();
     for (const TcxGridDBColumn* c : cxgrdbtblvwConsulta->Columns())
@@ -292,14 +304,22 @@ void MarcaRegistros(TcxGridDBTableView* view, TDataSource* fonte, bool marca, bo
         TcxGridDBTableView* view;
         TDataSource* fonte;
         ~Religa() { view->SetDataSource(fonte); }
-    } religa{view, fonte};
+    };
     if (comFiltro) {
-        for (int linha : linhas) {
-            ds->GotoViewRow(linha);
-            marcaAtual();
+        {
+            const Religa religa{view, fonte};
+            for (int linha : linhas) {
+                ds->GotoViewRow(linha);
+                marcaAtual();
+            }
         }
+        // The data set's first row becomes current, also when the find text hides it (the grid then has no
+        // focused row until the user picks one).
         ds->First();
-    } else if (ultimoParaPrimeiro) {
+        return;
+    }
+    const Religa religa{view, fonte};
+    if (ultimoParaPrimeiro) {
         for (ds->Last(); !ds->Bof(); ds->Prior())
             marcaAtual();
     } else {

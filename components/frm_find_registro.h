@@ -87,6 +87,10 @@ public:
     void btnNenhumClick();
     void cxgrdbtblvwConsultaColumn1PropertiesChange();
 
+public slots:
+    // OK of a single choice with no row shown (a find text that leaves none) chooses nothing, as Cancelar does.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 };
@@ -114,6 +118,9 @@ struct TBotoesSelecao {
     QPushButton *todos, *nenhum, *ok, *cancelar;
 };
 TBotoesSelecao CriaBotoesSelecao(QDialog* form);
+// Whether a single choice has a row to take: the focused row, after a find text still waiting for its delay is
+// applied (the current record is always a shown row, so it is the one chosen).
+bool TemLinhaEscolhida(TcxGridDBTableView* view);
 // Runs what a button or key of a form does; an error it raises is shown in a dialog and goes no further (a
 // silent abort is dropped).
 void MostraErroDe(const std::function<void()>& acao);

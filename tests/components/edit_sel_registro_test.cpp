@@ -172,6 +172,17 @@ TEST_P(EditSelRegistroTest, TheSearchButtonPutsTheChosenKeyInTheEdit) {
     EXPECT_TRUE(dialogs->shown().empty());
 }
 
+// The find text decides what the search button chooses: the first row it leaves, or nothing when it leaves none.
+TEST_P(EditSelRegistroTest, TheSearchButtonTakesTheRowTheFindTextLeavesOrNothing) {
+    for (const auto& [texto, chave] : {std::pair{"prata", "12"}, std::pair{"zzz", "2"}}) {
+        SCOPED_TRACE(texto);
+        edit->SetText("2");
+        Responde([texto = QString(texto)](TfrmFindRegistro* f) { f->cxgrdbtblvwConsulta->SetFindText(texto); });
+        QTest::mouseClick(edit->Botao, Qt::LeftButton);
+        EXPECT_EQ(edit->Text(), chave);
+    }
+}
+
 TEST_P(EditSelRegistroTest, SettingTheTextShowsItsDescriptionOnceLoaded) {
     edit->SetText("3");
     EXPECT_EQ(edit->LabelCaption(), "Azul");

@@ -221,6 +221,36 @@ TEST_P(SelRegistroTest, SingleChoiceReturnsTheCurrentRowAndItsDescription) {
     EXPECT_EQ(sel->ListaSelecionados, QStringList{"3"});
 }
 
+// A single choice takes a row the user sees: a find text that hides the current row makes the first row it leaves
+// the current one (also a text still waiting for its delay); one that leaves no row chooses nothing, as Cancelar.
+TEST_P(SelRegistroTest, SingleChoiceTakesAShownRowOrNothing) {
+    const struct {
+        const char* texto;
+        bool aplicado;
+        bool escolhe;
+        const char* chave;
+        const char* descricao;
+    } casos[] = {{"az", true, true, "3", "Azul"},
+                 {"pr", true, true, "2", "Preto"},
+                 {"prata", false, true, "12", "Prata"},
+                 {"zzz", true, false, "9", "antes"},
+                 {"zzz", false, false, "9", "antes"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Cores();
+        sel->MultiplaEscolha = false;
+        sel->Selecionados = "9";
+        sel->DescSelecionados = "antes";
+        Responde([&](TfrmFindRegistro* f) {
+            f->cxgrdbtblvwConsulta->SetFindText(c.texto);
+            if (c.aplicado) f->cxgrdbtblvwConsulta->ApplyFindFilter();
+        });
+        EXPECT_EQ(sel->Execute(), c.escolhe);
+        EXPECT_EQ(sel->Selecionados, c.chave);
+        EXPECT_EQ(sel->DescSelecionados, c.descricao);
+    }
+}
+
 TEST_P(SelRegistroTest, SearchOnlyLooksTheKeyUpWithoutTheForm) {
     struct Caso {
         const char* comando;
