@@ -1,10 +1,11 @@
 #pragma once
 
 // What the grid's benchmarks stand on: an in-memory data set of n rows x 6 columns (numbers, one with a display
-// format, a date, texts) shown by a table view (unless asked not to), in the data set's order, every column
-// visible. GradeValor gives the value of a cell without the data set, so that a bare writer can write the same
-// cells.
+// format, a date, texts) shown by a table view (unless asked not to; on screen when asked to), in the data set's
+// order, every column visible. GradeValor gives the value of a cell without the data set, so that a bare writer can
+// write the same cells.
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -50,7 +51,10 @@ struct Grade {
     TDataSource fonte;
     TcxGridDBTableView view{nullptr, QStringLiteral("tvBench")};
 
-    explicit Grade(int linhas, bool ligada = true) {
+    enum class Vista { Nenhuma, Oculta, NaTela };
+
+    explicit Grade(int linhas, bool ligada = true) : Grade(linhas, ligada ? Vista::Oculta : Vista::Nenhuma) {}
+    Grade(int linhas, Vista vista) {
         for (const GradeColuna& c : kGradeColunas) dados->FieldDefs().Add(QLatin1String(c.campo), c.tipo, c.tamanho);
         dados->CreateDataSet();
         for (int i = 1; i <= linhas; ++i) {
@@ -64,9 +68,14 @@ struct Grade {
         for (const GradeColuna& c : kGradeColunas)
             view.CreateColumn(QStringLiteral("col") + QLatin1String(c.campo), QLatin1String(c.campo),
                               QLatin1String(c.campo));
-        if (!ligada) return;
+        if (vista == Vista::Nenhuma) return;
         view.SetDataSource(&fonte);
         view.ColumnsChanged();
+        if (vista != Vista::NaTela) return;
+        view.resize(900, 600);
+        view.show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
 };
 

@@ -139,7 +139,7 @@ inline int RunReporting(int* argc, char** argv) {
 // theirs printed, when a run failed, or when build returns false.
 template <typename Build>
 int RunComparing(int* argc, char** argv, const std::string& generating, Build&& build, const char* heading,
-                 std::initializer_list<Comparison> comparisons) {
+                 const std::vector<Comparison>& comparisons) {
     benchmark::Initialize(argc, argv);
     std::cout << generating << "..." << std::endl;
     QElapsedTimer t;

@@ -81,13 +81,13 @@ struct TextoReferencia {
     }
 };
 
-
 // The main of a text-export program: the data built and both files written once by escreveAmbos, which says
 // whether they hold the same bytes (the program ends with 1 when not; see Confere), then the runs and the ratio of the
-// module's runs to "BM_BareQuery". fecha lets the modules go while the application still exists.
+// module's runs to "BM_BareQuery", and any further ratios. fecha lets the modules go while the application still
+// exists.
 template <typename EscreveAmbos, typename Fecha>
 int RunTextExport(int argc, char** argv, int linhas, EscreveAmbos&& escreveAmbos, Fecha&& fecha, const char* heading,
-                  const char* what, const char* modulo) {
+                  const char* what, const char* modulo, const std::vector<Comparison>& mais = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::ScopedDialogs dialogos(std::make_unique<ui::ScriptedDialogs>()); // "Arquivo Texto [...] gerado."
@@ -98,7 +98,12 @@ int RunTextExport(int argc, char** argv, int linhas, EscreveAmbos&& escreveAmbos
             std::cerr << "The two exports differ" << std::endl;
             return false;
         },
-        heading, what, QString::fromLatin1(modulo), QStringLiteral("BM_BareQuery"));
+        heading,
+        [&] {
+            std::vector<Comparison> todas{{what, QString::fromLatin1(modulo), QStringLiteral("BM_BareQuery")}};
+            todas.insert(todas.end(), mais.begin(), mais.end());
+            return todas;
+        }());
     fecha();
     return status;
 }

@@ -1,6 +1,8 @@
 // The report text export of the general-functions module (GeraTextoRelatorios into the caller's file) of a
 // 100,000-row, 12-column data set read from the database, beside a bare QSqlQuery reading the same SELECT and
-// writing the same lines with QFile, in the same run. The two files are compared once before the runs.
+// writing the same lines with QFile, in the same run. The two files are compared once before the runs. Then the
+// export alone (the rows already read) with the data set's screen open (a table view of its 12 columns on screen,
+// offscreen platform) beside the same export with no screen, rounds alternating the two.
 //
 // Size: BENCH_EXPORTACAO_ROWS (environment) changes the default.
 
@@ -9,6 +11,8 @@
 #include <memory>
 
 #include "bench/texto_referencia.h"
+#include "components/cx_grid_table_view.h"
+#include "components/data_source.h"
 #include "connection/dm_conexao.h"
 #include "connection/sessao_conexao.h"
 #include "data/functions/dm_funcoes_gerais.h"
@@ -89,16 +93,21 @@ Base& B() {
     return base;
 }
 
+// Every field of the data set chosen, and the caller's file.
+void EscolheTodosPara(Base& b, const dal::TDataSet& dados, const char* arquivo) {
+    QStringList nomes;
+    for (int i = 0; i < dados.FieldCount(); ++i)
+        nomes << QLatin1Char('\'') + dados.Fields()[i]->FieldName + QLatin1Char('\'');
+    b.funcoes->CamposTabelaMaster = nomes.join(QLatin1Char(','));
+    b.funcoes->CaminhoeNomeArquivo = b.Arquivo(arquivo);
+}
+
 // The module's road: the rows in a client data set, every field chosen, the text into the caller's file.
 void ExportaPeloModulo(Base& b) {
     const dal::TQueryResult linhas = b.conexao->SQLConnection->Query(kSelect, dal::TParams());
     dal::TClientDataSet dados;
     dados.SetData(dal::TDataPacket{linhas.Fields, linhas.Rows});
-    QStringList nomes;
-    for (int i = 0; i < dados.FieldCount(); ++i)
-        nomes << QLatin1Char('\'') + dados.Fields()[i]->FieldName + QLatin1Char('\'');
-    b.funcoes->CamposTabelaMaster = nomes.join(QLatin1Char(','));
-    b.funcoes->CaminhoeNomeArquivo = b.Arquivo("modulo.txt");
+    EscolheTodosPara(b, dados, "modulo.txt");
     b.funcoes->GeraTextoRelatorios(&dados, false);
 }
 
@@ -113,12 +122,58 @@ void BM_BareQuery(benchmark::State& state) {
     kReferencia.Roda(state, B().puro, B().Arquivo("direto.txt"), kLinhas);
 }
 
+// The export alone, the rows read before the timing starts; with the screen open the data set is shown by a table
+// view on screen, which follows the export's walk over the rows.
+void Exporta(benchmark::State& state, bool telaAberta) {
+    Base& b = B();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const dal::TQueryResult linhas = b.conexao->SQLConnection->Query(kSelect, dal::TParams());
+        dal::TClientDataSet dados;
+        dados.SetData(dal::TDataPacket{linhas.Fields, linhas.Rows});
+        TDataSource fonte;
+        fonte.SetDataSet(&dados);
+        std::unique_ptr<TcxGridDBTableView> tela;
+        if (telaAberta) {
+            tela = std::make_unique<TcxGridDBTableView>(nullptr, QStringLiteral("tvRelatorio"));
+            for (int i = 0; i < dados.FieldCount(); ++i)
+                tela->CreateColumn(QStringLiteral("col") + dados.Fields()[i]->FieldName, dados.Fields()[i]->FieldName);
+            tela->SetDataSource(&fonte);
+            tela->resize(1000, 700);
+            tela->show();
+            QCoreApplication::processEvents();
+        }
+        EscolheTodosPara(b, dados, "tela.txt");
+        state.ResumeTiming();
+        b.funcoes->GeraTextoRelatorios(&dados, false);
+        QCoreApplication::processEvents(); // the screen catches up with where the export left the rows
+        state.PauseTiming();
+        tela.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kLinhas;
+}
+
+void BM_ExportScreenOpen(benchmark::State& state) {
+    Exporta(state, true);
+}
+void BM_ExportScreenClosed(benchmark::State& state) {
+    Exporta(state, false);
+}
+
 BENCHMARK(BM_GeraTextoRelatorios)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+const int kRodadas = bench::EnvironmentSize("BENCH_ROUNDS", 3);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::pair<const char*, void (*)(benchmark::State&)> grupo[2] = {
+        {"BM_ExportScreenOpen", BM_ExportScreenOpen}, {"BM_ExportScreenClosed", BM_ExportScreenClosed}};
+    bench::RegisterRounds(grupo, kRodadas, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    });
     return bench::RunTextExport(
         argc, argv, kLinhas,
         [] {
@@ -133,5 +188,7 @@ int main(int argc, char** argv) {
             b.conexao.reset();
             Aplicacao = nullptr;
         },
-        "GeraTextoRelatorios / bare QSqlQuery + QFile", "export 12 columns to text", "BM_GeraTextoRelatorios");
+        "GeraTextoRelatorios / bare QSqlQuery + QFile", "export 12 columns to text", "BM_GeraTextoRelatorios",
+        {{"export alone, screen open / closed", QStringLiteral("BM_ExportScreenOpen"),
+          QStringLiteral("BM_ExportScreenClosed"), kRodadas}});
 }
