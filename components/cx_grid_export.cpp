@@ -149,6 +149,8 @@ QString Copia(const QString& origem, os::PendingFile& destino) {
 }
 
 // A text as UTF-8 with its final zero, in a buffer kept from one text to the next (one allocation per cell fewer).
+// Each text is encoded on its own: half a surrogate pair at its end becomes a replacement character there, not at
+// the start of the next cell.
 class TUtf8 {
 public:
     const char* De(const QString& texto) {
@@ -159,7 +161,7 @@ public:
     }
 
 private:
-    QStringEncoder codificador_{QStringEncoder::Utf8};
+    QStringEncoder codificador_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QByteArray buffer_;
 };
 

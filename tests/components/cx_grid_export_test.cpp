@@ -327,3 +327,23 @@ TEST_F(ExportaMestre, ANameWithoutAFileNameIsRefusedAndWritesNothing) {
     EXPECT_EQ(ExportGridToExcel("alvo/vendas.xls", &grade), "alvo/vendas.xlsx");
     EXPECT_EQ(Arquivos(pasta.filePath("alvo")), QStringList{"vendas.xlsx"});
 }
+
+// A text that ends in half a surrogate pair keeps its fault to its own cell: the next cell, in its row or in the
+// next, holds exactly its own text.
+TEST(ExportaTexto, AHalfSurrogatePairAtATextsEndStaysInItsCell) {
+    QObject dono;
+    TDataSource fonte;
+    const QString meio(QChar(0xD83D));
+    fonte.SetDataSet(gridtest::Dados(&dono, {{"A", dal::ftString, 20}, {"B", dal::ftString, 20}},
+                                     {{"Nota " + meio, "Seguinte " + meio}, {"Outra", "Fim"}}));
+    TcxGridDBTableView view(nullptr, QStringLiteral("tvTexto"));
+    view.CreateColumn("colA", "A");
+    view.CreateColumn("colB", "B");
+    view.SetDataSource(&fonte);
+    view.ColumnsChanged();
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath("texto.xlsx");
+    ASSERT_EQ(Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+    EXPECT_EQ(Linhas(planilha).join('\n').toStdString(),
+              QString::fromUtf8("A|B\nNota \uFFFD|Seguinte \uFFFD\nOutra|Fim").toStdString());
+}
