@@ -29,6 +29,13 @@ namespace {
     throw rtl::Exception(QStringLiteral("Não foi possível gerar a planilha [%1]: %2").arg(arquivo, motivo));
 }
 
+// The file-name part of a name: what follows its last "/".
+QString NomeDoArquivo(const QString& nome) {
+    return nome.mid(nome.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+const QString kNomeEmBranco = QStringLiteral("o nome do arquivo está em branco");
+
 // A number format of the runtime (FormatFloat) as a spreadsheet number format: the same digits, separators and
 // sections; a literal in single quotes goes into double quotes.
 QString FormatoNumero(const QString& formato) {
@@ -142,6 +149,8 @@ QString Copia(const QString& origem, os::PendingFile& destino) {
 }
 
 // A text as UTF-8 with its final zero, in a buffer kept from one text to the next (one allocation per cell fewer).
+// Each text is encoded on its own: half a surrogate pair at its end becomes a replacement character there, not at
+// the start of the next cell.
 class TUtf8 {
 public:
     const char* De(const QString& texto) {
@@ -152,7 +161,7 @@ public:
     }
 
 private:
-    QStringEncoder codificador_{QStringEncoder::Utf8};
+    QStringEncoder codificador_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QByteArray buffer_;
 };
 
@@ -177,6 +186,7 @@ private:
 // that takes the target's name only when complete: a failure (a full disk included) leaves no file, or the one
 // that was there.
 void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) {
+    if (NomeDoArquivo(AFileName).trimmed().isEmpty()) Falha(AFileName, kNomeEmBranco);
     std::unique_ptr<os::PendingFile> pendente;
     try {
         pendente = std::make_unique<os::PendingFile>(AFileName);
@@ -255,6 +265,11 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
 QString ExportGridToExcel(const QString& AFileName, TcxDBGridZubo* AGrid, const QString& AFileExt) {
     auto* view = qobject_cast<TcxGridDBTableView*>(AGrid->ActiveView());
     if (!view) throw rtl::Exception(QStringLiteral("Só a visão de tabela pode ser exportada para planilha."));
+    // A name with nothing before its extension (".xls") would become a hidden file of the extension alone.
+    const QString nome = NomeDoArquivo(AFileName);
+    if (nome.trimmed().isEmpty()) Falha(AFileName, kNomeEmBranco);
+    if (nome.left(nome.lastIndexOf(QLatin1Char('.'))).trimmed().isEmpty())
+        Falha(AFileName, QStringLiteral("falta o nome do arquivo antes da extensão"));
     const QFileInfo info(AFileName);
     const QString base =
         info.suffix().isEmpty() ? AFileName : AFileName.left(AFileName.size() - info.suffix().size() - 1);

@@ -1,7 +1,9 @@
 #include "components/cx_grid_table_model.h"
 
+#include <QCollator>
 #include <QColor>
 #include <algorithm>
+#include <optional>
 
 #include "components/cx_grid_table_view.h"
 #include "platform/data/dataset.h"
@@ -50,15 +52,42 @@ void TcxGridTableModel::Reload() {
             if (c->SortOrder != soNone && ds->FindField(c->FieldName)) sorted.append(c);
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const TcxGridDBColumn* a, const TcxGridDBColumn* b) { return a->SortIndex < b->SortIndex; });
-        // The fields are looked up once, not in every comparison.
-        QList<QPair<dal::TField*, bool>> sortKeys;  // field, ascending
-        for (const TcxGridDBColumn* c : sorted)
-            sortKeys.append({ds->FindField(c->FieldName), c->SortOrder == soAscending});
+        // The fields are looked up once, not in every comparison. Text is ordered as a Brazilian reader orders it
+        // (letters first, then accents, then case), whatever the process locale: each shown row's text gets its
+        // collation key once per sort, by view row; a null has none and comes first, as dal::CompareValues puts it.
+        struct SortKey {
+            dal::TField* field;
+            bool ascending;
+            int texts;  // its keys in textKeys; -1: values compared by dal::CompareValues
+        };
+        using TextKey = std::optional<QCollatorSortKey>;
+        QList<SortKey> sortKeys;
+        std::vector<std::vector<TextKey>> textKeys;
+        std::optional<QCollator> collator;
+        for (const TcxGridDBColumn* c : sorted) {
+            dal::TField* f = ds->FindField(c->FieldName);
+            int texts = -1;
+            if (dal::IsTextType(f->DataType)) {
+                if (!collator) collator.emplace(QLocale(QLocale::Portuguese, QLocale::Brazil));
+                std::vector<TextKey>& keys = textKeys.emplace_back(size_t(n));
+                for (const int r : data)
+                    if (const QVariant v = ds->ViewValue(r, f); !dal::IsNullValue(v))
+                        keys[size_t(r)].emplace(collator->sortKey(dal::ValueToText(v)));
+                texts = int(textKeys.size()) - 1;
+            }
+            sortKeys.append({f, c->SortOrder == soAscending, texts});
+        }
+        const auto compareTexts = [](const std::vector<TextKey>& keys, int x, int y) {
+            const TextKey &a = keys[size_t(x)], &b = keys[size_t(y)];
+            return a && b ? a->compare(*b) : int(a.has_value()) - int(b.has_value());
+        };
         if (!sortKeys.isEmpty())
             std::stable_sort(data.begin(), data.end(), [&](int x, int y) {
-                for (const auto& [f, ascending] : sortKeys) {
-                    const int cmp = dal::CompareValues(ds->ViewValue(x, f), ds->ViewValue(y, f));
-                    if (cmp != 0) return ascending ? cmp < 0 : cmp > 0;
+                for (const SortKey& k : sortKeys) {
+                    const int cmp = k.texts < 0
+                                        ? dal::CompareValues(ds->ViewValue(x, k.field), ds->ViewValue(y, k.field))
+                                        : compareTexts(textKeys[size_t(k.texts)], x, y);
+                    if (cmp != 0) return k.ascending ? cmp < 0 : cmp > 0;
                 }
                 return false;
             });

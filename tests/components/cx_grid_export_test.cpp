@@ -297,3 +297,53 @@ TEST_F(ExportaPlanilha, NothingToShowAndADataSetClosedDuringTheExport) {
     ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
     EXPECT_EQ(Linhas(planilha), QStringList{titulos});
 }
+
+// A name that leaves nothing to call the file (empty or blank, a folder, an extension alone) is refused with the
+// reason, and nothing appears in the working folder nor in the target's; the view's own export, which takes the
+// name as it stands, refuses a blank one too. A good name gets its extension replaced.
+TEST_F(ExportaMestre, ANameWithoutAFileNameIsRefusedAndWritesNothing) {
+    struct VoltaPasta {
+        QString antes = QDir::currentPath();
+        ~VoltaPasta() { QDir::setCurrent(antes); }
+    } volta;
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("alvo"));
+    const QString branco = QString::fromUtf8("o nome do arquivo está em branco");
+    const QString semNome = QString::fromUtf8("falta o nome do arquivo antes da extensão");
+    const struct {
+        const char* nome;
+        QString motivo;
+    } casos[] = {{"", branco},          {"   ", branco},        {"alvo/", branco},    {"alvo/   ", branco},
+                 {".xls", semNome},     {"   .xlsx", semNome}, {"alvo/.xls", semNome}, {"alvo/.", semNome}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString esperado = QString::fromUtf8("Não foi possível gerar a planilha [") + c.nome + "]: " + c.motivo;
+        EXPECT_EQ(Erro([&] { ExportGridToExcel(c.nome, &grade); }).toStdString(), esperado.toStdString());
+        if (c.motivo == branco)
+            EXPECT_EQ(Erro([&] { ExportGridViewToExcel(c.nome, mestre); }).toStdString(), esperado.toStdString());
+        EXPECT_EQ(Arquivos(pasta.path()), QStringList{"alvo"});
+        EXPECT_EQ(Arquivos(pasta.filePath("alvo")), QStringList());
+    }
+    EXPECT_EQ(ExportGridToExcel("alvo/vendas.xls", &grade), "alvo/vendas.xlsx");
+    EXPECT_EQ(Arquivos(pasta.filePath("alvo")), QStringList{"vendas.xlsx"});
+}
+
+// A text that ends in half a surrogate pair keeps its fault to its own cell: the next cell, in its row or in the
+// next, holds exactly its own text.
+TEST(ExportaTexto, AHalfSurrogatePairAtATextsEndStaysInItsCell) {
+    QObject dono;
+    TDataSource fonte;
+    const QString meio(QChar(0xD83D));
+    fonte.SetDataSet(gridtest::Dados(&dono, {{"A", dal::ftString, 20}, {"B", dal::ftString, 20}},
+                                     {{"Nota " + meio, "Seguinte " + meio}, {"Outra", "Fim"}}));
+    TcxGridDBTableView view(nullptr, QStringLiteral("tvTexto"));
+    view.CreateColumn("colA", "A");
+    view.CreateColumn("colB", "B");
+    view.SetDataSource(&fonte);
+    view.ColumnsChanged();
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath("texto.xlsx");
+    ASSERT_EQ(Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+    EXPECT_EQ(Linhas(planilha).join('\n').toStdString(),
+              QString::fromUtf8("A|B\nNota \uFFFD|Seguinte \uFFFD\nOutra|Fim").toStdString());
+}

@@ -1,13 +1,16 @@
 #include <QAbstractItemModel>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 #include "components/cx_grid_banded_table_view.h"
 #include "platform/data/values.h"
 #include "tests/components/grid_fixture.h"
+#include "tests/support/brazilian_locale.h"
 
 using namespace gridtest;
 
@@ -164,6 +167,57 @@ TEST_F(TableViewTest, SortFilterAndZebraRows) {
     EXPECT_EQ(m->data(m->index(1, c), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
     grid.cxEstiloLinha->SetColor(clYellow);
     EXPECT_EQ(m->data(m->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+}
+
+// Sorting by a text column orders the rows as a Brazilian reader does, whatever the process locale: accented
+// words among their unaccented neighbours, case and accents breaking ties only; numbers and dates by value; a
+// null first going up and last going down.
+TEST(TableViewSortTest, TextInPortugueseOrderNumbersAndDatesByValue) {
+    testsupport::AplicaLocaleC();
+    QObject owner;
+    TDataSource fonte;
+    const auto dia = [](int a, int m, int d) { return QDateTime(QDate(a, m, d), QTime(8, 0)); };
+    fonte.SetDataSet(Dados(&owner, {{"NOME", dal::ftString, 40}, {"NUM", dal::ftFloat}, {"DATA", dal::ftDateTime}},
+                           {{"Seguradoras", 10, dia(2024, 3, 5)},
+                            {"Órgãos públicos", 9, dia(2023, 12, 31)},
+                            {"ônibus", -2, dia(2024, 1, 10)},
+                            {"Oficina", 2.5, dia(2024, 2, 1)},
+                            {"Ébano", 100, dia(2025, 1, 1)},
+                            {"escola", 0, dia(2024, 11, 30)},
+                            {"Empresa", 11, dia(2022, 6, 15)},
+                            {"açougue", 1.25, dia(2024, 1, 2)},
+                            {"Zebra", 99, dia(2024, 12, 1)},
+                            {"abacaxi", 20, dia(2024, 1, 9)},
+                            {"Onibus", 50, dia(2024, 1, 11)},
+                            {QVariant(), 3, QVariant()}}));
+    TcxGridDBTableView v(nullptr, "tvOrdem");
+    v.CreateColumn("colNome", "NOME");
+    v.CreateColumn("colNum", "NUM");
+    v.CreateColumn("colData", "DATA");
+    v.SetDataSource(&fonte);
+    const QStringList porNome = {"",       "abacaxi", "açougue", "Ébano",           "Empresa",     "escola",
+                                 "Oficina", "Onibus",  "ônibus",  "Órgãos públicos", "Seguradoras", "Zebra"};
+    const QStringList porNumero = {"ônibus", "escola",      "açougue", "Oficina", "",      "Órgãos públicos",
+                                   "Seguradoras", "Empresa", "abacaxi", "Onibus",  "Zebra", "Ébano"};
+    const QStringList porData = {"",       "Empresa", "Órgãos públicos", "açougue", "abacaxi", "ônibus",
+                                 "Onibus", "Oficina", "Seguradoras",     "escola",  "Zebra",   "Ébano"};
+    const struct {
+        const char* coluna;
+        QStringList subindo;
+    } casos[] = {{"colNome", porNome}, {"colNum", porNumero}, {"colData", porData}};
+    for (const auto& c : casos)
+        for (const TcxSortOrder ordem : {soAscending, soDescending}) {
+            SCOPED_TRACE(std::string(c.coluna) + (ordem == soAscending ? " ascending" : " descending"));
+            for (TcxGridDBColumn* col : v.Columns()) col->SortOrder = soNone;
+            v.ColumnByName(c.coluna)->SortOrder = ordem;
+            v.ColumnByName(c.coluna)->SortIndex = 0;
+            v.ColumnsChanged();
+            QStringList mostradas;
+            for (int r = 0; r < v.RowCount(); ++r) mostradas << v.DisplayText(r, "colNome");
+            QStringList esperadas = c.subindo;
+            if (ordem == soDescending) std::reverse(esperadas.begin(), esperadas.end());
+            EXPECT_EQ(mostradas.join(" | ").toStdString(), esperadas.join(" | ").toStdString());
+        }
 }
 
 TEST_F(TableViewTest, LayoutStreamRestoresColumnsAndCreatesMissingOnes) {

@@ -1,10 +1,12 @@
 // A grid to a spreadsheet (read back with openpyxl: numbers, dates and texts as such; opened only with function 269) and the standard page of
 // a printed grid or chart (printed to PDF, read with pdftotext).
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_chart_view.h"
@@ -15,6 +17,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/components/grid_fixture.h"
+#include "tests/support/planted_name.h"
 #include "tests/data/functions/fixture.h"
 
 using gridtest::Dados;
@@ -128,6 +131,34 @@ TEST_F(Impressao, GridToSpreadsheet) {
     EXPECT_TRUE(abertos.isEmpty());
     f.ExportaGridExcel(arquivo, &grade, true);
     EXPECT_EQ(abertos, QStringList({planilha}));
+}
+
+// A name that leaves nothing to call the file is refused with the reason: nothing is written, in the working folder
+// or the target's, and nothing is opened.
+TEST_F(Impressao, ASpreadsheetWithoutAFileNameIsRefused) {
+    Executa({"insert into GER_USUARIO (USUARIO, LOGIN) values (7, 'ANA')",
+             "insert into GER_FUNCAO (FUNCAO, DES_FUNCAO) values (269, 'Planilhas')",
+             "insert into GER_FUNCAO_USUARIO (USUARIO, FUNCAO) values (7, 269)"});
+    QTemporaryDir trabalho;
+    struct VoltaPasta {
+        QString antes = QDir::currentPath();
+        ~VoltaPasta() { QDir::setCurrent(antes); }
+    } volta;
+    ASSERT_TRUE(QDir::setCurrent(trabalho.path()));
+    const QString branco = QString::fromUtf8("o nome do arquivo está em branco");
+    const QString semNome = QString::fromUtf8("falta o nome do arquivo antes da extensão");
+    const QList<QPair<QString, QString>> casos = {{"", branco},
+                                                  {"  ", branco},
+                                                  {trabalho.path() + "/", branco},
+                                                  {".xls", semNome},
+                                                  {trabalho.path() + "/.xlsx", semNome}};
+    for (const auto& [nome, motivo] : casos) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_EQ(testsupport::Erro([&] { Funcoes().ExportaGridExcel(nome, &grade, true); }),
+                  QString::fromUtf8("Não foi possível gerar a planilha [") + nome + "]: " + motivo);
+        EXPECT_EQ(testsupport::Arquivos(trabalho.path()), QStringList());
+    }
+    EXPECT_TRUE(abertos.isEmpty());
 }
 
 TEST_F(Impressao, StandardPageAndPreview) {
