@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QTimer>
-#include <cstdio>
 
 #include "platform/os/dynamic_library.h"
+#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -100,7 +100,7 @@ void TAplicacao::Reporta(const QString& Texto, bool Aviso) {
             GravaLog(QStringLiteral("logeis.txt"), linha);
         } catch (const rtl::Exception& e) {
             // Nowhere else to put it in the silent mode.
-            std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(e.Message));
+            os::WriteToStandardError({linha, e.Message});
         }
         return;
     }

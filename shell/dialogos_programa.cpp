@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 
+#include "platform/os/log_text.h"
 #include "platform/os/termination_signals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/log_dialogs.h"
@@ -46,7 +47,7 @@ void EscreveLog(const QString& arquivo, const QString& linha) {
     try {
         GravaLog(arquivo, linha);
     } catch (const rtl::Exception& e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(e.Message));
+        os::WriteToStandardError({linha, e.Message});
     }
 }
 

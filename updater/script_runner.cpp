@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "platform/data/sql_connection.h"
+#include "platform/os/log_text.h"
 #include "platform/os/process.h"
 #include "platform/os/sleeper.h"
 #include "platform/os/termination_signals.h"
@@ -294,13 +294,13 @@ RunResult UpdaterEngine::Interrompe(const QString& comando) {
         }
     }
     const QString linha = Textos.execucaoInterrompida.arg(os::TerminationSignals::First()).arg(oneLine(comando));
-    std::fprintf(stderr, "%s\n", qPrintable(linha));
+    os::WriteToStandardError({linha});
     Registra(linha);
     return RunResult::Stopped;
 }
 
 void UpdaterEngine::RelataInterrupcaoAntesDaExecucao() const {
-    std::fprintf(stderr, "%s\n", qPrintable(Textos.execucaoNaoIniciada.arg(os::TerminationSignals::First())));
+    os::WriteToStandardError({Textos.execucaoNaoIniciada.arg(os::TerminationSignals::First())});
 }
 
 void DeclaraDesfecho(RunResult result) {
@@ -322,7 +322,7 @@ void RelataEncerramentoForcado(const UpdaterTexts& textos, int esperaMs) {
         if (os::TerminationSignals::SettleExitStatus() != ExitCodeOf(RunResult::Stopped) || conhecido)
             return QString();
         const QString linha = textos.execucaoEncerrada.arg(os::TerminationSignals::First());
-        std::fprintf(stderr, "%s\n", qPrintable(linha));
+        os::WriteToStandardError({linha});
         return linha;
     });
 }

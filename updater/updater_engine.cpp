@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "platform/data/connection_failure.h"
 #include "platform/data/sql_connection.h"
+#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -222,11 +222,11 @@ void UpdaterEngine::Reconecta() {
 void UpdaterEngine::Registra(const QString& line) {
     const bool antes = log_.Failed();
     if (!log_.WriteLine(line) && !antes && log_.Failed())
-        std::fprintf(stderr, "%s\n", qPrintable(Textos.logNaoGravado.arg(log_.Path(), log_.Error())));
+        os::WriteToStandardError({Textos.logNaoGravado.arg(log_.Path(), log_.Error())});
 }
 
 void UpdaterEngine::EscreveLogDialogo(const QString& line) {
-    std::fprintf(stderr, "%s\n", qPrintable(line));
+    os::WriteToStandardError({line});
     if (log_.IsOpen())
         Registra(line);
     else

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
 
+#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -34,6 +34,6 @@ void AvisaArquivoExposto(const QString& arquivo, const QString& log) {
     try {
         GravaLog(log, aviso);
     } catch (const rtl::Exception& e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(aviso), qPrintable(e.Message));
+        os::WriteToStandardError({aviso, e.Message});
     }
 }

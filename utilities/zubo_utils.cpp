@@ -193,39 +193,6 @@ QString FormataCPF(const QString& cpf) {
     return AplicaMascaraDireita(cpf.rightJustified(11, QLatin1Char('0')), QStringLiteral("###.###.###-##"));
 }
 
-QString SemControle(const QString& texto) {
-    QString t = texto;
-    for (QChar& c : t) {
-        const QChar::Category categoria = c.category();
-        if (categoria == QChar::Other_Control || categoria == QChar::Other_Format ||
-            categoria == QChar::Separator_Line || categoria == QChar::Separator_Paragraph)
-            c = QLatin1Char('?');
-    }
-    return t;
-}
-
-QString TextoDeLog(const QString& texto, const QString& continuacao) {
-    QString linhas = texto;
-    linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : linhas)
-        switch (c.unicode()) {
-        case u'\r':
-        case u'\v':
-        case u'\f':
-        case u'\u0085':
-        case u'\u2028':
-        case u'\u2029':
-            c = QLatin1Char('\n');
-            break;
-        default:
-            break;
-        }
-    QStringList partes = linhas.split(QLatin1Char('\n'));
-    for (QString& parte : partes)
-        parte = SemControle(parte);
-    return partes.join(continuacao);
-}
-
 QString RemoveEspacos(const QString& texto) {
     QString t = texto;
     return t.remove(QLatin1Char(' '));

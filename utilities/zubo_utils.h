@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/os/log_text.h"
 #include "platform/rtl/date_time.h"
 #include "platform/ui/dialog_service.h"
 
@@ -84,15 +85,10 @@ QString CompletaBrancos(const QString& texto, int largura);
 // A text that fits a column of that width: a longer one is cut and ends in "..." so that the reader sees it was
 // cut (a surrogate pair is never split).
 QString CabeNaColuna(const QString& texto, int largura);
-// A text read from outside (a set-up file, junk) as a message or a log line may show it: every control character
-// (line breaks, escapes, NUL, direction marks, line separators) becomes "?".
-QString SemControle(const QString& texto);
-// The text of a log line: every line break in it (CR LF, CR, LF, and the other characters a viewer may break a
-// line at) becomes `continuacao` (a line end and an indent), so that every line of the log begins with its stamp
-// or is visibly the continuation of the line above, and a logged text cannot pass for a line of its own. Any
-// other control character (an escape sequence of a server's answer, NUL, a direction mark) shows as "?", so that
-// reading the log in a terminal shows what was written.
-QString TextoDeLog(const QString& texto, const QString& continuacao);
+// A text read from outside as a message or a log line may show it (SemControle), and the text of a log line
+// (TextoDeLog): platform/os/log_text.h.
+using os::SemControle;
+using os::TextoDeLog;
 bool TextoParaBoolean(const QString& texto);
 QString AlinhaTexto(const QString& texto, int largura, QChar alinhamento); // "R", "D", ">": right
 QString AplicaMascara(const QString& valor, const QString& mascara);

@@ -2,12 +2,14 @@
 // The three tables are deployment data read from "embaralha.dat" beside the programs.
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "platform/os/append_file.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -16,6 +18,8 @@ namespace {
 constexpr int kTamanhoAlfabeto1 = 40;
 constexpr int kTamanhoAlfabeto2 = 94;
 constexpr int kMaiorPosicao = 254;
+// The tables with their comments take under 1 KB; a larger file than this is not one of them, and is not read.
+constexpr qint64 kTamanhoMaximoTabelas = 64 * 1024;
 
 struct Tabelas {
     QString alfabeto1;           // position (from 1) of the text's last character = plain length
@@ -38,14 +42,15 @@ void confereAlfabeto(const QString& caminho, const QString& nome, const QString&
 }
 
 Tabelas leTabelas(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.exists())
+    if (!QFileInfo::exists(caminho))
         throw rtl::Exception(QStringLiteral("Arquivo de tabelas de senha não encontrado: %1").arg(caminho));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    QString motivo;
+    const std::optional<QByteArray> conteudo = os::ReadRegularFile(caminho, kTamanhoMaximoTabelas, &motivo);
+    if (!conteudo)
         throw rtl::Exception(
-            QStringLiteral("Não foi possível ler o arquivo de tabelas de senha %1: %2").arg(caminho, f.errorString()));
+            QStringLiteral("Não foi possível ler o arquivo de tabelas de senha %1: %2").arg(caminho, motivo));
     std::map<QString, QString> valores;
-    for (const QString& linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& linha : QString::fromUtf8(*conteudo).split(QLatin1Char('\n'))) {
         const QString l = linha.trimmed();
         if (l.isEmpty() || l.startsWith(QLatin1Char('#'))) continue;
         const qsizetype igual = l.indexOf(QLatin1Char('='));

@@ -5,11 +5,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cstdio>
 
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
+#include "platform/os/log_text.h"
 #include "platform/smtp/email_tarnek_object.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/run_in_transaction.h"
@@ -324,7 +324,7 @@ void TdmFuncoesGeraisServer::EnviaEmailPagar(const QString& PDestinatario, const
             GravaLog(CaminhoArquivo(Aplicacao ? Aplicacao->PastaPrograma() : QString(), QStringLiteral("logemail.txt")),
                      linha);
         } catch (const rtl::Exception& falha) {
-            std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(falha.Message));
+            os::WriteToStandardError({linha, falha.Message});
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringEncoder>
-#include <cstdio>
 #include <functional>
 
 #include "data/functions/dm_funcoes_gerais_server.h"
@@ -12,6 +11,7 @@
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_evento.h"
 #include "nfe/bridge/nfe_inutilizacao.h"
+#include "platform/os/log_text.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
@@ -83,7 +83,7 @@ void RegistraLog(const QString& texto) {
     try {
         GravaLog(CaminhoArquivo(Aplicacao->PastaPrograma(), QStringLiteral("logbrisar.txt")), texto);
     } catch (const rtl::Exception& e) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(texto), qPrintable(e.Message));
+        os::WriteToStandardError({texto, e.Message});
     }
 }
 

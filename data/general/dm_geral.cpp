@@ -1,7 +1,6 @@
 #include "data/general/dm_geral.h"
 
 #include <QTimer>
-#include <cstdio>
 
 #include "components/skin_controller.h"
 
@@ -12,6 +11,7 @@
 #include "data/general/geral_dados_sessao.h"
 #include "data/general/message_callback.h"
 #include "data/general/module_libraries.h"
+#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -176,7 +176,7 @@ bool TdmGeral::ConexaoOK() {
         try {
             GravaLog(QStringLiteral("logbrisar.txt"), linha);
         } catch (const rtl::Exception& falha) {
-            std::fprintf(stderr, "%s\n%s\n", qPrintable(linha), qPrintable(falha.Message));
+            os::WriteToStandardError({linha, falha.Message});
         }
         if (!bPbNaoMostraTela)
             ExibeMensagem(detalhe.isEmpty() ? erro : erro + QStringLiteral("\r\n") + detalhe, ui::MsgType::Error,

@@ -15,6 +15,7 @@
 #include "marketplace/icarros_redaction.h"
 #include "platform/os/append_file.h"
 #include "platform/os/dynamic_library.h"
+#include "platform/os/log_text.h"
 
 #include <QFile>
 
@@ -46,8 +47,7 @@ void Journal(const std::string& line)
     const QString path = QFile::decodeName(QByteArray::fromStdString((FixtureFolder() / "journal.txt").string()));
     QString why;
     if (!os::AppendToFile(path, QByteArray::fromStdString(line + '\n'), &why))
-        std::fprintf(stderr, "TarnekiCarros: não foi possível gravar %s: %s\n", qPrintable(path),
-                     qPrintable(why));
+        os::WriteToStandardError({QStringLiteral("TarnekiCarros: não foi possível gravar %1: %2").arg(path, why)});
 }
 
 void JournalRequest(int servico, const char* json)

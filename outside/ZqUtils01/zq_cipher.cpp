@@ -2,6 +2,7 @@
 // Enciphered text: "v1:" + base64(nonce[12] | ciphertext | tag[16]), over the UTF-8 bytes of the text.
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,10 +10,12 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 
+#include "platform/os/append_file.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zq_utils01_api.h"
@@ -28,16 +31,20 @@ QString keyFilePath() {
     return os::PathBesideProgram("PELMAR_KEY_FILE", QStringLiteral("pelmar.key"));
 }
 
-// The key file holds the 32-byte key as 64 hexadecimal digits (blanks and a line break around are allowed).
+// The key file holds the 32-byte key as 64 hexadecimal digits (blanks and a line break around are allowed): 65
+// bytes as written. A file over 1 KB is no key file, and is not read.
+constexpr qint64 kKeyFileLimit = 1024;
+
 QByteArray readKey() {
     const QString path = keyFilePath();
-    QFile f(path);
-    if (!f.exists())
+    if (!QFileInfo::exists(path))
         throw rtl::Exception(QStringLiteral("Arquivo de chave de criptografia não encontrado: %1").arg(path));
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::Exception(QStringLiteral("Não foi possível ler o arquivo de chave de criptografia %1: %2")
-                                 .arg(path, f.errorString()));
-    const QByteArray hex = f.read(1024).trimmed();
+    QString why;
+    const std::optional<QByteArray> content = os::ReadRegularFile(path, kKeyFileLimit, &why);
+    if (!content)
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível ler o arquivo de chave de criptografia %1: %2").arg(path, why));
+    const QByteArray hex = content->trimmed();
     const QByteArray key = QByteArray::fromHex(hex);
     static const QByteArray hexDigits = QByteArrayLiteral("0123456789abcdefABCDEF");
     const bool allHex = std::all_of(hex.begin(), hex.end(), [](char c) { return hexDigits.contains(c); });

@@ -180,8 +180,9 @@ void PendingFile::publish(ExistingFile existing) {
     }
     if (::fsync(fd) != 0) fail(Errno(errno));
     // A second descriptor keeps the file alive until it is published, so that its inode number, the mark it is
-    // told by, cannot go to a file made meanwhile.
-    const Descritor vivo(::dup(fd));
+    // told by, cannot go to a file made meanwhile; closed on exec, like the first, so that a program another thread
+    // starts meanwhile gets no descriptor of the file.
+    const Descritor vivo(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (vivo.fd < 0) fail(Errno(errno));
     file_->close();
     if (file_->error() != QFileDevice::NoError) fail(file_->errorString());

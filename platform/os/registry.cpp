@@ -3,13 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
+#include "platform/os/append_file.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/os/pending_file.h"
 
 namespace os {
 
 namespace {
+
+// The programs' keys take a few hundred bytes; 1 MB leaves ample room for any export of them, while a larger file
+// is no registry of this program and is not read.
+constexpr qint64 kTamanhoMaximoRegistro = 1024 * 1024;
 
 QString Escapa(const QString& texto) {
     QString r = texto;
@@ -57,12 +63,12 @@ void TRegistry::Carrega() {
     if (carregado_) return;
     linhas_.clear();
     secoes_.clear();
-    QFile f(arquivo_);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw ERegistryException(
-                QStringLiteral("Não foi possível ler o registro %1: %2").arg(arquivo_, f.errorString()));
-        linhas_ = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (QFileInfo::exists(arquivo_)) {
+        QString motivo;
+        std::optional<QByteArray> conteudo = ReadRegularFile(arquivo_, kTamanhoMaximoRegistro, &motivo);
+        if (!conteudo)
+            throw ERegistryException(QStringLiteral("Não foi possível ler o registro %1: %2").arg(arquivo_, motivo));
+        linhas_ = QString::fromUtf8(conteudo->replace("\r\n", "\n")).split(QLatin1Char('\n'));
         if (!linhas_.isEmpty() && linhas_.last().isEmpty()) linhas_.removeLast();
     }
     auto erro = [this](int n, const QString& motivo) {

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
 #include <utility>
 
+#include "platform/os/log_text.h"
 #include "platform/ui/log_dialogs.h"
 #include "platform/ui/qt_dialogs.h"
 
@@ -47,8 +47,7 @@ std::unique_ptr<DialogService>& installed() {
 
 std::unique_ptr<DialogService> makeDefault() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) return std::make_unique<QtDialogs>();
-    return std::make_unique<LogDialogs>(
-        [](const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); });
+    return std::make_unique<LogDialogs>([](const QString& line) { os::WriteToStandardError({line}); });
 }
 
 } // namespace

@@ -89,7 +89,9 @@ TEST_F(Pelmar, EachStartUpFailureEndsWithItsMessage) {
 }
 
 // A set-up file that cannot be used ends an unattended run with one log line that names the file and the key,
-// with the value read from it cut short and without its control characters; the run touches nothing.
+// with the value read from it cut short and without its control characters; the run touches nothing. So does the
+// installation's password tables file or key file when it is no file (a fifo is not waited on) or is over its
+// bound (refused unread).
 TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
     const QByteArray lixo("\x01\x02\xfe\xff\x00\x7f\x1b[0m\n", 11);
     const QByteArray enorme(1000 * 1000, 'x'); // just under the 1 MB a set-up file may hold
@@ -108,6 +110,31 @@ TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
     const auto semAbrir = [](const QString& arquivo) {
         return "[Erro 2001] Não consegui abrir o arquivo [" + arquivo + "].";
     };
+    // The installation's own files: the password tables, read for the password file, and the key file.
+    const auto semTabelas = [&](const QString& motivo) {
+        return "[Erro 2002] Valor inválido no arquivo [" + Caminho("senhabd.dat") +
+               "], linha 1: Não foi possível ler o arquivo de tabelas de senha " + Caminho("embaralha.dat") + ": " +
+               motivo;
+    };
+    const auto semChave = [&](const QString& motivo) {
+        return "Não foi possível ler o arquivo de chave de criptografia " + chave + ": " + motivo;
+    };
+    const auto comoFifo = [&](const char* nome) {
+        return [this, nome] { ASSERT_EQ(::mkfifo(QFile::encodeName(Caminho(nome)).constData(), 0600), 0); };
+    };
+    const auto comoPasta = [&](const char* nome) { return [this, nome] { ASSERT_TRUE(QDir().mkdir(Caminho(nome))); }; };
+    const auto com600MB = [&](const char* nome) {
+        return [this, nome] {
+            QFile f(Caminho(nome));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(600LL * 1024 * 1024)); // sparse
+        };
+    };
+    QByteArray chaveOriginal;
+    {
+        QFile f(chave);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        chaveOriginal = f.readAll();
+    }
     struct Caso {
         const char* nome;
         const char* arquivo;
@@ -161,14 +188,50 @@ TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
         {"binary password file", "senhabd.dat", lixo,
          "[Erro 2002] Valor inválido no arquivo [" + Caminho("senhabd.dat") +
              "], linha 1: a senha embaralhada tem caracteres de controle."},
+        {"password tables that are a fifo",
+         "embaralha.dat",
+         {},
+         semTabelas("o nome é de um pipe nomeado, não de um arquivo comum"),
+         comoFifo("embaralha.dat")},
+        {"password tables that are a folder",
+         "embaralha.dat",
+         {},
+         semTabelas("o nome é de uma pasta"),
+         comoPasta("embaralha.dat")},
+        {"600 MB password tables",
+         "embaralha.dat",
+         {},
+         semTabelas("o arquivo tem 629.145.600 bytes, mais que o limite de 65.536 bytes"),
+         com600MB("embaralha.dat")},
+        {"key file that is a fifo",
+         "pelmar.key",
+         {},
+         semChave("o nome é de um pipe nomeado, não de um arquivo comum"),
+         comoFifo("pelmar.key")},
+        {"key file that is a folder", "pelmar.key", {}, semChave("o nome é de uma pasta"), comoPasta("pelmar.key")},
+        {"600 MB key file",
+         "pelmar.key",
+         {},
+         semChave("o arquivo tem 629.145.600 bytes, mais que o limite de 1.024 bytes"),
+         com600MB("pelmar.key")},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        QDir(ini).removeRecursively();
-        QFile::remove(ini);
+    // Every file as the installation has it, whatever a case put at its name.
+    const auto restaura = [&] {
+        for (const char* nome : {"brisar.ini", "embaralha.dat", "pelmar.key"}) {
+            QDir(Caminho(nome)).removeRecursively();
+            QFile::remove(Caminho(nome));
+        }
         Escreve("brisar.ini", pasta.path() + "\n");
         Conexao(db.path());
         Escreve("senhabd.dat", EmbaralhaTexto("masterkey"));
+        ASSERT_TRUE(QFile::copy(testsupport::binDir() + "/embaralha.dat", Caminho("embaralha.dat")));
+        QFile f(chave);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(chaveOriginal) == chaveOriginal.size());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        restaura();
         QFile::remove(Caminho("logbrisar.txt"));
         if (c.prepara) {
             QFile::remove(Caminho(c.arquivo));
@@ -189,10 +252,7 @@ TEST_F(Pelmar, SetUpFileErrorsNameTheFileAndTheKey) {
         for (const QChar ch : QString::fromUtf8(f.readAll()))
             if (ch != QLatin1Char('\n')) ASSERT_NE(ch.category(), QChar::Other_Control) << int(ch.unicode());
     }
-    QDir(ini).removeRecursively();
-    QFile::remove(ini);
-    Escreve("brisar.ini", pasta.path() + "\n");
-    Conexao(db.path());
+    restaura();
     EXPECT_EQ(Valor("select ATUALIZADO || (select count(*) from GER_SESSAO_USUARIO) from GER_DBVERSAO"), "N0");
 }
 

@@ -181,6 +181,35 @@ TEST(QuindleProgram, AnUnknownDatabaseKindIsNamedWhenTheConnectionFails) {
         << r.errors.toStdString();
 }
 
+// Values of the connection file echoed in the messages of the error output (the database, the update folder of
+// the password file) show each control character (escape sequences, BEL, DEL, a C1 control) as "?": no byte
+// below 0x20 but the line ends reaches the terminal.
+TEST(QuindleProgram, ControlCharactersOfTheConnectionFileShowAsQuestionMarks) {
+    QTemporaryDir dir;
+    const QString controles = QString::fromUtf8("\x1b[31m\x07\x01\x7f\xc2\x9b");
+    const struct {
+        const char* nome;
+        QString conexao;
+        QString esperado;
+    } casos[] = {
+        {"database", "[BANCODADOS]=INTERBASE\n[DATABASE]=" + dir.filePath(controles + "banco.fdb") + "\n",
+         "Banco de dados [" + dir.filePath("?[31m????banco.fdb") + "]: "},
+        {"update folder",
+         "[BANCODADOS]=INTERBASE\n[DATABASE]=dbhost:/db/x.fdb\n[DIRATUALIZACAO]=" + dir.filePath("\x1b]0;titulo\x07") +
+             "\n",
+         "Arquivo de senha [" + dir.filePath("?]0;titulo?/senhabd.dat") + "] não encontrado."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        writeFile(dir.filePath("conexao.dat"), c.conexao);
+        const ProgramRun r = runQuindle(dir.path(), dir.path());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.errors.contains(c.esperado)) << r.errors.toStdString();
+        for (const QChar ch : r.errors)
+            if (ch != QLatin1Char('\n')) ASSERT_TRUE(ch.isPrint()) << int(ch.unicode());
+    }
+}
+
 // The unattended run on a server database whose row its update needs is held by another connection: the signal
 // cannot reach the statement that waits for the lock, so the program ends by its last resort, within its bound
 // (20 s), with status 2 and a line saying it stopped by the signal on the error output and in the run log;

@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(Cript(senha)));
         return 0;
     } catch (const rtl::Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message));
+        os::WriteToStandardError({e.Message});
         return 1;
     }
 }

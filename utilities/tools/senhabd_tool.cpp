@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "platform/os/log_text.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         os::WriteWholeFile(arquivo, embaralhada.toLatin1(), os::ExistingFile::Replace, os::FileAccess::OwnerOnly);
         return 0;
     } catch (const rtl::Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message));
+        os::WriteToStandardError({e.Message});
         return 1;
     }
 }

@@ -245,6 +245,33 @@ TEST(ArquivoPendente, TheFolderIsSyncedAfterPublishing) {
                   QString::fromLocal8Bit(std::strerror(EIO)) + ")");
 }
 
+// While a file is published, every descriptor this process holds of it is closed on exec: a program another
+// thread starts meanwhile gets none of them (the folder's sync comes while the file is still held).
+TEST(ArquivoPendente, NoDescriptorOfTheFileOutlivesAnExec) {
+    QTemporaryDir pasta;
+    const QString alvo = pasta.filePath("nota.xml");
+    QStringList vistos;
+    os::detail::ScopedFolderSync observa([&](int) {
+        struct stat arquivo {};
+        if (::stat(QFile::encodeName(alvo).constData(), &arquivo) != 0) return errno;
+        const QDir descritores(QStringLiteral("/proc/self/fd"));
+        for (const QString& nome : descritores.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const int fd = nome.toInt();
+            struct stat info {};
+            if (::fstat(fd, &info) != 0 || info.st_dev != arquivo.st_dev || info.st_ino != arquivo.st_ino) continue;
+            const int flags = ::fcntl(fd, F_GETFD);
+            vistos << (flags >= 0 && (flags & FD_CLOEXEC) ? QStringLiteral("fecha") : QStringLiteral("herdado"));
+        }
+        return 0;
+    });
+    for (const os::ExistingFile modo : {os::ExistingFile::Keep, os::ExistingFile::Replace}) {
+        vistos.clear();
+        QFile::remove(alvo);
+        os::WriteWholeFile(alvo, "<nota/>", modo);
+        EXPECT_EQ(vistos.join(',').toStdString(), "fecha") << int(modo);
+    }
+}
+
 // Names that cannot take the file: a clear error naming it, nothing under the name, no temporary file left.
 TEST(ArquivoPendente, ANameThatCannotTakeTheFileIsTold) {
     QTemporaryDir pasta;

@@ -1,10 +1,15 @@
 // The registry file: keys through their subkeys, values by kind, writes that keep every other line, and the
-// errors of a malformed file and of a value of the wrong kind.
+// errors of a file that cannot be read, of a malformed file and of a value of the wrong kind.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/os/registry.h"
+#include "tests/support/bytes_read.h"
+#include "tests/support/planted_name.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -82,27 +87,41 @@ TEST(Registro, KeysValuesAndWrites) {
     EXPECT_FALSE(vazio.KeyExists("\\SOFTWARE"));
 }
 
-TEST(Registro, MalformedLinesNameTheFileAndTheLine) {
+// A registry file that cannot be read, or a malformed line, is told naming the file (and the line). What is no
+// file is named by its kind, without waiting on a pipe; a file over 1 MB is refused unread.
+TEST(Registro, UnreadableFilesAndMalformedLinesAreTold) {
     QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("registro.reg");
+    const auto texto = [&](const char* conteudo) { return [&, conteudo] { Escreve(pasta, conteudo); }; };
     const struct {
-        const char* texto;
-        const char* erro;
+        std::function<void()> prepara;
+        QString erro; // after the file's name
     } casos[] = {
-        {"\"Solto\"=\"x\"\n", "linha 1: valor fora de uma chave."},
-        {"[HKEY_LOCAL_MACHINE\\A\n", "linha 1: chave sem \"]\" no fim."},
-        {"[HKEY_LOCAL_MACHINE\\A]\nNome=\"x\"\n", "linha 2: nome de valor sem aspas."},
-        {"[HKEY_LOCAL_MACHINE\\A]\n\"Nome\"\"x\"\n", "linha 2: falta \"=\"."},
-        {"[HKEY_LOCAL_MACHINE\\A]\n\n\"Nome\"=\"x\n", "linha 3: valor de texto malformado."},
-        {"[HKEY_LOCAL_MACHINE\\A]\n\"N\"=dword:zz\n", "linha 2: dword inválido."},
+        {texto("\"Solto\"=\"x\"\n"), ", linha 1: valor fora de uma chave."},
+        {texto("[HKEY_LOCAL_MACHINE\\A\n"), ", linha 1: chave sem \"]\" no fim."},
+        {texto("[HKEY_LOCAL_MACHINE\\A]\nNome=\"x\"\n"), ", linha 2: nome de valor sem aspas."},
+        {texto("[HKEY_LOCAL_MACHINE\\A]\n\"Nome\"\"x\"\n"), ", linha 2: falta \"=\"."},
+        {texto("[HKEY_LOCAL_MACHINE\\A]\n\n\"Nome\"=\"x\n"), ", linha 3: valor de texto malformado."},
+        {texto("[HKEY_LOCAL_MACHINE\\A]\n\"N\"=dword:zz\n"), ", linha 2: dword inválido."},
+        {[&] { ASSERT_EQ(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0); },
+         ": o nome é de um pipe nomeado, não de um arquivo comum"},
+        {[&] { ASSERT_TRUE(QDir().mkdir(arquivo)); }, ": o nome é de uma pasta"},
+        {[&] {
+             QFile f(arquivo);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(600LL * 1024 * 1024)); // sparse
+         },
+         ": o arquivo tem 629.145.600 bytes, mais que o limite de 1.048.576 bytes"},
     };
     for (const auto& c : casos) {
-        const QString arquivo = Escreve(pasta, c.texto);
+        SCOPED_TRACE(c.erro.toStdString());
+        QDir().rmdir(arquivo);
+        QFile::remove(arquivo);
+        c.prepara();
         os::TRegistry r(arquivo);
-        try {
-            r.KeyExists("\\A");
-            ADD_FAILURE() << c.texto;
-        } catch (const os::ERegistryException& e) {
-            EXPECT_EQ(e.Message, "Registro " + arquivo + ", " + QString::fromUtf8(c.erro)) << c.texto;
-        }
+        const qint64 lidos = testsupport::BytesRead();
+        const QString erro = testsupport::Erro([&] { r.KeyExists("\\A"); });
+        EXPECT_LT(testsupport::BytesRead() - lidos, 64 * 1024);
+        const QString antes = c.erro.startsWith(':') ? "Não foi possível ler o registro " : "Registro ";
+        EXPECT_EQ(erro, antes + arquivo + c.erro);
     }
 }
