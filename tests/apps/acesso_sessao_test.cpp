@@ -3,6 +3,7 @@
 // user's right, logging in again leaves nothing of the previous user on screen, and every way the program ends
 // after a login clears the session row and the user's workstation address, a signal's end included (status
 // 143 for SIGTERM).
+#include <QFileInfo>
 #include <csignal>
 
 #include "tests/apps/pelmar_fixture.h"
@@ -298,6 +299,48 @@ TEST_F(PelmarDemo, ADemoDealerSavesWithoutAReminder) {
 // installation keeps beside it, as the demo does: the key file (the login deciphers the password), the
 // certificate store (listed by the dealer's certificate button) and the marketplace stand-in's folder (its
 // journal of the call lands there).
+// The grids as a user meets them: the picker of the NF-e notice user takes the row its find text leaves (typed and
+// confirmed at once), and nothing when the text leaves none; the stock screen's spreadsheet has its columns as the
+// user dragged their headers.
+TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumnsAsDragged) {
+    QProcess p;
+    // The platform's own dialogs, so that the spreadsheet's name is typed into its box.
+    ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}, {"PELMAR_DIALOGOS_LOG="}));
+    ASSERT_TRUE(agente.Espera("frmMntEmpresaRevenda"));
+    agente.Aba("NF-e>Parâmetros");
+    for (const auto& [texto, usuario] : {std::pair{"ana", "2"}, {"zzz", "2"}, {"carlos", "3"}}) {
+        SCOPED_TRACE(texto);
+        agente.Clica("btnSelUSUARIO_NOTIFICACAO_NFE");
+        ASSERT_TRUE(agente.Espera("frmFindRegistro"));
+        agente.Escreve("cxgrdbtblvwConsultaFindPanel", texto);
+        agente.Clica("frmFindRegistro/btnOk");
+        EXPECT_TRUE(agente.Espera("dbUSUARIO_NOTIFICACAO_NFE", usuario));
+        EXPECT_FALSE(agente.Janelas().contains("frmFindRegistro"));
+    }
+
+    agente.Clica("Abre tela programa");
+    ASSERT_TRUE(agente.Espera("frmTelasPrograma"));
+    agente.Arrasta("tvEstoqueSite", 3, 0); // "Valor" to the front
+    const QString planilha = QDir(pasta.path()).filePath("estoque.xlsx");
+    agente.Clica("btnPlanilha");
+    ASSERT_TRUE(agente.Espera("InputQuery"));
+    agente.Escreve("InputQuery", planilha);
+    agente.Clica("InputQuery/OK");
+    const QDeadlineTimer prazo(30000);
+    while (!QFileInfo::exists(planilha) && !prazo.hasExpired())
+        QThread::msleep(50);
+    QProcess leitor;
+    leitor.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                 {"-c",
+                  "import openpyxl,sys\nprint('|'.join(next(openpyxl.load_workbook(sys.argv[1]).active.iter_rows("
+                  "values_only=True))))",
+                  planilha});
+    leitor.waitForFinished(30000);
+    EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(),
+              "Valor|Item|Descrição|Quantidade|Dias em estoque");
+    EXPECT_EQ(Termina(p), 143);
+}
+
 TEST_F(PelmarDemo, AProgramStartedByHandFindsTheInstallationBesideIt) {
     ASSERT_TRUE(QDir(pasta.path()).mkpath("certificados/chaves") && QDir(pasta.path()).mkdir("TarnekiCarros"));
     for (const QString n : {"1", "2"}) {

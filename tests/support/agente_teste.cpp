@@ -4,17 +4,23 @@
 // user would: it clicks buttons and menu entries, types into edits, and asks which windows are open.
 //
 // One command per line, fields separated by a tab; one answer per command: "ok" (with fields of its own after
-// a tab) or "erro" and the reason. A <nome> may be "outer/inner": a widget inside another one.
+// a tab) or "erro" and the reason. A <nome> may be "outer/inner": a widget inside another one (or an unnamed
+// button of it, by its text).
 //   janelas                 the visible windows: top-level windows and the windows inside MDI areas, by name
 //   menus                   the entries of the menu bars of the visible windows, by name
 //   espera <nome> [texto]   answers once a visible widget of that name exists (and shows that text)
 //   texto <nome>            the text of a visible label, edit or button
 //   titulo <nome>           the title of a visible window
-//   escreve <nome> <texto>  selects the edit's text and types the new one, key by key
+//   escreve <nome> <texto>  selects the edit's text and types the new one, key by key (a window: its focused edit)
 //   clica <nome>            a button is clicked, a menu entry with a submenu opens it, any other entry is
-//                           triggered; the answer comes first, so a modal window the click opens does not hold it
+//                           triggered; the answer comes first, so a modal window the click opens does not hold it.
+//                           A menu entry without a name is found by its text (without its "&")
+//   arrasta <nome> <de> <para>  drags, with the mouse, the column header at visual position <de> of a visible
+//                           table (or header) to visual position <para>, as a user rearranging the columns
 //   aba <texto>             brings the page of that caption (without its "&") to the front in the tab controls
-//                           of the visible windows (a page inside another page shows once its outer page does)
+//                           of the visible windows (a page inside another page shows once its outer page does);
+//                           "outer>inner" brings an outer page forward, then the inner page among the tab
+//                           controls inside it (where captions repeat in several controls)
 //   linhas <nome>           the texts of the first column of a visible list (under its root), one field per row
 //   colunas <nome> <linha>  the texts of every column of a row (from 0, under the root) of a visible list
 //   ativo <nome>            "S" when the visible widget is enabled, else "N"
@@ -29,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -36,8 +43,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -101,13 +110,18 @@ void RodaTudo(QWidget* area) {
 }
 
 // A visible widget by name; "outer/inner" names one inside a visible widget of the outer name (where several
-// share the inner name, as the buttons of two navigators).
+// share the inner name, as the buttons of two navigators), or a button without a name by its text.
 QWidget* Visivel(const QString& nome) {
     if (const int barra = nome.lastIndexOf(QLatin1Char('/')); barra > 0) {
         QWidget* dentro = Visivel(nome.left(barra));
         if (!dentro) return nullptr;
         for (QWidget* w : dentro->findChildren<QWidget*>(nome.mid(barra + 1)))
             if (w->isVisible()) return w;
+        // A button without a name (a standard dialog's) by its text.
+        for (QAbstractButton* b : dentro->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->objectName().isEmpty() &&
+                QString(b->text()).remove(QLatin1Char('&')) == nome.mid(barra + 1))
+                return b;
         return nullptr;
     }
     for (QWidget* topo : QApplication::topLevelWidgets()) {
@@ -122,7 +136,38 @@ QWidget* Visivel(const QString& nome) {
 QAction* Acao(const QString& nome) {
     for (QWidget* topo : QApplication::topLevelWidgets())
         if (auto* a = topo->findChild<QAction*>(nome)) return a;
+    for (QWidget* topo : QApplication::topLevelWidgets())
+        for (QAction* a : topo->findChildren<QAction*>())
+            if (a->objectName().isEmpty() && QString(a->text()).remove(QLatin1Char('&')) == nome) return a;
     return nullptr;
+}
+
+// A mouse event of the left button at a point of a widget.
+void Mouse(QWidget* w, QEvent::Type tipo, const QPoint& ponto, Qt::MouseButtons botoes) {
+    QMouseEvent e(tipo, ponto, w->mapToGlobal(ponto), Qt::LeftButton, botoes, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The header section at one visual position dragged to another by the mouse: pressed at its middle, moved in
+// steps into the target, released there.
+bool ArrastaColuna(QWidget* w, int de, int para) {
+    auto* cabecalho = qobject_cast<QHeaderView*>(w);
+    if (auto* tabela = qobject_cast<QTableView*>(w)) cabecalho = tabela->horizontalHeader();
+    if (!cabecalho || de < 0 || para < 0 || de >= cabecalho->count() || para >= cabecalho->count()) return false;
+    QWidget* area = cabecalho->viewport();
+    // Within a section at a fraction of its width (the header moves a section past another once the mouse is
+    // beyond that one's middle).
+    const auto ponto = [&](int visual, int quartos) {
+        const int logico = cabecalho->logicalIndex(visual);
+        return QPoint(cabecalho->sectionViewportPosition(logico) + cabecalho->sectionSize(logico) * quartos / 4,
+                      area->height() / 2);
+    };
+    const QPoint inicio = ponto(de, 2), fim = ponto(para, para < de ? 1 : 3);
+    Mouse(area, QEvent::MouseButtonPress, inicio, Qt::LeftButton);
+    for (int passo = 1; passo <= 10; ++passo)
+        Mouse(area, QEvent::MouseMove, inicio + (fim - inicio) * passo / 10, Qt::LeftButton);
+    Mouse(area, QEvent::MouseButtonRelease, fim, Qt::NoButton);
+    return true;
 }
 
 class Agente : public QObject {
@@ -193,6 +238,8 @@ private:
             // The keys go where the focus goes (a compound editor hands it to its edit).
             while (w->focusProxy())
                 w = w->focusProxy();
+            if (!qobject_cast<QLineEdit*>(w) && w->isWindow() && qobject_cast<QLineEdit*>(w->focusWidget()))
+                w = w->focusWidget();
             w->setFocus();
             if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
             QTest::keyClicks(w, c.value(2));
@@ -200,15 +247,22 @@ private:
         } else if (comando == QLatin1String("clica")) {
             Clica(c.value(1));
         } else if (comando == QLatin1String("aba")) {
+            QList<QWidget*> dentro;
             for (QWidget* topo : QApplication::topLevelWidgets())
-                if (topo->isVisible())
-                    for (QTabWidget* abas : topo->findChildren<QTabWidget*>())
-                        for (int i = 0; i < abas->count(); ++i)
-                            if (QString(abas->tabText(i)).remove(QLatin1Char('&')) == c.value(1)) {
+                if (topo->isVisible()) dentro << topo;
+            for (const QString& pagina : c.value(1).split(QLatin1Char('>'))) {
+                QWidget* achada = nullptr;
+                for (QWidget* area : dentro)
+                    for (QTabWidget* abas : area->findChildren<QTabWidget*>())
+                        for (int i = 0; !achada && i < abas->count(); ++i)
+                            if (QString(abas->tabText(i)).remove(QLatin1Char('&')) == pagina) {
                                 abas->setCurrentIndex(i);
-                                return Responde(QStringLiteral("ok"));
+                                achada = abas->widget(i);
                             }
-            Responde(QStringLiteral("erro\tno page ") + c.value(1));
+                if (!achada) return Responde(QStringLiteral("erro\tno page ") + c.value(1));
+                dentro = {achada};
+            }
+            Responde(QStringLiteral("ok"));
         } else if (comando == QLatin1String("linhas")) {
             const auto* lista = qobject_cast<const QAbstractItemView*>(Visivel(c.value(1)));
             if (!lista || !lista->model()) return Responde(QStringLiteral("erro\tno list ") + c.value(1));
@@ -232,6 +286,11 @@ private:
             const QWidget* w = Visivel(c.value(1));
             if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));
             Responde(QStringLiteral("ok\t") + (w->isEnabled() ? QLatin1Char('S') : QLatin1Char('N')));
+        } else if (comando == QLatin1String("arrasta")) {
+            QWidget* w = Visivel(c.value(1));
+            if (!w || !ArrastaColuna(w, c.value(2).toInt(), c.value(3).toInt()))
+                return Responde(QStringLiteral("erro\tno table or column ") + c.mid(1).join(QLatin1Char(' ')));
+            Responde(QStringLiteral("ok"));
         } else if (comando == QLatin1String("roda")) {
             QWidget* w = Visivel(c.value(1));
             if (!w) return Responde(QStringLiteral("erro\tno widget ") + c.value(1));

@@ -75,6 +75,10 @@ public:
     bool Ativo(const QString& nome) { return Pede({"ativo", nome}).value(0) == "S"; }
     // The wheel over the widget and everything inside it, page by page.
     void Roda(const QString& nome) { Pede({"roda", nome}); }
+    // The column header at one visual position of a table dragged with the mouse to another.
+    void Arrasta(const QString& nome, int de, int para) {
+        Pede({"arrasta", nome, QString::number(de), QString::number(para)});
+    }
     // The text a widget shows (the line ends of a text of several lines as blanks).
     QString Texto(const QString& nome) { return Pede({"texto", nome}).value(0); }
     QString Titulo(const QString& nome) { return Pede({"titulo", nome}).value(0); }
