@@ -431,22 +431,8 @@ void TcxGridDBTableView::CurrentChanged() {
     ScheduleSync();
 }
 
-void TcxGridDBTableView::ScheduleSync() {
-    syncPending_ = true;
-    if (syncQueued_) return;
-    syncQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            syncQueued_ = false;
-            FlushSync();
-        },
-        Qt::QueuedConnection);
-}
-
-void TcxGridDBTableView::FlushSync() {
-    if (!syncPending_) return;
-    syncPending_ = false;
+// The view brought up to date with the data set's cursor (once per turn of the event loop, or when asked).
+void TcxGridDBTableView::CatchUp() {
     if (showCurrent_) ShowCurrentRecord();
     if (SyncFromDataSet()) EnsureFocusedVisible();
     site_->viewport()->update();

@@ -7,6 +7,7 @@
 
 #include "components/cx_grid_column.h"
 #include "components/cx_grid_view.h"
+#include "components/deferred_call.h"
 #include "components/tcolor.h"
 
 #include <QMenu>
@@ -171,8 +172,9 @@ private:
     void PlaceDetails();
     bool SyncFromDataSet(); // true when the focused row changed
     void SyncToDataSet(int modelRow);
-    void ScheduleSync();
-    void FlushSync();
+    void ScheduleSync() { sync_.Schedule(); }
+    void FlushSync() { sync_.Flush(); }
+    void CatchUp();
     void ShowCurrentRecord();
     void EnsureFocusedVisible();
     void FollowHeaderOrder();
@@ -197,8 +199,7 @@ private:
     bool reloading_ = false;
     bool placingSections_ = false;
     // The cursor is followed lazily: a move marks the view, one queued call brings it up to date.
-    bool syncPending_ = false;
-    bool syncQueued_ = false;
+    TDeferredCall sync_{this, [this] { CatchUp(); }};
     // After the shown rows changed: the current record, if left out, gives way to the first shown row, unless
     // code moved the cursor on purpose since (its bookmark then differs from the one kept here).
     bool showCurrent_ = false;
