@@ -263,7 +263,7 @@ void TDBGridZubo::AttachDataSet() {
         frozen_->setSelectionModel(selectionModel());
         connect(model_, &QAbstractItemModel::modelReset, this, &TDBGridZubo::ModelReset);
         connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGridZubo::CurrentCellChanged);
-        connect(ds, &dal::TDataSet::CurrentRecordChanged, this, &TDBGridZubo::SyncCurrentFromDataSet);
+        connect(ds, &dal::TDataSet::CurrentRecordChanged, this, [this] { followCurrent_.Schedule(); });
     }
     for (QItemSelectionModel* s : {oldSelection, oldFrozenSelection})
         if (s && s != selectionModel()) s->deleteLater();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "components/data_source.h"
+#include "components/deferred_call.h"
 
 namespace dal {
 class TClientDataSet;
@@ -177,6 +178,8 @@ private:
     int fixedCols_ = 1;
     bool applying_ = false;
     bool syncing_ = false;
+    // The data set's cursor is followed lazily: a move marks the grid, which catches up once per turn of the loop.
+    TDeferredCall followCurrent_{this, [this] { SyncCurrentFromDataSet(); }};
     bool readQueued_ = false;
     bool readTried_ = false;
     Qt::MouseButton releasing_ = Qt::NoButton;

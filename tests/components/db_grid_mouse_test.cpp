@@ -191,3 +191,17 @@ TEST_F(GradeMouseTest, CtrlRightClickFixesColumnsThatStayWhenTheGridScrolls) {
 }
 
 } // namespace
+
+// The grid follows the data set's cursor once the event loop turns: after moves by code, and after a loop run with
+// the controls disabled that left the cursor on another record.
+TEST_F(GradeMouseTest, TheCurrentCellFollowsTheCursorOnceTheEventLoopTurns) {
+    dal::TClientDataSet* ds = Selecao();
+    for (const auto& [disabled, recNo] : {std::pair{false, 3}, {false, 1}, {true, 2}, {true, 3}}) {
+        SCOPED_TRACE(recNo);
+        if (disabled) ds->DisableControls();
+        ds->SetRecNo(recNo);
+        if (disabled) ds->EnableControls();
+        Processa();
+        EXPECT_EQ(tela.grid->currentIndex().row(), recNo - 1);
+    }
+}
