@@ -1,9 +1,9 @@
 #pragma once
 
 // What the grid's benchmarks stand on: an in-memory data set of n rows x 6 columns (numbers, one with a display
-// format, a date, texts) shown by a table view (unless asked not to; on screen when asked to), in the data set's
-// order, every column visible. GradeValor gives the value of a cell without the data set, so that a bare writer can
-// write the same cells.
+// format, a date, texts) shown by a table view (unless asked not to; on screen when asked to; or by the plain data
+// grid on screen), in the data set's order, every column visible. GradeValor gives the value of a cell without the data
+// set, so that a bare writer can write the same cells.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,10 +13,12 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "components/cx_grid_table_view.h"
 #include "components/data_source.h"
+#include "components/db_grid_zubo.h"
 #include "platform/data/client_dataset.h"
 
 namespace bench {
@@ -50,8 +52,9 @@ struct Grade {
     dal::TClientDataSet* dados = new dal::TClientDataSet(&dono);
     TDataSource fonte;
     TcxGridDBTableView view{nullptr, QStringLiteral("tvBench")};
+    std::unique_ptr<TDBGridZubo> gradeDados; // the plain data grid, when it shows the rows
 
-    enum class Vista { Nenhuma, Oculta, NaTela };
+    enum class Vista { Nenhuma, Oculta, NaTela, GradeDados };
 
     explicit Grade(int linhas, bool ligada = true) : Grade(linhas, ligada ? Vista::Oculta : Vista::Nenhuma) {}
     Grade(int linhas, Vista vista) {
@@ -69,11 +72,19 @@ struct Grade {
             view.CreateColumn(QStringLiteral("col") + QLatin1String(c.campo), QLatin1String(c.campo),
                               QLatin1String(c.campo));
         if (vista == Vista::Nenhuma) return;
-        view.SetDataSource(&fonte);
-        view.ColumnsChanged();
-        if (vista != Vista::NaTela) return;
-        view.resize(900, 600);
-        view.show();
+        QWidget* tela = &view;
+        if (vista == Vista::GradeDados) {
+            gradeDados = std::make_unique<TDBGridZubo>(nullptr, QStringLiteral("grdBench"));
+            gradeDados->GravarEstado = false;
+            gradeDados->SetDataSource(&fonte);
+            tela = gradeDados.get();
+        } else {
+            view.SetDataSource(&fonte);
+            view.ColumnsChanged();
+            if (vista != Vista::NaTela) return;
+        }
+        tela->resize(900, 600);
+        tela->show();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
