@@ -97,15 +97,7 @@ protected:
         mestre->CreateColumn("colNome", "NOME", "Nome");
         mestre->CreateColumn("colPreco", "PRECO", QString::fromUtf8("Preço"));
         mestre->SetDataSource(&fontePecas);
-        auto* detalhe = new TcxGridDBTableView(nullptr, "tvMovimentos");
-        detalhe->CreateColumn("colQtd", "QTD", "Qtd");
-        detalhe->MasterKeyFieldNames = "CODIGO";
-        detalhe->DetailKeyFieldNames = "CODIGO";
-        detalhe->SetDataSource(&fonteMovimentos);
-        grade.AddDetailLevel(grade.AddLevel(mestre), detalhe);
-        grade.RestauraConfig = false;
-        grade.resize(500, 400);
-        grade.show();
+        gridtest::MostraComMovimentos(grade, mestre, fonteMovimentos, "CODIGO", 500, 400);
     }
     QStringList Exporta() {
         const QString planilha = pasta.filePath("pecas.xlsx");

@@ -7,6 +7,7 @@
 
 #include "components/cx_db_grid_zubo.h"
 #include "components/cx_grid_table_view.h"
+#include "components/data_source.h"
 #include "platform/data/client_dataset.h"
 #include "platform/ui/scripted_dialogs.h"
 
@@ -30,6 +31,21 @@ inline dal::TClientDataSet* Dados(QObject* owner, const QList<Campo>& campos, co
     }
     ds->First();
     return ds;
+}
+
+// A grid on screen whose master view has under each row a detail level of the moves ("tvMovimentos": the QTD of
+// the detail data set's rows whose key field holds the master row's).
+inline void MostraComMovimentos(TcxDBGridZubo& grade, TcxGridDBTableView* mestre, TDataSource& movimentos,
+                                const QString& chave, int largura, int altura) {
+    auto* detalhe = new TcxGridDBTableView(nullptr, QStringLiteral("tvMovimentos"));
+    detalhe->CreateColumn("colQtd", "QTD", "Qtd");
+    detalhe->MasterKeyFieldNames = chave;
+    detalhe->DetailKeyFieldNames = chave;
+    detalhe->SetDataSource(&movimentos);
+    grade.AddDetailLevel(grade.AddLevel(mestre), detalhe);
+    grade.RestauraConfig = false;
+    grade.resize(largura, altura);
+    grade.show();
 }
 
 inline void Processa() {

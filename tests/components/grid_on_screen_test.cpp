@@ -45,15 +45,7 @@ struct Tela {
         view->CreateColumn("colNum", "NUM", QStringLiteral("Número"));
         view->CreateColumn("colNome", "NOME", "Nome");
         view->SetDataSource(&fontePecas);
-        auto* detalhe = new TcxGridDBTableView(nullptr, QStringLiteral("tvMovimentos"));
-        detalhe->CreateColumn("colQtd", "QTD", "Qtd");
-        detalhe->MasterKeyFieldNames = "NUM";
-        detalhe->DetailKeyFieldNames = "NUM";
-        detalhe->SetDataSource(&fonteMovimentos);
-        grade.AddDetailLevel(grade.AddLevel(view), detalhe);
-        grade.RestauraConfig = false;
-        grade.resize(400, 260);
-        grade.show();
+        gridtest::MostraComMovimentos(grade, view, fonteMovimentos, "NUM", 400, 260);
         gridtest::Processa();
     }
     int Atual() const { return pecas->FieldByName("NUM")->AsInteger(); }
