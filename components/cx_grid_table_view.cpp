@@ -264,8 +264,7 @@ void TcxGridDBTableView::ApplyFindFilter() {
     QStringList all, none;
     FindWords(findEdit_->text(), all, none);
     model_->SetFindWords(all, none);
-    Reload();
-    FlushSync();
+    ReloadInSight();
 }
 
 QList<int> TcxGridDBTableView::ShownDataRows() const {
@@ -418,8 +417,15 @@ void TcxGridDBTableView::SetFocusedRow(int row) {
 }
 
 void TcxGridDBTableView::DataChanged() {
+    ReloadInSight();
+}
+
+// The rows shown again after a change the user sees happen (a find, a filter, a sort, a layout, another data set):
+// the current record made a shown row at once, and the focused row kept in sight.
+void TcxGridDBTableView::ReloadInSight() {
     Reload();
     FlushSync();
+    EnsureFocusedVisible();
 }
 
 // Told in the middle of the data set's own operation: the cursor is not moved until that operation is over.
@@ -493,7 +499,6 @@ void TcxGridDBTableView::Reload() {
     showCurrent_ = ds && ds->Active();
     reloadBookmark_ = showCurrent_ ? ds->Bookmark() : 0;
     if (showCurrent_) ScheduleSync();
-    EnsureFocusedVisible();
     RefreshDecorations();
     emit SizeChanged();
 }
@@ -620,8 +625,7 @@ void TcxGridDBTableView::HeaderClicked(int section) {
     for (TcxGridDBColumn* other : columns_) other->SortOrder = soNone, other->SortIndex = -1;
     c->SortOrder = next;
     c->SortIndex = 0;
-    Reload();
-    FlushSync();
+    ReloadInSight();
     emit LayoutChanged();
 }
 

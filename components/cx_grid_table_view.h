@@ -47,7 +47,8 @@ struct TcxCanvas {
 // indicator and the scroll position catch up once per turn of the event loop (or at once when code asks for the
 // focused row), so a loop over a shown data set pays almost nothing for the view. When the shown rows change (a
 // find text, a filter, a sort, a reload) and leave the current record out, the first shown row becomes current
-// and the data set follows; with no row shown there is no focused row. The focused row is kept in sight.
+// and the data set follows; with no row shown there is no focused row. The focused row is brought into sight
+// when the cursor moves and after a sort, a find, a filter or an expansion.
 class TcxGridDBTableView : public TcxCustomGridView {
     Q_OBJECT
 public:
@@ -169,6 +170,7 @@ protected:
 
 private:
     void Reload();
+    void ReloadInSight();
     void PlaceDetails();
     bool SyncFromDataSet(); // true when the focused row changed
     void SyncToDataSet(int modelRow);
