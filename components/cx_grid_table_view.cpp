@@ -178,8 +178,7 @@ void TcxGridDBTableView::FollowHeaderOrder() {
         if (next < shown.size() && shown.contains(c)) c = shown[next++];
     // A banded view keeps a band's columns together: a column dragged out of its band goes back on the screen too
     // (once the header has finished its own move).
-    if (ShownColumnOrder() != shown)
-        QMetaObject::invokeMethod(this, &TcxGridDBTableView::PlaceSectionsInOrder, Qt::QueuedConnection);
+    if (ShownColumnOrder() != shown) placeSections_.Schedule();
 }
 
 // The header's sections placed in the view's order of its columns.

@@ -202,6 +202,7 @@ private:
     bool placingSections_ = false;
     // The cursor is followed lazily: a move marks the view, one queued call brings it up to date.
     TDeferredCall sync_{this, [this] { CatchUp(); }};
+    TDeferredCall placeSections_{this, [this] { PlaceSectionsInOrder(); }};
     // After the shown rows changed: the current record, if left out, gives way to the first shown row, unless
     // code moved the cursor on purpose since (its bookmark then differs from the one kept here).
     bool showCurrent_ = false;

@@ -96,12 +96,7 @@ void TAplicacao::Reporta(const QString& Texto, bool Aviso) {
         // One message, one log line: its lines joined as the unattended dialogs join them.
         QString linha = Texto;
         linha.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        try {
-            GravaLog(QStringLiteral("logeis.txt"), linha);
-        } catch (const rtl::Exception& e) {
-            // Nowhere else to put it in the silent mode.
-            os::WriteToStandardError({linha, e.Message});
-        }
+        EscreveLog(QStringLiteral("logeis.txt"), linha); // nowhere else to put it in the silent mode
         return;
     }
     ui::Dialogs().messageDlg(Texto, Aviso ? ui::MsgType::Warning : ui::MsgType::Error, ui::mbOK);

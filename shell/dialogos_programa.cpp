@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <atomic>
 
-#include "platform/os/log_text.h"
 #include "platform/os/termination_signals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/log_dialogs.h"
@@ -42,14 +41,6 @@ private:
 };
 
 } // namespace
-
-void EscreveLog(const QString& arquivo, const QString& linha) {
-    try {
-        GravaLog(arquivo, linha);
-    } catch (const rtl::Exception& e) {
-        os::WriteToStandardError({linha, e.Message});
-    }
-}
 
 namespace {
 std::atomic<bool> encerramentoRelatado{false};

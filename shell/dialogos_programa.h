@@ -9,9 +9,6 @@ class ScopedDialogs;
 class QObject;
 class QString;
 
-// Appends a line to a log file of the program (GravaLog); when even that fails, the standard error keeps it.
-void EscreveLog(const QString& arquivo, const QString& linha);
-
 // The line "logbrisar.txt" gets when a signal ends the program: for an unattended run whose process has not said
 // how it ended (it had not begun, or the program was held), "Processo agendado interrompido pelo sinal N. Menu [m]
 // Contador [c]." with the command line's values, else "Encerramento pelo sinal N.". Once per run, from any thread

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "utilities/zubo_utils.h"
 
@@ -31,9 +30,5 @@ void AvisaArquivoExposto(const QString& arquivo, const QString& log) {
         if (avisados.contains(chave)) return;
         avisados.insert(chave);
     }
-    try {
-        GravaLog(log, aviso);
-    } catch (const rtl::Exception& e) {
-        os::WriteToStandardError({aviso, e.Message});
-    }
+    EscreveLog(log, aviso);
 }

@@ -119,6 +119,9 @@ QString RetornaCredenciamentoUF(const QString& uf, const QString& versao);
 // regular file is written: a link, a folder, a pipe or a device at the name, like a file that cannot be
 // written, raises rtl::Exception naming the file and the reason.
 QString GravaLog(const QString& arquivo, const QString& texto);
+// The same where nobody waits for the line: when even the log cannot take it, the standard error keeps it with the
+// reason (by the log's rule for control characters).
+void EscreveLog(const QString& arquivo, const QString& linha);
 // Starts the program with its arguments (never through a shell), waits at most one hour for it to end and
 // returns 0; when it cannot be started, returns the system error code (errno: 2 for a missing program)
 // without waiting. The window state is accepted for the callers' sake: a started program places its own windows.

@@ -10,6 +10,14 @@
 #include "platform/ui/dialog_service.h"
 #include "utilities/zubo_utils.h"
 
+void EscreveLog(const QString& arquivo, const QString& linha) {
+    try {
+        GravaLog(arquivo, linha);
+    } catch (const rtl::Exception& e) {
+        os::WriteToStandardError({linha, e.Message});
+    }
+}
+
 QString GravaLog(const QString& arquivo, const QString& texto) {
     const TDateTime agora = rtl::Now();
     const QString linha = QStringLiteral("[") + rtl::DateToStr(agora) + QStringLiteral("] [") + rtl::TimeToStr(agora) +

@@ -9,13 +9,12 @@
 #include "data/functions/dm_funcoes_gerais_server.h"
 #include "data/general/consulta_servidor.h"
 #include "data/general/dm_geral_server.h"
-#include "platform/os/log_text.h"
-#include "platform/smtp/email_tarnek_object.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/run_in_transaction.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/smtp/email_tarnek_object.h"
 #include "session/aplicacao.h"
 #include "utilities/zubo_utils.h"
 
@@ -320,12 +319,8 @@ void TdmFuncoesGeraisServer::EnviaEmailPagar(const QString& PDestinatario, const
         // the log cannot take it.
         const QString linha =
             QStringLiteral("Pagamento de Título %1/%2 para %3: %4").arg(PNrotitulo, pnroduplicata, lista, e.Message);
-        try {
-            GravaLog(CaminhoArquivo(Aplicacao ? Aplicacao->PastaPrograma() : QString(), QStringLiteral("logemail.txt")),
-                     linha);
-        } catch (const rtl::Exception& falha) {
-            os::WriteToStandardError({linha, falha.Message});
-        }
+        EscreveLog(CaminhoArquivo(Aplicacao ? Aplicacao->PastaPrograma() : QString(), QStringLiteral("logemail.txt")),
+                   linha);
     }
 }
 

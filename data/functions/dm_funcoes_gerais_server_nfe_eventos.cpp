@@ -11,7 +11,6 @@
 #include "nfe/bridge/nfe_bridge_texto.h"
 #include "nfe/bridge/nfe_evento.h"
 #include "nfe/bridge/nfe_inutilizacao.h"
-#include "platform/os/log_text.h"
 #include "platform/os/pending_file.h"
 #include "platform/rtl/sysutils.h"
 #include "session/aplicacao.h"
@@ -80,11 +79,7 @@ QStringEncoder CodificadorDoDocumento(const QString& xml) {
 
 // A line of the program's log; when even that fails, the standard error keeps it.
 void RegistraLog(const QString& texto) {
-    try {
-        GravaLog(CaminhoArquivo(Aplicacao->PastaPrograma(), QStringLiteral("logbrisar.txt")), texto);
-    } catch (const rtl::Exception& e) {
-        os::WriteToStandardError({texto, e.Message});
-    }
+    EscreveLog(CaminhoArquivo(Aplicacao->PastaPrograma(), QStringLiteral("logbrisar.txt")), texto);
 }
 
 // Puts the session's event and cancellation addresses back when it goes out of scope.

@@ -11,7 +11,6 @@
 #include "data/general/geral_dados_sessao.h"
 #include "data/general/message_callback.h"
 #include "data/general/module_libraries.h"
-#include "platform/os/log_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialog_service.h"
@@ -173,11 +172,7 @@ bool TdmGeral::ConexaoOK() {
         const QString detalhe = Aplicacao ? Aplicacao->DescreveFalhaConexao(causa) : QString();
         const QString linha = erro + (detalhe.isEmpty() ? QString() : QLatin1Char(' ') + detalhe) +
                               QStringLiteral(" Causa: ") + causa.simplified();
-        try {
-            GravaLog(QStringLiteral("logbrisar.txt"), linha);
-        } catch (const rtl::Exception& falha) {
-            os::WriteToStandardError({linha, falha.Message});
-        }
+        EscreveLog(QStringLiteral("logbrisar.txt"), linha);
         if (!bPbNaoMostraTela)
             ExibeMensagem(detalhe.isEmpty() ? erro : erro + QStringLiteral("\r\n") + detalhe, ui::MsgType::Error,
                           ui::mbOK);
