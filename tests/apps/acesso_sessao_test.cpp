@@ -321,6 +321,15 @@ TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumn
     agente.Clica("Abre tela programa");
     ASSERT_TRUE(agente.Espera("frmTelasPrograma"));
     agente.Arrasta("tvEstoqueSite", 3, 0); // "Valor" to the front
+    // A blank name is refused in a message on screen, and nothing is written.
+    agente.Clica("btnPlanilha");
+    ASSERT_TRUE(agente.Espera("InputQuery"));
+    agente.Escreve("InputQuery", "   ");
+    agente.Clica("InputQuery/OK");
+    ASSERT_TRUE(agente.Espera("MessageDialog"));
+    EXPECT_EQ(agente.Texto("Message"), "Não foi possível gerar a planilha [   ]: o nome do arquivo está em branco");
+    agente.Clica("MessageDialog/OK");
+    EXPECT_TRUE(QDir(pasta.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).isEmpty());
     const QString planilha = QDir(pasta.path()).filePath("estoque.xlsx");
     agente.Clica("btnPlanilha");
     ASSERT_TRUE(agente.Espera("InputQuery"));
