@@ -266,6 +266,10 @@ void TcxGridDBTableView::ApplyFindFilter() {
     ReloadInSight();
 }
 
+void TcxGridDBTableView::ApplyPendingFindFilter() {
+    if (findTimer_->isActive()) ApplyFindFilter();
+}
+
 QList<int> TcxGridDBTableView::ShownDataRows() const {
     QList<int> out;
     for (int r = 0; r < model_->rowCount(); ++r)

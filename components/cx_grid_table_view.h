@@ -97,6 +97,7 @@ public:
     QString FindText() const;
     void SetFindText(const QString& text);  // as if typed: applied after the delay
     void ApplyFindFilter();                 // applies the text in the find panel now
+    void ApplyPendingFindFilter();          // the same, when a typed text still waits for its delay
     // The data set's view rows the view's filters leave, in the order shown.
     QList<int> ShownDataRows() const;
 

@@ -122,7 +122,7 @@ void TfrmFindRegistro::accept() {
 }
 
 bool TemLinhaEscolhida(TcxGridDBTableView* view) {
-    view->ApplyFindFilter();
+    view->ApplyPendingFindFilter();
     return view->FocusedRow() >= 0;
 }
 
@@ -296,7 +296,7 @@ void MarcaRegistros(TcxGridDBTableView* view, TDataSource* fonte, bool marca, bo
         sel->SetAsBoolean(marca);
         ds->Post();
     };
-    view->ApplyFindFilter(); // a text still waiting for its delay counts as applied
+    view->ApplyPendingFindFilter(); // a text still waiting for its delay counts as applied
     const bool comFiltro = !view->FindText().trimmed().isEmpty();
     const QList<int> linhas = comFiltro ? view->ShownDataRows() : QList<int>();
     view->SetDataSource(nullptr);

@@ -8,6 +8,7 @@
 
 #include "tests/apps/pelmar_fixture.h"
 #include "tests/support/agente_teste.h"
+#include "tests/support/planilha_lida.h"
 
 namespace {
 
@@ -338,15 +339,7 @@ TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumn
     const QDeadlineTimer prazo(30000);
     while (!QFileInfo::exists(planilha) && !prazo.hasExpired())
         QThread::msleep(50);
-    QProcess leitor;
-    leitor.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                 {"-c",
-                  "import openpyxl,sys\nprint('|'.join(next(openpyxl.load_workbook(sys.argv[1]).active.iter_rows("
-                  "values_only=True))))",
-                  planilha});
-    leitor.waitForFinished(30000);
-    EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(),
-              "Valor|Item|Descrição|Quantidade|Dias em estoque");
+    EXPECT_EQ(testsupport::LinhasDaPlanilha(planilha).value(0), "Valor|Item|Descrição|Quantidade|Dias em estoque");
     EXPECT_EQ(Termina(p), 143);
 }
 

@@ -19,6 +19,7 @@
 #include "components/data_source.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/components/grid_fixture.h"
+#include "tests/support/planilha_lida.h"
 #include "tests/support/planted_name.h"
 #include "tests/support/test_database.h"
 
@@ -61,19 +62,7 @@ protected:
     TcxGridDBTableView view{nullptr, QStringLiteral("tvVendas")};
 };
 
-// The first sheet of a workbook, a line a row: the cells' values joined by "|" (read with openpyxl, the Debian
-// package python3-openpyxl; a python3 earlier in PATH may lack it).
-QStringList Linhas(const QString& arquivo) {
-    QProcess p;
-    p.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-            {"-c",
-             "import openpyxl,sys\n"
-             "for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-             "    print('|'.join('' if v is None else str(v) for v in r))\n",
-             arquivo});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
+using testsupport::LinhasDaPlanilha;
 
 // A master view of parts, in a grid on screen, with a detail level of their moves under each expanded row.
 class ExportaMestre : public ::testing::Test {
@@ -103,7 +92,7 @@ protected:
         const QString planilha = pasta.filePath("pecas.xlsx");
         const QString erro = testsupport::Erro([&] { ExportGridViewToExcel(planilha, mestre); });
         EXPECT_EQ(erro, "<sem erro>");
-        return Linhas(planilha);
+        return LinhasDaPlanilha(planilha);
     }
 
     QObject dono;
@@ -268,12 +257,12 @@ TEST_F(ExportaPlanilha, NothingToShowAndADataSetClosedDuringTheExport) {
     const QString titulos = QString::fromUtf8("Código|Nome");
     view.SetFilterText("CODIGO < 0");
     ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
-    EXPECT_EQ(Linhas(planilha), QStringList{titulos});
+    EXPECT_EQ(LinhasDaPlanilha(planilha), QStringList{titulos});
     view.SetFilterText("");
     for (TcxGridDBColumn* c : view.Columns()) c->Visible = false;
     view.ColumnsChanged();
     ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
-    EXPECT_EQ(Linhas(planilha), QStringList());
+    EXPECT_EQ(LinhasDaPlanilha(planilha), QStringList());
     for (TcxGridDBColumn* c : view.Columns()) c->Visible = true;
     view.ColumnsChanged();
 
@@ -287,7 +276,7 @@ TEST_F(ExportaPlanilha, NothingToShowAndADataSetClosedDuringTheExport) {
     EXPECT_EQ(Arquivos(pasta.path()), QStringList());
     ASSERT_FALSE(dados->Active());
     ASSERT_EQ(testsupport::Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
-    EXPECT_EQ(Linhas(planilha), QStringList{titulos});
+    EXPECT_EQ(LinhasDaPlanilha(planilha), QStringList{titulos});
 }
 
 // A name that leaves nothing to call the file (empty or blank, a folder, an extension alone) is refused with the
@@ -336,6 +325,6 @@ TEST(ExportaTexto, AHalfSurrogatePairAtATextsEndStaysInItsCell) {
     QTemporaryDir pasta;
     const QString planilha = pasta.filePath("texto.xlsx");
     ASSERT_EQ(Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
-    EXPECT_EQ(Linhas(planilha).join('\n').toStdString(),
+    EXPECT_EQ(LinhasDaPlanilha(planilha).join('\n').toStdString(),
               QString::fromUtf8("A|B\nNota \uFFFD|Seguinte \uFFFD\nOutra|Fim").toStdString());
 }

@@ -4,7 +4,6 @@
 // the controls disabled is caught up with once they are enabled. A dragged header moves its column in the one
 // order the view has: the workbook, the printed page and the saved layout follow it, and a cell-drawing handler
 // still reads its column by the place it was created at.
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QProcess>
 #include <QTableView>
@@ -19,6 +18,7 @@
 #include "components/data_source.h"
 #include "components/dx_grid_report_link.h"
 #include "tests/components/grid_fixture.h"
+#include "tests/support/planilha_lida.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -200,13 +200,8 @@ TEST(GradeNaTela, ADraggedHeaderOrdersTheWorkbookThePrintedPageAndTheSavedLayout
     QTemporaryDir pasta;
     const QString planilha = pasta.filePath("estoque.xlsx");
     ExportGridViewToExcel(planilha, view);
-    const QString linhas = Saida(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                                 {"-c",
-                                  "import openpyxl,sys\n"
-                                  "for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-                                  "    print('|'.join('' if v is None else str(v) for v in r))\n",
-                                  planilha});
-    EXPECT_EQ(linhas, QStringLiteral("Valor|Item|Dias|Descrição\n12.5|1|10|Filtro de ar\n8|2|120|Vela\n"));
+    EXPECT_EQ(testsupport::LinhasDaPlanilha(planilha),
+              (QStringList{"Valor|Item|Dias|Descrição", "12.5|1|10|Filtro de ar", "8|2|120|Vela"}));
 
     TdxGridReportLink link(&dono, &grade);
     const QString pdf = pasta.filePath("estoque.pdf");
