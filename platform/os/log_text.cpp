@@ -4,13 +4,42 @@
 
 namespace os {
 
+namespace {
+
+bool EhControle(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Read by whole characters: a surrogate pair is one character, so a format character above U+FFFF (a tag
+// character, say) becomes one "?" like one below it. Half a pair alone is kept, as it always was.
 QString SemControle(const QString& texto) {
-    QString t = texto;
-    for (QChar& c : t) {
-        const QChar::Category categoria = c.category();
-        if (categoria == QChar::Other_Control || categoria == QChar::Other_Format ||
-            categoria == QChar::Separator_Line || categoria == QChar::Separator_Paragraph)
-            c = QLatin1Char('?');
+    QString t;
+    t.reserve(texto.size());
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto[i];
+        if (c.isHighSurrogate() && i + 1 < n && texto[i + 1].isLowSurrogate()) {
+            const char32_t ponto = QChar::surrogateToUcs4(c, texto[i + 1]);
+            if (EhControle(ponto)) {
+                t += QLatin1Char('?');
+            } else {
+                t += c;
+                t += texto[i + 1];
+            }
+            ++i;
+        } else {
+            t += EhControle(c.unicode()) ? QLatin1Char('?') : c;
+        }
     }
     return t;
 }

@@ -11,7 +11,7 @@
 namespace os {
 
 // A text read from outside (a set-up file, junk) as a message or a log line may show it: every control character
-// (line breaks, escapes, NUL, direction marks, line separators) becomes "?".
+// (line breaks, escapes, NUL, direction marks, line separators, the format characters above U+FFFF) becomes "?".
 QString SemControle(const QString& texto);
 
 // The text of a log line: every line break in it (CR LF, CR, LF, and the other characters a viewer may break a

@@ -95,6 +95,32 @@ TEST(GravaLog, ControlCharactersShowAsQuestionMarks) {
         if (b != '\n') EXPECT_GE(uchar(b), 0x20) << int(b);
 }
 
+// The filter reads whole characters: a format character above U+FFFF (tag characters, musical format marks) is one
+// "?" like one below it, in a message and in a log line; other characters above U+FFFF and half a pair alone stay.
+TEST(GravaLog, AFormatCharacterAboveTheBasicPlaneShowsAsOneQuestionMark) {
+    const auto u = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+    const QString meio(QChar(0xD83D)), fimDePar(QChar(0xDE00));
+    const struct {
+        QString texto, esperado;
+    } casos[] = {
+        {"a" + u(0xE0001) + "b" + u(0xE0020) + u(0xE007F) + "c", "a?b??c"},
+        {u(0x1D173) + u(0x1D17A) + u(0x200B) + "x", "???x"},
+        {u(0x1F600) + u(0x20000) + u(0x1D11E) + u(0x10000), u(0x1F600) + u(0x20000) + u(0x1D11E) + u(0x10000)},
+        {"a" + meio + "b" + fimDePar + meio, "a" + meio + "b" + fimDePar + meio},
+        {meio + u(0xE0041), meio + "?"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        EXPECT_EQ(SemControle(c.texto), c.esperado);
+        EXPECT_EQ(os::TextoDeLog(c.texto + "\n" + c.texto, "|"), c.esperado + "|" + c.esperado);
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("logbrisar.txt");
+    rtl::ScopedClock relogio(QDateTime(QDate(2016, 3, 5), QTime(14, 2, 33)));
+    GravaLog(arquivo, "tag" + u(0xE0001) + u(0xE0062) + "fim");
+    EXPECT_EQ(QString::fromUtf8(conteudo(arquivo)), "[05/03/2016] [14:02:33] : tag??fim\n");
+}
+
 // Whatever is planted at the log's name, the line is refused naming the log and the reason, and nothing is
 // written through it; a full disk leaves the log as it was.
 TEST(GravaLog, OnlyARegularFileTakesTheLine) {
