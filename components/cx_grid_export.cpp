@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -35,6 +36,13 @@ QString NomeDoArquivo(const QString& nome) {
 }
 
 const QString kNomeEmBranco = QStringLiteral("o nome do arquivo está em branco");
+const QString kSemNome = QStringLiteral("falta o nome do arquivo antes da extensão");
+
+// A file name of dots alone (blanks among them): ".", "..", "...". Nothing names the file; with an extension put
+// after it, it would become a hidden file of dots.
+bool SoPontos(const QString& nome) {
+    return std::all_of(nome.begin(), nome.end(), [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); });
+}
 
 // A number format of the runtime (FormatFloat) as a spreadsheet number format: the same digits, separators and
 // sections; a literal in single quotes goes into double quotes.
@@ -88,22 +96,58 @@ QString FormatoData(const QString& formato) {
     return saida;
 }
 
+// A text as UTF-8 with its final zero, in a buffer kept from one text to the next (one allocation per cell fewer).
+// Each text is encoded on its own: half a surrogate pair at its end becomes a replacement character there, not at
+// the start of the next cell. The characters XML 1.0 forbids and the library would write as they are (U+FFFE and
+// U+FFFF, which leave the workbook unreadable) and NUL (which would end the text there) become the replacement
+// character too, and the rest of the text is kept; the other control characters the library writes escaped.
+class TUtf8 {
+public:
+    const char* De(const QString& texto) {
+        const qsizetype proibido = Proibido(texto, 0);
+        if (proibido >= 0) return Codifica(Substitui(texto, proibido));
+        return Codifica(texto);
+    }
+
+private:
+    static qsizetype Proibido(const QString& texto, qsizetype desde) {
+        const QChar* c = texto.constData();
+        for (qsizetype i = desde, n = texto.size(); i < n; ++i)
+            if (const char16_t u = c[i].unicode(); u == 0 || u >= 0xFFFE) return i;
+        return -1;
+    }
+    static QString Substitui(QString texto, qsizetype desde) {
+        for (qsizetype i = desde; i >= 0; i = Proibido(texto, i + 1)) texto[i] = QChar::ReplacementCharacter;
+        return texto;
+    }
+    const char* Codifica(const QString& texto) {
+        buffer_.resize(codificador_.requiredSpace(texto.size()) + 1);
+        char* fim = codificador_.appendToBuffer(buffer_.data(), texto);
+        *fim = '\0';
+        return buffer_.constData();
+    }
+
+    QStringEncoder codificador_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray buffer_;
+};
+
 // The cell formats of one workbook, made once per number format.
 class TFormatos {
 public:
-    explicit TFormatos(lxw_workbook* livro) : livro_(livro) {}
+    TFormatos(lxw_workbook* livro, TUtf8& utf8) : livro_(livro), utf8_(utf8) {}
     lxw_format* De(const QString& numero) {
         if (numero.isEmpty()) return nullptr;
         lxw_format*& f = formatos_[numero];
         if (!f) {
             f = workbook_add_format(livro_);
-            format_set_num_format(f, numero.toUtf8().constData());
+            format_set_num_format(f, utf8_.De(numero));
         }
         return f;
     }
 
 private:
     lxw_workbook* livro_;
+    TUtf8& utf8_;
     QHash<QString, lxw_format*> formatos_;
 };
 
@@ -148,23 +192,6 @@ QString Copia(const QString& origem, os::PendingFile& destino) {
     return erro;
 }
 
-// A text as UTF-8 with its final zero, in a buffer kept from one text to the next (one allocation per cell fewer).
-// Each text is encoded on its own: half a surrogate pair at its end becomes a replacement character there, not at
-// the start of the next cell.
-class TUtf8 {
-public:
-    const char* De(const QString& texto) {
-        buffer_.resize(codificador_.requiredSpace(texto.size()) + 1);
-        char* fim = codificador_.appendToBuffer(buffer_.data(), texto);
-        *fim = '\0';
-        return buffer_.constData();
-    }
-
-private:
-    QStringEncoder codificador_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-    QByteArray buffer_;
-};
-
 // Tells whether the view's rows were loaded again (its data set closed, reopened or changed) while it lives.
 class TVigiaLinhas {
 public:
@@ -186,7 +213,10 @@ private:
 // that takes the target's name only when complete: a failure (a full disk included) leaves no file, or the one
 // that was there.
 void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) {
-    if (NomeDoArquivo(AFileName).trimmed().isEmpty()) Falha(AFileName, kNomeEmBranco);
+    const QString nome = NomeDoArquivo(AFileName);
+    if (nome.trimmed().isEmpty()) Falha(AFileName, kNomeEmBranco);
+    // "." and ".." are folders, which the pending file refuses as such; more dots would make a hidden file.
+    if (SoPontos(nome) && nome != QStringLiteral(".") && nome != QStringLiteral("..")) Falha(AFileName, kSemNome);
     std::unique_ptr<os::PendingFile> pendente;
     try {
         pendente = std::make_unique<os::PendingFile>(AFileName);
@@ -204,7 +234,8 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
     lxw_format* titulo = workbook_add_format(livro);
     format_set_bold(titulo);
-    TFormatos formatos(livro);
+    TUtf8 utf8;
+    TFormatos formatos(livro, utf8);
     // Rows that change while they are written would leave a sheet of two states: the export is refused then.
     const TVigiaLinhas vigia(AView->Site()->model());
     // What each column's cells need, looked up once; the rows are written in their order, as the library keeps them.
@@ -218,7 +249,7 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
     QList<TColuna> colunas;
     for (const TcxGridDBColumn* c : AView->VisibleColumns()) {
         const QString caption = c->Caption.isEmpty() ? c->FieldName : c->Caption;
-        worksheet_write_string(folha, 0, lxw_col_t(colunas.size()), caption.toUtf8().constData(), titulo);
+        worksheet_write_string(folha, 0, lxw_col_t(colunas.size()), utf8.De(caption), titulo);
         const dal::TField* f = AView->ColumnField(c);
         const TTipoCelula tipo = TipoDaColuna(f);
         const QString formato = tipo == TTipoCelula::Numero                            ? FormatoNumero(f->DisplayFormat)
@@ -226,7 +257,6 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
                                                                                            : QString();
         colunas.append({c, f, tipo, formato, caption.size()});
     }
-    TUtf8 utf8;
     for (int r = 0; r < AView->RowCount(); ++r) {
         const lxw_row_t linha = lxw_row_t(r + 1);
         for (int c = 0; c < colunas.size(); ++c) {
@@ -265,11 +295,12 @@ void ExportGridViewToExcel(const QString& AFileName, TcxGridDBTableView* AView) 
 QString ExportGridToExcel(const QString& AFileName, TcxDBGridZubo* AGrid, const QString& AFileExt) {
     auto* view = qobject_cast<TcxGridDBTableView*>(AGrid->ActiveView());
     if (!view) throw rtl::Exception(QStringLiteral("Só a visão de tabela pode ser exportada para planilha."));
-    // A name with nothing before its extension (".xls") would become a hidden file of the extension alone.
+    // A name with nothing before its extension (".xls") or of dots alone ("pasta/..") would become a hidden file
+    // of the extension alone.
     const QString nome = NomeDoArquivo(AFileName);
     if (nome.trimmed().isEmpty()) Falha(AFileName, kNomeEmBranco);
-    if (nome.left(nome.lastIndexOf(QLatin1Char('.'))).trimmed().isEmpty())
-        Falha(AFileName, QStringLiteral("falta o nome do arquivo antes da extensão"));
+    if (SoPontos(nome) || nome.left(nome.lastIndexOf(QLatin1Char('.'))).trimmed().isEmpty())
+        Falha(AFileName, kSemNome);
     const QFileInfo info(AFileName);
     const QString base =
         info.suffix().isEmpty() ? AFileName : AFileName.left(AFileName.size() - info.suffix().size() - 1);

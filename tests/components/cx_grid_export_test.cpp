@@ -279,8 +279,8 @@ TEST_F(ExportaPlanilha, NothingToShowAndADataSetClosedDuringTheExport) {
     EXPECT_EQ(LinhasDaPlanilha(planilha), QStringList{titulos});
 }
 
-// A name that leaves nothing to call the file (empty or blank, a folder, an extension alone) is refused with the
-// reason, and nothing appears in the working folder nor in the target's; the view's own export, which takes the
+// A name that leaves nothing to call the file (empty or blank, a folder, an extension alone, dots alone) is refused
+// with the reason, and nothing appears in the working folder nor in the target's; the view's own export, which takes the
 // name as it stands, refuses a blank one too. A good name gets its extension replaced.
 TEST_F(ExportaMestre, ANameWithoutAFileNameIsRefusedAndWritesNothing) {
     struct VoltaPasta {
@@ -294,8 +294,10 @@ TEST_F(ExportaMestre, ANameWithoutAFileNameIsRefusedAndWritesNothing) {
     const struct {
         const char* nome;
         QString motivo;
-    } casos[] = {{"", branco},          {"   ", branco},        {"alvo/", branco},    {"alvo/   ", branco},
-                 {".xls", semNome},     {"   .xlsx", semNome}, {"alvo/.xls", semNome}, {"alvo/.", semNome}};
+    } casos[] = {{"", branco},          {"   ", branco},        {"alvo/", branco},     {"alvo/   ", branco},
+                 {".xls", semNome},     {"   .xlsx", semNome}, {"alvo/.xls", semNome}, {"alvo/.", semNome},
+                 {".", semNome},        {"..", semNome},       {"...", semNome},       {"alvo/..", semNome},
+                 {"x.xlsx/..", semNome}, {"alvo/ . .", semNome}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const QString esperado = QString::fromUtf8("Não foi possível gerar a planilha [") + c.nome + "]: " + c.motivo;
@@ -305,8 +307,14 @@ TEST_F(ExportaMestre, ANameWithoutAFileNameIsRefusedAndWritesNothing) {
         EXPECT_EQ(Arquivos(pasta.path()), QStringList{"alvo"});
         EXPECT_EQ(Arquivos(pasta.filePath("alvo")), QStringList());
     }
+    // The view's own export: more than two dots are no folder but no file's name either.
+    EXPECT_EQ(Erro([&] { ExportGridViewToExcel("alvo/...", mestre); }).toStdString(),
+              ("Não foi possível gerar a planilha [alvo/...]: " + semNome).toStdString());
+    EXPECT_EQ(Arquivos(pasta.filePath("alvo")), QStringList());
     EXPECT_EQ(ExportGridToExcel("alvo/vendas.xls", &grade), "alvo/vendas.xlsx");
-    EXPECT_EQ(Arquivos(pasta.filePath("alvo")), QStringList{"vendas.xlsx"});
+    EXPECT_EQ(ExportGridToExcel("alvo/a..b", &grade), "alvo/a..xlsx");
+    EXPECT_EQ(ExportGridToExcel("alvo/c..d.xlsx", &grade), "alvo/c..d.xlsx");
+    EXPECT_EQ(Arquivos(pasta.filePath("alvo")), (QStringList{"a..xlsx", "c..d.xlsx", "vendas.xlsx"}));
 }
 
 // A text that ends in half a surrogate pair keeps its fault to its own cell: the next cell, in its row or in the
@@ -327,4 +335,38 @@ TEST(ExportaTexto, AHalfSurrogatePairAtATextsEndStaysInItsCell) {
     ASSERT_EQ(Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
     EXPECT_EQ(LinhasDaPlanilha(planilha).join('\n').toStdString(),
               QString::fromUtf8("A|B\nNota \uFFFD|Seguinte \uFFFD\nOutra|Fim").toStdString());
+}
+
+// The characters XML 1.0 forbids (U+FFFE, U+FFFF) and NUL, in a cell's text or a column's caption, each become a
+// replacement character: the workbook opens, and every text is kept whole around them.
+TEST(ExportaTexto, ACharacterXmlForbidsBecomesAReplacementCharacterAndTheWorkbookOpens) {
+    const QString ffff(QChar(0xFFFF)), fffe(QChar(0xFFFE)), nul(QChar(0));
+    const QString r(QChar::ReplacementCharacter);
+    const struct {
+        QString texto, lido;
+    } casos[] = {
+        {"fim" + ffff, "fim" + r},
+        {fffe + "meio" + ffff + "fim", r + "meio" + r + "fim"},
+        {"nul[" + nul + "]fim", "nul[" + r + "]fim"},
+        {nul + nul + "a" + ffff + fffe, r + r + "a" + r + r},
+        {QString::fromUtf8("Peça comum"), QString::fromUtf8("Peça comum")},
+    };
+    QList<QVariantList> linhas;
+    QStringList esperadas{"Pre" + r + QString::fromUtf8("ço|Descrição") + r + "x"};
+    for (const auto& c : casos) {
+        linhas.append({c.texto, c.texto});
+        esperadas.append(c.lido + "|" + c.lido);
+    }
+    QObject dono;
+    TDataSource fonte;
+    fonte.SetDataSet(gridtest::Dados(&dono, {{"A", dal::ftString, 40}, {"B", dal::ftMemo}}, linhas));
+    TcxGridDBTableView view(nullptr, QStringLiteral("tvProibidos"));
+    view.CreateColumn("colA", "A", "Pre" + ffff + QString::fromUtf8("ço"));
+    view.CreateColumn("colB", "B", QString::fromUtf8("Descrição") + nul + "x");
+    view.SetDataSource(&fonte);
+    view.ColumnsChanged();
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath("proibidos.xlsx");
+    ASSERT_EQ(Erro([&] { ExportGridViewToExcel(planilha, &view); }), "<sem erro>");
+    EXPECT_EQ(LinhasDaPlanilha(planilha).join('\n').toStdString(), esperadas.join('\n').toStdString());
 }
