@@ -9,6 +9,13 @@
 #include "platform/data/dataset.h"
 #include "platform/data/values.h"
 
+namespace {
+
+// How much of a text its sort key is taken from.
+constexpr qsizetype kCollatedLength = 2000;
+
+} // namespace
+
 TcxGridTableModel::TcxGridTableModel(TcxGridDBTableView* view) : QAbstractTableModel(view), view_(view) {}
 
 QList<dal::TField*> TcxGridTableModel::KeyFields(const QString& names) const {
@@ -55,12 +62,19 @@ void TcxGridTableModel::Reload() {
         // The fields are looked up once, not in every comparison. Text is ordered as a Brazilian reader orders it
         // (letters first, then accents, then case), whatever the process locale: each shown row's text gets its
         // collation key once per sort, by view row; a null has none and comes first, as dal::CompareValues puts it.
+        // The key is taken from the text's first kCollatedLength characters only (a key's cost can grow with the
+        // square of a text's length, a run of combining marks say); texts whose starts collate equal are ordered by
+        // what follows, character by character, a text that ends there first.
         struct SortKey {
             dal::TField* field;
             bool ascending;
             int texts;  // its keys in textKeys; -1: values compared by dal::CompareValues
         };
-        using TextKey = std::optional<QCollatorSortKey>;
+        struct CollatedText {
+            QCollatorSortKey start;
+            QString rest;
+        };
+        using TextKey = std::optional<CollatedText>;
         QList<SortKey> sortKeys;
         std::vector<std::vector<TextKey>> textKeys;
         std::optional<QCollator> collator;
@@ -71,15 +85,21 @@ void TcxGridTableModel::Reload() {
                 if (!collator) collator.emplace(QLocale(QLocale::Portuguese, QLocale::Brazil));
                 std::vector<TextKey>& keys = textKeys.emplace_back(size_t(n));
                 for (const int r : data)
-                    if (const QVariant v = ds->ViewValue(r, f); !dal::IsNullValue(v))
-                        keys[size_t(r)].emplace(collator->sortKey(dal::ValueToText(v)));
+                    if (const QVariant v = ds->ViewValue(r, f); !dal::IsNullValue(v)) {
+                        const QString text = dal::ValueToText(v);
+                        qsizetype cut = std::min(text.size(), kCollatedLength);
+                        if (cut < text.size() && text[cut - 1].isHighSurrogate()) --cut;  // a pair stays whole
+                        keys[size_t(r)].emplace(CollatedText{collator->sortKey(text.left(cut)), text.mid(cut)});
+                    }
                 texts = int(textKeys.size()) - 1;
             }
             sortKeys.append({f, c->SortOrder == soAscending, texts});
         }
         const auto compareTexts = [](const std::vector<TextKey>& keys, int x, int y) {
             const TextKey &a = keys[size_t(x)], &b = keys[size_t(y)];
-            return a && b ? a->compare(*b) : int(a.has_value()) - int(b.has_value());
+            if (!a || !b) return int(a.has_value()) - int(b.has_value());
+            const int cmp = a->start.compare(b->start);
+            return cmp != 0 ? cmp : a->rest.compare(b->rest);
         };
         if (!sortKeys.isEmpty())
             std::stable_sort(data.begin(), data.end(), [&](int x, int y) {

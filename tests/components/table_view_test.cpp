@@ -220,6 +220,33 @@ TEST(TableViewSortTest, TextInPortugueseOrderNumbersAndDatesByValue) {
         }
 }
 
+// A long text (a memo) is ordered by the Portuguese order of its first few thousand characters; texts whose starts
+// are alike are ordered by what follows, a text that ends sooner first.
+TEST(TableViewSortTest, LongTextsByTheirStartInPortugueseOrderThenByWhatFollows) {
+    const QString longo(5000, QLatin1Char('x'));
+    const QString mesmo = "m" + longo;
+    const QStringList subindo = {"ábaco" + longo, mesmo, mesmo + "a", mesmo + "b", mesmo + "b" + longo,
+                                 QString::fromUtf8("Ônibus") + longo, "Zebra" + longo};
+    const QList<int> carregadas = {3, 6, 1, 4, 0, 2, 5};  // the data set's order, by place in subindo
+    QList<QVariantList> linhas;
+    for (const int i : carregadas) linhas.append({subindo[i], i});
+    QObject owner;
+    TDataSource fonte;
+    fonte.SetDataSet(Dados(&owner, {{"TEXTO", dal::ftMemo}, {"LUGAR", dal::ftInteger}}, linhas));
+    TcxGridDBTableView v(nullptr, "tvLongos");
+    v.CreateColumn("colTexto", "TEXTO");
+    v.CreateColumn("colLugar", "LUGAR");
+    v.SetDataSource(&fonte);
+    for (const TcxSortOrder ordem : {soAscending, soDescending}) {
+        v.ColumnByName("colTexto")->SortOrder = ordem;
+        v.ColumnByName("colTexto")->SortIndex = 0;
+        v.ColumnsChanged();
+        QStringList lugares;
+        for (int r = 0; r < v.RowCount(); ++r) lugares << v.DisplayText(r, "colLugar");
+        EXPECT_EQ(lugares.join(' ').toStdString(), ordem == soAscending ? "0 1 2 3 4 5 6" : "6 5 4 3 2 1 0");
+    }
+}
+
 TEST_F(TableViewTest, LayoutStreamRestoresColumnsAndCreatesMissingOnes) {
     master->ColumnByName("colDescricao")->Width = 222;
     master->ColumnByName("colCategoria")->SortOrder = soDescending;
