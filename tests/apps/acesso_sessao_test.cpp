@@ -5,6 +5,7 @@
 // 143 for SIGTERM).
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 
 #include "tests/apps/pelmar_fixture.h"
 #include "tests/support/agente_teste.h"
@@ -302,8 +303,24 @@ TEST_F(PelmarDemo, ADemoDealerSavesWithoutAReminder) {
 // journal of the call lands there).
 // The grids as a user meets them: the picker of the NF-e notice user takes the row its find text leaves (typed and
 // confirmed at once), and nothing when the text leaves none; the stock screen's spreadsheet has its columns as the
-// user dragged their headers.
+// user dragged their headers, and opens though a part's description holds characters XML forbids.
 TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumnsAsDragged) {
+    // As hexadecimal: isql reading a line in the C locale would drop its 8-bit bytes.
+    const auto descricao = [&](const QString& texto) {
+        db.isql("update PEC_ITEM_ESTOQUE set DES_ITEM_ESTOQUE = _utf8 x'" + QString::fromLatin1(texto.toUtf8().toHex()) +
+                "' where EMPRESA = 1 and ITEM_ESTOQUE = 7;\ncommit;\n");
+    };
+    descricao(QString::fromUtf8("Peça 7 \uFFFF") + QChar(0) + "fim");
+    struct Volta {
+        std::function<void()> f;
+        ~Volta() { f(); }
+    } volta{[&] {
+        try {
+            descricao(QString::fromUtf8("Peça 7"));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }};
     QProcess p;
     // The platform's own dialogs, so that the spreadsheet's name is typed into its box.
     ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}, {"PELMAR_DIALOGOS_LOG="}));
@@ -331,6 +348,16 @@ TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumn
     EXPECT_EQ(agente.Texto("Message"), "Não foi possível gerar a planilha [   ]: o nome do arquivo está em branco");
     agente.Clica("MessageDialog/OK");
     EXPECT_TRUE(QDir(pasta.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).isEmpty());
+    // So is a name of dots.
+    agente.Clica("btnPlanilha");
+    ASSERT_TRUE(agente.Espera("InputQuery"));
+    agente.Escreve("InputQuery", pasta.path() + "/..");
+    agente.Clica("InputQuery/OK");
+    ASSERT_TRUE(agente.Espera("MessageDialog"));
+    EXPECT_EQ(agente.Texto("Message"),
+              "Não foi possível gerar a planilha [" + pasta.path() + "/..]: falta o nome do arquivo antes da extensão");
+    agente.Clica("MessageDialog/OK");
+    EXPECT_TRUE(QDir(pasta.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).isEmpty());
     const QString planilha = QDir(pasta.path()).filePath("estoque.xlsx");
     agente.Clica("btnPlanilha");
     ASSERT_TRUE(agente.Espera("InputQuery"));
@@ -339,7 +366,10 @@ TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumn
     const QDeadlineTimer prazo(30000);
     while (!QFileInfo::exists(planilha) && !prazo.hasExpired())
         QThread::msleep(50);
-    EXPECT_EQ(testsupport::LinhasDaPlanilha(planilha).value(0), "Valor|Item|Descrição|Quantidade|Dias em estoque");
+    const QStringList linhas = testsupport::LinhasDaPlanilha(planilha);
+    EXPECT_EQ(linhas.value(0), "Valor|Item|Descrição|Quantidade|Dias em estoque");
+    EXPECT_EQ(linhas.filter(QString::fromUtf8("|7|Peça 7 ")).join('\n').section('|', 2, 2).toStdString(),
+              QString::fromUtf8("Peça 7 \uFFFD\uFFFDfim").toStdString());
     EXPECT_EQ(Termina(p), 143);
 }
 
