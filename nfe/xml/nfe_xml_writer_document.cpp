@@ -54,13 +54,24 @@ void Escapa(const QString& texto, bool atributo, const QString& elemento, QStrin
         const qsizetype inicio = i;
         if (!CaractereValido(texto, i))
             throw rtl::Exception(QStringLiteral("Caractere inválido (código %1) no campo %2 do XML")
-                                     .arg(int(c.unicode()))
-                                     .arg(elemento));
+                                     .arg(CodigoCaractere(texto, inicio), elemento));
         saida += QStringView(texto).mid(inicio, i - inicio + 1);
     }
 }
 
 } // namespace
+
+qsizetype CaractereInvalido(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype inicio = i;
+        if (!CaractereValido(texto, i)) return inicio;
+    }
+    return -1;
+}
+
+QString CodigoCaractere(const QString& texto, qsizetype posicao) {
+    return QStringLiteral("U+%1").arg(int(texto[posicao].unicode()), 4, 16, QLatin1Char('0')).toUpper();
+}
 
 QString EscapaValor(const QString& valor, const QString& campo) {
     QString saida;
