@@ -54,7 +54,8 @@ void Escapa(const QString& texto, bool atributo, const QString& elemento, QStrin
         const qsizetype inicio = i;
         if (!CaractereValido(texto, i))
             throw rtl::Exception(QStringLiteral("Caractere inválido (código %1) no campo %2 do XML")
-                                     .arg(CodigoCaractere(texto, inicio), elemento));
+                                     .arg(int(c.unicode()))
+                                     .arg(elemento));
         saida += QStringView(texto).mid(inicio, i - inicio + 1);
     }
 }

@@ -159,11 +159,11 @@ TEST_F(Documentos, CharactersXmlCannotCarryStopTheDocumentBeforeItIsSent) {
         const char* detalhe;
     };
     const Caso casos[] = {
-        {"110110", com("Endereço errado", 0xFFFF), "Caractere inválido (código U+FFFF) no campo xCorrecao do XML"},
-        {"110111", com("Cliente desistiu", 0x0000), "Caractere inválido (código U+0000) no campo xJust do XML"},
-        {"110140", com("123456789", 0xD800), "Caractere inválido (código U+D800) no campo IE do XML"},
-        {"210240", com("Devolvida", 0xFFFE), "Caractere inválido (código U+FFFE) no campo xJust do XML"},
-        {"inutilizacao", com("Numeracao pulada", 0x0001), "Caractere inválido (código U+0001) no campo xJust do XML"},
+        {"110110", com("Endereço errado", 0xFFFF), "Caractere inválido (código 65535) no campo xCorrecao do XML"},
+        {"110111", com("Cliente desistiu", 0x0000), "Caractere inválido (código 0) no campo xJust do XML"},
+        {"110140", com("123456789", 0xD800), "Caractere inválido (código 55296) no campo IE do XML"},
+        {"210240", com("Devolvida", 0xFFFE), "Caractere inválido (código 65534) no campo xJust do XML"},
+        {"inutilizacao", com("Numeracao pulada", 0x0001), "Caractere inválido (código 1) no campo xJust do XML"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
@@ -206,7 +206,7 @@ TEST_F(Documentos, CharactersXmlCannotCarryStopTheDocumentBeforeItIsSent) {
         dpec.Executa();
         ADD_FAILURE() << "no error";
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(e.Message, "Caractere inválido (código U+FFFF) no campo IE do XML");
+        EXPECT_EQ(e.Message, "Caractere inválido (código 65535) no campo IE do XML");
     }
     EXPECT_TRUE(Diario().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Programa("Ret_DPec_" + kChave + ".xml")));
