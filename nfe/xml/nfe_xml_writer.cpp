@@ -126,6 +126,22 @@ QString TextoProcEmi(TProcessoEmissao v) {
     return {};
 }
 
+// The group and the name of the element at the path below the parent, as the failure messages name it.
+struct Campo {
+    QStringView grupo, nome;
+    QString Texto() const { return grupo.toString() + QLatin1Char('/') + nome.toString(); }
+};
+
+Campo CampoDe(const Elemento& pai, QStringView caminho) {
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    Campo campo{pai.Nome(), caminho.sliced(barra + 1)};
+    if (barra >= 0) {
+        const QStringView antes = caminho.first(barra);
+        campo.grupo = antes.sliced(antes.lastIndexOf(u'/') + 1);
+    }
+    return campo;
+}
+
 } // namespace
 
 EscritorNFe::EscritorNFe(const TNFeSerializer& serializer, TNotaFiscalEletronica& nota, Leiaute leiaute, QString& erros)
@@ -159,6 +175,7 @@ void EscritorNFe::Grava(Elemento& pai, QStringView caminho, const QString& valor
 
 Elemento& EscritorNFe::GravaSempre(Elemento& pai, QStringView caminho, const QString& valor) {
     VerificaObrigatorio(pai, caminho, valor);
+    VerificaCaracteres(pai, caminho, valor);
     Elemento& e = pai.Caminho(caminho);
     e.DefineTexto(valor);
     return e;
@@ -168,18 +185,23 @@ Elemento& EscritorNFe::GravaSempre(Elemento& pai, QStringView caminho, const QSt
 // the item's number. In layout 2.00, which writes no blank value, a blank one ends it too.
 void EscritorNFe::VerificaObrigatorio(const Elemento& pai, QStringView caminho, const QString& valor) const {
     if (L200() ? NaoBranco(valor) : !valor.isEmpty()) return;
-    const qsizetype barra = caminho.lastIndexOf(u'/');
-    const QStringView nome = caminho.sliced(barra + 1);
-    QStringView grupo = pai.Nome();
-    if (barra >= 0) {
-        const QStringView antes = caminho.first(barra);
-        grupo = antes.sliced(antes.lastIndexOf(u'/') + 1);
-    }
-    if (!ElementoObrigatorio(grupo, nome)) return;
-    QString mensagem = QStringLiteral("XML da NF-e não gerado: o elemento obrigatório %1/%2 está vazio")
-                           .arg(grupo.toString(), nome.toString());
+    const Campo campo = CampoDe(pai, caminho);
+    if (!ElementoObrigatorio(campo.grupo, campo.nome)) return;
+    Recusa(QStringLiteral("o elemento obrigatório %1 está vazio").arg(campo.Texto()));
+}
+
+// A character XML 1.0 cannot carry would make the document unreadable: the write ends naming the element.
+void EscritorNFe::VerificaCaracteres(const Elemento& pai, QStringView caminho, const QString& valor) const {
+    const qsizetype posicao = CaractereInvalido(valor);
+    if (posicao < 0) return;
+    Recusa(QStringLiteral("o elemento %1 contém um caractere inválido (%2)")
+               .arg(CampoDe(pai, caminho).Texto(), CodigoCaractere(valor, posicao)));
+}
+
+void EscritorNFe::Recusa(const QString& texto) const {
+    QString mensagem = QStringLiteral("XML da NF-e não gerado: ") + texto;
     if (item_ > 0) mensagem += QStringLiteral(" no item %1").arg(item_);
-    throw EElementoObrigatorio(mensagem + QLatin1Char('.'));
+    throw EElementoRecusado(mensagem + QLatin1Char('.'));
 }
 
 QString EscritorNFe::Le(Elemento& pai, QStringView caminho) {

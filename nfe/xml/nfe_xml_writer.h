@@ -46,10 +46,14 @@ private:
     // to it is) and an existing one keeps its text.
     void Grava(Elemento& pai, QStringView caminho, const QString& valor);
     void Grava(Elemento& pai, QStringView caminho, const QString& valor, bool condicao);
-    // The same, written even when blank (the exemptions of the 2.00 rule).
+    // The same, written even when blank (the exemptions of the 2.00 rule). Every text of the document passes
+    // here: one holding a character XML 1.0 cannot carry raises EElementoRecusado, the text is never changed.
     Elemento& GravaSempre(Elemento& pai, QStringView caminho, const QString& valor);
-    // Raises EElementoObrigatorio when the value is blank and the layout requires the element to carry one.
+    // Raises EElementoRecusado when the value is blank and the layout requires the element to carry one.
     void VerificaObrigatorio(const Elemento& pai, QStringView caminho, const QString& valor) const;
+    void VerificaCaracteres(const Elemento& pai, QStringView caminho, const QString& valor) const;
+    // Raises EElementoRecusado with "XML da NF-e não gerado: " + the text, and the item's number inside an item.
+    [[noreturn]] void Recusa(const QString& texto) const;
     // The text of the element at the path; reading creates it, empty, when it is missing.
     QString Le(Elemento& pai, QStringView caminho);
 

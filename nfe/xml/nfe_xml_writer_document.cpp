@@ -62,6 +62,18 @@ void Escapa(const QString& texto, bool atributo, const QString& elemento, QStrin
 
 } // namespace
 
+qsizetype CaractereInvalido(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype inicio = i;
+        if (!CaractereValido(texto, i)) return inicio;
+    }
+    return -1;
+}
+
+QString CodigoCaractere(const QString& texto, qsizetype posicao) {
+    return QStringLiteral("U+%1").arg(int(texto[posicao].unicode()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 QString EscapaValor(const QString& valor, const QString& campo) {
     QString saida;
     saida.reserve(valor.size());

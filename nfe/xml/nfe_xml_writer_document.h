@@ -13,6 +13,12 @@
 
 namespace nfe::escrita {
 
+// The position of the first character XML 1.0 cannot carry: NUL and the other controls but tab, line feed and
+// carriage return, U+FFFE, U+FFFF, and a surrogate half out of its pair; -1 when the text has none.
+qsizetype CaractereInvalido(const QString& texto);
+// The code of the UTF-16 unit at that position as the failure messages name it ("U+FFFF").
+QString CodigoCaractere(const QString& texto, qsizetype posicao);
+
 // A value escaped for XML text or an attribute written by concatenation: "&", "<", ">", both quotes, and the
 // tab and line breaks as character references. A character that XML 1.0 cannot carry raises rtl::Exception
 // naming the field.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The elements the published NF-e layout requires to carry a value: a write that would leave one of them
-// empty (or out, in layout 2.00) fails instead of handing back a document the tax authority refuses.
+// empty (or out, in layout 2.00) fails instead of handing back a document the tax authority refuses. A value
+// holding a character XML 1.0 cannot carry fails the write the same way.
 
 #include <QStringView>
 
@@ -14,7 +15,7 @@ namespace nfe::escrita {
 bool ElementoObrigatorio(QStringView pai, QStringView nome);
 
 // The failure of such a write; the additional-information writer lets it end the write like any other.
-class EElementoObrigatorio : public rtl::Exception {
+class EElementoRecusado : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
 };

@@ -187,8 +187,8 @@ void EscritorNFe::InfAdicToXML() {
         Grava(*infNFe_, L310() ? u"exporta/UFSaidaPais" : u"exporta/UFEmbarq", X.UFEmbarq(), !X.UFEmbarq().isEmpty());
         Grava(*infNFe_, L310() ? u"exporta/xLocExporta" : u"exporta/xLocEmbarq", X.xLocEmbarq(),
               !X.xLocEmbarq().isEmpty());
-    } catch (const EElementoObrigatorio&) {
-        throw; // a required value missing ends the write: no document is handed out
+    } catch (const EElementoRecusado&) {
+        throw; // a required value missing or an invalid character ends the write: no document is handed out
     } catch (const rtl::Exception& e) {
         erros_ += QLatin1String("\n\r") + e.Message;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 #include <QStringDecoder>
 
 #include "data/general/module_libraries.h"
+#include "platform/data/sql_connection.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/data/nfe/fixture.h"
 
@@ -117,6 +118,38 @@ TEST_F(Geracao, FailuresOfTheGeneratorReachTheCaller) {
     EXPECT_TRUE(descricao.startsWith("Não foi possível gerar o XML da NFe. Motivo: [")) << descricao.toStdString();
     EXPECT_TRUE(descricao.contains("TarnekZovNfeDb")) << descricao.toStdString();
     SetModuleLibraryFolder(QString());
+}
+
+// A part's unit stored holding U+FFFF cannot go into the document: the invoice is refused naming the element
+// and the item, nothing is stored and the document stored before stays. The part's description passes through
+// the invoice model's text cleaner, which makes a blank of that character as of any other outside its set.
+TEST_F(Geracao, AStoredTextXmlCannotCarryRefusesTheInvoiceAndKeepsTheStoredDocument) {
+    SemeiaNota();
+    QString status, descricao, situacao;
+    ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
+    const QString documento = "select XML_NFE from FAT_MOVIMENTO_NFE where NUMERO_NOTA_FISCAL = 4321";
+    const QByteArray antes = Bruto(documento).toByteArray();
+    const QString chave = Valor("select NFE_CHAVE_ACESSO from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321");
+    const auto atualiza = [this](const char* coluna, const QString& texto) {
+        conexao->SQLConnection->Execute(
+            QStringLiteral("update PEC_ITEM_ESTOQUE set %1 = :TEXTO where ITEM_ESTOQUE = 502").arg(coluna),
+            dal::NamedParams({{"TEXTO", texto}}));
+    };
+
+    atualiza("UNIDADE_MEDIDA", "JG" + QString(QChar(0xFFFF)));
+    EXPECT_FALSE(Gera(status, descricao, situacao));
+    EXPECT_EQ(status, "905");
+    EXPECT_EQ(descricao,
+              "\n\rXML da NF-e não gerado: o elemento prod/uCom contém um caractere inválido (U+FFFF) no item 2.");
+    EXPECT_EQ(Bruto(documento).toByteArray(), antes);
+    EXPECT_EQ(Valor("select NFE_CHAVE_ACESSO from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321"), chave);
+
+    atualiza("UNIDADE_MEDIDA", "JG");
+    atualiza("DES_ITEM_ESTOQUE", "Pastilha" + QString(QChar(0xFFFF)) + "de freio");
+    ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
+    const QString xml = QStringDecoder("windows-1252").decode(Bruto(documento).toByteArray());
+    EXPECT_TRUE(xml.contains("<xProd>Pastilha de freio</xProd>")) << xml.toStdString();
+    EXPECT_EQ(ErrosDoDocumento(pasta, "nfe.xml", xml), "");
 }
 
 TEST_F(Geracao, AnUnreadableDateStopsBeforeTheGenerator) {

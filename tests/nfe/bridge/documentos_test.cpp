@@ -1,6 +1,7 @@
 // The documents the bridge builds (events, voiding, DPEC summary, the authorised document), the rules of
 // their organ code and time-zone suffix, and what the simulator made of them once filled and signed.
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "bridge_operacoes.h"
@@ -13,6 +14,7 @@
 #include "nfe/bridge/nfe_recepcao.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/exceptions.h"
 
 using namespace bridgetest;
 
@@ -144,6 +146,70 @@ TEST_F(Documentos, VoidingAndDpecSummaryMatchTheirGoldenFiles) {
     dpec.set_verProc(QStringLiteral("Pelmar <1.0>"));
     dpec.set_IEEmitente(QStringLiteral("123456789110"));
     ComparaGolden("dpec.xml", dpec.MontaXmlDpec());
+}
+
+// A text the document cannot carry (XML 1.0 forbids it) stops the document before the module sees it: nothing
+// is sent, signed or kept, and the failure's detail names the element. Events and voiding answer as any
+// failure inside Executa does; the DPEC summary, built before the call, raises.
+TEST_F(Documentos, CharactersXmlCannotCarryStopTheDocumentBeforeItIsSent) {
+    const auto com = [](const char* antes, char16_t unidade) { return QString::fromUtf8(antes) + QChar(unidade); };
+    struct Caso {
+        const char* tipo; // event type, or "inutilizacao"
+        QString valor;
+        const char* detalhe;
+    };
+    const Caso casos[] = {
+        {"110110", com("Endereço errado", 0xFFFF), "Caractere inválido (código 65535) no campo xCorrecao do XML"},
+        {"110111", com("Cliente desistiu", 0x0000), "Caractere inválido (código 0) no campo xJust do XML"},
+        {"110140", com("123456789", 0xD800), "Caractere inválido (código 55296) no campo IE do XML"},
+        {"210240", com("Devolvida", 0xFFFE), "Caractere inválido (código 65534) no campo xJust do XML"},
+        {"inutilizacao", com("Numeracao pulada", 0x0001), "Caractere inválido (código 1) no campo xJust do XML"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        QString status, detalhe;
+        if (QLatin1String(c.tipo) == QLatin1String("inutilizacao")) {
+            nfe::TInutilizaNfe inutiliza;
+            Preenche(inutiliza);
+            PreencheInutilizacao(inutiliza);
+            inutiliza.set_xJust(c.valor);
+            EXPECT_FALSE(inutiliza.Executa());
+            status = inutiliza.Status();
+            detalhe = inutiliza.Detalhe();
+        } else {
+            nfe::TEvento evento;
+            Evento(evento, c.tipo);
+            evento.set_Protocolo(QStringLiteral("135150000000001"));
+            evento.set_MotivoOUCorrecao(c.valor);
+            evento.set_IEEmitente(c.valor);
+            evento.set_UF(QStringLiteral("SP"));
+            evento.set_CpfCnpj(QStringLiteral("12345678909"));
+            EXPECT_FALSE(evento.Executa());
+            EXPECT_EQ(evento.XmlEnvioEvento(), "");
+            status = evento.Status();
+            detalhe = evento.Detalhe();
+        }
+        EXPECT_EQ(status, "9000");
+        EXPECT_EQ(detalhe, c.detalhe);
+        EXPECT_TRUE(Diario().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Simulador("enviado_1.xml")));
+    EXPECT_FALSE(QFileInfo::exists(Programa("work")));
+
+    nfe::TRecepcaoDpec dpec;
+    Preenche(dpec);
+    dpec.set_chNFe(kChave);
+    dpec.set_CpfCnpj(QStringLiteral("12345678909"));
+    dpec.set_UF(QStringLiteral("SP"));
+    dpec.set_IEEmitente(com("123456789", 0xFFFF));
+    try {
+        dpec.Executa();
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message, "Caractere inválido (código 65535) no campo IE do XML");
+    }
+    EXPECT_TRUE(Diario().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Programa("Ret_DPec_" + kChave + ".xml")));
 }
 
 TEST(RegrasDeEvento, TimeZoneSuffix) {

@@ -281,6 +281,64 @@ TEST(CabecalhoTest, TextIsEscapedOnceAndCharactersXmlCannotCarryAreRefused) {
     EXPECT_TRUE(ruim.erro.contains(QLatin1String("verProc"))) << ruim.erro.toStdString();
 }
 
+// The text with the UTF-16 unit between the two parts.
+QString Com(const char* antes, char16_t unidade, const char* depois) {
+    return QString::fromUtf8(antes) + QChar(unidade) + QString::fromUtf8(depois);
+}
+
+// Every character XML 1.0 forbids, wherever it stands in a text the model keeps as given: the write ends with
+// the message naming the element (and the item), no document is handed out, and the additional information,
+// whose failures otherwise let the write go on, is no exception.
+TEST(CabecalhoTest, EachCharacterXmlCannotCarryRefusesTheWriteNamingTheElement) {
+    using Poe = void (*)(TNotaFiscalEletronica&, const QString&);
+    struct Caso {
+        TVersao versao;
+        Poe poe;
+        QString valor;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {TVersao::tv310, [](TNotaFiscalEletronica& n, const QString& v) { n.Produtos()[0].set_uCom(v); },
+         Com("UN", 0xFFFF, ""), "o elemento prod/uCom contém um caractere inválido (U+FFFF) no item 1"},
+        {TVersao::tv310, [](TNotaFiscalEletronica& n, const QString& v) { NovoItem(n, "P2").set_cEAN(v); },
+         Com("789", 0xFFFE, "1"), "o elemento prod/cEAN contém um caractere inválido (U+FFFE) no item 2"},
+        {TVersao::tv310, [](TNotaFiscalEletronica& n, const QString& v) { n.Frete().set_marca(v); },
+         Com("nul", 0x0000, "fim"), "o elemento vol/marca contém um caractere inválido (U+0000)"},
+        {TVersao::tv200, [](TNotaFiscalEletronica& n, const QString& v) { n.Identificacao().set_verProc(v); },
+         Com("Pelmar", 0x001F, " 1.0"), "o elemento ide/verProc contém um caractere inválido (U+001F)"},
+        {TVersao::tv310, [](TNotaFiscalEletronica& n, const QString& v) { n.set_xNEmp(v); }, Com("EMP-", 0xD83D, "77"),
+         "o elemento compra/xNEmp contém um caractere inválido (U+D83D)"},
+        {TVersao::tv310,
+         [](TNotaFiscalEletronica& n, const QString& v) {
+             TObsCont& o = n.ObsCont().Add();
+             o.set_xCampo(v);
+             o.set_xTexto(QStringLiteral("10"));
+         },
+         Com("PDESC", 0xDE00, ""), "o elemento obsCont/xTexto contém um caractere inválido (U+DE00)"},
+        {TVersao::tv300, [](TNotaFiscalEletronica& n, const QString& v) { n.Exporta().set_UFEmbarq(v); },
+         Com("S", 0x0008, "P"), "o elemento exporta/UFEmbarq contém um caractere inválido (U+0008)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        auto nota = NotaBase(c.versao);
+        c.poe(*nota, c.valor);
+        const Escrita e = Escreve(*nota);
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.xml.isEmpty());
+        EXPECT_EQ(e.erro.toStdString(), std::string("\n\rXML da NF-e não gerado: ") + c.mensagem + ".");
+    }
+
+    // Accented letters, "&", "<", quotes and a character beyond U+FFFF (a surrogate pair) are written as given.
+    auto nota = NotaBase(TVersao::tv310);
+    const QString marca = QStringLiteral("Peças & <Cia> \"São João\" 'ótima'");
+    const QString empenho = QStringLiteral("Empenho nº 5 ") + QString::fromUcs4(U"\U0001D11E");
+    nota->Frete().set_marca(marca);
+    nota->set_xNEmp(empenho);
+    const Documento d = Escrito(*nota);
+    EXPECT_EQ(d.Texto(QStringLiteral("transp/vol/marca")), marca);
+    EXPECT_EQ(d.Texto(QStringLiteral("compra/xNEmp")), empenho);
+}
+
 TEST(CabecalhoTest, EmptyMarkerBecomesAnEmptyElementOnlyWhereTheLayoutWantsOne) {
     auto nota = NotaBase(TVersao::tv310);
     nota->Emitente().set_IE(QStringLiteral("-"));
