@@ -4,8 +4,8 @@
 // after a login clears the session row and the user's workstation address, a signal's end included (status
 // 143 for SIGTERM).
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <csignal>
-#include <functional>
 
 #include "tests/apps/pelmar_fixture.h"
 #include "tests/support/agente_teste.h"
@@ -311,16 +311,13 @@ TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumn
                 "' where EMPRESA = 1 and ITEM_ESTOQUE = 7;\ncommit;\n");
     };
     descricao(QString::fromUtf8("Peça 7 \uFFFF") + QChar(0) + "fim");
-    struct Volta {
-        std::function<void()> f;
-        ~Volta() { f(); }
-    } volta{[&] {
+    const auto volta = qScopeGuard([&] {
         try {
             descricao(QString::fromUtf8("Peça 7"));
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
-    }};
+    });
     QProcess p;
     // The platform's own dialogs, so that the spreadsheet's name is typed into its box.
     ASSERT_TRUE(Abre(p, {"/USU=ADMIN", "/SEN=demo123", "/MEN=220100"}, {"PELMAR_DIALOGOS_LOG="}));
@@ -339,25 +336,23 @@ TEST_F(PelmarDemo, APickerTakesTheRowItsFindTextLeavesAndTheSpreadsheetTheColumn
     agente.Clica("Abre tela programa");
     ASSERT_TRUE(agente.Espera("frmTelasPrograma"));
     agente.Arrasta("tvEstoqueSite", 3, 0); // "Valor" to the front
-    // A blank name is refused in a message on screen, and nothing is written.
-    agente.Clica("btnPlanilha");
-    ASSERT_TRUE(agente.Espera("InputQuery"));
-    agente.Escreve("InputQuery", "   ");
-    agente.Clica("InputQuery/OK");
-    ASSERT_TRUE(agente.Espera("MessageDialog"));
-    EXPECT_EQ(agente.Texto("Message"), "Não foi possível gerar a planilha [   ]: o nome do arquivo está em branco");
-    agente.Clica("MessageDialog/OK");
-    EXPECT_TRUE(QDir(pasta.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).isEmpty());
-    // So is a name of dots.
-    agente.Clica("btnPlanilha");
-    ASSERT_TRUE(agente.Espera("InputQuery"));
-    agente.Escreve("InputQuery", pasta.path() + "/..");
-    agente.Clica("InputQuery/OK");
-    ASSERT_TRUE(agente.Espera("MessageDialog"));
-    EXPECT_EQ(agente.Texto("Message"),
-              "Não foi possível gerar a planilha [" + pasta.path() + "/..]: falta o nome do arquivo antes da extensão");
-    agente.Clica("MessageDialog/OK");
-    EXPECT_TRUE(QDir(pasta.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).isEmpty());
+    // A blank name, or one of dots, is refused in a message on screen, and nothing is written.
+    const struct {
+        QString nome;
+        const char* motivo;
+    } recusados[] = {{"   ", "o nome do arquivo está em branco"},
+                     {pasta.path() + "/..", "falta o nome do arquivo antes da extensão"}};
+    for (const auto& r : recusados) {
+        SCOPED_TRACE(r.nome.toStdString());
+        agente.Clica("btnPlanilha");
+        ASSERT_TRUE(agente.Espera("InputQuery"));
+        agente.Escreve("InputQuery", r.nome);
+        agente.Clica("InputQuery/OK");
+        ASSERT_TRUE(agente.Espera("MessageDialog"));
+        EXPECT_EQ(agente.Texto("Message"), "Não foi possível gerar a planilha [" + r.nome + "]: " + r.motivo);
+        agente.Clica("MessageDialog/OK");
+        EXPECT_TRUE(QDir(pasta.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
     const QString planilha = QDir(pasta.path()).filePath("estoque.xlsx");
     agente.Clica("btnPlanilha");
     ASSERT_TRUE(agente.Espera("InputQuery"));
