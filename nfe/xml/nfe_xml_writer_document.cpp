@@ -71,7 +71,10 @@ qsizetype CaractereInvalido(const QString& texto) {
 }
 
 QString CodigoCaractere(const QString& texto, qsizetype posicao) {
-    return QStringLiteral("U+%1").arg(int(texto[posicao].unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    char32_t codigo = texto[posicao].unicode();
+    if (QChar::isHighSurrogate(codigo) && posicao + 1 < texto.size() && texto[posicao + 1].isLowSurrogate())
+        codigo = QChar::surrogateToUcs4(texto[posicao], texto[posicao + 1]);
+    return QStringLiteral("U+%1").arg(uint(codigo), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QString EscapaValor(const QString& valor, const QString& campo) {

@@ -16,7 +16,8 @@ namespace nfe::escrita {
 // The position of the first character XML 1.0 cannot carry: NUL and the other controls but tab, line feed and
 // carriage return, U+FFFE, U+FFFF, and a surrogate half out of its pair; -1 when the text has none.
 qsizetype CaractereInvalido(const QString& texto);
-// The code of the UTF-16 unit at that position as the failure messages name it ("U+FFFF").
+// The code of the character at that position as the failure messages name it ("U+FFFF"); a surrogate pair is
+// one character ("U+1F600"), a half out of its pair is named by its own code.
 QString CodigoCaractere(const QString& texto, qsizetype posicao);
 
 // A value escaped for XML text or an attribute written by concatenation: "&", "<", ">", both quotes, and the

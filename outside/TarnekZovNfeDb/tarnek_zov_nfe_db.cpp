@@ -28,7 +28,7 @@
 // key in DPEC_CHAVE_NFE. All writes run in one transaction (the caller's when there is one).
 // Answers: True leaving the status and description as they came; False with status "901" when the header is
 // missing, "902" when it has no parts lines, "903" without the dealer, "904" without the customer, "905" when the
-// writer refuses the model (its errors as description). Errors of the database or of the model (a series that
+// writer refuses the model (its errors as description) or the document holds a character windows-1252 lacks. Errors of the database or of the model (a series that
 // is not a number) are raised.
 // For tests: TARNEKZOVNFEDB_FALHA "falso" answers False with status "999" and "Falha simulada do gerador de
 // XML."; "excecao" or "excecao:<text>" raises rtl::Exception with that text. DiarioTarnekZovNfeDb(lines, clear)
@@ -37,12 +37,14 @@
 
 #include <QStringEncoder>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <cmath>
 
 #include "nfe/bridge/nfe_param.h"
 #include "data/nfe/tarnek_zov_nfe_db_api.h"
 #include "nfe/nota_fiscal_eletronica.h"
 #include "nfe/xml/nfe_serializer.h"
+#include "nfe/xml/nfe_xml_writer_document.h"
 #include "platform/data/run_in_transaction.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/values.h"
@@ -290,6 +292,59 @@ bool Escreve(TNotaFiscalEletronica& nota, QString& xml, QString& erro) {
     return serializer.NotaToXML(nota, xml, erro);
 }
 
+// The position of the first character of the text that windows-1252 lacks, -1 when it has none.
+qsizetype ForaDaPagina(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype tamanho =
+            texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2 : 1;
+        QStringEncoder encoder("windows-1252");
+        const QByteArray bytes = encoder.encode(QStringView(texto).mid(i, tamanho));
+        if (encoder.hasError()) return i;
+        i += tamanho - 1;
+    }
+    return -1;
+}
+
+// The document as the windows-1252 bytes it is stored in. The code page lacks most characters: one of them
+// would be stored as a control character (0x1A) that no XML reader accepts, and the invoice would fail only
+// when it is signed. So the document is refused instead, naming the element that holds the character and the
+// item, in the writer's own form.
+bool ParaPagina(const QString& xml, QByteArray& bytes, QString& erro) {
+    QStringEncoder encoder("windows-1252");
+    bytes = encoder.encode(xml);
+    if (!encoder.hasError()) return true;
+    QXmlStreamReader leitor(xml);
+    QStringList caminho;
+    QString item;
+    while (!leitor.atEnd() && !leitor.hasError()) {
+        const QXmlStreamReader::TokenType token = leitor.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            caminho << leitor.name().toString();
+            if (leitor.name() == u"det") item = leitor.attributes().value(QStringLiteral("nItem")).toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (leitor.name() == u"det") item.clear();
+            if (!caminho.isEmpty()) caminho.removeLast();
+        } else if (token == QXmlStreamReader::Characters && !caminho.isEmpty()) {
+            const QString texto = leitor.text().toString();
+            const qsizetype posicao = ForaDaPagina(texto);
+            if (posicao < 0) continue;
+            const QString campo = caminho.size() > 1 ? caminho.mid(caminho.size() - 2).join(QLatin1Char('/'))
+                                                     : caminho.last();
+            erro = QStringLiteral("XML da NF-e não gerado: o elemento %1 contém um caractere que a página de código "
+                                  "windows-1252 não tem (%2)")
+                       .arg(campo, escrita::CodigoCaractere(texto, posicao));
+            if (!item.isEmpty()) erro += QStringLiteral(" no item %1").arg(item);
+            erro += QLatin1Char('.');
+            return false;
+        }
+    }
+    const qsizetype posicao = ForaDaPagina(xml);
+    erro = QStringLiteral("XML da NF-e não gerado: o documento contém um caractere que a página de código "
+                          "windows-1252 não tem (%1).")
+               .arg(escrita::CodigoCaractere(xml, posicao < 0 ? 0 : posicao));
+    return false;
+}
+
 Resultado Gera(dal::TSQLConnection* c, const TNfeParam& p) {
     const Chave k{p.Empresa, p.Revenda, p.NroNota, p.Serie.Texto(), p.TipoTransacao.Texto()};
     const Linha capa(c,
@@ -306,7 +361,8 @@ Resultado Gera(dal::TSQLConnection* c, const TNfeParam& p) {
     Resultado r = MontaNota(c, k, p, capa, nota, tipoContingencia);
     if (!r.ok) return r;
     QString xml, erro;
-    if (!Escreve(nota, xml, erro)) return Falha("905", erro);
+    QByteArray bytes;
+    if (!Escreve(nota, xml, erro) || !ParaPagina(xml, bytes, erro)) return Falha("905", erro);
     const QString chave = nota.ChaveDeAcesso();
 
     // The contingency twin: same invoice, its own emission type and key, the DPEC registration left to the send.
@@ -324,7 +380,7 @@ Resultado Gera(dal::TSQLConnection* c, const TNfeParam& p) {
                                         "and SERIE_NOTA_FISCAL = :SERIE and TIPO_TRANSACAO = :TIPO and CONTADOR = :CONTADOR");
     dal::RunInTransaction(c, [&] {
         dal::TParams valores = dal::NamedParams(chaveNota);
-        valores.CreateParam(dal::ftBlob, QStringLiteral("XML"))->SetValue(QByteArray(QStringEncoder("windows-1252").encode(xml)));
+        valores.CreateParam(dal::ftBlob, QStringLiteral("XML"))->SetValue(bytes);
         valores.CreateParam(dal::ftMemo, QStringLiteral("XML_DPEC"))->SetValue(xmlDpec);
         valores.CreateParam(dal::ftString, QStringLiteral("CHAVE"))->SetValue(chave);
         valores.CreateParam(dal::ftString, QStringLiteral("CHAVE_DPEC"))->SetValue(chaveDpec);

@@ -1,4 +1,5 @@
 // The invoice XML generation through the outside generator stand-in.
+#include <QDomDocument>
 #include <QStringDecoder>
 
 #include "data/general/module_libraries.h"
@@ -150,6 +151,39 @@ TEST_F(Geracao, AStoredTextXmlCannotCarryRefusesTheInvoiceAndKeepsTheStoredDocum
     const QString xml = QStringDecoder("windows-1252").decode(Bruto(documento).toByteArray());
     EXPECT_TRUE(xml.contains("<xProd>Pastilha de freio</xProd>")) << xml.toStdString();
     EXPECT_EQ(ErrosDoDocumento(pasta, "nfe.xml", xml), "");
+}
+
+// The document is stored as windows-1252 bytes: a character that code page lacks (here in a part's unit, which
+// no text cleaner passes through) refuses the invoice naming the element, and nothing is stored; characters the
+// code page has are stored as its bytes.
+TEST_F(Geracao, ACharacterTheStoredCodePageLacksRefusesTheInvoiceNamingTheElement) {
+    SemeiaNota();
+    QString status, descricao, situacao;
+    ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
+    const QString documento = "select XML_NFE from FAT_MOVIMENTO_NFE where NUMERO_NOTA_FISCAL = 4321";
+    const QByteArray antes = Bruto(documento).toByteArray();
+    const auto unidade = [this](const QString& texto) {
+        conexao->SQLConnection->Execute("update PEC_ITEM_ESTOQUE set UNIDADE_MEDIDA = :TEXTO where ITEM_ESTOQUE = 502",
+                                        dal::NamedParams({{"TEXTO", texto}}));
+    };
+    for (const char32_t caractere : {U'\u0141', U'\U0001F600'}) {
+        unidade("JG" + QString::fromUcs4(&caractere, 1));
+        status = descricao = "";
+        EXPECT_FALSE(Gera(status, descricao, situacao));
+        EXPECT_EQ(status, "905");
+        EXPECT_EQ(descricao, QString("XML da NF-e não gerado: o elemento prod/uCom contém um caractere que a "
+                                     "página de código windows-1252 não tem (U+%1) no item 2.")
+                                 .arg(QString::number(uint(caractere), 16).toUpper().rightJustified(4, '0')));
+        EXPECT_EQ(Bruto(documento).toByteArray(), antes);
+    }
+
+    unidade(QString::fromUtf8("JG\u20ac\u2013"));
+    ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
+    const QByteArray bytes = Bruto(documento).toByteArray();
+    EXPECT_TRUE(bytes.contains("<uCom>JG\x80\x96</uCom>")) << bytes.toStdString();
+    QDomDocument lido;
+    EXPECT_TRUE(lido.setContent(QStringDecoder("windows-1252").decode(bytes)));
+    EXPECT_EQ(lido.elementsByTagName("uCom").at(1).toElement().text(), QString::fromUtf8("JG\u20ac\u2013"));
 }
 
 TEST_F(Geracao, AnUnreadableDateStopsBeforeTheGenerator) {
