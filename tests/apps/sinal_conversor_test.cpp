@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "tests/apps/pelmar_fixture.h"
+#include "tests/support/signal_taken.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -81,6 +82,7 @@ TEST_F(PelmarSinalConversor, SigtermInADealersTransactionUndoesThatDealerOnly) {
         ASSERT_TRUE(EsperaExclusao()) << "the conversion never reached dealer 2: "
                                       << pelmar.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(pid_t(pelmar.processId()), SIGTERM), 0);
+        ASSERT_TRUE(testsupport::SignalTaken(pid_t(pelmar.processId()), SIGTERM));
         // The delete goes through once the lock is gone; the next safe point sees the signal.
         q.finish();
         ASSERT_TRUE(trava.rollback());
@@ -156,6 +158,7 @@ TEST_F(PelmarSinalConversor, TheStatusAndTheLogSayWhetherTheProcessWasDone) {
         Inicia(pelmar, {"/USU=ADMIN", "/SEN=demo123", "/MEN=982000", "/PRO=1"});
         ASSERT_TRUE(EsperaComando(c.comando)) << pelmar.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(pid_t(pelmar.processId()), SIGTERM), 0);
+        ASSERT_TRUE(testsupport::SignalTaken(pid_t(pelmar.processId()), SIGTERM));
         q.finish();
         ASSERT_TRUE(trava.rollback());
         ASSERT_TRUE(pelmar.waitForFinished(60000)) << "the program did not end";

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "tests/shared/fixture.h"
+#include "tests/support/signal_taken.h"
 
 class QuindleConcurrencyTest : public SharedServerTest {
 protected:
@@ -97,6 +98,8 @@ TEST_F(QuindleConcurrencyTest, RunStoppedBySigtermUndoesTheCommandUnderWayAndEnd
     StartQuindle(quindle);
     ASSERT_TRUE(WaitsForTheRows()) << "Quindle's update never met Pelmar's transaction";
     ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+    // Pelmar lets the rows go only once the run has the signal, however late its signal thread runs.
+    ASSERT_TRUE(testsupport::SignalTaken(pid_t(quindle.processId()), SIGTERM));
     // A second signal changes nothing.
     ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
     ASSERT_TRUE(pelmar->conexao->RollbackTransacao()) << pelmar->conexao->GetMensagemErro().toStdString();
