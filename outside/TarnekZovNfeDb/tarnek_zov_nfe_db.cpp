@@ -28,8 +28,8 @@
 // key in DPEC_CHAVE_NFE. All writes run in one transaction (the caller's when there is one).
 // Answers: True leaving the status and description as they came; False with status "901" when the header is
 // missing, "902" when it has no parts lines, "903" without the dealer, "904" without the customer, "905" when the
-// writer refuses the model (its errors as description) or the document holds a character windows-1252 lacks. Errors of the database or of the model (a series that
-// is not a number) are raised.
+// writer refuses the model (its errors as description) or the document holds a character windows-1252 lacks.
+// Errors of the database or of the model (a series that is not a number) are raised.
 // For tests: TARNEKZOVNFEDB_FALHA "falso" answers False with status "999" and "Falha simulada do gerador de
 // XML."; "excecao" or "excecao:<text>" raises rtl::Exception with that text. DiarioTarnekZovNfeDb(lines, clear)
 // hands the journal: one line per call, "GeraNFeletronica" and "name=value" for the technology text and every
@@ -338,10 +338,10 @@ bool ParaPagina(const QString& xml, QByteArray& bytes, QString& erro) {
             return false;
         }
     }
-    const qsizetype posicao = ForaDaPagina(xml);
+    // Not in an element's text (the writer's attributes are its own): the document is named instead.
     erro = QStringLiteral("XML da NF-e não gerado: o documento contém um caractere que a página de código "
                           "windows-1252 não tem (%1).")
-               .arg(escrita::CodigoCaractere(xml, posicao < 0 ? 0 : posicao));
+               .arg(escrita::CodigoCaractere(xml, ForaDaPagina(xml)));
     return false;
 }
 

@@ -9,7 +9,16 @@
 
 namespace {
 
-using Geracao = NfeModuloTest;
+class Geracao : public NfeModuloTest {
+protected:
+    static constexpr const char* kDocumento = "select XML_NFE from FAT_MOVIMENTO_NFE where NUMERO_NOTA_FISCAL = 4321";
+    // A text of part 502, the invoice's second item.
+    void AtualizaPeca(const char* coluna, const QString& texto) {
+        conexao->SQLConnection->Execute(
+            QStringLiteral("update PEC_ITEM_ESTOQUE set %1 = :TEXTO where ITEM_ESTOQUE = 502").arg(coluna),
+            dal::NamedParams({{"TEXTO", texto}}));
+    }
+};
 
 // Writes the document to a file of the test and validates it against the unsigned layout 3.10 schema.
 QString ErrosDoDocumento(const QTemporaryDir& pasta, const QString& nome, const QString& xml) {
@@ -128,27 +137,21 @@ TEST_F(Geracao, AStoredTextXmlCannotCarryRefusesTheInvoiceAndKeepsTheStoredDocum
     SemeiaNota();
     QString status, descricao, situacao;
     ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
-    const QString documento = "select XML_NFE from FAT_MOVIMENTO_NFE where NUMERO_NOTA_FISCAL = 4321";
-    const QByteArray antes = Bruto(documento).toByteArray();
+    const QByteArray antes = Bruto(kDocumento).toByteArray();
     const QString chave = Valor("select NFE_CHAVE_ACESSO from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321");
-    const auto atualiza = [this](const char* coluna, const QString& texto) {
-        conexao->SQLConnection->Execute(
-            QStringLiteral("update PEC_ITEM_ESTOQUE set %1 = :TEXTO where ITEM_ESTOQUE = 502").arg(coluna),
-            dal::NamedParams({{"TEXTO", texto}}));
-    };
 
-    atualiza("UNIDADE_MEDIDA", "JG" + QString(QChar(0xFFFF)));
+    AtualizaPeca("UNIDADE_MEDIDA", "JG" + QString(QChar(0xFFFF)));
     EXPECT_FALSE(Gera(status, descricao, situacao));
     EXPECT_EQ(status, "905");
     EXPECT_EQ(descricao,
               "\n\rXML da NF-e não gerado: o elemento prod/uCom contém um caractere inválido (U+FFFF) no item 2.");
-    EXPECT_EQ(Bruto(documento).toByteArray(), antes);
+    EXPECT_EQ(Bruto(kDocumento).toByteArray(), antes);
     EXPECT_EQ(Valor("select NFE_CHAVE_ACESSO from FAT_MOVIMENTO_CAPA where NUMERO_NOTA_FISCAL = 4321"), chave);
 
-    atualiza("UNIDADE_MEDIDA", "JG");
-    atualiza("DES_ITEM_ESTOQUE", "Pastilha" + QString(QChar(0xFFFF)) + "de freio");
+    AtualizaPeca("UNIDADE_MEDIDA", "JG");
+    AtualizaPeca("DES_ITEM_ESTOQUE", "Pastilha" + QString(QChar(0xFFFF)) + "de freio");
     ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
-    const QString xml = QStringDecoder("windows-1252").decode(Bruto(documento).toByteArray());
+    const QString xml = QStringDecoder("windows-1252").decode(Bruto(kDocumento).toByteArray());
     EXPECT_TRUE(xml.contains("<xProd>Pastilha de freio</xProd>")) << xml.toStdString();
     EXPECT_EQ(ErrosDoDocumento(pasta, "nfe.xml", xml), "");
 }
@@ -160,26 +163,21 @@ TEST_F(Geracao, ACharacterTheStoredCodePageLacksRefusesTheInvoiceNamingTheElemen
     SemeiaNota();
     QString status, descricao, situacao;
     ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
-    const QString documento = "select XML_NFE from FAT_MOVIMENTO_NFE where NUMERO_NOTA_FISCAL = 4321";
-    const QByteArray antes = Bruto(documento).toByteArray();
-    const auto unidade = [this](const QString& texto) {
-        conexao->SQLConnection->Execute("update PEC_ITEM_ESTOQUE set UNIDADE_MEDIDA = :TEXTO where ITEM_ESTOQUE = 502",
-                                        dal::NamedParams({{"TEXTO", texto}}));
-    };
+    const QByteArray antes = Bruto(kDocumento).toByteArray();
     for (const char32_t caractere : {U'\u0141', U'\U0001F600'}) {
-        unidade("JG" + QString::fromUcs4(&caractere, 1));
+        AtualizaPeca("UNIDADE_MEDIDA", "JG" + QString::fromUcs4(&caractere, 1));
         status = descricao = "";
         EXPECT_FALSE(Gera(status, descricao, situacao));
         EXPECT_EQ(status, "905");
         EXPECT_EQ(descricao, QString("XML da NF-e não gerado: o elemento prod/uCom contém um caractere que a "
                                      "página de código windows-1252 não tem (U+%1) no item 2.")
                                  .arg(QString::number(uint(caractere), 16).toUpper().rightJustified(4, '0')));
-        EXPECT_EQ(Bruto(documento).toByteArray(), antes);
+        EXPECT_EQ(Bruto(kDocumento).toByteArray(), antes);
     }
 
-    unidade(QString::fromUtf8("JG\u20ac\u2013"));
+    AtualizaPeca("UNIDADE_MEDIDA", QString::fromUtf8("JG\u20ac\u2013"));
     ASSERT_TRUE(Gera(status, descricao, situacao)) << descricao.toStdString();
-    const QByteArray bytes = Bruto(documento).toByteArray();
+    const QByteArray bytes = Bruto(kDocumento).toByteArray();
     EXPECT_TRUE(bytes.contains("<uCom>JG\x80\x96</uCom>")) << bytes.toStdString();
     QDomDocument lido;
     EXPECT_TRUE(lido.setContent(QStringDecoder("windows-1252").decode(bytes)));
